@@ -55,21 +55,16 @@ bool hasTables(SqliteDatabase& database) {
 // leaves the store as the stage found it.
 void runStage(SqliteDatabase& database, int from, void (*stage)(SqliteDatabase&)) {
     try {
-        database.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        stage(database);
-        database.setUserVersion(from + 1);
-        SqliteStatement broken = database.prepare(QStringLiteral("PRAGMA foreign_key_check"));
-        if (broken.next())
-            throw StoreError::store(StoreError::migrationFailed,
-                                    QStringLiteral("Records of %1 link to records that do not exist.")
-                                        .arg(broken.column(0).toString()));
-        database.exec(QStringLiteral("COMMIT"));
+        database.transaction([&] {
+            stage(database);
+            database.setUserVersion(from + 1);
+            SqliteStatement broken = database.prepare(QStringLiteral("PRAGMA foreign_key_check"));
+            if (broken.next())
+                throw StoreError::store(StoreError::migrationFailed,
+                                        QStringLiteral("Records of %1 link to records that do not exist.")
+                                            .arg(broken.column(0).toString()));
+        });
     } catch (const StoreError& error) {
-        try {
-            database.exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-            // The transaction is gone already.
-        }
         throw StoreError::store(StoreError::migrationFailed,
                                 QStringLiteral("The store could not be brought from version %1 to "
                                                "version %2.")
@@ -176,10 +171,10 @@ void bringToCurrent(SqliteDatabase& database) {
         if (hasTables(database))
             throw StoreError::store(StoreError::notAStore,
                                     QStringLiteral("The file is a database, but not a Tessilor store."));
-        database.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        SchemaSql::createAll(database, TessilorSchemaV4::models());
-        database.setUserVersion(TessilorSchemaV4::version);
-        database.exec(QStringLiteral("COMMIT"));
+        database.transaction([&] {
+            SchemaSql::createAll(database, TessilorSchemaV4::models());
+            database.setUserVersion(TessilorSchemaV4::version);
+        });
         return;
     }
     if (version > TessilorSchemaV4::version)

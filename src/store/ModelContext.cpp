@@ -3,8 +3,7 @@
 #include "store/Record.h"
 #include "store/SchemaSql.h"
 #include "store/Sqlite.h"
-
-#include <QPartialOrdering>
+#include "store/ValueOrder.h"
 
 #include <algorithm>
 
@@ -18,17 +17,8 @@ QString columnList(const RecordSchema& entity) {
     return names.join(QStringLiteral(", "));
 }
 
-// Negative, zero or positive as a is before, equal to or after b. Invalid
-// values (none) come first.
 int compareValues(const QVariant& a, const QVariant& b) {
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    const QPartialOrdering order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    return 0;
+    return compareStoredValues(a, b);
 }
 
 QVariant conditionValue(const FieldSchema& field, const QVariant& value) {
@@ -163,20 +153,6 @@ void whereClause(const RecordSchema& entity, const ResolvedRequest& resolved, QS
     }
 }
 
-auto idBefore = [](Record* a, qint64 id) { return a->persistentId() < id; };
-
-void insertSorted(QList<Record*>& list, Record* record) {
-    const auto at = std::lower_bound(list.begin(), list.end(), record->persistentId(), idBefore);
-    if (at == list.end() || *at != record)
-        list.insert(at, record);
-}
-
-void eraseSorted(QList<Record*>& list, Record* record) {
-    const auto at = std::lower_bound(list.begin(), list.end(), record->persistentId(), idBefore);
-    if (at != list.end() && *at == record)
-        list.erase(at);
-}
-
 } // namespace
 
 ModelContext::ModelContext(std::unique_ptr<SqliteDatabase> database,
@@ -200,32 +176,43 @@ ModelContext::EntityState& ModelContext::state(const RecordSchema& entity) {
     return states_[&entity];
 }
 
-QList<Relation> ModelContext::relationsOf(const RecordSchema& parent) const {
+const QList<Relation>& ModelContext::relationsOf(const RecordSchema& parent) {
+    auto found = relationsOf_.find(&parent);
+    if (found != relationsOf_.end())
+        return *found;
     QList<Relation> relations;
-    for (const RecordSchema* entity : entities_) {
+    for (const RecordSchema* entity : std::as_const(entities_)) {
         for (qsizetype i = 0; i < entity->fields.size(); ++i) {
             if (entity->fields[i].type == FieldType::reference && entity->fields[i].target == &parent)
                 relations.append({entity, int(i)});
         }
     }
-    return relations;
+    return *relationsOf_.insert(&parent, relations);
 }
 
 ModelContext::RelationIndex& ModelContext::relationIndex(const Relation& relation) {
     return relations_[relation];
 }
 
+const QList<Record*>& ModelContext::ChildList::records() {
+    if (!listCurrent) {
+        list = byId.values();
+        listCurrent = true;
+    }
+    return list;
+}
+
 void ModelContext::linkChild(Record& child, int field, qint64 parentId) {
-    RelationIndex& index = relationIndex({&child.entity(), field});
-    if (index.allLoaded || index.loadedParents.contains(parentId))
-        insertSorted(index.lists[parentId], &child);
+    ChildList& children = relationIndex({&child.entity(), field}).lists[parentId];
+    children.byId.insert(child.pk_, &child);
+    children.listCurrent = false;
 }
 
 void ModelContext::unlinkChild(Record& child, int field, qint64 parentId) {
     RelationIndex& index = relationIndex({&child.entity(), field});
-    const auto list = index.lists.find(parentId);
-    if (list != index.lists.end())
-        eraseSorted(*list, &child);
+    const auto children = index.lists.find(parentId);
+    if (children != index.lists.end() && children->byId.remove(child.pk_) > 0)
+        children->listCurrent = false;
 }
 
 // Whether a removal of `record` changed its parents' lists: not when the
@@ -238,6 +225,32 @@ static bool parentIsDeleted(ModelContext& context, const Record& record, int fie
     return parent == nullptr || parent->isDeleted();
 }
 
+void ModelContext::checkLinkTarget(const RecordSchema& entity, int field, qint64 targetId) {
+    const RecordSchema& target = *entity.fields[field].target;
+    Record* found = recordById(target, targetId);
+    if (found == nullptr || found->isDeleted())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A %1 cannot be linked to a %2 that %3.")
+                                    .arg(entity.name, target.name,
+                                         found ? QStringLiteral("is being deleted")
+                                               : QStringLiteral("does not exist")));
+}
+
+void ModelContext::journal(Change change) {
+    ++state(change.record->entity()).pending[change.record];
+    journal_.push_back(std::move(change));
+}
+
+ModelContext::Change ModelContext::popChange() {
+    Change change = journal_.back();
+    journal_.pop_back();
+    QHash<Record*, int>& pending = state(change.record->entity()).pending;
+    const auto count = pending.find(change.record);
+    if (--*count == 0)
+        pending.erase(count);
+    return change;
+}
+
 void ModelContext::insert(Record* record) {
     if (record->isInserted()) {
         if (record->context_ != this)
@@ -245,13 +258,18 @@ void ModelContext::insert(Record* record) {
                                     QStringLiteral("The record belongs to another store."));
         return;
     }
+    const auto& fields = record->entity().fields;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields[i].type == FieldType::reference && record->values_[i].isValid())
+            checkLinkTarget(record->entity(), int(i), record->values_[i].toLongLong());
+    }
     EntityState& entityState = state(record->entity());
     if (entityState.nextId == 0) {
+        // Ids are never given twice: not those of rows deleted since they were read either.
         const qint64 stored = database_->scalar(QStringLiteral("SELECT max(\"pk\") FROM %1")
                                                     .arg(SchemaSql::tableName(record->entity())))
                                   .toLongLong();
-        const qint64 live = entityState.live.isEmpty() ? 0 : entityState.live.lastKey();
-        entityState.nextId = std::max(stored, live) + 1;
+        entityState.nextId = std::max(stored, entityState.highestSeen) + 1;
     }
     record->setParent(this);
     record->context_ = this;
@@ -259,10 +277,10 @@ void ModelContext::insert(Record* record) {
     record->deleted_ = false;
     record->persisted_ = false;
     record->pk_ = entityState.nextId++;
+    entityState.highestSeen = record->pk_;
     entityState.live.insert(record->pk_, record);
-    journal_.push_back({Change::Kind::insert, record});
+    journal({Change::Kind::insert, record});
 
-    const auto& fields = record->entity().fields;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields[i].type == FieldType::reference && record->values_[i].isValid())
             linkChild(*record, int(i), record->values_[i].toLongLong());
@@ -293,7 +311,7 @@ void ModelContext::remove(Record* record) {
             unlinkChild(*record, int(i), record->values_[i].toLongLong());
     }
     record->deleted_ = true;
-    journal_.push_back({Change::Kind::remove, record});
+    journal({Change::Kind::remove, record});
     touchParents(*record);
     for (const QList<Record*>& list : owned) {
         for (Record* child : list)
@@ -302,7 +320,7 @@ void ModelContext::remove(Record* record) {
 }
 
 void ModelContext::recordChange(Record& record, int field, const QVariant& oldValue) {
-    journal_.push_back({Change::Kind::field, &record, field, oldValue});
+    journal({Change::Kind::field, &record, field, oldValue});
     const bool isLink = record.entity().fields[field].type == FieldType::reference;
     if (isLink && !record.deleted_) {
         if (oldValue.isValid())
@@ -342,6 +360,7 @@ Record* ModelContext::materialize(const RecordSchema& entity, SqliteStatement& r
     for (qsizetype i = 0; i < entity.fields.size(); ++i)
         record->values_[i] = SchemaSql::fromColumn(entity.fields[i], row.column(int(i) + 1));
     entityState.live.insert(id, record);
+    entityState.highestSeen = std::max(entityState.highestSeen, id);
     return record;
 }
 
@@ -360,12 +379,13 @@ void ModelContext::loadWhole(const RecordSchema& entity) {
         if (entity.fields[i].type != FieldType::reference)
             continue;
         RelationIndex& index = relationIndex({&entity, int(i)});
-        index.allLoaded = true;
-        index.loadedParents.clear();
         index.lists.clear();
         for (Record* record : std::as_const(entityState.live)) {
-            if (!record->deleted_ && record->values_[i].isValid())
-                index.lists[record->values_[i].toLongLong()].append(record);
+            if (!record->deleted_ && record->values_[i].isValid()) {
+                ChildList& children = index.lists[record->values_[i].toLongLong()];
+                children.byId.insert(record->pk_, record);
+                children.listCurrent = false;
+            }
         }
     }
 }
@@ -390,11 +410,15 @@ QList<Record*> ModelContext::linkedRecords(const Record& parent, const RecordSch
     const Relation relation{&child, field};
     if (!child.appendOnly) {
         loadWhole(child);
-        return relationIndex(relation).lists.value(parent.pk_);
+        RelationIndex& index = relationIndex(relation);
+        const auto children = index.lists.find(parent.pk_);
+        return children == index.lists.end() ? QList<Record*>() : children->records();
     }
     RelationIndex& index = relationIndex(relation);
     if (!index.loadedParents.contains(parent.pk_)) {
-        QList<Record*> found;
+        // The stored rows, completed by the records linked in memory (which
+        // the list holds so far); each kept only if it links here now.
+        QList<Record*> found = index.lists.value(parent.pk_).byId.values();
         if (parent.persisted_) {
             SqliteStatement& rows =
                 statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY \"pk\"")
@@ -405,18 +429,17 @@ QList<Record*> ModelContext::linkedRecords(const Record& parent, const RecordSch
                 found.append(materialize(child, rows));
             rows.reset();
         }
-        for (Record* record : pendingRecords(child))
-            found.append(record);
-        QList<Record*> list;
+        ChildList children;
         for (Record* record : std::as_const(found)) {
-            if (record->isInserted() && !record->deleted_ &&
-                record->values_[field].isValid() && record->values_[field].toLongLong() == parent.pk_)
-                insertSorted(list, record);
+            if (record->isInserted() && !record->deleted_ && record->values_[field].isValid() &&
+                record->values_[field].toLongLong() == parent.pk_)
+                children.byId.insert(record->pk_, record);
         }
-        index.lists.insert(parent.pk_, list);
+        children.listCurrent = false;
+        index.lists.insert(parent.pk_, children);
         index.loadedParents.insert(parent.pk_);
     }
-    return index.lists.value(parent.pk_);
+    return index.lists[parent.pk_].records();
 }
 
 void ModelContext::checkInjectedFetchFailure() {
@@ -450,7 +473,7 @@ QList<Record*> ModelContext::fetchInMemory(const RecordSchema& entity, const Fet
 
 QList<Record*> ModelContext::fetchFromStore(const RecordSchema& entity, const FetchRequest& request) {
     const ResolvedRequest resolved = resolve(entity, request);
-    const QSet<Record*> pending = pendingRecords(entity);
+    const QList<Record*> pending = pendingRecords(entity);
 
     QStringList where;
     QList<QVariant> bindings;
@@ -520,6 +543,7 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
 
     QList<QList<QVariant>> result;
     if (!entity.appendOnly) {
+        loadWhole(entity);
         for (Record* record : fetchInMemory(entity, FetchRequest{request.conditions, {}, {}}))
             result.append(valuesOf(*record));
         return result;
@@ -595,12 +619,19 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
     qsizetype total = rows.next() ? qsizetype(rows.columnInt64(0)) : 0;
     rows.reset();
 
-    // Correct the stored count by what is pending in memory.
-    const QSet<Record*> pending = pendingRecords(entity);
-    for (Record* record : std::as_const(pending)) {
+    // Correct the stored count by what is pending in memory. A record's
+    // stored value of a field is the oldest value its changes replaced.
+    QHash<QPair<Record*, int>, QVariant> storedValues;
+    for (auto change = journal_.rbegin(); change != journal_.rend(); ++change) {
+        if (change->kind == Change::Kind::field && &change->record->entity() == &entity)
+            storedValues.insert({change->record, change->field}, change->oldValue); // oldest wins
+    }
+    for (Record* record : pendingRecords(entity)) {
         const bool countedInStore =
-            record->persisted_ &&
-            matches(resolved, [&](int f) { return valueAt(*record, f, 0); });
+            record->persisted_ && matches(resolved, [&](int f) -> QVariant {
+                const auto stored = storedValues.constFind({record, f});
+                return stored == storedValues.cend() ? record->values_[f] : *stored;
+            });
         const bool matchesNow = record->isInserted() && !record->deleted_ &&
                                 matches(resolved, [record](int f) -> QVariant { return record->values_[f]; });
         total += qsizetype(matchesNow) - qsizetype(countedInStore);
@@ -608,13 +639,9 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
     return total;
 }
 
-QSet<Record*> ModelContext::pendingRecords(const RecordSchema& entity) const {
-    QSet<Record*> pending;
-    for (const Change& change : journal_) {
-        if (&change.record->entity() == &entity)
-            pending.insert(change.record);
-    }
-    return pending;
+QList<Record*> ModelContext::pendingRecords(const RecordSchema& entity) const {
+    const auto found = states_.constFind(&entity);
+    return found == states_.cend() ? QList<Record*>() : found->pending.keys();
 }
 
 void ModelContext::failNextFetch(const StoreError& error) {

@@ -23,15 +23,23 @@ class UnitOfWork;
 // main thread. Changes stay pending in memory until `save` writes all of them
 // in one transaction; `rollback` puts every record back as it was saved.
 //
-// A unit of work (UnitOfWork) groups one operation's changes: they are saved
-// together, or on failure exactly they are undone, in the store and in
-// memory, while other pending changes stay as they were. Operations that must
-// not leave half-applied changes behind use it.
+// The pending changes are one stream: every save, a unit's commit included,
+// writes all of them or none. A unit of work (UnitOfWork) marks one
+// operation's changes: when its commit fails, exactly those are undone and
+// whatever was pending before the unit stays pending, unwritten. So an
+// earlier change that cannot be saved makes later commits fail until whoever
+// made it fixes it or rolls back; the store never holds half of a change.
 //
 // Unique fields: saving a new record whose unique field equals a stored
 // record's fails the save with a duplicateKey error; nothing is overwritten.
 // Callers that mean to update fetch the stored record and change it. Within
 // one save, unique values may be exchanged between records freely.
+//
+// Record lifetimes: the context owns every record inserted into it or read
+// from the store, and keeps each one until the context itself goes, deleted
+// ones included, so a pointer that a caller or a view still holds never
+// dangles (a deleted record keeps its last values). Persistent ids are never
+// reused while the context lives.
 class ModelContext : public QObject {
     Q_OBJECT
 
@@ -88,6 +96,9 @@ public:
     Record* recordById(const RecordSchema& entity, qint64 persistentId);
     QList<Record*> linkedRecords(const Record& parent, const RecordSchema& child, int field);
     void recordChange(Record& record, int field, const QVariant& oldValue);
+    // Throws unless `targetId` names a record of `field`'s target type that
+    // exists and is not being deleted: a link to anything else could not be saved.
+    void checkLinkTarget(const RecordSchema& entity, int field, qint64 targetId);
 
 signals:
     // After each successful save, with the names of the record types it wrote.
@@ -103,16 +114,28 @@ private:
         int field = -1;
         QVariant oldValue = {};
     };
-    // Per to-many relation: the records linked to each parent, by persistent id.
+    // The records linked to one parent, by persistent id, with the list handed
+    // out kept until the next change.
+    struct ChildList {
+        QMap<qint64, Record*> byId;
+        QList<Record*> list;
+        bool listCurrent = true;
+        const QList<Record*>& records();
+    };
+    // Per to-many relation. Ordinary types: complete once the child type is
+    // loaded. Append-only logs: complete for the parents in `loadedParents`;
+    // for the others it holds only the children linked in memory, which the
+    // store's rows complete on first use.
     struct RelationIndex {
-        bool allLoaded = false;
         QSet<qint64> loadedParents;
-        QHash<qint64, QList<Record*>> lists;
+        QHash<qint64, ChildList> lists;
     };
     struct EntityState {
         QMap<qint64, Record*> live; // by persistent id: ascending, the order of insertion
         bool loadedWhole = false;
-        qint64 nextId = 0;
+        qint64 nextId = 0;      // 0 until the first insert asks the store
+        qint64 highestSeen = 0; // the highest id ever read or given out
+        QHash<Record*, int> pending; // records with changes in the journal, and how many
     };
 
     EntityState& state(const RecordSchema& entity);
@@ -121,33 +144,37 @@ private:
     QList<Record*> fetchInMemory(const RecordSchema& entity, const FetchRequest& request);
     QList<Record*> fetchFromStore(const RecordSchema& entity, const FetchRequest& request);
     void checkInjectedFetchFailure();
-    QList<Relation> relationsOf(const RecordSchema& parent) const;
+    const QList<Relation>& relationsOf(const RecordSchema& parent);
     RelationIndex& relationIndex(const Relation& relation);
     void linkChild(Record& child, int field, qint64 parentId);
     void unlinkChild(Record& child, int field, qint64 parentId);
-    void attach(Record& record);
     // Tells the records that `child` links to (when they are in memory) that
     // their lists changed; `formerParent` is a parent it was just unlinked from.
     void touchParents(Record& child, std::optional<QPair<int, qint64>> formerParent = std::nullopt);
 
-    // Saving: writes the changes of journal_[from, to) to the store.
-    void writeChanges(std::size_t from, std::size_t to);
-    QVariant valueAt(const Record& record, int field, std::size_t position) const;
-    void finishSave(std::size_t from, std::size_t to, bool keepEarlier);
+    // The journal, with each record's count of pending changes kept in step.
+    void journal(Change change);
+    Change popChange();
+    // Records with changes not yet saved.
+    QList<Record*> pendingRecords(const RecordSchema& entity) const;
+
+    // Saving: writes every pending change to the store, then forgets them.
+    void saveAll();
+    void writeChanges();
+    void finishSave();
     void undoTo(std::size_t mark);
     void undo(const Change& change);
     void commitUnit(std::size_t mark);
 
     // Prepared statements by SQL text, reset before each use.
     class SqliteStatement& statement(const QString& sql);
-    // Records with changes not yet saved.
-    QSet<Record*> pendingRecords(const RecordSchema& entity) const;
 
     std::unique_ptr<SqliteDatabase> database_;
     std::unordered_map<QString, std::unique_ptr<class SqliteStatement>> statements_;
     QList<const RecordSchema*> entities_;
     QHash<const RecordSchema*, EntityState> states_;
     QHash<Relation, RelationIndex> relations_;
+    QHash<const RecordSchema*, QList<Relation>> relationsOf_;
     std::vector<Change> journal_;
     int unitDepth_ = 0;
     std::optional<StoreError> failNextFetch_;

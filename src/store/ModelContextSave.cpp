@@ -7,35 +7,53 @@
 
 #include <QSet>
 
+
 namespace {
 
 constexpr int uniqueConstraintFailed = 2067; // SQLITE_CONSTRAINT_UNIQUE
 
-// A value no real unique text takes, used while unique values change hands.
-QString placeholder(qint64 id) {
-    return QStringLiteral("\u0001pending-%1").arg(id);
+// Where a unique value waits while unique values change hands. Its storage
+// class differs from every value the column holds (SQLite never finds values
+// of two storage classes equal), so no data can collide with it.
+QVariant placeholder(const FieldSchema& field, qint64 id) {
+    const QString text = QStringLiteral("pending %1").arg(id);
+    if (field.type == FieldType::bytes)
+        return text;
+    return text.toUtf8();
+}
+
+void runUnique(SqliteStatement& statement, const RecordSchema& entity) {
+    try {
+        statement.run();
+    } catch (const StoreError& error) {
+        if (!error.isSqlite(uniqueConstraintFailed))
+            throw;
+        throw StoreError::store(StoreError::duplicateKey,
+                                QStringLiteral("A %1 with the same key is already stored.").arg(entity.name))
+            .wrapping(error);
+    }
+}
+
+// Refuses a value the store cannot keep as it is, naming the field.
+void checkStorable(const Record& record, int field) {
+    const FieldSchema& column = record.entity().fields[field];
+    const QVariant& value = record.value(field);
+    if (!column.optional && column.type != FieldType::reference && !value.isValid())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A %1 cannot be saved without a value for \"%2\".")
+                                    .arg(record.entity().name, column.name));
 }
 
 } // namespace
 
-QVariant ModelContext::valueAt(const Record& record, int field, std::size_t position) const {
-    for (std::size_t i = position; i < journal_.size(); ++i) {
-        const Change& change = journal_[i];
-        if (change.kind == Change::Kind::field && change.record == &record && change.field == field)
-            return change.oldValue;
-    }
-    return record.values_[field];
-}
-
-void ModelContext::writeChanges(std::size_t from, std::size_t to) {
-    // The net effect of journal_[from, to) on each record.
+void ModelContext::writeChanges() {
+    // The net effect of the journal on each record.
     QList<Record*> inserted;
     QSet<Record*> insertedSet;
     QSet<Record*> removedSet;
     QList<Record*> updated;
     QHash<Record*, QList<int>> fieldsOf;
-    for (std::size_t i = from; i < to; ++i) {
-        const Change& change = journal_[i];
+    for (const Change& change : journal_) {
         switch (change.kind) {
         case Change::Kind::insert:
             if (!insertedSet.contains(change.record)) {
@@ -56,22 +74,22 @@ void ModelContext::writeChanges(std::size_t from, std::size_t to) {
         }
         }
     }
-    // Rows that exist in the store at `from`: persisted, or inserted earlier in
-    // the same transaction.
-    auto existsBefore = [&](Record* r) { return !insertedSet.contains(r); };
+    // Rows that exist in the store: every record not inserted since the last save.
+    auto stored = [&](Record* r) { return !insertedSet.contains(r); };
 
-    // 1. Updates, with unique text moved out of the way first.
+    // 1. Updates, with unique values moved out of the way first.
     QList<QPair<Record*, int>> uniqueFinals;
     for (Record* record : std::as_const(updated)) {
-        if (!existsBefore(record) || removedSet.contains(record))
+        if (!stored(record) || removedSet.contains(record))
             continue;
         const RecordSchema& entity = record->entity();
         for (int field : fieldsOf[record]) {
+            checkStorable(*record, field);
             const FieldSchema& column = entity.fields[field];
-            QVariant value = SchemaSql::toColumn(column, valueAt(*record, field, to));
+            QVariant value = SchemaSql::toColumn(column, record->values_[field]);
             if (column.unique) {
                 uniqueFinals.append({record, field});
-                value = placeholder(record->pk_);
+                value = placeholder(column, record->pk_);
             }
             SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
                                                     .arg(SchemaSql::tableName(entity),
@@ -81,9 +99,10 @@ void ModelContext::writeChanges(std::size_t from, std::size_t to) {
             update.run();
         }
     }
-    // 2. Deletions (the store's cascade follows the same rules as memory).
+    // 2. Deletions. The store's cascade deletes exactly the rows memory
+    // deleted too: every update above is written first.
     for (Record* record : std::as_const(removedSet)) {
-        if (!existsBefore(record))
+        if (!stored(record))
             continue;
         SqliteStatement& erase = statement(QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?")
                                                .arg(SchemaSql::tableName(record->entity())));
@@ -96,9 +115,9 @@ void ModelContext::writeChanges(std::size_t from, std::size_t to) {
         SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
                                                 .arg(SchemaSql::tableName(record->entity()),
                                                      sqlIdentifier(column.name)));
-        update.bind(1, SchemaSql::toColumn(column, valueAt(*record, field, to)));
+        update.bind(1, SchemaSql::toColumn(column, record->values_[field]));
         update.bind(2, record->pk_);
-        update.run();
+        runUnique(update, record->entity());
     }
     // 4. New rows, in the order they were inserted.
     for (Record* record : std::as_const(inserted)) {
@@ -107,8 +126,9 @@ void ModelContext::writeChanges(std::size_t from, std::size_t to) {
         const RecordSchema& entity = record->entity();
         QStringList columns{QStringLiteral("\"pk\"")};
         QStringList marks{QStringLiteral("?")};
-        for (const FieldSchema& field : entity.fields) {
-            columns.append(sqlIdentifier(field.name));
+        for (qsizetype i = 0; i < entity.fields.size(); ++i) {
+            checkStorable(*record, int(i));
+            columns.append(sqlIdentifier(entity.fields[i].name));
             marks.append(QStringLiteral("?"));
         }
         SqliteStatement& add = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -117,61 +137,49 @@ void ModelContext::writeChanges(std::size_t from, std::size_t to) {
                                                   marks.join(QStringLiteral(", "))));
         add.bind(1, record->pk_);
         for (qsizetype i = 0; i < entity.fields.size(); ++i)
-            add.bind(int(i) + 2, SchemaSql::toColumn(entity.fields[i], valueAt(*record, int(i), to)));
-        try {
-            add.run();
-        } catch (const StoreError& error) {
-            if (error.code() != uniqueConstraintFailed)
-                throw;
-            throw StoreError::store(StoreError::duplicateKey,
-                                    QStringLiteral("A %1 with the same key is already stored.")
-                                        .arg(entity.name))
-                .wrapping(error);
-        }
+            add.bind(int(i) + 2, SchemaSql::toColumn(entity.fields[i], record->values_[i]));
+        runUnique(add, entity);
     }
 }
 
-void ModelContext::finishSave(std::size_t from, std::size_t to, bool keepEarlier) {
+void ModelContext::finishSave() {
     QSet<QString> names;
-    QSet<QPair<Record*, int>> written;
     QSet<Record*> gone;
-    for (std::size_t i = from; i < to; ++i) {
-        const Change& change = journal_[i];
-        Record* record = change.record;
-        names.insert(record->entity().name);
-        switch (change.kind) {
-        case Change::Kind::insert:
-            record->persisted_ = true;
-            break;
-        case Change::Kind::remove:
-            gone.insert(record);
-            break;
-        case Change::Kind::field:
-            written.insert({record, change.field});
-            break;
-        }
+    for (const Change& change : journal_) {
+        names.insert(change.record->entity().name);
+        if (change.kind == Change::Kind::insert)
+            change.record->persisted_ = true;
+        else if (change.kind == Change::Kind::remove)
+            gone.insert(change.record);
     }
     for (Record* record : std::as_const(gone)) {
+        // Kept, not freed: someone may still hold it (see the class comment).
         record->persisted_ = false;
         record->deleted_ = false;
         record->discarded_ = true;
         state(record->entity()).live.remove(record->pk_);
-        record->deleteLater();
+        for (const Relation& relation : relationsOf(record->entity())) {
+            RelationIndex& index = relationIndex(relation);
+            index.lists.remove(record->pk_);
+            index.loadedParents.remove(record->pk_);
+        }
     }
-    journal_.erase(journal_.begin() + std::ptrdiff_t(from), journal_.begin() + std::ptrdiff_t(to));
-    if (keepEarlier) {
-        // What this save wrote is no longer pending in the earlier changes.
-        std::erase_if(journal_, [&](const Change& change) {
-            return gone.contains(change.record) ||
-                   (change.kind == Change::Kind::field &&
-                    written.contains({change.record, change.field}));
-        });
-    }
+    journal_.clear();
+    for (EntityState& entityState : states_)
+        entityState.pending.clear();
     if (names.isEmpty())
         return;
     QStringList sorted(names.begin(), names.end());
     sorted.sort();
     emit didSave(sorted);
+}
+
+void ModelContext::saveAll() {
+    database_->transaction([this] {
+        database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        writeChanges();
+    });
+    finishSave();
 }
 
 void ModelContext::save() {
@@ -185,65 +193,22 @@ void ModelContext::save() {
     }
     if (journal_.empty())
         return;
-    const std::size_t end = journal_.size();
-    database_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        writeChanges(0, end);
-        database_->exec(QStringLiteral("COMMIT"));
-    } catch (const StoreError&) {
-        try {
-            database_->exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-            // The transaction is gone already.
-        }
-        throw;
-    }
-    finishSave(0, end, false);
+    saveAll();
 }
 
 void ModelContext::commitUnit(std::size_t mark) {
-    if (failNextSave_) {
-        const StoreError error = *failNextSave_;
-        failNextSave_.reset();
-        undoTo(mark);
-        throw error;
-    }
-    const std::size_t end = journal_.size();
-    if (end == 0)
-        return;
-    bool earlierSaved = mark == 0;
     try {
-        database_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-        database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        if (mark > 0) {
-            // Changes left pending before this unit go along when they can;
-            // when they cannot, they stay pending and do not block the unit.
-            database_->exec(QStringLiteral("SAVEPOINT earlier"));
-            try {
-                writeChanges(0, mark);
-                database_->exec(QStringLiteral("RELEASE earlier"));
-                earlierSaved = true;
-            } catch (const StoreError&) {
-                database_->exec(QStringLiteral("ROLLBACK TO earlier"));
-                database_->exec(QStringLiteral("RELEASE earlier"));
-            }
+        if (failNextSave_) {
+            const StoreError error = *failNextSave_;
+            failNextSave_.reset();
+            throw error;
         }
-        writeChanges(mark, end);
-        database_->exec(QStringLiteral("COMMIT"));
-    } catch (const StoreError&) {
-        try {
-            database_->exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-            // The transaction is gone already.
-        }
+        if (!journal_.empty())
+            saveAll();
+    } catch (...) {
         undoTo(mark);
         throw;
     }
-    if (earlierSaved)
-        finishSave(0, end, false);
-    else
-        finishSave(mark, end, true);
 }
 
 void ModelContext::rollback() {
@@ -254,11 +219,8 @@ void ModelContext::rollback() {
 }
 
 void ModelContext::undoTo(std::size_t mark) {
-    while (journal_.size() > mark) {
-        const Change change = journal_.back();
-        journal_.pop_back();
-        undo(change);
-    }
+    while (journal_.size() > mark)
+        undo(popChange());
 }
 
 void ModelContext::undo(const Change& change) {
@@ -286,13 +248,20 @@ void ModelContext::undo(const Change& change) {
         }
         touchParents(record);
         state(record.entity()).live.remove(record.pk_);
+        for (const Relation& relation : relationsOf(record.entity())) {
+            RelationIndex& index = relationIndex(relation);
+            index.lists.remove(record.pk_);
+            index.loadedParents.remove(record.pk_);
+        }
         record.discarded_ = true;
         break;
     case Change::Kind::remove:
         record.deleted_ = false;
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (fields[i].type == FieldType::reference && record.values_[i].isValid() &&
-                !recordById(*fields[i].target, record.values_[i].toLongLong())->isDeleted())
+            if (fields[i].type != FieldType::reference || !record.values_[i].isValid())
+                continue;
+            Record* parent = recordById(*fields[i].target, record.values_[i].toLongLong());
+            if (parent != nullptr && !parent->isDeleted())
                 linkChild(record, int(i), record.values_[i].toLongLong());
         }
         touchParents(record);

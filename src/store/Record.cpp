@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 QVariant emptyValue(const FieldSchema& field) {
@@ -49,9 +51,17 @@ Record::~Record() = default;
 void Record::linkedRecordsChanged(const Relation&) {}
 
 void Record::setValue(int field, const QVariant& newValue) {
-    const QVariant value = normalizedValue(entity_->fields[field], newValue);
+    const FieldSchema& schema = entity_->fields[field];
+    const QVariant value = normalizedValue(schema, newValue);
     if (values_[field] == value && values_[field].isValid() == value.isValid())
         return;
+    // SQLite keeps no NaN (it would read back as none): refused before anything changes.
+    if (schema.type == FieldType::real && value.isValid() && std::isnan(value.toDouble()))
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("The %1 field \"%2\" cannot hold a value that is not a number.")
+                                    .arg(entity_->name, schema.name));
+    if (schema.type == FieldType::reference && value.isValid() && isInserted())
+        context_->checkLinkTarget(*entity_, field, value.toLongLong());
     const QVariant old = values_[field];
     values_[field] = value;
     if (isInserted())
@@ -140,6 +150,10 @@ void Record::setReference(int field, Record* target) {
 }
 
 void Record::link(int field, Record* target) {
+    if (target && target->isDeleted())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A %1 cannot be linked to a %2 that is being deleted.")
+                                    .arg(entity_->name, target->entity().name));
     pendingLinks_.removeIf([field](const auto& link) { return link.first == field; });
     if (!target) {
         setValue(field, QVariant());

@@ -35,6 +35,8 @@ public:
 
     const QVariant& value(int field) const { return values_[field]; }
     // Writes one field; a write of the value already there changes nothing.
+    // Throws StoreError, changing nothing, for NaN in a real field and for a
+    // link to a record that does not exist or is being deleted.
     void setValue(int field, const QVariant& newValue);
 
 signals:
@@ -81,7 +83,7 @@ protected:
     }
 
     // The records of `child` linking to this one through `field`, in the order
-    // they were linked.
+    // they were first inserted (ascending persistent id), whenever they were linked.
     QList<Record*> linkedRecords(const RecordSchema& child, int field) const;
     template <typename T>
     QList<T*> linkedRecordsAs(const RecordSchema& child, int field) const {

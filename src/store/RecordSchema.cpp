@@ -23,8 +23,11 @@ QVariant normalizedValue(const FieldSchema& field, const QVariant& value) {
         return value.toDouble();
     case FieldType::boolean:
         return value.toBool();
-    case FieldType::date:
-        return value.toDateTime().toUTC();
+    case FieldType::date: {
+        // An invalid date is no date: none, which a required field refuses at save.
+        const QDateTime date = value.toDateTime();
+        return date.isValid() ? QVariant(date.toUTC()) : QVariant();
+    }
     case FieldType::bytes:
         return value.toByteArray();
     }

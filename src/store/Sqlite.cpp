@@ -4,12 +4,14 @@
 
 namespace {
 
-const QString sqliteDomain = QStringLiteral("SQLite");
+// How long a write waits for another connection's write to finish before
+// failing with SQLITE_BUSY.
+constexpr int busyTimeoutMs = 5000;
 
 StoreError sqliteError(sqlite3* db, int code, const QString& context) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(code));
-    return StoreError(sqliteDomain, code, message, {{QStringLiteral("operation"), context}});
+    return StoreError(StoreError::sqliteDomain, code, message, {{QStringLiteral("operation"), context}});
 }
 
 } // namespace
@@ -133,6 +135,7 @@ SqliteDatabase::SqliteDatabase(const QString& path) {
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -145,8 +148,30 @@ void SqliteDatabase::exec(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(message);
-        throw StoreError(sqliteDomain, rc, text, {{QStringLiteral("operation"), sql}});
+        throw StoreError(StoreError::sqliteDomain, rc, text, {{QStringLiteral("operation"), sql}});
     }
+}
+
+void SqliteDatabase::transaction(const std::function<void()>& body) {
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        body();
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A failed COMMIT may have ended the transaction already.
+        if (inTransaction()) {
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (const StoreError&) {
+                // Nothing more can be undone; the original error says why.
+            }
+        }
+        throw;
+    }
+}
+
+bool SqliteDatabase::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
 }
 
 SqliteStatement SqliteDatabase::prepare(const QString& sql) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -48,6 +50,10 @@ public:
     ~SqliteDatabase();
 
     void exec(const QString& sql);
+    // Runs `body` in one write transaction: committed when it returns, rolled
+    // back when anything in it (or the commit) throws, and the error passed on.
+    void transaction(const std::function<void()>& body);
+    bool inTransaction() const;
     SqliteStatement prepare(const QString& sql);
     // The first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql);

@@ -10,7 +10,7 @@ std::unique_ptr<SqliteDatabase> openStoreDatabase(const QString& path) {
         // Reading the schema fails at once for a file that is not a database.
         database->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const StoreError& error) {
-        if (error.code() != notADatabase)
+        if (!error.isSqlite(notADatabase))
             throw;
         throw StoreError::store(StoreError::notAStore,
                                 QStringLiteral("The file is not a Tessilor store."))

@@ -7,8 +7,16 @@ StoreError::StoreError(QString domain, int code, QString description,
       description_(std::move(description)), userInfo_(std::move(userInfo)),
       underlying_(std::move(underlying)) {}
 
-StoreError StoreError::store(int code, QString description) {
-    return StoreError(QStringLiteral("TessilorStore"), code, std::move(description));
+const QString StoreError::storeDomain = QStringLiteral("TessilorStore");
+const QString StoreError::sqliteDomain = QStringLiteral("SQLite");
+
+StoreError StoreError::store(Code code, QString description) {
+    return StoreError(storeDomain, code, std::move(description));
+}
+
+bool StoreError::isSqlite(int code) const {
+    // Extended codes carry the primary code in their low byte.
+    return domain_ == sqliteDomain && (code_ == code || (code < 256 && (code_ & 0xff) == code));
 }
 
 StoreError StoreError::wrapping(const StoreError& inner) const {

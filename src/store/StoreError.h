@@ -16,16 +16,11 @@ public:
                QList<QPair<QString, QString>> userInfo = {},
                std::shared_ptr<const StoreError> underlying = nullptr);
 
-    // Errors raised by the store's own rules (not by SQLite or the file system).
-    static StoreError store(int code, QString description);
-    // Wraps `inner` under a new error, as "could not open" over "disk I/O error".
-    StoreError wrapping(const StoreError& inner) const;
-
-    const QString& domain() const { return domain_; }
-    int code() const { return code_; }
-    const QString& description() const { return description_; }
-    const QList<QPair<QString, QString>>& userInfo() const { return userInfo_; }
-    const StoreError* underlying() const { return underlying_.get(); }
+    // The domain of errors raised by the store's own rules, and SQLite's. A code
+    // means something only within its domain: our duplicateKey and SQLite's
+    // SQLITE_BUSY share a number.
+    static const QString storeDomain;
+    static const QString sqliteDomain;
 
     enum Code {
         notAStore = 1,
@@ -36,6 +31,22 @@ public:
         fileOperation = 6,
         invalidRecord = 7,
     };
+
+    // Errors raised by the store's own rules (not by SQLite or the file system).
+    static StoreError store(Code code, QString description);
+    // Wraps `inner` under a new error, as "could not open" over "disk I/O error".
+    StoreError wrapping(const StoreError& inner) const;
+
+    const QString& domain() const { return domain_; }
+    int code() const { return code_; }
+    const QString& description() const { return description_; }
+    const QList<QPair<QString, QString>>& userInfo() const { return userInfo_; }
+    const StoreError* underlying() const { return underlying_.get(); }
+
+    // One of the store's own errors.
+    bool is(Code code) const { return domain_ == storeDomain && code_ == code; }
+    // An SQLite error with this (extended or primary) result code.
+    bool isSqlite(int code) const;
 
 private:
     QString domain_;

@@ -47,7 +47,7 @@ std::shared_ptr<const StoreError> systemError(const std::error_code& code) {
 
 StoreError fileError(const QString& description, QList<QPair<QString, QString>> userInfo,
                      std::shared_ptr<const StoreError> underlying) {
-    return StoreError(QStringLiteral("TessilorStore"), StoreError::fileOperation, description,
+    return StoreError(StoreError::storeDomain, StoreError::fileOperation, description,
                       std::move(userInfo), std::move(underlying));
 }
 

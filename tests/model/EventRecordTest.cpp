@@ -117,6 +117,6 @@ TEST(EventRecordTest, EventsAreIdentifiedByTheirIdNotTheirFields) {
         context->save();
         FAIL() << "a repeated id was saved";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.code(), StoreError::duplicateKey);
+        EXPECT_TRUE(error.is(StoreError::duplicateKey));
     }
 }

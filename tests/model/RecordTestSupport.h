@@ -20,7 +20,7 @@ inline void expectDuplicateKeyOnSave(ModelContext& context) {
         context.save();
         ADD_FAILURE() << "a duplicate key was saved";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.code(), StoreError::duplicateKey) << error.description().toStdString();
+        EXPECT_TRUE(error.is(StoreError::duplicateKey)) << error.description().toStdString();
     }
     context.rollback();
 }

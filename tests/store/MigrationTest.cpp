@@ -173,7 +173,7 @@ TEST_F(MigrationTest, AFailedStageLeavesTheStoreAsItWas) {
         TessilorStore::makeContainer(path);
         FAIL() << "the migration succeeded";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.code(), StoreError::migrationFailed);
+        EXPECT_TRUE(error.is(StoreError::migrationFailed));
         EXPECT_EQ(error.description(), "The store could not be brought from version 1 to version 2.");
         ASSERT_NE(error.underlying(), nullptr);
     }
@@ -186,7 +186,7 @@ TEST_F(MigrationTest, RefusesFilesThatAreNotTessilorStoresOrAreNewer) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        int code;
+        StoreError::Code code;
     };
     const Case cases[] = {
         {"text file", [&] {
@@ -205,7 +205,7 @@ TEST_F(MigrationTest, RefusesFilesThatAreNotTessilorStoresOrAreNewer) {
             TessilorStore::makeContainer(path);
             ADD_FAILURE() << c.name << " opened";
         } catch (const StoreError& error) {
-            EXPECT_EQ(error.code(), c.code) << c.name;
+            EXPECT_TRUE(error.is(c.code)) << c.name;
         }
     }
 }

@@ -170,7 +170,7 @@ TEST_F(ModelContextTest, DuplicateKeyFailsTheSaveButKeysCanChangeHands) {
         context->save();
         FAIL() << "a duplicate key saved";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.code(), StoreError::duplicateKey);
+        EXPECT_TRUE(error.is(StoreError::duplicateKey));
     }
     context->rollback();
     EXPECT_EQ(storedKeys(), (QStringList{"B", "C"}));
@@ -204,7 +204,7 @@ TEST_F(ModelContextTest, AFailedUnitUndoesExactlyItsOwnChanges) {
     EXPECT_EQ(reopened->fetchFirst<Book>()->bookTitle(), "done");
 }
 
-TEST_F(ModelContextTest, AnUnsaveableEarlierChangeDoesNotBlockLaterUnits) {
+TEST_F(ModelContextTest, AnEarlierChangeThatCannotSaveFailsLaterUnitsUntilItIsGone) {
     context->insert(new Book(QStringLiteral("k"), QStringLiteral("t")));
     context->save();
     context->insert(new Book(QStringLiteral("k"), QStringLiteral("never saves")));
@@ -214,13 +214,20 @@ TEST_F(ModelContextTest, AnUnsaveableEarlierChangeDoesNotBlockLaterUnits) {
     {
         UnitOfWork unit(*context);
         context->insert(shelf);
+        EXPECT_THROW(unit.commit(), StoreError); // all pending changes or none
+    }
+    EXPECT_FALSE(shelf->isInserted());
+    EXPECT_TRUE(context->hasChanges()); // the bad insert is still pending
+    EXPECT_TRUE(store.open()->fetch<Shelf>().isEmpty());
+
+    context->rollback();
+    {
+        UnitOfWork unit(*context);
+        context->insert(shelf);
         unit.commit();
     }
     EXPECT_EQ(store.open()->fetch<Shelf>().size(), 1);
-    EXPECT_TRUE(context->hasChanges()); // the bad insert is still pending
-    context->rollback();
-    EXPECT_TRUE(shelf->isInserted());
-    EXPECT_EQ(context->fetch<Book>().size(), 1);
+    EXPECT_EQ(store.open()->fetch<Book>().size(), 1);
 }
 
 TEST_F(ModelContextTest, AnExceptionInsideAUnitUndoesIt) {

@@ -130,7 +130,7 @@ TEST_F(StoreFilesTest, FailedLegacyMoveLeavesTheLegacyFolderAsItWasAndThrows) {
             TessilorStore::storeURL(base.path());
             ADD_FAILURE() << "the move did not fail";
         } catch (const StoreError& error) {
-            EXPECT_EQ(error.code(), StoreError::fileOperation);
+            EXPECT_TRUE(error.is(StoreError::fileOperation));
             EXPECT_TRUE(error.description().endsWith(QStringLiteral("It was left as it was.")))
                 << error.description().toStdString();
             EXPECT_EQ(error.userInfo(), (QList<QPair<QString, QString>>{

@@ -18,7 +18,8 @@ const RecordSchema& Book::schema() {
          {QStringLiteral("pages"), FieldType::integer, false, qint64(0)},
          {QStringLiteral("readAt"), FieldType::date, true},
          {QStringLiteral("shelf"), FieldType::reference, true, {}, false, false, &Shelf::schema(),
-          QStringLiteral("books")}},
+          QStringLiteral("books")},
+         {QStringLiteral("rating"), FieldType::real, false, 0.0}},
         false,
         [] { return new Book; }};
     return entity;

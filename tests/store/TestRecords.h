@@ -23,7 +23,7 @@ public:
 class Book : public Record {
     Q_OBJECT
 public:
-    enum Field { key, title, pages, readAt, shelf };
+    enum Field { key, title, pages, readAt, shelf, rating };
     static const RecordSchema& schema();
     explicit Book(const QString& bookKey = {}, const QString& bookTitle = {}) : Record(schema()) {
         setValue(key, bookKey);
@@ -35,6 +35,8 @@ public:
     void setBookTitle(const QString& v) { setValue(title, v); }
     qint64 pageCount() const { return integerAt(pages); }
     void setPageCount(qint64 v) { setValue(pages, v); }
+    double bookRating() const { return realAt(rating); }
+    void setBookRating(double v) { setValue(rating, v); }
     Shelf* bookShelf() const { return referenceAs<Shelf>(shelf); }
     void setBookShelf(Shelf* s) { setReference(shelf, s); }
     QList<class Note*> notes() const;
