@@ -208,6 +208,14 @@ void ModelContext::linkChild(Record& child, int field, qint64 parentId) {
     children.listCurrent = false;
 }
 
+void ModelContext::forgetChildLists(const Record& parent) {
+    for (const Relation& relation : relationsOf(parent.entity())) {
+        RelationIndex& index = relationIndex(relation);
+        index.lists.remove(parent.pk_);
+        index.loadedParents.remove(parent.pk_);
+    }
+}
+
 void ModelContext::unlinkChild(Record& child, int field, qint64 parentId) {
     RelationIndex& index = relationIndex({&child.entity(), field});
     const auto children = index.lists.find(parentId);

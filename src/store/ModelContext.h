@@ -148,6 +148,8 @@ private:
     RelationIndex& relationIndex(const Relation& relation);
     void linkChild(Record& child, int field, qint64 parentId);
     void unlinkChild(Record& child, int field, qint64 parentId);
+    // Drops the lists kept for a parent that is gone from the store or memory.
+    void forgetChildLists(const Record& parent);
     // Tells the records that `child` links to (when they are in memory) that
     // their lists changed; `formerParent` is a parent it was just unlinked from.
     void touchParents(Record& child, std::optional<QPair<int, qint64>> formerParent = std::nullopt);

@@ -158,11 +158,7 @@ void ModelContext::finishSave() {
         record->deleted_ = false;
         record->discarded_ = true;
         state(record->entity()).live.remove(record->pk_);
-        for (const Relation& relation : relationsOf(record->entity())) {
-            RelationIndex& index = relationIndex(relation);
-            index.lists.remove(record->pk_);
-            index.loadedParents.remove(record->pk_);
-        }
+        forgetChildLists(*record);
     }
     journal_.clear();
     for (EntityState& entityState : states_)
@@ -248,11 +244,7 @@ void ModelContext::undo(const Change& change) {
         }
         touchParents(record);
         state(record.entity()).live.remove(record.pk_);
-        for (const Relation& relation : relationsOf(record.entity())) {
-            RelationIndex& index = relationIndex(relation);
-            index.lists.remove(record.pk_);
-            index.loadedParents.remove(record.pk_);
-        }
+        forgetChildLists(record);
         record.discarded_ = true;
         break;
     case Change::Kind::remove:
