@@ -4,7 +4,7 @@
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/ReviewLog.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "formats/DeckParser.h"
 #include "formats/DeckValidator.h"
 #include "formats/ScheduleValidator.h"
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -21,8 +21,8 @@
 #include "quiz/RandomSource.h"
 #include "quiz/ReviewRecorder.h"
 #include "store/EventLog.h"
-#include "store/ModelContext.h"
-#include "store/Sqlite.h"
+#include "db/ModelContext.h"
+#include "db/Sqlite.h"
 #include "store/StoreContainer.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // and the menu every second: 50 weekly sessions and 200 overrides, resolved
 // from 30 days back to 120 days ahead, with their start windows and collisions.
 // Target: under 5 ms. Run: build/bench/tessilor_bench --benchmark_filter=Schedule
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 #include "schedule/ScheduleDraft.h"
 #include "schedule/SessionWindows.h"
 

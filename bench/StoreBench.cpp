@@ -6,8 +6,8 @@
 #include "model/Deck.h"
 #include "model/Event.h"
 #include "store/EventLog.h"
-#include "store/ModelContext.h"
-#include "store/Sqlite.h"
+#include "db/ModelContext.h"
+#include "db/Sqlite.h"
 #include "store/StoreContainer.h"
 
 #include <QTemporaryDir>

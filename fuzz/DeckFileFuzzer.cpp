@@ -3,7 +3,7 @@
 #include "formats/DeckFile.h"
 #include "formats/DeckParseError.h"
 #include "formats/DeckParser.h"
-#include "model/DecodingError.h"
+#include "core/DecodingError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes either decode to a payload that encodes and decodes back to
 // itself, or fail with a decoding error; nothing else may happen.
-#include "model/DecodingError.h"
-#include "store/EventPayload.h"
+#include "core/DecodingError.h"
+#include "values/EventPayload.h"
 
 #include <cstddef>
 #include <cstdint>

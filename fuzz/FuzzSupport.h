@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/DecodingError.h"
-#include "model/JSONCoding.h"
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 #include "formats/ScheduleValidator.h"
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 
 #include <QTimeZone>
 

@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "formats/SettingsFile.h"
+#include "values/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkStrictReader<SettingsFile>(fuzzBytes(data, size));

@@ -7,13 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 seconds=${1:-20}
-build=build-fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DTESSILOR_FUZZ=ON -DTESSILOR_SANITIZE=ON -DTESSILOR_BUILD_TESTS=OFF -DTESSILOR_BUILD_BENCH=OFF
+source tools/sanitize-build.sh
+build=$sanitize_build
+configure_sanitize_build
 cmake --build "$build" -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 for fuzzer in "$build"/fuzz/tessilor_fuzz_*; do
   [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue

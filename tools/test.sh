@@ -8,12 +8,9 @@ tools/setup.sh
 
 jobs=$(nproc)
 if [ "${1:-}" = "--sanitize" ]; then
-  build=build-sanitize
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_COMPILER=clang++ -DTESSILOR_SANITIZE=ON -DTESSILOR_BUILD_BENCH=OFF
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
+  source tools/sanitize-build.sh
+  build=$sanitize_build
+  configure_sanitize_build
 else
   build=build
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,8 +1,8 @@
 #include "formats/DeckFile.h"
 
 #include "formats/CanonicalText.h"
-#include "model/JSONCoding.h"
-#include "model/JsonRead.h"
+#include "core/JSONCoding.h"
+#include "core/JsonRead.h"
 
 #include <QJsonArray>
 #include <QSet>

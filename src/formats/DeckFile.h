@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/DeckFileGroup.h"
-#include "model/Enumerations.h"
+#include "values/DeckFileGroup.h"
+#include "values/Enumerations.h"
 
 #include <QByteArray>
 #include <QJsonObject>

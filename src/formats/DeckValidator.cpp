@@ -3,7 +3,7 @@
 #include "formats/CanonicalText.h"
 #include "formats/ImportText.h"
 #include "formats/LenientRead.h"
-#include "model/JsonRead.h"
+#include "core/JsonRead.h"
 
 #include <QHash>
 #include <QJsonArray>

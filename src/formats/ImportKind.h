@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/StoredEnum.h"
+#include "core/StoredEnum.h"
 
 #include <QJsonObject>
 #include <QString>

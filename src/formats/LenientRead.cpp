@@ -1,8 +1,8 @@
 #include "formats/LenientRead.h"
 
 #include "formats/ImportText.h"
-#include "model/Calendar.h"
-#include "model/IsoDate.h"
+#include "core/Calendar.h"
+#include "core/IsoDate.h"
 
 #include <QDate>
 #include <QJsonDocument>

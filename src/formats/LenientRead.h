@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/ImportProblem.h"
-#include "model/Enumerations.h"
+#include "values/Enumerations.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/DeckFile.h"
-#include "model/Enumerations.h"
+#include "values/Enumerations.h"
 
 #include <QList>
 #include <QString>

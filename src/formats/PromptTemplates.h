@@ -3,8 +3,8 @@
 #include "formats/DeckValidator.h"
 #include "formats/ImportKind.h"
 #include "formats/ImportProblem.h"
-#include "model/Calendar.h"
-#include "model/Enumerations.h"
+#include "core/Calendar.h"
+#include "values/Enumerations.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "formats/RemindersFile.h"
 
-#include "model/JSONCoding.h"
-#include "model/JsonRead.h"
+#include "core/JSONCoding.h"
+#include "core/JsonRead.h"
 
 #include <QJsonArray>
 

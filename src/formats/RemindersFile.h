@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Enumerations.h"
+#include "values/Enumerations.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 
 #include "formats/ImportText.h"
 #include "formats/LenientRead.h"
-#include "model/Calendar.h"
-#include "model/FixedFormat.h"
+#include "core/Calendar.h"
+#include "core/FixedFormat.h"
 #include "schedule/InstantMath.h"
 #include "schedule/ScheduleDraft.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/ImportValidation.h"
-#include "formats/ScheduleFile.h"
+#include "values/ScheduleFile.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "formats/ImportText.h"
 #include "formats/LenientRead.h"
-#include "model/DecodingError.h"
+#include "core/DecodingError.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/ImportValidation.h"
-#include "formats/SettingsPatch.h"
+#include "values/SettingsPatch.h"
 
 #include <QSet>
 #include <QString>

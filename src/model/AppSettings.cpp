@@ -1,6 +1,6 @@
 #include "model/AppSettings.h"
 
-#include "formats/OffTimeBlockJson.h"
+#include "values/OffTimeBlockJson.h"
 #include "model/Deck.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "formats/SettingsFile.h"
-#include "formats/SettingsPatch.h"
-#include "model/Enumerations.h"
-#include "store/Record.h"
+#include "values/SettingsFile.h"
+#include "values/SettingsPatch.h"
+#include "values/Enumerations.h"
+#include "db/Record.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Record.h"
+#include "db/Record.h"
 
 #include <QStringList>
 #include <QVariant>

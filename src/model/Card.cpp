@@ -1,7 +1,7 @@
 #include "model/Card.h"
 
 #include "model/Deck.h"
-#include "model/MissRatio.h"
+#include "values/MissRatio.h"
 #include "model/ReviewLog.h"
 
 #include <QTextBoundaryFinder>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Enumerations.h"
-#include "quiz/FSRSState.h"
-#include "store/Record.h"
+#include "values/Enumerations.h"
+#include "values/FSRSState.h"
+#include "db/Record.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "model/Deck.h"
 
 #include "model/Card.h"
-#include "model/JSONCoding.h"
-#include "model/JsonRead.h"
+#include "core/JSONCoding.h"
+#include "core/JsonRead.h"
 #include "model/Unit.h"
 
 #include <QJsonArray>

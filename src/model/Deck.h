@@ -1,8 +1,8 @@
 #pragma once
 
-#include "formats/DeckFileGroup.h"
-#include "model/Enumerations.h"
-#include "store/Record.h"
+#include "values/DeckFileGroup.h"
+#include "values/Enumerations.h"
+#include "db/Record.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Enumerations.h"
-#include "store/Record.h"
+#include "values/Enumerations.h"
+#include "db/Record.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/EventKind.h"
-#include "store/EventPayload.h"
-#include "store/Record.h"
+#include "values/EventKind.h"
+#include "values/EventPayload.h"
+#include "db/Record.h"
 
 #include <QUuid>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/SessionBlock.h"
-#include "store/Record.h"
+#include "values/SessionBlock.h"
+#include "db/Record.h"
 
 #include <QByteArray>
 

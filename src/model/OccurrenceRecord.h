@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Enumerations.h"
-#include "session/SessionBlock.h"
-#include "store/Record.h"
+#include "values/Enumerations.h"
+#include "values/SessionBlock.h"
+#include "db/Record.h"
 
 #include <QByteArray>
 

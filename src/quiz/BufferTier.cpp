@@ -1,7 +1,7 @@
 #include "quiz/BufferTier.h"
 
-#include "model/IsoDate.h"
-#include "model/JsonRead.h"
+#include "core/IsoDate.h"
+#include "core/JsonRead.h"
 
 #include <QDate>
 #include <QTime>

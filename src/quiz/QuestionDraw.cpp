@@ -4,11 +4,11 @@
 
 #include "model/AppSettings.h"
 #include "model/AppState.h"
-#include "model/MissRatio.h"
+#include "values/MissRatio.h"
 #include "model/ReviewLog.h"
 #include "model/Unit.h"
 #include "quiz/AnswerNormaliser.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
 
 #include <QSet>

@@ -3,12 +3,12 @@
 
 #include "model/AppSettings.h"
 #include "model/AppState.h"
-#include "model/DecodingError.h"
+#include "core/DecodingError.h"
 #include "quiz/AnswerNormaliser.h"
 #include "quiz/BackupWriting.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
-#include "store/StoreError.h"
+#include "db/StoreError.h"
 
 #include <QRegularExpression>
 #include <QSet>

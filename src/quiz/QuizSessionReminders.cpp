@@ -7,7 +7,7 @@
 #include "quiz/BackupWriting.h"
 #include "reminders/ReminderWindow.h"
 #include "store/EventLog.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
 
 #include <QSet>

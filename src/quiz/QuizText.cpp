@@ -1,7 +1,7 @@
 #include "quiz/QuizText.h"
 
-#include "model/Calendar.h"
-#include "model/FixedFormat.h"
+#include "core/Calendar.h"
+#include "core/FixedFormat.h"
 #include "quiz/BufferTier.h"
 
 #include <algorithm>

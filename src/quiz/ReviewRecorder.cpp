@@ -5,7 +5,7 @@
 #include "model/ReviewLog.h"
 #include "quiz/SpacedRepetition.h"
 #include "store/EventLog.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 
 #include <limits>
 

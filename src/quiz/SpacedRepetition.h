@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Enumerations.h"
-#include "quiz/FSRSState.h"
+#include "values/Enumerations.h"
+#include "values/FSRSState.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "schedule/CalendarMath.h"
 
-#include "model/Calendar.h"
-#include "model/FixedFormat.h"
+#include "core/Calendar.h"
+#include "core/FixedFormat.h"
 
 namespace {
 

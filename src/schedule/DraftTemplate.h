@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
 #include <QList>
 #include <QString>

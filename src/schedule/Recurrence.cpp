@@ -1,6 +1,6 @@
 #include "schedule/Recurrence.h"
 
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "schedule/SessionOccurrence.h"
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
 #include <QList>
 #include <QString>

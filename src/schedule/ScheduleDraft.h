@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 #include "schedule/DateRange.h"
 #include "schedule/DraftOverride.h"
 #include "schedule/DraftSession.h"

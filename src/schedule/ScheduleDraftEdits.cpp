@@ -1,6 +1,6 @@
 #include "schedule/ScheduleDraft.h"
 
-#include "formats/ScheduleFile.h"
+#include "values/ScheduleFile.h"
 #include "schedule/InstantMath.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "model/SessionTemplate.h"
 #include "schedule/InstantMath.h"
 #include "schedule/ScheduleOrder.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "formats/ScheduleFile.h"
+#include "values/ScheduleFile.h"
 #include "schedule/RecurrenceRule.h"
 #include "schedule/ScheduleDraft.h"
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
 #include <QHash>
 #include <QList>

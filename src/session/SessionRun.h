@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/BlockAccount.h"
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
 #include <QDateTime>
 #include <QList>

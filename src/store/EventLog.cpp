@@ -1,8 +1,8 @@
 #include "store/EventLog.h"
 
 #include "model/Event.h"
-#include "model/IsoDate.h"
-#include "store/ModelContext.h"
+#include "core/IsoDate.h"
+#include "db/ModelContext.h"
 
 #include <QUuid>
 

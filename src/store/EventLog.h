@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/EventKind.h"
-#include "store/EventPayload.h"
+#include "values/EventKind.h"
+#include "values/EventPayload.h"
 
 #include <QDateTime>
 #include <QList>

@@ -16,8 +16,8 @@
 #include "model/ScheduledSession.h"
 #include "model/SessionTemplate.h"
 #include "model/Unit.h"
-#include "store/SchemaSql.h"
-#include "store/Sqlite.h"
+#include "db/SchemaSql.h"
+#include "db/Sqlite.h"
 
 namespace TessilorSchemaV4 {
 

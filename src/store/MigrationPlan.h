@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/RecordSchema.h"
+#include "db/RecordSchema.h"
 
 #include <QList>
 #include <QString>

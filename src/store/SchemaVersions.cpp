@@ -1,6 +1,6 @@
 #include "store/SchemaVersions.h"
 
-#include "store/Sqlite.h"
+#include "db/Sqlite.h"
 
 // Frozen: these are the tables as each version wrote them. Never edit a
 // version that has shipped; a change to the current records is a new version

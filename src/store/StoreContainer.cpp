@@ -1,12 +1,12 @@
 #include "store/StoreContainer.h"
 
-#include "formats/SettingsFile.h"
+#include "values/SettingsFile.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Deck.h"
 #include "store/MigrationPlan.h"
-#include "store/ModelContext.h"
-#include "store/StoreDatabase.h"
+#include "db/ModelContext.h"
+#include "db/StoreDatabase.h"
 #include "store/StoreFiles.h"
 
 #include <QCollator>

@@ -1,8 +1,8 @@
 #include "store/StoreFiles.h"
 
-#include "model/Calendar.h"
-#include "model/FixedFormat.h"
-#include "model/IsoDate.h"
+#include "core/Calendar.h"
+#include "core/FixedFormat.h"
+#include "core/IsoDate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreError.h"
+#include "db/StoreError.h"
 
 #include <QDateTime>
 #include <QString>

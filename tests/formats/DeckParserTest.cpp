@@ -1,6 +1,6 @@
 #include "formats/DeckParser.h"
 
-#include "model/DecodingError.h"
+#include "core/DecodingError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "formats/DeckValidator.h"
 
 #include "formats/DeckParser.h"
-#include "model/DecodingError.h"
-#include "model/JSONCoding.h"
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "formats/QtPrinters.h"
 #include "formats/RemindersFile.h"
 #include "formats/RemindersValidator.h"
-#include "formats/ScheduleFile.h"
+#include "values/ScheduleFile.h"
 #include "formats/ScheduleValidator.h"
-#include "model/Calendar.h"
-#include "model/DecodingError.h"
-#include "model/JSONCoding.h"
+#include "core/Calendar.h"
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
 
 #include <QDir>
 #include <QFile>

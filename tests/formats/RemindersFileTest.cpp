@@ -1,6 +1,6 @@
 #include "formats/RemindersFile.h"
-#include "model/DecodingError.h"
-#include "model/JSONCoding.h"
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

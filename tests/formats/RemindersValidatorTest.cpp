@@ -1,5 +1,5 @@
 #include "formats/RemindersValidator.h"
-#include "model/JSONCoding.h"
+#include "core/JSONCoding.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,8 @@
 #include "formats/ScheduleValidator.h"
 #include "formats/QtPrinters.h"
-#include "model/Calendar.h"
-#include "model/FixedFormat.h"
-#include "model/JSONCoding.h"
+#include "core/Calendar.h"
+#include "core/FixedFormat.h"
+#include "core/JSONCoding.h"
 #include "schedule/ScheduleDraft.h"
 
 #include <QJsonDocument>

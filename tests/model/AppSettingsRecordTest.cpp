@@ -3,8 +3,8 @@
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
-#include "store/Sqlite.h"
-#include "store/TempStore.h"
+#include "db/Sqlite.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/AppState.h"
 
-#include "store/Sqlite.h"
-#include "store/TempStore.h"
+#include "db/Sqlite.h"
+#include "db/TempStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

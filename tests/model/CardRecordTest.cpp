@@ -1,10 +1,10 @@
 #include "model/Card.h"
-#include "model/MissRatio.h"
+#include "values/MissRatio.h"
 #include "model/Deck.h"
 #include "model/ReviewLog.h"
 #include "model/Unit.h"
 
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/DeckDraft.h"
 #include "RecordTestSupport.h"
 #include "model/Deck.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "model/ReviewLog.h"
 #include "model/Unit.h"
 
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

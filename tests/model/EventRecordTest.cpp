@@ -1,6 +1,6 @@
 #include "model/Event.h"
 
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/ModelContext.h"
-#include "store/StoreError.h"
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "model/Reminder.h"
 #include "RecordTestSupport.h"
 #include "model/Category.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "model/BlockRecord.h"
 #include "model/OccurrenceOverride.h"
 #include "model/OccurrenceRecord.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

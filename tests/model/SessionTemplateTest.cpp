@@ -1,7 +1,7 @@
 #include "model/SessionTemplate.h"
 #include "RecordTestSupport.h"
 #include "model/Block.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

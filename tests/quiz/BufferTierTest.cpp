@@ -1,8 +1,8 @@
 #include "quiz/BufferTier.h"
 
-#include "model/DecodingError.h"
-#include "model/IsoDate.h"
-#include "model/JSONCoding.h"
+#include "core/DecodingError.h"
+#include "core/IsoDate.h"
+#include "core/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

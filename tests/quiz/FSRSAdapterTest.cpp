@@ -1,6 +1,6 @@
 #include "quiz/FSRSAdapter.h"
 
-#include "model/IsoDate.h"
+#include "core/IsoDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "quiz/Fsrs5Scheduler.h"
 #include "quiz/FSRSAdapter.h"
 
-#include "model/IsoDate.h"
+#include "core/IsoDate.h"
 
 #include <gtest/gtest.h>
 

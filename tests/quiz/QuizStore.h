@@ -11,8 +11,8 @@
 #include "store/EventLog.h"
 #include "store/MigrationPlan.h"
 #include "store/StoreContainer.h"
-#include "store/StoreError.h"
-#include "store/TempStore.h"
+#include "db/StoreError.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "quiz/QuizText.h"
 #include "quiz/ReminderIcons.h"
 
-#include "model/Calendar.h"
-#include "model/IsoDate.h"
+#include "core/Calendar.h"
+#include "core/IsoDate.h"
 
 #include <gtest/gtest.h>
 

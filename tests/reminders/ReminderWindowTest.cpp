@@ -1,7 +1,7 @@
 #include "reminders/ReminderWindow.h"
 #include "model/Category.h"
 #include "model/Reminder.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

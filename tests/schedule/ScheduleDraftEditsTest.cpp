@@ -1,7 +1,7 @@
 #include "schedule/ScheduleDraft.h"
 
 #include "ScheduleTestSupport.h"
-#include "formats/ScheduleFile.h"
+#include "values/ScheduleFile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "model/ScheduledSession.h"
 #include "model/SessionTemplate.h"
 #include "store/MigrationPlan.h"
-#include "store/TempStore.h"
+#include "db/TempStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 #include "schedule/ResolvedOccurrence.h"
 #include "schedule/SessionOccurrence.h"
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "session/SessionBlock.h"
+#include "values/SessionBlock.h"
 
-#include "model/DecodingError.h"
-#include "model/JSONCoding.h"
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
 
 #include <QJsonArray>
 

@@ -4,11 +4,11 @@
 #include "model/OccurrenceOverride.h"
 #include "model/Reminder.h"
 #include "store/MigrationPlan.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/SchemaVersions.h"
-#include "store/Sqlite.h"
+#include "db/Sqlite.h"
 #include "store/StoreContainer.h"
-#include "store/StoreDatabase.h"
+#include "db/StoreDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "model/Deck.h"
 #include "model/Event.h"
 #include "store/EventLog.h"
-#include "store/ModelContext.h"
+#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
 
 #include <QSignalSpy>

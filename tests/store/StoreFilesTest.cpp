@@ -1,6 +1,6 @@
 #include "store/StoreFiles.h"
 
-#include "model/Calendar.h"
+#include "core/Calendar.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,0 +1,279 @@
+// Saving, rolling back and units of work of the main context.
+#include "db/ModelContext.h"
+
+#include "db/Record.h"
+#include "db/SchemaSql.h"
+#include "db/Sqlite.h"
+
+#include <QSet>
+
+
+namespace {
+
+constexpr int uniqueConstraintFailed = 2067; // SQLITE_CONSTRAINT_UNIQUE
+
+// Where a unique value waits while unique values change hands. Its storage
+// class differs from every value the column holds (SQLite never finds values
+// of two storage classes equal), so no data can collide with it.
+QVariant placeholder(const FieldSchema& field, qint64 id) {
+    const QString text = QStringLiteral("pending %1").arg(id);
+    if (field.type == FieldType::bytes)
+        return text;
+    return text.toUtf8();
+}
+
+void runUnique(SqliteStatement& statement, const RecordSchema& entity) {
+    try {
+        statement.run();
+    } catch (const StoreError& error) {
+        if (!error.isSqlite(uniqueConstraintFailed))
+            throw;
+        throw StoreError::store(StoreError::duplicateKey,
+                                QStringLiteral("A %1 with the same key is already stored.").arg(entity.name))
+            .wrapping(error);
+    }
+}
+
+// Refuses a value the store cannot keep as it is, naming the field.
+void checkStorable(const Record& record, int field) {
+    const FieldSchema& column = record.entity().fields[field];
+    const QVariant& value = record.value(field);
+    if (!column.optional && column.type != FieldType::reference && !value.isValid())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A %1 cannot be saved without a value for \"%2\".")
+                                    .arg(record.entity().name, column.name));
+}
+
+} // namespace
+
+void ModelContext::writeChanges() {
+    // The net effect of the journal on each record.
+    QList<Record*> inserted;
+    QSet<Record*> insertedSet;
+    QSet<Record*> removedSet;
+    QList<Record*> updated;
+    QHash<Record*, QList<int>> fieldsOf;
+    for (const Change& change : journal_) {
+        switch (change.kind) {
+        case Change::Kind::insert:
+            if (!insertedSet.contains(change.record)) {
+                inserted.append(change.record);
+                insertedSet.insert(change.record);
+            }
+            break;
+        case Change::Kind::remove:
+            removedSet.insert(change.record);
+            break;
+        case Change::Kind::field: {
+            auto& fields = fieldsOf[change.record];
+            if (fields.isEmpty())
+                updated.append(change.record);
+            if (!fields.contains(change.field))
+                fields.append(change.field);
+            break;
+        }
+        }
+    }
+    // Rows that exist in the store: every record not inserted since the last save.
+    auto stored = [&](Record* r) { return !insertedSet.contains(r); };
+
+    // 1. Updates, with unique values moved out of the way first.
+    QList<QPair<Record*, int>> uniqueFinals;
+    for (Record* record : std::as_const(updated)) {
+        if (!stored(record) || removedSet.contains(record))
+            continue;
+        const RecordSchema& entity = record->entity();
+        for (int field : fieldsOf[record]) {
+            checkStorable(*record, field);
+            const FieldSchema& column = entity.fields[field];
+            QVariant value = SchemaSql::toColumn(column, record->values_[field]);
+            if (column.unique) {
+                uniqueFinals.append({record, field});
+                value = placeholder(column, record->pk_);
+            }
+            SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
+                                                    .arg(SchemaSql::tableName(entity),
+                                                         sqlIdentifier(column.name)));
+            update.bind(1, value);
+            update.bind(2, record->pk_);
+            update.run();
+        }
+    }
+    // 2. Deletions. The store's cascade deletes exactly the rows memory
+    // deleted too: every update above is written first.
+    for (Record* record : std::as_const(removedSet)) {
+        if (!stored(record))
+            continue;
+        SqliteStatement& erase = statement(QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?")
+                                               .arg(SchemaSql::tableName(record->entity())));
+        erase.bind(1, record->pk_);
+        erase.run();
+    }
+    // 3. Unique values in their final place.
+    for (const auto& [record, field] : std::as_const(uniqueFinals)) {
+        const FieldSchema& column = record->entity().fields[field];
+        SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
+                                                .arg(SchemaSql::tableName(record->entity()),
+                                                     sqlIdentifier(column.name)));
+        update.bind(1, SchemaSql::toColumn(column, record->values_[field]));
+        update.bind(2, record->pk_);
+        runUnique(update, record->entity());
+    }
+    // 4. New rows, in the order they were inserted.
+    for (Record* record : std::as_const(inserted)) {
+        if (removedSet.contains(record))
+            continue;
+        const RecordSchema& entity = record->entity();
+        QStringList columns{QStringLiteral("\"pk\"")};
+        QStringList marks{QStringLiteral("?")};
+        for (qsizetype i = 0; i < entity.fields.size(); ++i) {
+            checkStorable(*record, int(i));
+            columns.append(sqlIdentifier(entity.fields[i].name));
+            marks.append(QStringLiteral("?"));
+        }
+        SqliteStatement& add = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(SchemaSql::tableName(entity),
+                                                  columns.join(QStringLiteral(", ")),
+                                                  marks.join(QStringLiteral(", "))));
+        add.bind(1, record->pk_);
+        for (qsizetype i = 0; i < entity.fields.size(); ++i)
+            add.bind(int(i) + 2, SchemaSql::toColumn(entity.fields[i], record->values_[i]));
+        runUnique(add, entity);
+    }
+}
+
+void ModelContext::finishSave() {
+    QSet<QString> names;
+    QSet<Record*> gone;
+    for (const Change& change : journal_) {
+        names.insert(change.record->entity().name);
+        if (change.kind == Change::Kind::insert)
+            change.record->persisted_ = true;
+        else if (change.kind == Change::Kind::remove)
+            gone.insert(change.record);
+    }
+    for (Record* record : std::as_const(gone)) {
+        // Kept, not freed: someone may still hold it (see the class comment).
+        record->persisted_ = false;
+        record->deleted_ = false;
+        record->discarded_ = true;
+        state(record->entity()).live.remove(record->pk_);
+        forgetChildLists(*record);
+    }
+    journal_.clear();
+    for (EntityState& entityState : states_)
+        entityState.pending.clear();
+    if (names.isEmpty())
+        return;
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    emit didSave(sorted);
+}
+
+void ModelContext::saveAll() {
+    database_->transaction([this] {
+        database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        writeChanges();
+    });
+    finishSave();
+}
+
+void ModelContext::save() {
+    // Inside a unit of work the unit's commit saves.
+    if (unitDepth_ > 0)
+        return;
+    if (failNextSave_) {
+        const StoreError error = *failNextSave_;
+        failNextSave_.reset();
+        throw error;
+    }
+    if (journal_.empty())
+        return;
+    saveAll();
+}
+
+void ModelContext::commitUnit(std::size_t mark) {
+    try {
+        if (failNextSave_) {
+            const StoreError error = *failNextSave_;
+            failNextSave_.reset();
+            throw error;
+        }
+        if (!journal_.empty())
+            saveAll();
+    } catch (...) {
+        undoTo(mark);
+        throw;
+    }
+}
+
+void ModelContext::rollback() {
+    if (unitDepth_ > 0)
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A rollback cannot run inside a unit of work."));
+    undoTo(0);
+}
+
+void ModelContext::undoTo(std::size_t mark) {
+    while (journal_.size() > mark)
+        undo(popChange());
+}
+
+void ModelContext::undo(const Change& change) {
+    Record& record = *change.record;
+    const auto& fields = record.entity().fields;
+    switch (change.kind) {
+    case Change::Kind::field: {
+        const bool isLink = fields[change.field].type == FieldType::reference && !record.deleted_;
+        if (isLink && record.values_[change.field].isValid())
+            unlinkChild(record, change.field, record.values_[change.field].toLongLong());
+        const QVariant undone = record.values_[change.field];
+        record.values_[change.field] = change.oldValue;
+        if (isLink && change.oldValue.isValid())
+            linkChild(record, change.field, change.oldValue.toLongLong());
+        touchParents(record, fields[change.field].type == FieldType::reference && undone.isValid()
+                                 ? std::optional(qMakePair(change.field, undone.toLongLong()))
+                                 : std::nullopt);
+        emit record.changed();
+        break;
+    }
+    case Change::Kind::insert:
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields[i].type == FieldType::reference && record.values_[i].isValid())
+                unlinkChild(record, int(i), record.values_[i].toLongLong());
+        }
+        touchParents(record);
+        state(record.entity()).live.remove(record.pk_);
+        forgetChildLists(record);
+        record.discarded_ = true;
+        break;
+    case Change::Kind::remove:
+        record.deleted_ = false;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields[i].type != FieldType::reference || !record.values_[i].isValid())
+                continue;
+            Record* parent = recordById(*fields[i].target, record.values_[i].toLongLong());
+            if (parent != nullptr && !parent->isDeleted())
+                linkChild(record, int(i), record.values_[i].toLongLong());
+        }
+        touchParents(record);
+        break;
+    }
+}
+
+UnitOfWork::UnitOfWork(ModelContext& context) : context_(context), mark_(context.journal_.size()) {
+    ++context_.unitDepth_;
+}
+
+UnitOfWork::~UnitOfWork() {
+    if (done_)
+        return;
+    --context_.unitDepth_;
+    context_.undoTo(mark_);
+}
+
+void UnitOfWork::commit() {
+    done_ = true;
+    if (--context_.unitDepth_ == 0)
+        context_.commitUnit(mark_);
+}

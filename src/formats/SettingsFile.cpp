@@ -1,6 +1,0 @@
-#include "formats/SettingsFile.h"
-
-const SettingsFile& SettingsFile::defaults() {
-    static const SettingsFile value;
-    return value;
-}

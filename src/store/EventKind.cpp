@@ -1,5 +1,0 @@
-#include "store/EventKind.h"
-
-std::optional<EventKind> eventKindFromRaw(QStringView text) {
-    return enumFromRaw<EventKind>(text);
-}

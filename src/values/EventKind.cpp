@@ -1,0 +1,5 @@
+#include "values/EventKind.h"
+
+std::optional<EventKind> eventKindFromRaw(QStringView text) {
+    return enumFromRaw<EventKind>(text);
+}

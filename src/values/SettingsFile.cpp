@@ -1,0 +1,6 @@
+#include "values/SettingsFile.h"
+
+const SettingsFile& SettingsFile::defaults() {
+    static const SettingsFile value;
+    return value;
+}

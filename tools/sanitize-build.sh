@@ -1,0 +1,12 @@
+# Sourced by tools/test.sh --sanitize and tools/fuzz.sh: one clang build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves
+# both the sanitized tests and the fuzz targets, so CI compiles it once.
+sanitize_build=build-sanitize
+configure_sanitize_build() {
+  cmake -S . -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_COMPILER=clang++ -DTESSILOR_SANITIZE=ON -DTESSILOR_FUZZ=ON \
+        -DTESSILOR_BUILD_TESTS=ON -DTESSILOR_BUILD_BENCH=OFF
+}
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
