@@ -186,8 +186,9 @@ private:
 // One operation's changes, saved together or undone together. Create it,
 // make the changes, call commit(). If commit() throws, or the unit is
 // destroyed without commit (an exception left the operation), exactly the
-// changes made since it was created are undone. Units nest: only the
-// outermost commit saves.
+// changes made since it was created are undone. The commit saves every
+// pending change, those from before the unit included (see ModelContext).
+// Units nest: only the outermost commit saves.
 class UnitOfWork {
 public:
     explicit UnitOfWork(ModelContext& context);
