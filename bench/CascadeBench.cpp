@@ -85,6 +85,6 @@ void CascadeDeleteDeckRollback(benchmark::State& state) {
     }
     state.counters["cards"] = cards;
 }
-BENCHMARK(CascadeDeleteDeckRollback)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CascadeDeleteDeckRollback)->Arg(10'000)->Arg(20'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
