@@ -34,7 +34,7 @@ check() {
     folder=${folder%%/*}
     [ -n "${rank[$folder]+x}" ] || continue
     while IFS= read -r line; do
-      target=$(sed -E 's/^([0-9]+):#include "([^/"]+)\/.*/\2/' <<<"$line")
+      [[ $line =~ ^[0-9]+:#include\ \"([^/\"]+)/ ]] && target=${BASH_REMATCH[1]}
       [ "$target" = "$folder" ] && continue
       if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
         echo "${file#"$src"/}:${line%%:*}: $folder (rank ${rank[$folder]}) includes $target (rank ${rank[$target]:-none})"

@@ -9,16 +9,11 @@
 
 namespace {
 
-
 QString columnList(const RecordSchema& entity) {
     QStringList names{QStringLiteral("\"pk\"")};
     for (const FieldSchema& field : entity.fields)
         names.append(sqlIdentifier(field.name));
     return names.join(QStringLiteral(", "));
-}
-
-int compareValues(const QVariant& a, const QVariant& b) {
-    return compareStoredValues(a, b);
 }
 
 QVariant conditionValue(const FieldSchema& field, const QVariant& value) {
@@ -110,7 +105,7 @@ bool matches(const ResolvedRequest& request, const std::function<QVariant(int)>&
                 return false;
             continue;
         }
-        if (!holds(c.op, compareValues(value, c.value)))
+        if (!holds(c.op, compareStoredValues(value, c.value)))
             return false;
     }
     return true;
@@ -123,7 +118,7 @@ void sortAndLimit(QList<Record*>& records, const ResolvedRequest& request,
     if (!request.sort.isEmpty()) {
         std::stable_sort(records.begin(), records.end(), [&](Record* a, Record* b) {
             for (const auto& s : request.sort) {
-                const int c = compareValues(a->value(s.field), b->value(s.field));
+                const int c = compareStoredValues(a->value(s.field), b->value(s.field));
                 if (c != 0)
                     return s.ascending ? c < 0 : c > 0;
             }
@@ -272,20 +267,20 @@ void ModelContext::insert(Record* record) {
             checkLinkTarget(record->entity(), int(i), record->values_[i].toLongLong());
     }
     EntityState& entityState = state(record->entity());
-    if (entityState.nextId == 0) {
+    if (!entityState.storedIdsCounted) {
         // Ids are never given twice: not those of rows deleted since they were read either.
         const qint64 stored = database_->scalar(QStringLiteral("SELECT max(\"pk\") FROM %1")
                                                     .arg(SchemaSql::tableName(record->entity())))
                                   .toLongLong();
-        entityState.nextId = std::max(stored, entityState.highestSeen) + 1;
+        entityState.highestId = std::max(stored, entityState.highestId);
+        entityState.storedIdsCounted = true;
     }
     record->setParent(this);
     record->context_ = this;
     record->discarded_ = false;
     record->deleted_ = false;
     record->persisted_ = false;
-    record->pk_ = entityState.nextId++;
-    entityState.highestSeen = record->pk_;
+    record->pk_ = ++entityState.highestId;
     entityState.live.insert(record->pk_, record);
     journal({Change::Kind::insert, record});
 
@@ -368,7 +363,7 @@ Record* ModelContext::materialize(const RecordSchema& entity, SqliteStatement& r
     for (qsizetype i = 0; i < entity.fields.size(); ++i)
         record->values_[i] = SchemaSql::fromColumn(entity.fields[i], row.column(int(i) + 1));
     entityState.live.insert(id, record);
-    entityState.highestSeen = std::max(entityState.highestSeen, id);
+    entityState.highestId = std::max(entityState.highestId, id);
     return record;
 }
 

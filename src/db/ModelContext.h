@@ -133,8 +133,8 @@ private:
     struct EntityState {
         QMap<qint64, Record*> live; // by persistent id: ascending, the order of insertion
         bool loadedWhole = false;
-        qint64 nextId = 0;      // 0 until the first insert asks the store
-        qint64 highestSeen = 0; // the highest id ever read or given out
+        qint64 highestId = 0;          // the highest id ever read or given out
+        bool storedIdsCounted = false; // the store's highest id is in highestId
         QHash<Record*, int> pending; // records with changes in the journal, and how many
     };
 
