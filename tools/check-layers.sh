@@ -15,9 +15,11 @@ declare -A rank=(
   [formats]=5
   [store]=6
   [reminders]=7
-  [quiz]=8 [session]=8
-  [app]=9
-  [ui]=9
+  [quiz]=8
+  [lock]=9
+  [session]=10
+  [app]=11
+  [ui]=11
 )
 
 check() {

@@ -45,10 +45,10 @@ private:
 
 // The state behind a handle of a clock whose timers live in a shared core with
 // isActive(id) and cancel(id); a handle that outlives its clock is inactive.
-template <typename Core>
-class CoreTimerState final : public TimerHandle::State {
+template <typename Core> class CoreTimerState final : public TimerHandle::State {
 public:
-    CoreTimerState(std::weak_ptr<Core> core, typename Core::Id id) : core_(std::move(core)), id_(id) {}
+    CoreTimerState(std::weak_ptr<Core> core, typename Core::Id id)
+        : core_(std::move(core)), id_(id) {}
 
     bool isActive() const override {
         const auto core = core_.lock();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/KeyboardCapture.h"
+
+// A capture that starts or fails as the test says, and counts its calls.
+class FakeKeyboardCapture final : public KeyboardCapture {
+public:
+    bool start() override {
+        ++starts;
+        if (!running_ && canStart)
+            running_ = true;
+        return running_;
+    }
+    void stop() override {
+        ++stops;
+        running_ = false;
+    }
+    bool isRunning() const override { return running_; }
+
+    bool canStart = true;
+    int starts = 0;
+    int stops = 0;
+
+private:
+    bool running_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/FakeClock.h"
+#include "platform/PresentationControl.h"
+#include "platform/SystemSignals.h"
+#include "platform/fake/FakeAccessibilityPermission.h"
+#include "platform/fake/FakeAppWindows.h"
+#include "platform/fake/FakeKeyboardCapture.h"
+#include "platform/fake/FakePresentationControl.h"
+#include "platform/fake/FakeSystemProbes.h"
+
+#include <QDateTime>
+
+// The whole desktop as tests drive it: one place builds the fake set, so an
+// engine under test never chooses its backend.
+struct FakePlatform {
+    explicit FakePlatform(const QDateTime& start) : clock(start) {}
+
+    FakeClock clock;
+    FakeSystemProbes probes;
+    SystemSignals systemSignals;
+    FakeKeyboardCapture keyboard;
+    FakePresentationControl presentationControl;
+    PresentationRequests presentation{presentationControl};
+    FakeAppWindows appWindows;
+    FakeAccessibilityPermission permission;
+};
