@@ -1,0 +1,70 @@
+#include "platform/x11/X11Connection.h"
+
+#include <QSocketNotifier>
+
+#include <cstdlib>
+
+std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display) {
+    int screenNumber = 0;
+    xcb_connection_t* connection =
+        xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr)
+            xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11Connection>(new X11Connection(connection, screens.data));
+}
+
+X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
+    : connection_(connection), screen_(screen) {
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read,
+                                    this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatchPending(); });
+}
+
+X11Connection::~X11Connection() {
+    delete notifier_;
+    xcb_disconnect(connection_);
+}
+
+xcb_atom_t X11Connection::atom(const QByteArray& name) {
+    const auto found = atoms_.constFind(name);
+    if (found != atoms_.cend())
+        return *found;
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.constData());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    if (atom != XCB_ATOM_NONE)
+        atoms_.insert(name, atom);
+    return atom;
+}
+
+int X11Connection::addListener(Listener listener) {
+    const int id = nextListener_++;
+    listeners_.insert(id, std::move(listener));
+    return id;
+}
+
+void X11Connection::removeListener(int id) {
+    listeners_.remove(id);
+}
+
+void X11Connection::dispatchPending() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        // Copied: a listener may add or remove listeners.
+        const QList<Listener> current = listeners_.values();
+        for (const Listener& listener : current)
+            listener(*event);
+        std::free(event);
+    }
+}
