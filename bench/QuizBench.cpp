@@ -1,14 +1,18 @@
 // A question lock on a large store: 20 enabled decks holding 100,000 cards
 // with a review history of 10 logs per card (1,000,000 logs, the scale of the
-// store benchmark) or of 1 log per card (100,000 answers, years of locks).
+// store benchmark) or of 1 log per card (100,000 answers, years of locks),
+// and the same draw on 20 decks of 250 cards (5,000 in all).
 // Drawing a question (the whole nextQuestion:
 // deck draw, candidates with their histories and recall, card draw, the
 // recently asked keys saved) and recording one answer with its save.
 // Run: build/bench/tessilor_bench --benchmark_filter=Quiz
 //
 // Each benchmark times every iteration itself and reports the median and the
-// 90th percentile as counters (median_ms, p90_ms); the first draw, which
-// loads the cards and their logs into the context, is reported apart.
+// 90th percentile as counters (median_ms, p90_ms); the first draw in a fresh
+// context is reported apart, with the heap memory it added
+// (first_ms, first_added_mb).
+#include "db/ModelContext.h"
+#include "db/Sqlite.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Card.h"
@@ -21,8 +25,6 @@
 #include "quiz/RandomSource.h"
 #include "quiz/ReviewRecorder.h"
 #include "store/EventLog.h"
-#include "db/ModelContext.h"
-#include "db/Sqlite.h"
 #include "store/StoreContainer.h"
 
 #include <QTemporaryDir>
@@ -34,10 +36,11 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int deckCount = 20;
-constexpr int cardsPerDeck = 5'000;
 constexpr int unitsPerDeck = 12;
 constexpr int currentUnit = 6;
 const QDateTime historyStart(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
@@ -53,7 +56,7 @@ struct QuizStoreOnDisk {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("Tessilor.store"));
 
-    explicit QuizStoreOnDisk(int logsPerCard) {
+    QuizStoreOnDisk(int logsPerCard, int cardsPerDeck) {
         auto context = TessilorStore::makeContainer(path);
         TessilorStore::settings(*context);
         TessilorStore::appState(*context)->setLastBackupAt(benchNow); // no backup due
@@ -107,11 +110,12 @@ struct QuizStoreOnDisk {
     }
 };
 
-QuizStoreOnDisk& quizStore(int logsPerCard) {
-    static std::map<int, std::unique_ptr<QuizStoreOnDisk>> stores;
-    auto& store = stores[logsPerCard];
+// 20 decks of 5,000 cards (100,000 in all) unless a benchmark asks for fewer.
+QuizStoreOnDisk& quizStore(int logsPerCard, int cardsPerDeck = 5'000) {
+    static std::map<std::pair<int, int>, std::unique_ptr<QuizStoreOnDisk>> stores;
+    auto& store = stores[{logsPerCard, cardsPerDeck}];
     if (!store)
-        store = std::make_unique<QuizStoreOnDisk>(logsPerCard);
+        store = std::make_unique<QuizStoreOnDisk>(logsPerCard, cardsPerDeck);
     return *store;
 }
 
@@ -125,22 +129,31 @@ void report(benchmark::State& state, const std::vector<double>& samples) {
     state.counters["p90_ms"] = percentile(samples, 0.9);
 }
 
+// Heap memory in use, in MB (freed memory the process keeps does not count).
+double heapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1e6;
+}
+
 double elapsedMs(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
         .count();
 }
 
 void QuizDrawQuestion(benchmark::State& state) {
-    auto context = TessilorStore::makeContainer(quizStore(int(state.range(0))).path);
+    auto context =
+        TessilorStore::makeContainer(quizStore(int(state.range(0)), int(state.range(1))).path);
     EventLog events(*context);
     FakeClock clock(benchNow);
     NoBackup backup;
     SeededRandomSource random(7);
     QuizSession session(*context, events, clock, backup, random);
 
+    const double heapBefore = heapInUseMb();
     auto begin = std::chrono::steady_clock::now();
     session.nextQuestion();
     state.counters["first_ms"] = elapsedMs(begin);
+    state.counters["first_added_mb"] = heapInUseMb() - heapBefore;
 
     std::vector<double> samples;
     for (auto _ : state) {
@@ -152,7 +165,13 @@ void QuizDrawQuestion(benchmark::State& state) {
     }
     report(state, samples);
 }
-BENCHMARK(QuizDrawQuestion)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+// Arguments: review logs per card, cards per deck.
+BENCHMARK(QuizDrawQuestion)
+    ->Args({10, 5'000})
+    ->Args({1, 5'000})
+    ->Args({10, 250})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void QuizRecordAnswer(benchmark::State& state) {
     auto context = TessilorStore::makeContainer(quizStore(int(state.range(0))).path);

@@ -397,7 +397,7 @@ Record* ModelContext::recordById(const RecordSchema& entity, qint64 persistentId
     EntityState& entityState = state(entity);
     if (Record* known = entityState.live.value(persistentId))
         return known;
-    if (!entity.appendOnly) {
+    if (!entity.loadsOnDemand) {
         loadWhole(entity);
         return entityState.live.value(persistentId);
     }
@@ -411,7 +411,7 @@ Record* ModelContext::recordById(const RecordSchema& entity, qint64 persistentId
 
 QList<Record*> ModelContext::linkedRecords(const Record& parent, const RecordSchema& child, int field) {
     const Relation relation{&child, field};
-    if (!child.appendOnly) {
+    if (!child.loadsOnDemand) {
         loadWhole(child);
         RelationIndex& index = relationIndex(relation);
         const auto children = index.lists.find(parent.pk_);
@@ -455,7 +455,7 @@ void ModelContext::checkInjectedFetchFailure() {
 
 QList<Record*> ModelContext::fetch(const RecordSchema& entity, const FetchRequest& request) {
     checkInjectedFetchFailure();
-    if (!entity.appendOnly) {
+    if (!entity.loadsOnDemand) {
         loadWhole(entity);
         return fetchInMemory(entity, request);
     }
@@ -523,15 +523,20 @@ QList<Record*> ModelContext::fetchFromStore(const RecordSchema& entity, const Fe
     return result;
 }
 
+namespace {
+// Stands for the persistent id among the fields fetchValues reads.
+constexpr int pkColumn = -2;
+} // namespace
+
 QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
                                                 const FetchRequest& request,
                                                 const QStringList& fields) {
     checkInjectedFetchFailure();
     const ResolvedRequest resolved = resolve(entity, FetchRequest{request.conditions, {}, {}});
-    QList<int> wanted;
+    QList<int> wanted; // field indexes; pkColumn for the persistent id
     for (const QString& name : fields) {
-        const int index = entity.fieldIndex(name);
-        if (index < 0)
+        const int index = name == QLatin1String("pk") ? pkColumn : entity.fieldIndex(name);
+        if (index < 0 && index != pkColumn)
             throw StoreError::store(StoreError::invalidRecord,
                                     QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
         wanted.append(index);
@@ -540,12 +545,12 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
         QList<QVariant> values;
         values.reserve(wanted.size());
         for (int field : wanted)
-            values.append(record.values_[field]);
+            values.append(field == pkColumn ? QVariant(record.pk_) : record.values_[field]);
         return values;
     };
 
     QList<QList<QVariant>> result;
-    if (!entity.appendOnly) {
+    if (!entity.loadsOnDemand) {
         loadWhole(entity);
         for (Record* record : fetchInMemory(entity, FetchRequest{request.conditions, {}, {}}))
             result.append(valuesOf(*record));
@@ -567,7 +572,8 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
     whereClause(entity, resolved, where, bindings);
     QStringList columns{QStringLiteral("\"pk\"")};
     for (int field : wanted)
-        columns.append(sqlIdentifier(entity.fields[field].name));
+        columns.append(field == pkColumn ? QStringLiteral("\"pk\"")
+                                         : sqlIdentifier(entity.fields[field].name));
     QString sql = QStringLiteral("SELECT %1 FROM %2")
                       .arg(columns.join(QStringLiteral(", ")), SchemaSql::tableName(entity));
     if (!where.isEmpty())
@@ -583,7 +589,10 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
         QList<QVariant> values;
         values.reserve(wanted.size());
         for (qsizetype i = 0; i < wanted.size(); ++i)
-            values.append(SchemaSql::fromColumn(entity.fields[wanted[i]], rows.column(int(i) + 1)));
+            values.append(wanted[i] == pkColumn
+                              ? QVariant(rows.columnInt64(int(i) + 1))
+                              : SchemaSql::fromColumn(entity.fields[wanted[i]],
+                                                      rows.column(int(i) + 1)));
         stored.append({id, std::move(values)});
     }
     rows.reset();
@@ -605,7 +614,7 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
 
 qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& request) {
     checkInjectedFetchFailure();
-    if (!entity.appendOnly) {
+    if (!entity.loadsOnDemand) {
         loadWhole(entity);
         return fetchInMemory(entity, request).size();
     }
@@ -640,6 +649,37 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
         total += qsizetype(matchesNow) - qsizetype(countedInStore);
     }
     return total;
+}
+
+bool ModelContext::exists(const RecordSchema& entity, const FetchRequest& request) {
+    checkInjectedFetchFailure();
+    if (!entity.loadsOnDemand) {
+        loadWhole(entity);
+        return !fetchInMemory(entity, FetchRequest{request.conditions, {}, 1}).isEmpty();
+    }
+    const ResolvedRequest resolved = resolve(entity, request);
+    // Records with pending changes answer from memory; their stored rows may be stale.
+    QSet<qint64> pendingIds;
+    for (Record* record : pendingRecords(entity)) {
+        if (record->isInserted() && !record->deleted_ &&
+            matches(resolved, [record](int f) -> QVariant { return record->values_[f]; }))
+            return true;
+        pendingIds.insert(record->pk_);
+    }
+    QStringList where;
+    QList<QVariant> bindings;
+    whereClause(entity, resolved, where, bindings);
+    QString sql = QStringLiteral("SELECT \"pk\" FROM %1").arg(SchemaSql::tableName(entity));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    SqliteStatement& rows = statement(sql);
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        rows.bind(int(i) + 1, bindings[i]);
+    bool found = false;
+    while (!found && rows.next())
+        found = !pendingIds.contains(rows.columnInt64(0));
+    rows.reset();
+    return found;
 }
 
 QList<Record*> ModelContext::pendingRecords(const RecordSchema& entity) const {

@@ -75,11 +75,13 @@ public:
     // The values of `fields` of every record a fetch would return, in the order
     // the records were stored, without making record objects (pending changes
     // included): for reading a few columns of many log rows. The request's
-    // sort and limit are not used.
+    // sort and limit are not used. The name "pk" reads the persistent id.
     QList<QList<QVariant>> fetchValues(const RecordSchema& entity, const FetchRequest& request,
                                        const QStringList& fields);
     // How many records a fetch would return.
     qsizetype count(const RecordSchema& entity, const FetchRequest& request = {});
+    // Whether a fetch would return anything; stops at the first stored match.
+    bool exists(const RecordSchema& entity, const FetchRequest& request = {});
 
     bool hasChanges() const { return !journal_.empty(); }
     // Writes every pending change in one transaction. On failure throws and

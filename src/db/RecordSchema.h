@@ -36,9 +36,10 @@ struct FieldSchema {
 struct RecordSchema {
     QString name;
     QList<FieldSchema> fields;
-    // Append-only logs are never loaded whole: fetches go to SQL through indexes.
+    // Large tables (the logs, the cards) are never loaded whole: fetches go to
+    // SQL through indexes and make records only for the rows they return.
     // Every other entity is loaded whole on first use and then fetched in memory.
-    bool appendOnly = false;
+    bool loadsOnDemand = false;
     // Makes an empty record of this type for rows read from the store.
     std::function<Record*()> make = {};
     // Indexes over several fields, for queries that read a few columns of

@@ -1,9 +1,13 @@
 #include "model/Card.h"
 
+#include "db/ModelContext.h"
 #include "model/Deck.h"
-#include "values/MissRatio.h"
+#include "model/MissRatioCache.h"
 #include "model/ReviewLog.h"
+#include "values/MissRatio.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -35,10 +39,18 @@ const RecordSchema& Card::schema() {
          {QStringLiteral("streak"), FieldType::integer},
          {QStringLiteral("lastMissedAt"), FieldType::date, true},
          {QStringLiteral("lastCorrectAt"), FieldType::date, true},
-         {QStringLiteral("deck"), FieldType::reference, true, {}, false, false, &Deck::schema(),
+         {QStringLiteral("deck"),
+          FieldType::reference,
+          true,
+          {},
+          false,
+          false,
+          &Deck::schema(),
           QStringLiteral("cards")}},
-        false,
-        [] { return new Card; }};
+        true,
+        [] { return new Card; },
+        // Whether a deck has an askable card is answered from the index alone.
+        {{QStringLiteral("deck"), QStringLiteral("unitIndex")}}};
     return entity;
 }
 
@@ -68,18 +80,64 @@ QString Card::makeKey(const QString& deckID, const QString& cardID) {
     return QString::number(characters) + QLatin1Char(':') + deckID + QLatin1Char('/') + cardID;
 }
 
-FSRSState Card::fsrs() const {
+namespace {
+
+// The nine FSRS columns in order, from any source of a field's value.
+template <typename ValueAt> FSRSState fsrsFrom(ValueAt valueAt) {
     FSRSState state;
-    state.status = textAt(fFsrsStatus);
-    state.due = dateAt(fFsrsDue);
-    state.stability = realAt(fFsrsStability);
-    state.difficulty = realAt(fFsrsDifficulty);
-    state.elapsedDays = realAt(fFsrsElapsedDays);
-    state.scheduledDays = realAt(fFsrsScheduledDays);
-    state.reps = integerAt(fFsrsReps);
-    state.lapses = integerAt(fFsrsLapses);
-    state.lastReview = optionalDateAt(fFsrsLastReview);
+    state.status = valueAt(Card::fFsrsStatus).toString();
+    state.due = valueAt(Card::fFsrsDue).toDateTime();
+    state.stability = valueAt(Card::fFsrsStability).toDouble();
+    state.difficulty = valueAt(Card::fFsrsDifficulty).toDouble();
+    state.elapsedDays = valueAt(Card::fFsrsElapsedDays).toDouble();
+    state.scheduledDays = valueAt(Card::fFsrsScheduledDays).toDouble();
+    state.reps = valueAt(Card::fFsrsReps).toLongLong();
+    state.lapses = valueAt(Card::fFsrsLapses).toLongLong();
+    const QVariant lastReview = valueAt(Card::fFsrsLastReview);
+    if (lastReview.isValid())
+        state.lastReview = lastReview.toDateTime();
     return state;
+}
+
+} // namespace
+
+FSRSState Card::fsrs() const {
+    return fsrsFrom([this](int field) { return value(field); });
+}
+
+QList<Card::DrawValues> Card::drawValues(ModelContext& context, qint64 deckId) {
+    const QList<int> fields{
+        fKey,           fUnitIndex,      fMissed,          fFsrsStatus,        fFsrsDue,
+        fFsrsStability, fFsrsDifficulty, fFsrsElapsedDays, fFsrsScheduledDays, fFsrsReps,
+        fFsrsLapses,    fFsrsLastReview};
+    QStringList names{QStringLiteral("pk")};
+    for (int field : fields)
+        names.append(schema().fields[field].name);
+    const QList<QList<QVariant>> rows =
+        context.fetchValues(schema(), FetchRequest().where(QStringLiteral("deck"), deckId), names);
+    QList<DrawValues> result;
+    result.reserve(rows.size());
+    for (const QList<QVariant>& row : rows) {
+        DrawValues values;
+        values.id = row[0].toLongLong();
+        values.key = row[1].toString();
+        values.unitIndex = row[2].toLongLong();
+        values.missed = row[3].toLongLong();
+        values.fsrs = fsrsFrom([&](int field) { return row[1 + fields.indexOf(field)]; });
+        result.append(std::move(values));
+    }
+    return result;
+}
+
+QStringList Card::primaryAnswers(ModelContext& context, const FetchRequest& request) {
+    QStringList answers;
+    for (const QList<QVariant>& row :
+         context.fetchValues(schema(), request, {QStringLiteral("acceptedAnswers")})) {
+        // Stored as a compact JSON array, as Record keeps every list.
+        const QJsonArray accepted = QJsonDocument::fromJson(row[0].toByteArray()).array();
+        answers.append(accepted.isEmpty() ? QString() : accepted.first().toString());
+    }
+    return answers;
 }
 
 void Card::setFsrs(const FSRSState& state) {
@@ -128,12 +186,16 @@ QList<bool> Card::recentMisses() const {
 }
 
 double Card::missRatio() const {
-    if (!missRatio_)
-        missRatio_ = MissRatio::ratio(recentMisses(), MissRatio::halfLife);
-    return *missRatio_;
+    if (!isInserted())
+        return MissRatio::ratio(recentMisses(), MissRatio::halfLife);
+    if (const std::optional<double> known = MissRatioCache::find(*context(), persistentId()))
+        return *known;
+    const double ratio = MissRatio::ratio(recentMisses(), MissRatio::halfLife);
+    MissRatioCache::remember(*context(), persistentId(), ratio);
+    return ratio;
 }
 
 void Card::linkedRecordsChanged(const Relation& relation) {
-    if (relation.child == &ReviewLog::schema())
-        missRatio_.reset();
+    if (relation.child == &ReviewLog::schema() && isInserted())
+        MissRatioCache::forget(*context(), persistentId());
 }

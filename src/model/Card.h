@@ -1,12 +1,14 @@
 #pragma once
 
+#include "db/FetchRequest.h"
+#include "db/Record.h"
 #include "values/Enumerations.h"
 #include "values/FSRSState.h"
-#include "db/Record.h"
 
 #include <optional>
 
 class Deck;
+class ModelContext;
 class ReviewLog;
 
 // One flashcard of a deck, with its running statistics and its FSRS state.
@@ -18,7 +20,8 @@ class Card : public Record {
     Q_PROPERTY(QString deckID READ deckID WRITE setDeckID NOTIFY changed)
     Q_PROPERTY(qint64 unitIndex READ unitIndex WRITE setUnitIndex NOTIFY changed)
     Q_PROPERTY(QString prompt READ prompt WRITE setPrompt NOTIFY changed)
-    Q_PROPERTY(QStringList acceptedAnswers READ acceptedAnswers WRITE setAcceptedAnswers NOTIFY changed)
+    Q_PROPERTY(
+        QStringList acceptedAnswers READ acceptedAnswers WRITE setAcceptedAnswers NOTIFY changed)
     Q_PROPERTY(QStringList tags READ tags WRITE setTags NOTIFY changed)
     Q_PROPERTY(qint64 seen READ seen WRITE setSeen NOTIFY changed)
     Q_PROPERTY(qint64 correct READ correct WRITE setCorrect NOTIFY changed)
@@ -30,12 +33,50 @@ public:
     // The FSRS state is one value of the card, kept in nine columns so that
     // reading it for every card of a draw costs no parsing.
     enum Field {
-        fKey, fCardID, fDeckID, fUnitIndex, fPrompt, fAcceptedAnswers, fDistractors, fHint, fTags,
-        fFsrsStatus, fFsrsDue, fFsrsStability, fFsrsDifficulty, fFsrsElapsedDays,
-        fFsrsScheduledDays, fFsrsReps, fFsrsLapses, fFsrsLastReview,
-        fSeen, fCorrect, fMissed, fStreak, fLastMissedAt, fLastCorrectAt, fDeck
+        fKey,
+        fCardID,
+        fDeckID,
+        fUnitIndex,
+        fPrompt,
+        fAcceptedAnswers,
+        fDistractors,
+        fHint,
+        fTags,
+        fFsrsStatus,
+        fFsrsDue,
+        fFsrsStability,
+        fFsrsDifficulty,
+        fFsrsElapsedDays,
+        fFsrsScheduledDays,
+        fFsrsReps,
+        fFsrsLapses,
+        fFsrsLastReview,
+        fSeen,
+        fCorrect,
+        fMissed,
+        fStreak,
+        fLastMissedAt,
+        fLastCorrectAt,
+        fDeck
     };
     static const RecordSchema& schema();
+
+    // The columns a draw weighs, read as values: a draw looks at every card
+    // of a deck but makes a record only for the one it asks.
+    struct DrawValues {
+        qint64 id = 0; // the persistent id
+        QString key;
+        qint64 unitIndex = 0;
+        qint64 missed = 0;
+        FSRSState fsrs;
+
+        friend bool operator==(const DrawValues&, const DrawValues&) = default;
+    };
+    // The draw values of a deck's cards in the deck's order (by id), pending
+    // changes included. Throws the fetch's error.
+    static QList<DrawValues> drawValues(ModelContext& context, qint64 deckId);
+    // The primary answers of the cards a request selects, in id order.
+    static QStringList primaryAnswers(ModelContext& context, const FetchRequest& request);
 
     Card(const QString& deckID, const QString& cardID, qint64 unitIndex, const QString& prompt,
          const QStringList& acceptedAnswers, const std::optional<QStringList>& distractors,
@@ -58,7 +99,9 @@ public:
     QStringList acceptedAnswers() const { return stringListAt(fAcceptedAnswers); }
     void setAcceptedAnswers(const QStringList& v) { setStringList(fAcceptedAnswers, v); }
     std::optional<QStringList> distractors() const { return optionalStringListAt(fDistractors); }
-    void setDistractors(const std::optional<QStringList>& v) { setOptionalStringList(fDistractors, v); }
+    void setDistractors(const std::optional<QStringList>& v) {
+        setOptionalStringList(fDistractors, v);
+    }
     std::optional<QString> hint() const { return optionalTextAt(fHint); }
     void setHint(const std::optional<QString>& v) { setValue(fHint, optionalValue(v)); }
     QStringList tags() const { return stringListAt(fTags); }
@@ -74,9 +117,13 @@ public:
     qint64 streak() const { return integerAt(fStreak); }
     void setStreak(qint64 v) { setValue(fStreak, v); }
     std::optional<QDateTime> lastMissedAt() const { return optionalDateAt(fLastMissedAt); }
-    void setLastMissedAt(const std::optional<QDateTime>& v) { setValue(fLastMissedAt, optionalValue(v)); }
+    void setLastMissedAt(const std::optional<QDateTime>& v) {
+        setValue(fLastMissedAt, optionalValue(v));
+    }
     std::optional<QDateTime> lastCorrectAt() const { return optionalDateAt(fLastCorrectAt); }
-    void setLastCorrectAt(const std::optional<QDateTime>& v) { setValue(fLastCorrectAt, optionalValue(v)); }
+    void setLastCorrectAt(const std::optional<QDateTime>& v) {
+        setValue(fLastCorrectAt, optionalValue(v));
+    }
     Deck* deck() const;
     void setDeck(Deck* deck);
     QList<ReviewLog*> reviews() const;
@@ -87,19 +134,12 @@ public:
     // One flag per logged answer, oldest first: true for anything but "correct".
     QList<bool> recentMisses() const;
     // How often the card was missed lately, newer answers weighing more.
-    // Kept once computed until the card's review logs change, since a draw
-    // weighs thousands of cards whose histories rarely change.
+    // Kept once computed (see MissRatioCache) until the card's review logs change.
     double missRatio() const;
-    // The ratio when it is known without reading the logs.
-    std::optional<double> knownMissRatio() const { return missRatio_; }
-    // For readers that computed the ratio from the logs themselves, in bulk.
-    void rememberMissRatio(double ratio) const { missRatio_ = ratio; }
 
 protected:
     void linkedRecordsChanged(const Relation& relation) override;
 
 private:
     Card();
-
-    mutable std::optional<double> missRatio_;
 };

@@ -1,8 +1,11 @@
 #include "model/Deck.h"
 
-#include "model/Card.h"
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
+
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
+#include "model/Card.h"
 #include "model/Unit.h"
 
 #include <QJsonArray>
@@ -66,6 +69,48 @@ void Deck::addCard(Card* card) {
     card->setDeck(this);
 }
 
+const QList<Card::DrawValues>& Deck::cardDrawValues() const {
+    if (!cardDrawValues_) {
+        if (!isInserted())
+            throw StoreError::store(StoreError::invalidRecord,
+                                    QStringLiteral("The deck is not in the store."));
+        cardDrawValues_ = Card::drawValues(*context(), persistentId());
+    }
+    return *cardDrawValues_;
+}
+
+bool Deck::hasCardOutside(const QSet<qint64>& unitIndices) const {
+    if (!isInserted())
+        return false;
+    if (cardOutside_ && cardOutside_->first == unitIndices)
+        return cardOutside_->second;
+    // One index range per gap between the given units: each asks for the
+    // first card in it, so even a deck whose only askable card is its last
+    // costs a few index seeks, not a walk over its cards.
+    QList<qint64> sorted = unitIndices.values();
+    std::sort(sorted.begin(), sorted.end());
+    bool found = false;
+    for (qsizetype gap = 0; gap <= sorted.size() && !found; ++gap) {
+        FetchRequest request;
+        request.where(QStringLiteral("deck"), persistentId());
+        if (gap > 0)
+            request.where(QStringLiteral("unitIndex"), FetchRequest::Op::greater, sorted[gap - 1]);
+        if (gap < sorted.size())
+            request.where(QStringLiteral("unitIndex"), FetchRequest::Op::less, sorted[gap]);
+        found = context()->exists(Card::schema(), request);
+    }
+    cardOutside_ = qMakePair(unitIndices, found);
+    return found;
+}
+
+void Deck::linkedRecordsChanged(const Relation& relation) {
+    // Any change to one of its cards (added, removed, edited, or rolled back).
+    if (relation.child == &Card::schema()) {
+        cardDrawValues_.reset();
+        cardOutside_.reset();
+    }
+}
+
 AnswerMode Deck::answerMode() const {
     return enumFromRaw(answerModeRaw(), AnswerMode::typed);
 }
@@ -79,7 +124,8 @@ QList<DeckFileGroup> Deck::groups() const {
     if (!data)
         return {};
     try {
-        return JsonRead::list(JSONCoding::decoder().parse(*data), QString(), &DeckFileGroup::fromJson);
+        return JsonRead::list(JSONCoding::decoder().parse(*data), QString(),
+                              &DeckFileGroup::fromJson);
     } catch (const DecodingError&) {
         return {};
     }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "db/Record.h"
+#include "model/Card.h"
 #include "values/DeckFileGroup.h"
 #include "values/Enumerations.h"
-#include "db/Record.h"
+
+#include <QSet>
 
 #include <optional>
 
-class Card;
 class Unit;
 
 // One deck of flashcards: its units (weeks or chapters, one of them current)
@@ -17,7 +19,8 @@ class Deck : public Record {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
     Q_PROPERTY(QString unitLabel READ unitLabel WRITE setUnitLabel NOTIFY changed)
-    Q_PROPERTY(qint64 currentUnitIndex READ currentUnitIndex WRITE setCurrentUnitIndex NOTIFY changed)
+    Q_PROPERTY(
+        qint64 currentUnitIndex READ currentUnitIndex WRITE setCurrentUnitIndex NOTIFY changed)
     Q_PROPERTY(double mixWeight READ mixWeight WRITE setMixWeight NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY changed)
     Q_PROPERTY(QString answerModeRaw READ answerModeRaw WRITE setAnswerModeRaw NOTIFY changed)
@@ -27,8 +30,19 @@ class Deck : public Record {
 
 public:
     enum Field {
-        fId, fName, fKind, fUnitLabel, fPromptFont, fCurrentUnitIndex, fMixWeight, fEnabled,
-        fAnswerModeRaw, fImportedAt, fUpdatedAt, fColorHex, fGroupsData
+        fId,
+        fName,
+        fKind,
+        fUnitLabel,
+        fPromptFont,
+        fCurrentUnitIndex,
+        fMixWeight,
+        fEnabled,
+        fAnswerModeRaw,
+        fImportedAt,
+        fUpdatedAt,
+        fColorHex,
+        fGroupsData
     };
     static const RecordSchema& schema();
     static inline const QString defaultColorHex = QStringLiteral("#397097");
@@ -62,12 +76,22 @@ public:
     QString colorHex() const { return textAt(fColorHex); }
     void setColorHex(const QString& v) { setValue(fColorHex, v); }
     std::optional<QByteArray> groupsData() const { return optionalBytesAt(fGroupsData); }
-    void setGroupsData(const std::optional<QByteArray>& v) { setValue(fGroupsData, optionalValue(v)); }
+    void setGroupsData(const std::optional<QByteArray>& v) {
+        setValue(fGroupsData, optionalValue(v));
+    }
 
     QList<Unit*> units() const;
     void addUnit(Unit* unit);
+    // Every card as a record: for screens and edits. A draw reads cardDrawValues.
     QList<Card*> cards() const;
     void addCard(Card* card);
+    // The draw values of the deck's cards, in their order, read once and kept
+    // until a card of the deck changes. Throws the fetch's error.
+    const QList<Card::DrawValues>& cardDrawValues() const;
+    // Whether a card lies outside the given units, read from the index (pending
+    // changes included) and kept until a card of the deck changes. Throws the
+    // fetch's error.
+    bool hasCardOutside(const QSet<qint64>& unitIndices) const;
 
     // Only "multipleChoice" reads as multiple choice.
     AnswerMode answerMode() const;
@@ -85,6 +109,13 @@ public:
     // Makes unit `index` current, restamps every unit's status, and sets updatedAt.
     void setCurrentUnit(qint64 index, const QDateTime& now);
 
+protected:
+    void linkedRecordsChanged(const Relation& relation) override;
+
 private:
     Deck();
+
+    mutable std::optional<QList<Card::DrawValues>> cardDrawValues_;
+    mutable std::optional<QPair<QSet<qint64>, bool>>
+        cardOutside_; // the units asked about, the answer
 };

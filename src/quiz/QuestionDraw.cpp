@@ -2,14 +2,15 @@
 // recently asked keys, the re-ask gap and the multiple-choice options.
 #include "quiz/QuizSession.h"
 
+#include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
-#include "values/MissRatio.h"
+#include "model/MissRatioCache.h"
 #include "model/ReviewLog.h"
 #include "model/Unit.h"
 #include "quiz/AnswerNormaliser.h"
-#include "db/ModelContext.h"
 #include "store/StoreContainer.h"
+#include "values/MissRatio.h"
 
 #include <QSet>
 
@@ -47,34 +48,29 @@ struct LoggedAnswer {
     bool missed;
 };
 
-// The recent miss ratio of each card of `cards`, from its review logs. One
-// query per range of card ids instead of one per card: a draw weighs
-// thousands of cards. The logs come back in stored order and are sorted by
-// time per card, stably, exactly as Card::recentMisses does.
-QHash<const Card*, double> recentMissRatios(const QList<const Card*>& cards) {
-    QHash<const Card*, double> ratios;
-    ratios.reserve(cards.size());
-    ModelContext* context = nullptr;
+// The recent miss ratio of each card, by id, from its review logs: known
+// ratios from the cache, the rest with one query per range of card ids
+// instead of one per card (a draw weighs thousands of cards). The logs come
+// back in stored order and are sorted by time per card, stably, exactly as
+// Card::recentMisses does.
+QHash<qint64, double> recentMissRatios(ModelContext& context, const QList<qint64>& cardIds) {
+    QHash<qint64, double> ratios;
+    ratios.reserve(cardIds.size());
     QHash<qint64, QList<LoggedAnswer>> histories;
-    histories.reserve(cards.size());
-    for (const Card* card : cards) {
-        if (const std::optional<double> known = card->knownMissRatio()) {
-            ratios.insert(card, *known);
-        } else if (card->isInserted() && (context == nullptr || card->context() == context)) {
-            context = card->context();
-            histories.insert(card->persistentId(), {});
-        } else {
-            ratios.insert(card, card->missRatio());
-        }
+    for (const qint64 id : cardIds) {
+        if (const std::optional<double> known = MissRatioCache::find(context, id))
+            ratios.insert(id, *known);
+        else
+            histories.insert(id, {});
     }
-    if (context == nullptr)
+    if (histories.isEmpty())
         return ratios;
 
     // Only the three columns, straight from the index: no log records are made.
     const QStringList columns{QStringLiteral("card"), QStringLiteral("timestamp"),
                               QStringLiteral("resultRaw")};
     for (const IdRange& range : rangesOf(histories.keys())) {
-        const QList<QList<QVariant>> logs = context->fetchValues(
+        const QList<QList<QVariant>> logs = context.fetchValues(
             ReviewLog::schema(),
             FetchRequest()
                 .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, range.from)
@@ -89,48 +85,43 @@ QHash<const Card*, double> recentMissRatios(const QList<const Card*>& cards) {
         }
     }
     QList<bool> flags;
-    for (const Card* card : cards) {
-        if (ratios.contains(card))
-            continue;
-        QList<LoggedAnswer>& history = histories[card->persistentId()];
-        std::stable_sort(history.begin(), history.end(),
+    for (auto history = histories.begin(); history != histories.end(); ++history) {
+        std::stable_sort(history->begin(), history->end(),
                          [](const LoggedAnswer& a, const LoggedAnswer& b) {
                              return a.timestampMs < b.timestampMs;
                          });
         flags.clear();
-        for (const LoggedAnswer& answer : std::as_const(history))
+        for (const LoggedAnswer& answer : std::as_const(*history))
             flags.append(answer.missed);
         const double ratio = MissRatio::ratio(flags, Selector::missRatioHalfLife);
-        card->rememberMissRatio(ratio);
-        ratios.insert(card, ratio);
+        MissRatioCache::remember(context, history.key(), ratio);
+        ratios.insert(history.key(), ratio);
     }
     return ratios;
 }
 
-// The candidates of the deck's cards, in the deck's order. With `weighing`,
-// only what the draw's weights depend on is worked out: a card of a unit not
-// yet started weighs nothing whatever it holds, and one missed fewer than
-// twice has a miss factor of 1 whatever its history; their logs and recall
-// are not read and stay at the neutral values.
-QList<SelectionCandidate> candidatesOf(const Deck& deck, const QDateTime& now,
-                                       const SpacedRepetition& scheduler,
-                                       const SelectionDeckContext* weighing) {
-    const QList<Card*> cards = deck.cards();
-    auto counts = [weighing](const Card* card) {
-        return weighing == nullptr || !weighing->futureUnitIndices.contains(card->unitIndex());
+// The candidates of a deck's cards, in the deck's order, from their draw
+// values. Only what the draw's weights depend on is worked out: a card of a
+// unit not yet started weighs nothing whatever it holds, and one missed fewer
+// than twice has a miss factor of 1 whatever its history; their logs and
+// recall are not read and stay at the neutral values.
+QList<SelectionCandidate> candidatesOf(ModelContext& context, const QList<Card::DrawValues>& cards,
+                                       const QDateTime& now, const SpacedRepetition& scheduler,
+                                       const SelectionDeckContext& weighing) {
+    auto counts = [&weighing](const Card::DrawValues& card) {
+        return !weighing.futureUnitIndices.contains(card.unitIndex);
     };
-    QList<const Card*> withHistory;
-    withHistory.reserve(cards.size());
-    for (const Card* card : cards) {
-        if (counts(card) && (weighing == nullptr || card->missed() >= Selector::missThreshold))
-            withHistory.append(card);
+    QList<qint64> withHistory;
+    for (const Card::DrawValues& card : cards) {
+        if (counts(card) && card.missed >= Selector::missThreshold)
+            withHistory.append(card.id);
     }
-    const QHash<const Card*, double> ratios = recentMissRatios(withHistory);
+    const QHash<qint64, double> ratios = recentMissRatios(context, withHistory);
     QList<SelectionCandidate> result;
     result.reserve(cards.size());
-    for (const Card* card : cards) {
-        result.append({card->key(), card->unitIndex(), card->missed(), ratios.value(card),
-                       counts(card) ? scheduler.retrievability(card->fsrs(), now) : 1.0});
+    for (const Card::DrawValues& card : cards) {
+        result.append({card.key, card.unitIndex, card.missed, ratios.value(card.id),
+                       counts(card) ? scheduler.retrievability(card.fsrs, now) : 1.0});
     }
     return result;
 }
@@ -161,7 +152,22 @@ QStringList withAskedFirst(const QStringList& keys, const QString& key, qsizetyp
 
 QList<SelectionCandidate> QuizSession::candidates(const Deck& deck, const QDateTime& now,
                                                   const SpacedRepetition& scheduler) {
-    return candidatesOf(deck, now, scheduler, nullptr);
+    // Every card as a record, every value worked out: the reference the draw's
+    // value path is held to.
+    QList<SelectionCandidate> result;
+    for (const Card* card : deck.cards()) {
+        result.append({card->key(), card->unitIndex(), card->missed(), card->missRatio(),
+                       scheduler.retrievability(card->fsrs(), now)});
+    }
+    return result;
+}
+
+QList<SelectionCandidate> QuizSession::drawCandidates(const Deck& deck, const QDateTime& now,
+                                                      const SpacedRepetition& scheduler,
+                                                      const SelectionDeckContext& selection) {
+    if (!deck.isInserted())
+        return {};
+    return candidatesOf(*deck.context(), deck.cardDrawValues(), now, scheduler, selection);
 }
 
 SelectionDeckContext QuizSession::selectionContext(const Deck& deck,
@@ -171,15 +177,7 @@ SelectionDeckContext QuizSession::selectionContext(const Deck& deck,
 }
 
 bool QuizSession::deckHasAskableCards(const Deck& deck) {
-    if (!deck.enabled())
-        return false;
-    const QList<Card*> cards = deck.cards();
-    if (cards.isEmpty())
-        return false;
-    const QSet<qint64> future = futureUnitIndices(deck);
-    return future.isEmpty() || std::any_of(cards.cbegin(), cards.cend(), [&](const Card* card) {
-               return !future.contains(card->unitIndex());
-           });
+    return deck.enabled() && deck.hasCardOutside(futureUnitIndices(deck));
 }
 
 std::optional<QString> QuizSession::pickDeck(const QHash<QString, double>& weights) {
@@ -217,27 +215,31 @@ void QuizSession::nextQuestion() {
     }
 
     const SelectionDeckContext selection = selectionContext(*deck, state->recentlyAskedKeys());
-    const QList<SelectionCandidate> offered = candidatesOf(*deck, now, scheduler_, &selection);
     qint64 percent = Selector::defaultGapPercent;
     try {
         percent = TessilorStore::settings(context_)->questionGapPercent();
     } catch (const std::exception&) {
         // The default gap.
     }
-    const std::optional<SelectionCandidate> picked =
-        Selector::pickUsing(offered, selection, percent, random_);
-    if (!picked) {
+    Card* card = nullptr;
+    qsizetype currentUnitCards = 0;
+    try {
+        const QList<Card::DrawValues>& cards = deck->cardDrawValues();
+        const std::optional<SelectionCandidate> picked = Selector::pickUsing(
+            drawCandidates(*deck, now, scheduler_, selection), selection, percent, random_);
+        if (picked)
+            card =
+                context_.fetchFirst<Card>(FetchRequest().where(QStringLiteral("key"), picked->id));
+        currentUnitCards = std::count_if(cards.cbegin(), cards.cend(), [deck](const auto& c) {
+            return c.unitIndex == deck->currentUnitIndex();
+        });
+    } catch (const std::exception&) {
+        card = nullptr; // the cards could not be read: nothing to ask
+    }
+    if (card == nullptr) {
         setPhase(Phase::of(PhaseKind::empty));
         return;
     }
-    const QList<Card*> cards = deck->cards();
-    const auto found = std::find_if(cards.cbegin(), cards.cend(),
-                                    [&](const Card* c) { return c->key() == picked->id; });
-    if (found == cards.cend()) {
-        setPhase(Phase::of(PhaseKind::empty));
-        return;
-    }
-    Card* card = *found;
 
     if (deck_ != deck) {
         deck_ = deck;
@@ -247,9 +249,6 @@ void QuizSession::nextQuestion() {
         card_ = card;
         emit cardChanged();
     }
-    const auto currentUnitCards =
-        std::count_if(cards.cbegin(), cards.cend(),
-                      [deck](const Card* c) { return c->unitIndex() == deck->currentUnitIndex(); });
     assign(reaskGap_, Selector::gapCount(currentUnitCards, percent), &QuizSession::reaskGapChanged);
 
     state->setRecentlyAskedKeys(
@@ -273,12 +272,21 @@ void QuizSession::nextQuestion() {
 
 MultipleChoiceOptions QuizSession::buildChoices(const Deck& deck, const Card& card) {
     const QString key = card.key();
-    const QList<Card*> deckCards = deck.cards();
-    QStringList firstPool;
-    for (const Card* other : deckCards) {
-        if (other->key() != key && other->unitIndex() == card.unitIndex())
-            firstPool.append(other->primaryAnswer());
-    }
+    const qint64 deckId = deck.persistentId();
+    // The answers are read by query, in the deck's order; no other card
+    // becomes a record.
+    auto answersOf = [this, &key](FetchRequest request) {
+        try {
+            return Card::primaryAnswers(
+                context_, request.where(QStringLiteral("key"), FetchRequest::Op::notEqual, key));
+        } catch (const std::exception&) {
+            return QStringList(); // without these answers
+        }
+    };
+    const QStringList firstPool =
+        answersOf(FetchRequest()
+                      .where(QStringLiteral("deck"), deckId)
+                      .where(QStringLiteral("unitIndex"), card.unitIndex()));
 
     // The second pool is drawn from only when the card's own distractors and
     // its unit's answers give fewer than three distinct ones (how many they
@@ -292,10 +300,10 @@ MultipleChoiceOptions QuizSession::buildChoices(const Deck& deck, const Card& ca
     MultipleChoiceOptions::appendUnique(firstPool, seen, chosen);
     QStringList secondPool;
     if (chosen.size() < MultipleChoiceOptions::maximumDistractors) {
-        for (const Card* other : deckCards) {
-            if (other->key() != key && other->unitIndex() != card.unitIndex())
-                secondPool.append(other->primaryAnswer());
-        }
+        secondPool = answersOf(
+            FetchRequest()
+                .where(QStringLiteral("deck"), deckId)
+                .where(QStringLiteral("unitIndex"), FetchRequest::Op::notEqual, card.unitIndex()));
         QList<Deck*> decks;
         try {
             decks = TessilorStore::decks(context_);
@@ -303,10 +311,9 @@ MultipleChoiceOptions QuizSession::buildChoices(const Deck& deck, const Card& ca
             // Without the other decks' answers.
         }
         for (const Deck* other : std::as_const(decks)) {
-            if (other->id() == deck.id())
-                continue;
-            for (const Card* otherCard : other->cards())
-                secondPool.append(otherCard->primaryAnswer());
+            if (other->id() != deck.id())
+                secondPool +=
+                    answersOf(FetchRequest().where(QStringLiteral("deck"), other->persistentId()));
         }
     }
     return MultipleChoiceOptions::make(card.primaryAnswer(), card.acceptedAnswers(),

@@ -160,10 +160,16 @@ public:
     // Writes a full backup; in awaitingBackup a success clears the lock.
     Q_INVOKABLE void backUpNow();
 
-    // The candidates of every card of the deck, in the deck's order, with the
-    // review histories read in a few range queries instead of one per card.
+    // The candidates of every card of the deck, in the deck's order, from the
+    // card records with every value worked out.
     static QList<SelectionCandidate> candidates(const Deck& deck, const QDateTime& now,
                                                 const SpacedRepetition& scheduler);
+    // What a draw weighs the same cards by, read as values: no card record is
+    // made, histories come in a few range queries, and what cannot change the
+    // weights (a unit not started, fewer than two misses) stays neutral.
+    static QList<SelectionCandidate> drawCandidates(const Deck& deck, const QDateTime& now,
+                                                    const SpacedRepetition& scheduler,
+                                                    const SelectionDeckContext& selection);
     static SelectionDeckContext selectionContext(const Deck& deck,
                                                  const QStringList& recentlyAsked);
     // Enabled, with at least one card outside the units not yet started.
