@@ -4,8 +4,12 @@
 #include "platform/PresentationControl.h"
 #include "platform/SystemSignals.h"
 #include "platform/fake/FakeAccessibilityPermission.h"
+#include "platform/fake/FakeAppIdentity.h"
 #include "platform/fake/FakeAppWindows.h"
+#include "platform/fake/FakeApplicationCatalogue.h"
 #include "platform/fake/FakeKeyboardCapture.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeNotificationService.h"
 #include "platform/fake/FakePresentationControl.h"
 #include "platform/fake/FakeSystemProbes.h"
 
@@ -24,4 +28,8 @@ struct FakePlatform {
     PresentationRequests presentation{presentationControl};
     FakeAppWindows appWindows;
     FakeAccessibilityPermission permission;
+    FakeAppIdentity identity;
+    FakeApplicationCatalogue applications;
+    FakeNotificationService notifications;
+    FakeLoginItem loginItem;
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -28,6 +29,12 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read,
                                     this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatchPending(); });
+    // Waiting for a reply reads whatever events arrive with it into xcb's own
+    // queue, where the socket notifier never sees them: hand them out before
+    // the event loop sleeps.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { dispatchQueued(); });
 }
 
 X11Connection::~X11Connection() {
@@ -60,11 +67,19 @@ void X11Connection::removeListener(int id) {
 }
 
 void X11Connection::dispatchPending() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        // Copied: a listener may add or remove listeners.
-        const QList<Listener> current = listeners_.values();
-        for (const Listener& listener : current)
-            listener(*event);
-        std::free(event);
-    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+        dispatch(event);
+}
+
+void X11Connection::dispatchQueued() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_))
+        dispatch(event);
+}
+
+void X11Connection::dispatch(xcb_generic_event_t* event) {
+    // Copied: a listener may add or remove listeners.
+    const QList<Listener> current = listeners_.values();
+    for (const Listener& listener : current)
+        listener(*event);
+    std::free(event);
 }

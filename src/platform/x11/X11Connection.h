@@ -46,6 +46,9 @@ public:
 
 private:
     X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
+    // Only what xcb already read off the socket.
+    void dispatchQueued();
+    void dispatch(xcb_generic_event_t* event);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;

@@ -1,0 +1,136 @@
+#include "platform/LinuxPlatform.h"
+
+#include "platform/NoDisplay.h"
+#include "platform/QtClock.h"
+#include "platform/dbus/DbusNotificationService.h"
+#include "platform/dbus/DbusSystemSignals.h"
+#include "platform/dbus/DbusVideoProbe.h"
+#include "platform/proc/ProcCameraProbe.h"
+#include "platform/x11/X11ActivationWatcher.h"
+#include "platform/x11/X11AppWindows.h"
+#include "platform/x11/X11Capability.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeyIdle.h"
+#include "platform/x11/X11KeyboardGrab.h"
+#include "platform/x11/X11PresentationControl.h"
+#include "platform/x11/X11SystemProbes.h"
+#include "platform/xdg/AutostartLoginItem.h"
+#include "platform/xdg/DesktopCatalogue.h"
+#include "platform/xdg/XdgAppIdentity.h"
+#include "platform/xdg/XdgApplicationCatalogue.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// Only when Qt itself runs on X11: the lock windows must live on the server
+// the keyboard is grabbed on.
+std::unique_ptr<X11Connection> openX11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return X11Connection::open();
+}
+
+} // namespace
+
+// Members are built in order and destroyed in reverse, so everything that
+// holds the X connection goes before it.
+struct LinuxPlatform::Parts {
+    QtClock clock;
+    SystemSignals systemSignals;
+    std::unique_ptr<X11Connection> x11 = openX11();
+    X11Capability capability{x11.get()};
+    DesktopCatalogue catalogue{DesktopCatalogue::dataDirsFromEnvironment(),
+                               DesktopCatalogue::localeFromEnvironment()};
+    XdgAppIdentity identity{catalogue};
+    XdgApplicationCatalogue applications{catalogue};
+    AutostartLoginItem loginItem;
+    ProcCameraProbe camera;
+    DbusVideoProbe video;
+    DbusSystemSignals dbusSignals{systemSignals};
+    DbusNotificationService notifications;
+
+    // X11 backends, or the stand-ins without a display.
+    std::unique_ptr<X11KeyIdle> keyIdle;
+    std::unique_ptr<SystemProbing> probes;
+    std::unique_ptr<X11ActivationWatcher> activation;
+    std::unique_ptr<KeyboardCapture> keyboard;
+    std::unique_ptr<AppWindows> appWindows;
+    std::unique_ptr<PresentationControl> presentationControl;
+    std::unique_ptr<PresentationRequests> presentation;
+
+    Parts() {
+        if (x11) {
+            keyIdle = std::make_unique<X11KeyIdle>(*x11);
+            probes = std::make_unique<X11SystemProbes>(*x11, identity, video, camera, *keyIdle,
+                                                       capability);
+            activation = std::make_unique<X11ActivationWatcher>(*x11, systemSignals);
+            keyboard = std::make_unique<X11KeyboardGrab>(*x11, X11KeyboardGrab::qtConnection());
+            appWindows = std::make_unique<X11AppWindows>(*x11);
+            presentationControl = std::make_unique<X11PresentationControl>(*x11);
+        } else {
+            probes = std::make_unique<NoDisplayProbes>();
+            keyboard = std::make_unique<NoKeyboardCapture>();
+            appWindows = std::make_unique<NoAppWindows>();
+            presentationControl = std::make_unique<NoPresentationControl>();
+        }
+        presentation = std::make_unique<PresentationRequests>(*presentationControl);
+    }
+
+    ~Parts() {
+        // The requests go first (they may apply a last mask), then the X11 users.
+        presentation.reset();
+        presentationControl.reset();
+        appWindows.reset();
+        keyboard.reset();
+        activation.reset();
+        probes.reset();
+        keyIdle.reset();
+    }
+};
+
+LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {}
+LinuxPlatform::~LinuxPlatform() = default;
+
+Clock& LinuxPlatform::clock() {
+    return parts_->clock;
+}
+SystemSignals& LinuxPlatform::systemSignals() {
+    return parts_->systemSignals;
+}
+AccessibilityPermission& LinuxPlatform::permission() {
+    return parts_->capability;
+}
+SystemProbing& LinuxPlatform::probes() {
+    return *parts_->probes;
+}
+KeyboardCapture& LinuxPlatform::keyboard() {
+    return *parts_->keyboard;
+}
+PresentationRequests& LinuxPlatform::presentation() {
+    return *parts_->presentation;
+}
+AppWindows& LinuxPlatform::appWindows() {
+    return *parts_->appWindows;
+}
+AppIdentity& LinuxPlatform::identity() {
+    return parts_->identity;
+}
+ApplicationCatalogue& LinuxPlatform::applications() {
+    return parts_->applications;
+}
+NotificationService& LinuxPlatform::notifications() {
+    return parts_->notifications;
+}
+LoginItem& LinuxPlatform::loginItem() {
+    return parts_->loginItem;
+}
+CameraProbe& LinuxPlatform::camera() {
+    return parts_->camera;
+}
+VideoProbe& LinuxPlatform::video() {
+    return parts_->video;
+}
+bool LinuxPlatform::hasX11() const {
+    return parts_->x11 != nullptr;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/AccessibilityPermission.h"
+#include "platform/AppIdentity.h"
+#include "platform/AppWindows.h"
+#include "platform/ApplicationCatalogue.h"
+#include "platform/CameraProbe.h"
+#include "platform/Clock.h"
+#include "platform/KeyboardCapture.h"
+#include "platform/LoginItem.h"
+#include "platform/NotificationService.h"
+#include "platform/PresentationControl.h"
+#include "platform/SystemProbing.h"
+#include "platform/SystemSignals.h"
+#include "platform/VideoProbe.h"
+
+#include <memory>
+
+// The real desktop on Linux: the one place that builds the application's
+// platform set, so no engine chooses its backend. With an X11 display the
+// X11 backends serve; without one (Wayland, or no display) stand-ins give
+// the harmless answers and the capability says why locking cannot work.
+//
+// Build it after the QGuiApplication and destroy it before (the keyboard grab
+// uses Qt's X connection).
+class LinuxPlatform {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform();
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+    Clock& clock();
+    SystemSignals& systemSignals();
+    AccessibilityPermission& permission();
+    SystemProbing& probes();
+    KeyboardCapture& keyboard();
+    // The presentation every keeper requests through (the lock, a session's lockdown).
+    PresentationRequests& presentation();
+    AppWindows& appWindows();
+    AppIdentity& identity();
+    ApplicationCatalogue& applications();
+    NotificationService& notifications();
+    LoginItem& loginItem();
+    CameraProbe& camera();
+    VideoProbe& video();
+
+    // Whether the X11 backends are in use.
+    bool hasX11() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};

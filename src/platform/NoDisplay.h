@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/AppWindows.h"
+#include "platform/KeyboardCapture.h"
+#include "platform/PresentationControl.h"
+#include "platform/SystemProbing.h"
+
+// What stands in for the X11 backends when there is no X11 display (a
+// Wayland session, or none at all): nothing can be locked, so every answer is
+// the harmless one and the capability reports why.
+class NoDisplayProbes final : public SystemProbing {
+public:
+    SystemSnapshot snapshot(const QDateTime& now) override {
+        SystemSnapshot snapshot;
+        snapshot.secondsSinceKeyboardInput = 1e9;
+        snapshot.accessibilityTrusted = false;
+        snapshot.now = now;
+        return snapshot;
+    }
+    bool isCallAppVisible(const QStringList&) override { return false; }
+};
+
+class NoKeyboardCapture final : public KeyboardCapture {
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+};
+
+class NoPresentationControl final : public PresentationControl {
+public:
+    void activate() override {}
+    void apply(PresentationMask) override {}
+};
+
+class NoAppWindows final : public AppWindows {
+public:
+    bool canControl() const override { return false; }
+    std::optional<QList<WindowId>> windows(qint64) override { return std::nullopt; }
+    std::optional<bool> isFullScreen(WindowId) override { return std::nullopt; }
+    std::optional<bool> isMinimized(WindowId) override { return std::nullopt; }
+    Status setFullScreen(WindowId, bool) override { return -1; }
+    Status setMinimized(WindowId, bool) override { return -1; }
+    Status setHidden(qint64, bool) override { return -1; }
+};

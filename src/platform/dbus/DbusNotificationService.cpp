@@ -1,0 +1,129 @@
+#include "platform/dbus/DbusNotificationService.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+
+// Asking the bus itself; it answers at once unless something is badly wrong.
+constexpr int kBusTimeoutMs = 500;
+// Notify may start the server first; nothing waits on the answer.
+constexpr int kNotifyTimeoutMs = 10000;
+
+bool busSays(const QDBusConnection& bus, const QString& method, const QVariantList& arguments,
+             const std::function<bool(const QVariant&)>& test) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kBus, QStringLiteral("/org/freedesktop/DBus"), kBus, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           test(reply.arguments().first());
+}
+
+} // namespace
+
+DbusNotificationService::DbusNotificationService(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {
+    if (bus_.isConnected())
+        bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                     SLOT(closed(uint, uint)));
+}
+
+DbusNotificationService::~DbusNotificationService() = default;
+
+bool DbusNotificationService::isAvailable() {
+    if (!bus_.isConnected())
+        return false;
+    return busSays(bus_, QStringLiteral("NameHasOwner"), {kService},
+                   [](const QVariant& v) { return v.toBool(); }) ||
+           busSays(bus_, QStringLiteral("ListActivatableNames"), {},
+                   [](const QVariant& v) { return v.toStringList().contains(kService); });
+}
+
+void DbusNotificationService::post(const QString& id, const QString& title, const QString& body) {
+    Shown& shown = shown_[id];
+    if (shown.awaiting) {
+        shown.next = Content{title, body};
+        shown.withdrawn = false;
+        return;
+    }
+    notify(id, {title, body});
+}
+
+void DbusNotificationService::withdraw(const QString& id) {
+    const auto found = shown_.find(id);
+    if (found == shown_.end())
+        return;
+    if (found->awaiting) {
+        found->withdrawn = true;
+        found->next.reset();
+        return;
+    }
+    close(found->serverId);
+    shown_.erase(found);
+}
+
+void DbusNotificationService::notify(const QString& id, const Content& content) {
+    Shown& shown = shown_[id];
+    shown.awaiting = true;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    // The desktop entry lets the server show Tessilor's icon and settings.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("tessilor")}};
+    call.setArguments({
+        QStringLiteral("Tessilor"), // app_name
+        shown.serverId,             // replaces_id
+        QString(),                  // app_icon
+        content.title,              // summary
+        content.body,               // body
+        QStringList(),              // actions
+        hints,                      // hints
+        -1,                         // expire_timeout: the server's
+    });
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, kNotifyTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, id] {
+        pending->deleteLater();
+        const auto found = shown_.find(id);
+        if (found == shown_.end())
+            return;
+        found->awaiting = false;
+        const QDBusMessage reply = pending->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            found->serverId = reply.arguments().first().toUInt();
+        if (found->withdrawn) {
+            close(found->serverId);
+            shown_.erase(found);
+        } else if (found->next) {
+            const Content next = *found->next;
+            found->next.reset();
+            notify(id, next);
+        } else if (found->serverId == 0) {
+            shown_.erase(found); // never shown: nothing to replace or close
+        }
+    });
+}
+
+void DbusNotificationService::close(uint serverId) {
+    if (serverId == 0)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                       QStringLiteral("CloseNotification"));
+    call.setArguments({serverId});
+    bus_.asyncCall(call, kNotifyTimeoutMs);
+}
+
+void DbusNotificationService::closed(uint serverId, uint) {
+    // Dismissed or expired: a later post of its identifier is a new notification.
+    for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+        if (it->serverId == serverId && !it->awaiting) {
+            shown_.erase(it);
+            return;
+        }
+    }
+}

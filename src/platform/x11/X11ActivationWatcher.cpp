@@ -1,0 +1,68 @@
+#include "platform/x11/X11ActivationWatcher.h"
+
+#include "platform/SystemSignals.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QCoreApplication>
+
+using x11probes::Reply;
+
+X11ActivationWatcher::X11ActivationWatcher(X11Connection& connection, SystemSignals& systemSignals)
+    : connection_(connection), signals_(systemSignals),
+      activeWindowAtom_(connection.atom("_NET_ACTIVE_WINDOW")),
+      pidAtom_(connection.atom("_NET_WM_PID")) {
+    xcb_connection_t* c = connection_.xcb();
+    // Other parts of Tessilor listen on the root through the same connection:
+    // add to this client's event mask rather than replace it.
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, connection_.root()), nullptr));
+    const uint32_t mask =
+        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, connection_.root(), XCB_CW_EVENT_MASK, &mask);
+    active_ = readActiveWindow();
+    listener_ = connection_.addListener([this](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == connection_.root() && notify.atom == activeWindowAtom_)
+            activeWindowChanged();
+    });
+}
+
+X11ActivationWatcher::~X11ActivationWatcher() {
+    connection_.removeListener(listener_);
+}
+
+void X11ActivationWatcher::activeWindowChanged() {
+    const xcb_window_t active = readActiveWindow();
+    if (active == active_)
+        return;
+    active_ = active;
+    if (active == XCB_WINDOW_NONE)
+        return;
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, active, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), &error));
+    if (error != nullptr) {
+        // Gone already: nothing came to the front.
+        std::free(error);
+        return;
+    }
+    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4 &&
+        *static_cast<const uint32_t*>(xcb_get_property_value(pid.get())) ==
+            QCoreApplication::applicationPid())
+        return;
+    emit signals_.applicationActivated();
+}
+
+xcb_window_t X11ActivationWatcher::readActiveWindow() {
+    xcb_connection_t* c = connection_.xcb();
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, connection_.root(), activeWindowAtom_, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}

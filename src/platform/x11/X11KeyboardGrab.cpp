@@ -1,0 +1,268 @@
+#include "platform/x11/X11KeyboardGrab.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+constexpr uint32_t rootEvents = XCB_EVENT_MASK_FOCUS_CHANGE;
+constexpr uint32_t targetEvents = XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
+const char* describe(uint8_t status) {
+    switch (status) {
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+        return "another client holds it";
+    case XCB_GRAB_STATUS_FROZEN:
+        return "another client froze it";
+    case XCB_GRAB_STATUS_NOT_VIEWABLE:
+        return "the window is not viewable";
+    case XCB_GRAB_STATUS_INVALID_TIME:
+        return "invalid time";
+    default:
+        return "the X server refused";
+    }
+}
+
+} // namespace
+
+X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* grabber)
+    : connection_(connection), grabber_(grabber != nullptr ? grabber : connection.xcb()) {
+    retry_.setSingleShot(true);
+    retry_.callOnTimeout([this] { retake(); });
+    listener_ =
+        connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+}
+
+X11KeyboardGrab::~X11KeyboardGrab() {
+    stop();
+    connection_.removeListener(listener_);
+}
+
+xcb_connection_t* X11KeyboardGrab::qtConnection() {
+    if (qGuiApp == nullptr)
+        return nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return x11->connection();
+    return nullptr;
+}
+
+void X11KeyboardGrab::setTarget(xcb_window_t window) {
+    if (window == connection_.root())
+        window = XCB_WINDOW_NONE;
+    if (window == target_)
+        return;
+    if (running_ && target_ != XCB_WINDOW_NONE)
+        unwatch(target_);
+    target_ = window;
+    if (!running_)
+        return;
+    if (target_ != XCB_WINDOW_NONE)
+        watch(target_, targetEvents);
+    retake();
+}
+
+uint8_t X11KeyboardGrab::grabOn(xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(grabber_,
+                                xcb_grab_keyboard(grabber_, 1, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                &error));
+    if (error != nullptr || !reply) {
+        // BadWindow: the window went away, which for the grab is as good as unmapped.
+        std::free(error);
+        return XCB_GRAB_STATUS_NOT_VIEWABLE;
+    }
+    return reply->status;
+}
+
+uint8_t X11KeyboardGrab::take() {
+    xcb_window_t window = target_ != XCB_WINDOW_NONE ? target_ : connection_.root();
+    uint8_t status = grabOn(window);
+    if (status == XCB_GRAB_STATUS_NOT_VIEWABLE && window != connection_.root()) {
+        // Hold the keyboard on the root until the target is mapped.
+        window = connection_.root();
+        status = grabOn(window);
+    }
+    if (status == XCB_GRAB_STATUS_SUCCESS) {
+        held_ = true;
+        grabWindow_ = window;
+    }
+    return status;
+}
+
+bool X11KeyboardGrab::start() {
+    if (running_)
+        return true;
+    // Watched before the grab, so a loss right after it is not missed.
+    watch(connection_.root(), rootEvents);
+    if (target_ != XCB_WINDOW_NONE)
+        watch(target_, targetEvents);
+    uint8_t status = XCB_GRAB_STATUS_SUCCESS;
+    for (int attempt = 1; attempt <= quickAttempts; ++attempt) {
+        status = take();
+        if (status == XCB_GRAB_STATUS_SUCCESS) {
+            running_ = true;
+            attempts_ = 0;
+            warnedLost_ = false;
+            return true;
+        }
+        const bool passing =
+            status == XCB_GRAB_STATUS_ALREADY_GRABBED || status == XCB_GRAB_STATUS_FROZEN;
+        if (!passing || attempt == quickAttempts)
+            break;
+        QThread::msleep(quickInterval.count());
+    }
+    unwatchAll();
+    qWarning().noquote() << QStringLiteral("KeyboardGrab: could not take the keyboard (%1)")
+                                .arg(QLatin1String(describe(status)));
+    return false;
+}
+
+void X11KeyboardGrab::stop() {
+    if (!running_)
+        return;
+    running_ = false;
+    retry_.stop();
+    if (held_) {
+        xcb_ungrab_keyboard(grabber_, XCB_CURRENT_TIME);
+        xcb_flush(grabber_);
+        held_ = false;
+    }
+    unwatchAll();
+}
+
+void X11KeyboardGrab::retakeSoon() {
+    if (!running_)
+        return;
+    // A fresh sign of loss starts the quick attempts again.
+    attempts_ = 0;
+    retry_.start(0);
+}
+
+void X11KeyboardGrab::retake() {
+    if (!running_)
+        return;
+    retry_.stop();
+    if (take() == XCB_GRAB_STATUS_SUCCESS) {
+        attempts_ = 0;
+        if (warnedLost_)
+            qInfo("KeyboardGrab: the keyboard is taken again");
+        warnedLost_ = false;
+        return;
+    }
+    ++attempts_;
+    if (attempts_ == quickAttempts && !warnedLost_) {
+        warnedLost_ = true;
+        qWarning("KeyboardGrab: another client holds the keyboard; retrying every second");
+    }
+    retry_.start(attempts_ < quickAttempts ? quickInterval : slowInterval);
+}
+
+void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
+    if (!running_)
+        return;
+    switch (event.response_type & 0x7f) {
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        // Focus-in and focus-out events share one layout.
+        const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+        const bool ours = focus.event == connection_.root() || focus.event == target_ ||
+                          focus.event == grabWindow_;
+        if (ours &&
+            (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_UNGRAB)) {
+            held_ = false;
+            retakeSoon();
+        }
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        if (target_ != XCB_WINDOW_NONE && unmap.window == target_) {
+            if (grabWindow_ == target_)
+                held_ = false;
+            retakeSoon();
+        }
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        // The target is back: move the grab from the root onto it.
+        if (target_ != XCB_WINDOW_NONE && map.window == target_ && grabWindow_ != target_)
+            retakeSoon();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroy = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (target_ != XCB_WINDOW_NONE && destroy.window == target_) {
+            watched_.remove(target_); // nothing left to deselect
+            if (grabWindow_ == target_)
+                held_ = false;
+            target_ = XCB_WINDOW_NONE;
+            retakeSoon();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool X11KeyboardGrab::watch(xcb_window_t window, uint32_t mask) {
+    xcb_connection_t* c = connection_.xcb();
+    // The event mask is per client and other parts of Tessilor share this
+    // connection: add to it, and remember what was added to take only that away.
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    if (error != nullptr || !attributes) {
+        std::free(error);
+        return false;
+    }
+    const uint32_t added = mask & ~attributes->your_event_mask;
+    if (added == 0)
+        return true;
+    const uint32_t value = attributes->your_event_mask | mask;
+    error = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &value));
+    if (error != nullptr) {
+        std::free(error);
+        return false;
+    }
+    watched_[window] |= added;
+    return true;
+}
+
+void X11KeyboardGrab::unwatch(xcb_window_t window) {
+    const uint32_t added = watched_.take(window);
+    if (added == 0)
+        return;
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    if (error != nullptr || !attributes) {
+        std::free(error); // gone: its selections went with it
+        return;
+    }
+    const uint32_t value = attributes->your_event_mask & ~added;
+    std::free(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &value)));
+}
+
+void X11KeyboardGrab::unwatchAll() {
+    const QList<xcb_window_t> windows = watched_.keys();
+    for (const xcb_window_t window : windows)
+        unwatch(window);
+}

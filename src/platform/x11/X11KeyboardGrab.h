@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/KeyboardCapture.h"
+
+#include <QHash>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+
+class X11Connection;
+
+// The lock's hold on the keyboard: an active grab of the whole keyboard, which
+// also beats the window manager's own shortcuts (Alt+Tab, Super). The grab is
+// made on the target window, the lock's covering window, or on the root until
+// that window exists and is mapped.
+//
+// The client that grabs is the one that receives the keys. In the application
+// that is Qt's own connection (qtConnection()), so typing and Esc still reach
+// Tessilor's lock windows while every other client gets nothing. Events about
+// the grab are watched on Tessilor's own connection.
+//
+// Taking it: a few attempts 40 ms apart (at most 160 ms of waiting) when
+// another client holds the keyboard for a moment (a window manager's switcher,
+// an open menu); then start() gives up, and the lock retries on its own
+// schedule. A target that is not viewable yet is no reason to fail: the root
+// holds the keyboard meanwhile.
+//
+// Losing it, and the rule for noticing: the server ends a grab when its window
+// stops being viewable, and a grab can be released by the grabbing client
+// itself (Qt closing a popup). The end of a grab is reported as focus events
+// with mode Ungrab on the grab window (a pair on it when it has the focus
+// itself), and while any client holds the keyboard focus changes come with
+// mode WhileGrabbed. So a FocusIn or FocusOut on the root, the target or the
+// grab window with mode Ungrab, or Normal (focus moved with no grab in
+// force), means the keyboard is free, and so does the target being unmapped
+// or destroyed. Each of these retakes the grab at once from the event loop:
+// grabbing again while still holding it is harmless. While the target is not
+// viewable the grab sits on the root, and moves back when the target is
+// mapped. When another client holds the keyboard, retries follow 40 ms apart,
+// then once a second until the grab is back or the capture stops; nothing is
+// polled while the grab is held.
+class X11KeyboardGrab final : public KeyboardCapture {
+public:
+    static constexpr int quickAttempts = 5;
+    static constexpr std::chrono::milliseconds quickInterval{40};
+    static constexpr std::chrono::milliseconds slowInterval{1000};
+
+    // `grabber` makes the grab and receives the keys; none: `connection` itself.
+    // It must outlive this object (destroy the capture before the application).
+    explicit X11KeyboardGrab(X11Connection& connection, xcb_connection_t* grabber = nullptr);
+    ~X11KeyboardGrab() override;
+
+    // Qt's own X connection; none when Qt does not run on X11.
+    static xcb_connection_t* qtConnection();
+
+    // The window to grab on; XCB_WINDOW_NONE for the root. A running grab moves.
+    void setTarget(xcb_window_t window);
+    xcb_window_t target() const { return target_; }
+
+    bool start() override;
+    void stop() override;
+    // True from a successful start until stop, also while a lost grab is retaken.
+    bool isRunning() const override { return running_; }
+    // Whether the grab is in hand now, and on which window.
+    bool isHeld() const { return held_; }
+    xcb_window_t grabWindow() const { return held_ ? grabWindow_ : xcb_window_t(XCB_WINDOW_NONE); }
+
+private:
+    uint8_t grabOn(xcb_window_t window);
+    uint8_t take();
+    void retakeSoon();
+    void retake();
+    void onEvent(const xcb_generic_event_t& event);
+    bool watch(xcb_window_t window, uint32_t mask);
+    void unwatch(xcb_window_t window);
+    void unwatchAll();
+
+    X11Connection& connection_;
+    xcb_connection_t* grabber_;
+    xcb_window_t target_ = XCB_WINDOW_NONE;
+    xcb_window_t grabWindow_ = XCB_WINDOW_NONE;
+    bool running_ = false;
+    bool held_ = false;
+    bool warnedLost_ = false;
+    int attempts_ = 0;
+    QTimer retry_;
+    // The event-mask bits this capture added on each window, removed again on stop.
+    QHash<xcb_window_t, uint32_t> watched_;
+    int listener_ = 0;
+};

@@ -1,0 +1,148 @@
+#include "platform/x11/X11SystemProbes.h"
+
+#include "platform/AccessibilityPermission.h"
+#include "platform/AppIdentity.h"
+#include "platform/CameraProbe.h"
+#include "platform/VideoProbe.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeyIdle.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+using x11probes::Reply;
+
+namespace {
+
+constexpr uint16_t anyMouseButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                    XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+
+// X11 reports device pixels; Qt keeps each screen's top-left in device pixels
+// and scales its size. A window takes the scale of the screen under its centre.
+QRectF toLogical(const QRect& window, const QList<X11SystemProbes::ScreenArea>& screens) {
+    const QPointF centre = QRectF(window).center();
+    for (const auto& screen : screens) {
+        const double ratio = screen.devicePixelRatio;
+        const QRectF device(screen.geometry.topLeft(), screen.geometry.size() * ratio);
+        if (device.contains(centre))
+            return {screen.geometry.topLeft() + (window.topLeft() - device.topLeft()) / ratio,
+                    QSizeF(window.size()) / ratio};
+    }
+    const double ratio = screens.isEmpty() ? 1 : screens.first().devicePixelRatio;
+    return {QPointF(window.topLeft()) / ratio, QSizeF(window.size()) / ratio};
+}
+
+WindowDescription describe(const X11Window& window,
+                           const QList<X11SystemProbes::ScreenArea>& screens) {
+    return {window.identity.pid, QString(), window.layer, toLogical(window.geometry, screens),
+            window.opacity};
+}
+
+} // namespace
+
+QList<X11SystemProbes::ScreenArea> X11SystemProbes::qtScreens() {
+    QList<ScreenArea> areas;
+    if (qGuiApp == nullptr)
+        return areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append({QRectF(screen->geometry()), screen->devicePixelRatio()});
+    return areas;
+}
+
+X11SystemProbes::X11SystemProbes(X11Connection& connection, AppIdentity& identity,
+                                 VideoProbe& video, CameraProbe& camera, X11KeyIdle& keyIdle,
+                                 AccessibilityPermission& capability, ScreenSource screens)
+    : connection_(connection), windowList_(connection), identity_(identity), video_(video),
+      camera_(camera), keyIdle_(keyIdle), capability_(capability), screens_(std::move(screens)),
+      ownPid_(QCoreApplication::applicationPid()) {}
+
+SystemSnapshot X11SystemProbes::snapshot(const QDateTime& now) {
+    xcb_connection_t* c = connection_.xcb();
+    // Asked first and answered with the window list's round trips.
+    const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, connection_.root());
+    const QList<X11Window> windows = windowList_.clientWindows();
+
+    SystemSnapshot snapshot;
+    snapshot.now = now;
+    // One reading of the window list serves the owner and the video question.
+    const QList<WindowOwner> owners = fullScreenOwners(windows, screens_());
+    if (!owners.isEmpty())
+        snapshot.fullScreenApp = owners.first().name;
+    if (const auto video = video_.videoOwner()) {
+        snapshot.videoPlayingApp = video->name;
+        snapshot.videoIsFullScreen =
+            std::any_of(owners.cbegin(), owners.cend(),
+                        [&](const WindowOwner& owner) { return owner.pid == video->pid; });
+    }
+    snapshot.cameraInUse = camera_.cameraInUse();
+    snapshot.frontmostBundleID = frontmostAppId(windows);
+    snapshot.secondsSinceKeyboardInput = keyIdle_.secondsSinceLastKeyPress();
+    const Reply<xcb_query_pointer_reply_t> pointerState(
+        xcb_query_pointer_reply(c, pointer, nullptr));
+    snapshot.mouseButtonHeld = pointerState && (pointerState->mask & anyMouseButton) != 0;
+    snapshot.accessibilityTrusted = capability_.isTrusted();
+    return snapshot;
+}
+
+bool X11SystemProbes::isCallAppVisible(const QStringList& appIDs) {
+    if (appIDs.isEmpty())
+        return false;
+    const QList<ScreenArea> screens = screens_();
+    for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
+        // The cheap size test first: naming an application may read files.
+        const WindowDescription description = describe(window, screens);
+        if (!WindowListProbe::isVisibleWindow(description, {description.pid}))
+            continue;
+        const auto appId = identity_.appIdOfWindow(window.identity);
+        if (!appId)
+            continue;
+        for (const QString& wanted : appIDs) {
+            if (identity_.sameApp(wanted, *appId))
+                return true;
+        }
+    }
+    return false;
+}
+
+QList<WindowOwner> X11SystemProbes::fullScreenOwners() {
+    return fullScreenOwners(windowList_.clientWindows(), screens_());
+}
+
+QList<WindowOwner> X11SystemProbes::fullScreenOwners(const QList<X11Window>& windows,
+                                                     const QList<ScreenArea>& screens) {
+    QList<QRectF> screenRects;
+    for (const ScreenArea& screen : screens)
+        screenRects.append(screen.geometry);
+    QList<WindowDescription> descriptions;
+    for (const X11Window& window : X11WindowList::onScreen(windows)) {
+        WindowDescription description = describe(window, screens);
+        // Names cost a look-up: only screen-sized windows get one.
+        if (!WindowListProbe::fullScreenOwners({description}, screenRects, ownPid_).isEmpty())
+            description.ownerName = ownerName(window.identity);
+        descriptions.append(description);
+    }
+    return WindowListProbe::fullScreenOwners(descriptions, screenRects, ownPid_);
+}
+
+std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
+    const auto active = windowList_.activeWindow();
+    if (!active)
+        return std::nullopt;
+    const auto listed = std::find_if(windows.cbegin(), windows.cend(),
+                                     [&](const X11Window& window) { return window.id == *active; });
+    if (listed != windows.cend())
+        return identity_.appIdOfWindow(listed->identity);
+    const QList<X11Window> read = windowList_.read({*active});
+    if (read.isEmpty())
+        return std::nullopt;
+    return identity_.appIdOfWindow(read.first().identity);
+}
+
+QString X11SystemProbes::ownerName(const WindowIdentity& window) {
+    if (const auto appId = identity_.appIdOfWindow(window))
+        return identity_.displayName(*appId);
+    return window.wmClassName;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/SystemProbing.h"
+#include "platform/WindowListProbe.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QList>
+#include <QRectF>
+
+#include <functional>
+
+class AccessibilityPermission;
+class AppIdentity;
+class CameraProbe;
+class VideoProbe;
+class X11Connection;
+class X11KeyIdle;
+
+// The lock engine's look at an X11 desktop. Windows come from the window
+// manager's client list (only those on screen), screens from Qt; the video,
+// camera and application identity from their own probes. Nothing is kept
+// between calls.
+class X11SystemProbes final : public SystemProbing {
+public:
+    // A screen as Qt gives it: geometry in logical pixels, and the factor to
+    // the device pixels X11 reports windows in.
+    struct ScreenArea {
+        QRectF geometry;
+        double devicePixelRatio = 1;
+    };
+    using ScreenSource = std::function<QList<ScreenArea>()>;
+    // Every QScreen of the application, in Qt's order.
+    static QList<ScreenArea> qtScreens();
+
+    X11SystemProbes(X11Connection& connection, AppIdentity& identity, VideoProbe& video,
+                    CameraProbe& camera, X11KeyIdle& keyIdle, AccessibilityPermission& capability,
+                    ScreenSource screens = qtScreens);
+
+    SystemSnapshot snapshot(const QDateTime& now) override;
+    bool isCallAppVisible(const QStringList& appIDs) override;
+
+    // Other processes' full-screen windows' owners, front to back.
+    QList<WindowOwner> fullScreenOwners();
+
+private:
+    QList<WindowOwner> fullScreenOwners(const QList<X11Window>& windows,
+                                        const QList<ScreenArea>& screens);
+    std::optional<QString> frontmostAppId(const QList<X11Window>& windows);
+    QString ownerName(const WindowIdentity& window);
+
+    X11Connection& connection_;
+    X11WindowList windowList_;
+    AppIdentity& identity_;
+    VideoProbe& video_;
+    CameraProbe& camera_;
+    X11KeyIdle& keyIdle_;
+    AccessibilityPermission& capability_;
+    ScreenSource screens_;
+    qint64 ownPid_;
+};

@@ -1,0 +1,272 @@
+#include "DesktopFixture.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <xcb/xcb_icccm.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+using x11probes::Reply;
+
+namespace {
+
+// Shift on the keyboards Xvfb offers: a press that types nothing.
+constexpr uint8_t harmlessKeycode = 50;
+
+} // namespace
+
+DesktopClient::DesktopClient() {
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_) != 0) {
+        ADD_FAILURE() << "cannot reach the X display $DISPLAY";
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    screen_ = screens.data;
+}
+
+DesktopClient::~DesktopClient() {
+    xcb_disconnect(connection_);
+}
+
+xcb_atom_t DesktopClient::atom(const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+void DesktopClient::sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    // Errors of requests nobody checks land here; they do not matter to tests.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+        std::free(event);
+}
+
+xcb_window_t DesktopClient::show(const WindowSetup& setup) {
+    const xcb_window_t window = xcb_generate_id(connection_);
+    const QRect& g = setup.geometry;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root(), int16_t(g.x()),
+                      int16_t(g.y()), uint16_t(g.width()), uint16_t(g.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    auto setCardinals = [&](xcb_atom_t property, xcb_atom_t type, QList<uint32_t> values) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 32,
+                            uint32_t(values.size()), values.constData());
+    };
+    auto setBytes = [&](xcb_atom_t property, xcb_atom_t type, const QByteArray& bytes) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                            uint32_t(bytes.size()), bytes.constData());
+    };
+    if (setup.pid != 0)
+        setCardinals(atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, {uint32_t(setup.pid)});
+    setBytes(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+             setup.instance + QByteArray(1, '\0') + setup.className + QByteArray(1, '\0'));
+    setBytes(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, setup.className);
+    if (setup.gtkApplicationId)
+        setBytes(atom("_GTK_APPLICATION_ID"), atom("UTF8_STRING"), *setup.gtkApplicationId);
+    if (setup.opacity)
+        setCardinals(atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL,
+                     {uint32_t(*setup.opacity * std::numeric_limits<uint32_t>::max())});
+    if (!setup.type.isEmpty())
+        setCardinals(atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, {atom(setup.type.constData())});
+    if (setup.fullScreen)
+        setCardinals(atom("_NET_WM_STATE"), XCB_ATOM_ATOM, {atom("_NET_WM_STATE_FULLSCREEN")});
+    // Placed where asked, as a user-placed window is.
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_position(&hints, 1, int32_t(g.x()), int32_t(g.y()));
+    xcb_icccm_size_hints_set_size(&hints, 1, int32_t(g.width()), int32_t(g.height()));
+    xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
+    xcb_map_window(connection_, window);
+    sync();
+    // openbox gives new ordinary windows the focus and raises them: wait for
+    // that too, or a later activation could be overtaken by it.
+    const bool ordinary = setup.type.isEmpty();
+    if (ordinary)
+        ordinaryWindows_.append(window);
+    EXPECT_TRUE(waitUntil([&] {
+        return isViewable(window) && stackingFrontToBack().contains(window) &&
+               (!setup.fullScreen || rootGeometry(window).size() == screenSize()) &&
+               (!ordinary || isFrontmost(window));
+    })) << "the window manager did not show window "
+        << window;
+    return window;
+}
+
+bool DesktopClient::isFrontmost(xcb_window_t window) {
+    if (activeWindow() != window)
+        return false;
+    const QList<xcb_window_t> stacking = stackingFrontToBack();
+    const qsizetype position = stacking.indexOf(window);
+    return std::none_of(ordinaryWindows_.cbegin(), ordinaryWindows_.cend(), [&](xcb_window_t w) {
+        const qsizetype other = stacking.indexOf(w);
+        return other >= 0 && other < position;
+    });
+}
+
+xcb_window_t DesktopClient::goneWindow() {
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    xcb_destroy_window(connection_, window);
+    sync();
+    return window;
+}
+
+void DesktopClient::destroy(xcb_window_t window) {
+    ordinaryWindows_.removeAll(window);
+    xcb_destroy_window(connection_, window);
+    sync();
+    EXPECT_TRUE(waitUntil([&] { return !stackingFrontToBack().contains(window); }));
+}
+
+void DesktopClient::sendToRoot(xcb_window_t window, const char* type,
+                               std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(type);
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection_, 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    sync();
+}
+
+void DesktopClient::setFullScreen(xcb_window_t window) {
+    // _NET_WM_STATE_ADD, from an ordinary application.
+    sendToRoot(window, "_NET_WM_STATE", {1, atom("_NET_WM_STATE_FULLSCREEN"), 0, 1});
+    EXPECT_TRUE(waitUntil([&] { return rootGeometry(window).size() == screenSize(); }))
+        << "the window manager did not make window " << window << " full screen";
+}
+
+void DesktopClient::iconify(xcb_window_t window) {
+    sendToRoot(window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
+    EXPECT_TRUE(waitUntil([&] { return !isViewable(window); }))
+        << "the window manager did not iconify window " << window;
+}
+
+void DesktopClient::requestActivation(xcb_window_t window) {
+    // From a pager, which the window manager obeys without focus-stealing rules.
+    sendToRoot(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
+}
+
+void DesktopClient::activate(xcb_window_t window) {
+    requestActivation(window);
+    EXPECT_TRUE(waitUntil([&] { return isFrontmost(window); }))
+        << "the window manager did not activate window " << window;
+}
+
+void DesktopClient::fakeInput(uint8_t type, uint8_t detail, int x, int y) {
+    xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root(), int16_t(x), int16_t(y),
+                        0);
+    sync();
+}
+
+void DesktopClient::pressAndReleaseKey() {
+    fakeInput(XCB_KEY_PRESS, harmlessKeycode);
+    fakeInput(XCB_KEY_RELEASE, harmlessKeycode);
+}
+
+void DesktopClient::movePointer(int x, int y) {
+    fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
+}
+
+void DesktopClient::pressButton(int button) {
+    fakeInput(XCB_BUTTON_PRESS, uint8_t(button));
+}
+
+void DesktopClient::releaseButton(int button) {
+    fakeInput(XCB_BUTTON_RELEASE, uint8_t(button));
+}
+
+QList<xcb_window_t> DesktopClient::stackingFrontToBack() {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW,
+                         0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return QList<xcb_window_t>(std::make_reverse_iterator(windows + count),
+                               std::make_reverse_iterator(windows));
+}
+
+xcb_window_t DesktopClient::activeWindow() {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root(), atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool DesktopClient::isViewable(xcb_window_t window) {
+    const Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QRect DesktopClient::rootGeometry(xcb_window_t window) {
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
+    if (!geometry || !position)
+        return {};
+    return {position->dst_x, position->dst_y, geometry->width, geometry->height};
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        runEventLoop(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void runEventLoop(std::chrono::milliseconds duration) {
+    // A real loop, not processEvents(): only a loop that may sleep lets
+    // X11Connection hand out the events xcb has already queued.
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void drainEvents(X11Connection& connection) {
+    std::free(xcb_get_input_focus_reply(connection.xcb(), xcb_get_input_focus(connection.xcb()),
+                                        nullptr));
+    connection.dispatchPending();
+}
+
+bool DesktopClient::hasWindowManager() {
+    if (screen_ == nullptr)
+        return false;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                         0, 1),
+        nullptr));
+    return reply && xcb_get_property_value_length(reply.get()) == 4;
+}
+
+void DesktopTest::SetUp() {
+    desktop = std::make_unique<DesktopClient>();
+    ASSERT_TRUE(desktop->hasWindowManager()) << "no window manager runs on $DISPLAY";
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+class X11Connection;
+
+// Readable failure output for texts (every desktop test includes this header,
+// so no file can instantiate GoogleTest's code-unit printer for QString).
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Another client of the test display, standing in for other applications: it
+// makes plain windows carrying a chosen pid, class and size, asks the window
+// manager for states the way applications do, and types and clicks through
+// XTest. Every helper that changes the desktop returns once the window
+// manager has carried the change out (or fails the test after a few seconds).
+// Its windows go when it disconnects.
+class DesktopClient {
+public:
+    struct WindowSetup {
+        qint64 pid = 0; // _NET_WM_PID; 0 leaves it unset
+        QByteArray instance = "client";
+        QByteArray className = "Client";
+        std::optional<QByteArray> gtkApplicationId;
+        QRect geometry{100, 100, 300, 200};
+        std::optional<double> opacity; // _NET_WM_WINDOW_OPACITY
+        QByteArray type;               // e.g. "_NET_WM_WINDOW_TYPE_DOCK"
+        bool fullScreen = false;       // asked for before it is shown
+
+        // Chainable, so a table row reads as one line.
+        WindowSetup& withPid(qint64 value) { return set(pid, value); }
+        WindowSetup& withInstance(QByteArray value) { return set(instance, std::move(value)); }
+        WindowSetup& withClass(QByteArray value) { return set(className, std::move(value)); }
+        WindowSetup& withGtkApplicationId(QByteArray value) {
+            return set(gtkApplicationId, std::optional(std::move(value)));
+        }
+        WindowSetup& withGeometry(QRect value) { return set(geometry, value); }
+        WindowSetup& withOpacity(double value) { return set(opacity, std::optional(value)); }
+        WindowSetup& withType(QByteArray value) { return set(type, std::move(value)); }
+        WindowSetup& asFullScreen() { return set(fullScreen, true); }
+
+    private:
+        template <typename T, typename V> WindowSetup& set(T& field, V&& value) {
+            field = std::forward<V>(value);
+            return *this;
+        }
+    };
+
+    DesktopClient();
+    ~DesktopClient();
+    DesktopClient(const DesktopClient&) = delete;
+    DesktopClient& operator=(const DesktopClient&) = delete;
+
+    xcb_connection_t* xcb() const { return connection_; }
+    xcb_window_t root() const { return screen_->root; }
+    QSize screenSize() const { return {screen_->width_in_pixels, screen_->height_in_pixels}; }
+
+    // Creates and shows a window; returns once the window manager lists and
+    // shows it, and when it is an ordinary window, once it is active and in
+    // front of this client's other ordinary windows.
+    xcb_window_t show(const WindowSetup& setup);
+    // A window id that names no window (any more).
+    xcb_window_t goneWindow();
+    void destroy(xcb_window_t window);
+
+    void setFullScreen(xcb_window_t window);
+    void iconify(xcb_window_t window);
+    // Returns once the window is active and in front of this client's other
+    // ordinary windows.
+    void activate(xcb_window_t window);
+    // Only asks; the caller waits as it needs.
+    void requestActivation(xcb_window_t window);
+
+    // XTest input, as if from the keyboard and mouse.
+    void pressAndReleaseKey();
+    void movePointer(int x, int y);
+    void pressButton(int button);
+    void releaseButton(int button);
+
+    // The window manager's view.
+    QList<xcb_window_t> stackingFrontToBack();
+    xcb_window_t activeWindow();
+    bool isViewable(xcb_window_t window);
+    bool isFrontmost(xcb_window_t window);
+    QRect rootGeometry(xcb_window_t window);
+
+    bool hasWindowManager();
+    xcb_atom_t atom(const char* name);
+    // A round trip: everything sent before has been handled by the server.
+    void sync();
+
+private:
+    void sendToRoot(xcb_window_t window, const char* type, std::initializer_list<uint32_t> data);
+    void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    QList<xcb_window_t> ordinaryWindows_; // shown, without a window type, not destroyed
+};
+
+// Runs the Qt event loop (so X11Connection's notifier and idle hooks run)
+// until `done` holds or `timeout` passes; returns whether it held.
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Runs the event loop for a while, for things that must not happen.
+void runEventLoop(std::chrono::milliseconds duration);
+// A round trip on `connection` and a dispatch of what it read: every event the
+// server sent it before now has reached its listeners.
+void drainEvents(X11Connection& connection);
+
+// A window of 300 x 200 at 100, 100 with class "Client", to be refined.
+inline DesktopClient::WindowSetup aWindow() {
+    return {};
+}
+
+// Pids that belong to no process of the test (nothing reads them from /proc).
+constexpr qint64 foreignPid(int n) {
+    return 3'900'000 + n;
+}
+
+// A test with its own client of the desktop; windows it made are gone after it.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    std::unique_ptr<DesktopClient> desktop;
+};

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+// The desktop tests talk to a real X server with a window manager:
+// tools/desktop-tests.sh gives them a private Xvfb display with openbox.
+// Qt runs on X11 here, never offscreen.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("tessilor_desktop_tests needs an X display: run it through "
+                   "tools/desktop-tests.sh\n",
+                   stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
