@@ -93,6 +93,21 @@ ResolvedRequest resolve(const RecordSchema& entity, const FetchRequest& request)
     return resolved;
 }
 
+// "SELECT <columns> FROM <table> [WHERE ...]" for a request's conditions, with
+// the values to bind in order.
+struct SelectSql {
+    QString sql;
+    QList<QVariant> bindings;
+};
+SelectSql selectWhere(const RecordSchema& entity, const ResolvedRequest& resolved,
+                      const QString& columns);
+
+SqliteStatement& bindAll(SqliteStatement& rows, const QList<QVariant>& bindings) {
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        rows.bind(int(i) + 1, bindings[i]);
+    return rows;
+}
+
 bool matches(const ResolvedRequest& request, const std::function<QVariant(int)>& valueOf) {
     for (const auto& c : request.conditions) {
         const QVariant value = valueOf(c.field);
@@ -146,6 +161,17 @@ void whereClause(const RecordSchema& entity, const ResolvedRequest& resolved, QS
         where.append(column + QLatin1Char(' ') + sqlOperator(c.op) + QStringLiteral(" ?"));
         bindings.append(SchemaSql::toColumn(entity.fields[c.field], c.value));
     }
+}
+
+SelectSql selectWhere(const RecordSchema& entity, const ResolvedRequest& resolved,
+                      const QString& columns) {
+    QStringList where;
+    SelectSql select;
+    whereClause(entity, resolved, where, select.bindings);
+    select.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, SchemaSql::tableName(entity));
+    if (!where.isEmpty())
+        select.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return select;
 }
 
 } // namespace
@@ -567,20 +593,12 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
             matches(resolved, [record](int f) -> QVariant { return record->values_[f]; }))
             byId.insert(record->pk_, valuesOf(*record));
     }
-    QStringList where;
-    QList<QVariant> bindings;
-    whereClause(entity, resolved, where, bindings);
     QStringList columns{QStringLiteral("\"pk\"")};
     for (int field : wanted)
         columns.append(field == pkColumn ? QStringLiteral("\"pk\"")
                                          : sqlIdentifier(entity.fields[field].name));
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(columns.join(QStringLiteral(", ")), SchemaSql::tableName(entity));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    SqliteStatement& rows = statement(sql);
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        rows.bind(int(i) + 1, bindings[i]);
+    const SelectSql select = selectWhere(entity, resolved, columns.join(QStringLiteral(", ")));
+    SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     QList<QPair<qint64, QList<QVariant>>> stored;
     while (rows.next()) {
         const qint64 id = rows.columnInt64(0);
@@ -619,15 +637,8 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
         return fetchInMemory(entity, request).size();
     }
     const ResolvedRequest resolved = resolve(entity, request);
-    QStringList where;
-    QList<QVariant> bindings;
-    whereClause(entity, resolved, where, bindings);
-    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(SchemaSql::tableName(entity));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    SqliteStatement& rows = statement(sql);
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        rows.bind(int(i) + 1, bindings[i]);
+    const SelectSql select = selectWhere(entity, resolved, QStringLiteral("count(*)"));
+    SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     qsizetype total = rows.next() ? qsizetype(rows.columnInt64(0)) : 0;
     rows.reset();
 
@@ -666,15 +677,8 @@ bool ModelContext::exists(const RecordSchema& entity, const FetchRequest& reques
             return true;
         pendingIds.insert(record->pk_);
     }
-    QStringList where;
-    QList<QVariant> bindings;
-    whereClause(entity, resolved, where, bindings);
-    QString sql = QStringLiteral("SELECT \"pk\" FROM %1").arg(SchemaSql::tableName(entity));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    SqliteStatement& rows = statement(sql);
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        rows.bind(int(i) + 1, bindings[i]);
+    const SelectSql select = selectWhere(entity, resolved, QStringLiteral("\"pk\""));
+    SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     bool found = false;
     while (!found && rows.next())
         found = !pendingIds.contains(rows.columnInt64(0));

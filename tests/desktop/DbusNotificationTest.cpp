@@ -47,7 +47,10 @@ public slots:
         return id;
     }
     void CloseNotification(uint id) { closeRequests.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
+
+public:
+    QStringList capabilities{QStringLiteral("body")};
 
 private:
     uint nextId_ = 41;
@@ -108,6 +111,7 @@ TEST_F(DbusNotificationTest, PostsPlainTextAsTessilorReplacesByIdentifierAndClos
 
 TEST_F(DbusNotificationTest, PostsAndWithdrawalsBeforeTheServerAnswersWaitForItsNumber) {
     DbusNotificationService service;
+    runEventLoop(50ms); // the server has told its capabilities
     const QString id = QStringLiteral("tessilor.reminder.quick");
     service.post(id, QStringLiteral("One"), QStringLiteral("1"));
     service.post(id, QStringLiteral("Two"), QStringLiteral("2"));
@@ -145,6 +149,16 @@ TEST_F(DbusNotificationTest, ANotificationTheUserDismissedIsPostedAnew) {
     service.withdraw(id);
     runEventLoop(100ms);
     EXPECT_TRUE(fake.closeRequests.isEmpty());
+}
+
+TEST_F(DbusNotificationTest, ABodyShowsAsTypedOnAServerThatReadsMarkup) {
+    fake.capabilities.append(QStringLiteral("body-markup"));
+    DbusNotificationService service;
+    service.post(QStringLiteral("tessilor.reminder.a"), QStringLiteral("<Essay> & notes"),
+                 QStringLiteral("Bring <b>A</b> & B"));
+    ASSERT_TRUE(receivedCount(1));
+    EXPECT_EQ(fake.received.at(0).summary, QStringLiteral("<Essay> & notes"));
+    EXPECT_EQ(fake.received.at(0).body, QStringLiteral("Bring &lt;b&gt;A&lt;/b&gt; &amp; B"));
 }
 
 TEST(DbusNotificationServer, WithoutAServerNothingIsAvailableAndPostingIsHarmless) {

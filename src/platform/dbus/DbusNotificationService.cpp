@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -30,12 +32,49 @@ bool busSays(const QDBusConnection& bus, const QString& method, const QVariantLi
 
 DbusNotificationService::DbusNotificationService(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {
-    if (bus_.isConnected())
-        bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
-                     SLOT(closed(uint, uint)));
+    if (!bus_.isConnected())
+        return;
+    bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                 SLOT(closed(uint, uint)));
+    askCapabilities();
 }
 
 DbusNotificationService::~DbusNotificationService() = default;
+
+QString DbusNotificationService::plainBody(const QString& body) const {
+    // A server that did not answer is taken to read markup, as most do.
+    return bodyMarkup_.value_or(true) ? body.toHtmlEscaped() : body;
+}
+
+void DbusNotificationService::askCapabilities() {
+    askingCapabilities_ = true;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                            QStringLiteral("GetCapabilities"));
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(ask, kNotifyTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
+        pending->deleteLater();
+        const QDBusMessage reply = pending->reply();
+        bodyMarkup_ = reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+                      reply.arguments().first().toStringList().contains(
+                          QStringLiteral("body-markup"));
+        askingCapabilities_ = false;
+        // What was posted meanwhile goes out now, in order.
+        const QStringList waiting = std::exchange(waitingIds_, {});
+        for (const QString& id : waiting) {
+            const auto found = shown_.find(id);
+            if (found == shown_.end())
+                continue;
+            found->awaiting = false;
+            if (found->withdrawn || !found->next) {
+                shown_.erase(found);
+                continue;
+            }
+            const Content content = *found->next;
+            found->next.reset();
+            notify(id, content);
+        }
+    });
+}
 
 bool DbusNotificationService::isAvailable() {
     if (!bus_.isConnected())
@@ -72,6 +111,13 @@ void DbusNotificationService::withdraw(const QString& id) {
 void DbusNotificationService::notify(const QString& id, const Content& content) {
     Shown& shown = shown_[id];
     shown.awaiting = true;
+    if (askingCapabilities_) {
+        // The body's form depends on the answer: wait for it.
+        shown.next = content;
+        if (!waitingIds_.contains(id))
+            waitingIds_.append(id);
+        return;
+    }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // The desktop entry lets the server show Tessilor's icon and settings.
@@ -81,7 +127,7 @@ void DbusNotificationService::notify(const QString& id, const Content& content) 
         shown.serverId,             // replaces_id
         QString(),                  // app_icon
         content.title,              // summary
-        content.body,               // body
+        plainBody(content.body),    // body
         QStringList(),              // actions
         hints,                      // hints
         -1,                         // expire_timeout: the server's

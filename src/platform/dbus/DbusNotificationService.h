@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,8 +17,10 @@
 // or withdrawal made while the server has not yet numbered that identifier
 // waits for the number, so a quick re-post never shows two notifications.
 //
-// Title and body go out as given. We never ask for markup; a server that
-// reads markup in bodies anyway may show a stray '<' or '&' differently.
+// Texts are plain: the title goes out as given, and the body is escaped when
+// the server reads markup in bodies (it lists "body-markup" among its
+// capabilities, or does not answer), so a '<' or '&' shows as typed. The
+// capabilities are asked once, at start; posts wait for the answer.
 class DbusNotificationService final : public QObject, public NotificationService {
     Q_OBJECT
 
@@ -47,8 +50,13 @@ private:
     };
 
     void notify(const QString& id, const Content& content);
+    QString plainBody(const QString& body) const;
+    void askCapabilities();
     void close(uint serverId);
 
     QDBusConnection bus_;
     QHash<QString, Shown> shown_;
+    std::optional<bool> bodyMarkup_; // what the server said; none until it answers
+    bool askingCapabilities_ = false;
+    QStringList waitingIds_; // posted while the server's capabilities were unknown
 };
