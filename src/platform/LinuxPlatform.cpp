@@ -10,6 +10,7 @@
 #include "platform/x11/X11AppWindows.h"
 #include "platform/x11/X11Capability.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CoverWindows.h"
 #include "platform/x11/X11KeyIdle.h"
 #include "platform/x11/X11KeyboardGrab.h"
 #include "platform/x11/X11PresentationControl.h"
@@ -56,6 +57,7 @@ struct LinuxPlatform::Parts {
     std::unique_ptr<X11ActivationWatcher> activation;
     std::unique_ptr<KeyboardCapture> keyboard;
     std::unique_ptr<AppWindows> appWindows;
+    std::unique_ptr<CoverWindows> coverWindows;
     std::unique_ptr<PresentationControl> presentationControl;
     std::unique_ptr<PresentationRequests> presentation;
 
@@ -67,11 +69,13 @@ struct LinuxPlatform::Parts {
             activation = std::make_unique<X11ActivationWatcher>(*x11, systemSignals);
             keyboard = std::make_unique<X11KeyboardGrab>(*x11, X11KeyboardGrab::qtConnection());
             appWindows = std::make_unique<X11AppWindows>(*x11);
+            coverWindows = std::make_unique<X11CoverWindows>(*x11, X11KeyboardGrab::qtConnection());
             presentationControl = std::make_unique<X11PresentationControl>(*x11);
         } else {
             probes = std::make_unique<NoDisplayProbes>();
             keyboard = std::make_unique<NoKeyboardCapture>();
             appWindows = std::make_unique<NoAppWindows>();
+            coverWindows = std::make_unique<NoCoverWindows>();
             presentationControl = std::make_unique<NoPresentationControl>();
         }
         presentation = std::make_unique<PresentationRequests>(*presentationControl);
@@ -81,6 +85,7 @@ struct LinuxPlatform::Parts {
         // The requests go first (they may apply a last mask), then the X11 users.
         presentation.reset();
         presentationControl.reset();
+        coverWindows.reset();
         appWindows.reset();
         keyboard.reset();
         activation.reset();
@@ -112,6 +117,9 @@ PresentationRequests& LinuxPlatform::presentation() {
 }
 AppWindows& LinuxPlatform::appWindows() {
     return *parts_->appWindows;
+}
+CoverWindows& LinuxPlatform::coverWindows() {
+    return *parts_->coverWindows;
 }
 AppIdentity& LinuxPlatform::identity() {
     return parts_->identity;

@@ -6,6 +6,7 @@
 #include "platform/ApplicationCatalogue.h"
 #include "platform/CameraProbe.h"
 #include "platform/Clock.h"
+#include "platform/CoverWindows.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationService.h"
@@ -22,7 +23,7 @@
 // the harmless answers and the capability says why locking cannot work.
 //
 // Build it after the QGuiApplication and destroy it before (the keyboard grab
-// uses Qt's X connection).
+// and the covering windows use Qt's X connection).
 class LinuxPlatform {
 public:
     LinuxPlatform();
@@ -38,6 +39,8 @@ public:
     // The presentation every keeper requests through (the lock, a session's lockdown).
     PresentationRequests& presentation();
     AppWindows& appWindows();
+    // The stacking and input of Tessilor's covering windows.
+    CoverWindows& coverWindows();
     AppIdentity& identity();
     ApplicationCatalogue& applications();
     NotificationService& notifications();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/AppWindows.h"
+#include "platform/CoverWindows.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/PresentationControl.h"
 #include "platform/SystemProbing.h"
+
+#include <QWindow>
 
 // What stands in for the X11 backends when there is no X11 display (a
 // Wayland session, or none at all): nothing can be locked, so every answer is
@@ -42,4 +45,20 @@ public:
     Status setFullScreen(WindowId, bool) override { return -1; }
     Status setMinimized(WindowId, bool) override { return -1; }
     Status setHidden(qint64, bool) override { return -1; }
+};
+
+// Only what Qt can say for itself: frameless, on top and in place. Input
+// holes, raising over other clients and translucency cannot be asked for, so
+// a cover stays opaque.
+class NoCoverWindows final : public CoverWindows {
+public:
+    void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override {
+        applyQtLevel(window, level, true);
+        window->setGeometry(screenGeometry);
+    }
+    void setLevel(QWindow* window, Level level) override { applyQtLevel(window, level, false); }
+    bool setInputHoles(QWindow*, const QList<QRectF>&) override { return false; }
+    bool setClickThrough(QWindow*, bool) override { return false; }
+    bool raise(QWindow*) override { return false; }
+    bool hasCompositor() const override { return false; }
 };

@@ -10,6 +10,7 @@ TEST(LinuxPlatformDesktop, OnX11TheRealBackendsServe) {
     EXPECT_TRUE(platform.permission().isTrusted());
     EXPECT_TRUE(platform.permission().missingReason().isEmpty());
     EXPECT_TRUE(platform.appWindows().canControl());
+    EXPECT_FALSE(platform.coverWindows().hasCompositor());
     EXPECT_TRUE(platform.probes().snapshot(platform.clock().now()).accessibilityTrusted);
     ASSERT_TRUE(platform.keyboard().start());
     EXPECT_TRUE(platform.keyboard().isRunning());

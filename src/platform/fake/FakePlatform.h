@@ -7,6 +7,7 @@
 #include "platform/fake/FakeAppIdentity.h"
 #include "platform/fake/FakeAppWindows.h"
 #include "platform/fake/FakeApplicationCatalogue.h"
+#include "platform/fake/FakeCoverWindows.h"
 #include "platform/fake/FakeKeyboardCapture.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeNotificationService.h"
@@ -27,6 +28,7 @@ struct FakePlatform {
     FakePresentationControl presentationControl;
     PresentationRequests presentation{presentationControl};
     FakeAppWindows appWindows;
+    FakeCoverWindows coverWindows;
     FakeAccessibilityPermission permission;
     FakeAppIdentity identity;
     FakeApplicationCatalogue applications;

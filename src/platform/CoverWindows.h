@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QRectF>
+
+#include <functional>
+#include <utility>
+
+class QWindow;
+
+// How Tessilor's own windows sit on the desktop: the lock's windows cover
+// every screen above everything else, a session's dims lie over other
+// applications but under Tessilor's timer panel and dialogs, and a dim lets
+// the pointer through holes to the allowed windows beneath it.
+//
+// Windows are Qt's; this gives them the stacking and input behaviour that Qt
+// cannot express. Windows are never owned, and one that is destroyed is
+// simply forgotten.
+class CoverWindows {
+public:
+    // Stacking levels, lowest first.
+    enum class Level {
+        // An ordinary window.
+        Normal,
+        // Above other applications' windows; panels and docks stay where the
+        // desktop keeps them. The session dims, and after them (raised later)
+        // the timer panel, dialogs and Tessilor's own windows while dims are up.
+        Floating,
+        // Above everything, panels and docks included, out of the window
+        // manager's reach: the lock's windows and the prompt over them. Later
+        // raises go above earlier ones.
+        Shielding,
+    };
+
+    CoverWindows() = default;
+    CoverWindows(const CoverWindows&) = delete;
+    CoverWindows& operator=(const CoverWindows&) = delete;
+    virtual ~CoverWindows() = default;
+
+    // Makes `window` cover `screenGeometry` (Qt's coordinates) at `level`:
+    // frameless, on every desktop, out of the taskbar and pager. Meant for a
+    // window not shown yet; a shown window moving to or from Shielding is
+    // hidden and shown again.
+    virtual void makeCovering(QWindow* window, const QRect& screenGeometry,
+                              Level level = Level::Shielding) = 0;
+    // Puts any of Tessilor's windows at `level`, with the same rule for shown windows.
+    virtual void setLevel(QWindow* window, Level level) = 0;
+
+    // The pointer passes through `holes` (window coordinates, Qt's pixels;
+    // they may reach past the window's edges) to whatever lies beneath; the
+    // window takes it everywhere else. An empty list: the window takes it
+    // everywhere. Each call replaces the last one's holes, and so does
+    // setClickThrough. False when the window system refused.
+    virtual bool setInputHoles(QWindow* window, const QList<QRectF>& holes) = 0;
+    // True: the pointer passes through the whole window; false: the window
+    // takes it everywhere again.
+    virtual bool setClickThrough(QWindow* window, bool clickThrough) = 0;
+
+    // Puts the window on top of its level again. False when it has no native
+    // window yet or the window system refused.
+    virtual bool raise(QWindow* window) = 0;
+
+    // Whether translucent windows show what lies beneath them (a compositing
+    // manager runs). Without one a cover should be drawn opaque.
+    virtual bool hasCompositor() const = 0;
+    // Called with the new answer whenever a compositing manager starts or stops.
+    void onCompositorChanged(std::function<void(bool)> callback) {
+        compositorChanged_ = std::move(callback);
+    }
+
+protected:
+    // Qt's part of a level: its window flags (frameless too for a cover),
+    // every other flag kept. Bypassing the window manager takes effect only
+    // when a window is mapped, so a shown window where that changes is hidden
+    // and shown again.
+    static void applyQtLevel(QWindow* window, Level level, bool covering);
+
+    void compositorChanged(bool present) {
+        if (compositorChanged_)
+            compositorChanged_(present);
+    }
+
+private:
+    std::function<void(bool)> compositorChanged_;
+};

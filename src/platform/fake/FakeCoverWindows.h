@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/CoverWindows.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class QWindow;
+
+// Records what is asked of each window and never touches it. `refuses`
+// makes every input and raise request fail, as a window system that said no.
+class FakeCoverWindows final : public CoverWindows {
+public:
+    struct Window {
+        Level level = Level::Normal;
+        std::optional<QRect> covers; // the screen it was made to cover
+        QList<QRectF> holes;
+        bool clickThrough = false;
+        int raises = 0;
+    };
+
+    void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override {
+        Window& w = windows[window];
+        w.level = level;
+        w.covers = screenGeometry;
+        calls << QStringLiteral("makeCovering");
+    }
+    void setLevel(QWindow* window, Level level) override {
+        windows[window].level = level;
+        calls << QStringLiteral("setLevel");
+    }
+    bool setInputHoles(QWindow* window, const QList<QRectF>& holes) override {
+        calls << QStringLiteral("setInputHoles");
+        if (refuses)
+            return false;
+        Window& w = windows[window];
+        w.holes = holes;
+        w.clickThrough = false;
+        return true;
+    }
+    bool setClickThrough(QWindow* window, bool clickThrough) override {
+        calls << QStringLiteral("setClickThrough");
+        if (refuses)
+            return false;
+        Window& w = windows[window];
+        w.holes.clear();
+        w.clickThrough = clickThrough;
+        return true;
+    }
+    bool raise(QWindow* window) override {
+        calls << QStringLiteral("raise");
+        if (refuses)
+            return false;
+        ++windows[window].raises;
+        raised << window;
+        return true;
+    }
+    bool hasCompositor() const override { return compositor; }
+
+    // A compositing manager starts or stops.
+    void setCompositor(bool present) {
+        if (present == compositor)
+            return;
+        compositor = present;
+        compositorChanged(present);
+    }
+
+    bool compositor = true;
+    bool refuses = false;
+    QHash<QWindow*, Window> windows;
+    QList<QWindow*> raised; // every successful raise, in order
+    QStringList calls;      // the name of every call, in order
+};

@@ -1,0 +1,539 @@
+#include "platform/x11/X11CoverWindows.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QRegion>
+#include <QSet>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+using x11probes::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The input region is this square minus the holes: no window is larger, and
+// the server clips it to the window, so it stays right when the window is resized.
+constexpr int maxExtent = 32767;
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+constexpr uint32_t netWmStateAdd = 1;
+constexpr uint32_t fromPager = 2; // source indication: obeyed without focus-stealing rules
+
+xcb_window_t nativeId(const QWindow* window) {
+    return window->handle() != nullptr ? xcb_window_t(window->winId())
+                                       : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool isFinite(const QRectF& rect) {
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
+           std::isfinite(rect.height());
+}
+
+} // namespace
+
+// Sees each tracked window's show (just before Qt maps it), its coming on
+// screen, and its native window being made anew, which loses everything set
+// on the old one.
+class X11CoverWindows::Hooks : public QObject {
+public:
+    explicit Hooks(X11CoverWindows& owner) : owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // Only tracked windows are filtered.
+        auto* window = static_cast<QWindow*>(object);
+        if (event->type() == QEvent::Show) {
+            owner_.aboutToMap(window);
+        } else if (event->type() == QEvent::Expose && window->isExposed()) {
+            owner_.exposed(window);
+        } else if (event->type() == QEvent::PlatformSurface &&
+                   static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                       QPlatformSurfaceEvent::SurfaceCreated) {
+            owner_.surfaceCreated(window);
+        }
+        return false;
+    }
+
+private:
+    X11CoverWindows& owner_;
+};
+
+X11CoverWindows::X11CoverWindows(X11Connection& connection, xcb_connection_t* windows)
+    : connection_(connection), windows_(windows != nullptr ? windows : connection.xcb()),
+      hooks_(std::make_unique<Hooks>(*this)) {
+    stackingCheck_.setSingleShot(true);
+    stackingCheck_.callOnTimeout([this] { keepShieldsOnTop(); });
+    listener_ =
+        connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+
+    xcb_connection_t* c = connection_.xcb();
+    int screenNumber = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+         it.rem > 0 && it.data->root != connection_.root(); xcb_screen_next(&it))
+        ++screenNumber;
+    compositorSelection_ = connection_.atom("_NET_WM_CM_S" + QByteArray::number(screenNumber));
+
+    // A compositing manager announces itself by owning the selection; XFixes
+    // reports every change of owner, so the answer is kept without asking.
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (xfixes != nullptr && xfixes->present != 0 && compositorSelection_ != XCB_ATOM_NONE) {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+            c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            &error));
+        std::free(error);
+        if (version) {
+            error = xcb_request_check(
+                c, xcb_xfixes_select_selection_input_checked(
+                       c, connection_.root(), compositorSelection_,
+                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE));
+            if (error == nullptr)
+                xfixesEvent_ = xfixes->first_event;
+            std::free(error);
+        }
+    }
+    if (xfixesEvent_ == 0)
+        qWarning("CoverWindows: no XFixes; nobody is told when a compositor starts or stops");
+    compositor_ = readCompositor();
+}
+
+X11CoverWindows::~X11CoverWindows() {
+    xcb_connection_t* c = connection_.xcb();
+    if (xfixesEvent_ != 0)
+        std::free(xcb_request_check(c, xcb_xfixes_select_selection_input_checked(
+                                           c, connection_.root(), compositorSelection_, 0)));
+    watchStacking(false);
+    connection_.removeListener(listener_);
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        it.key()->removeEventFilter(hooks_.get());
+}
+
+X11CoverWindows::Entry& X11CoverWindows::track(QWindow* window) {
+    const auto found = entries_.find(window);
+    if (found != entries_.end())
+        return *found;
+    window->installEventFilter(hooks_.get());
+    QObject::connect(window, &QObject::destroyed, hooks_.get(), [this, window] { forget(window); });
+    return entries_[window];
+}
+
+void X11CoverWindows::forget(QWindow* window) {
+    entries_.remove(window);
+    shields_.removeAll(window);
+    watchStacking(!shields_.isEmpty());
+}
+
+void X11CoverWindows::makeCovering(QWindow* window, const QRect& screenGeometry, Level level) {
+    Entry& entry = track(window);
+    const bool wasCovering = entry.covering;
+    entry.covering = true;
+    window->setGeometry(screenGeometry);
+    levelChanged(window, level);
+    // A window already on screen missed its chance before mapping.
+    const xcb_window_t id = nativeId(window);
+    if (!wasCovering && window->isVisible() && id != XCB_WINDOW_NONE) {
+        if (level == Level::Shielding)
+            writeDesktopHints(id);
+        else
+            requestDesktopHints(id);
+    }
+}
+
+void X11CoverWindows::setLevel(QWindow* window, Level level) {
+    track(window);
+    levelChanged(window, level);
+}
+
+void X11CoverWindows::levelChanged(QWindow* window, Level level) {
+    Entry& entry = entries_[window];
+    entry.level = level;
+    shields_.removeAll(window);
+    if (level == Level::Shielding)
+        shields_.append(window);
+    watchStacking(!shields_.isEmpty());
+    applyQtLevel(window, level, entry.covering);
+}
+
+void X11CoverWindows::aboutToMap(QWindow* window) {
+    const auto found = entries_.find(window);
+    if (found == entries_.end())
+        return;
+    found->reshapeWhenExposed = found->input != Input::Whole;
+    // Before every map: the window manager erases both when a window is hidden.
+    if (found->covering)
+        writeDesktopHints(nativeId(window));
+}
+
+void X11CoverWindows::exposed(QWindow* window) {
+    const auto found = entries_.find(window);
+    if (found == entries_.end() || !found->reshapeWhenExposed)
+        return;
+    found->reshapeWhenExposed = false;
+    applyInput(window, *found);
+}
+
+void X11CoverWindows::surfaceCreated(QWindow* window) {
+    const auto found = entries_.constFind(window);
+    if (found != entries_.cend() && found->input != Input::Whole)
+        applyInput(window, *found);
+}
+
+bool X11CoverWindows::setInputHoles(QWindow* window, const QList<QRectF>& holes) {
+    Entry& entry = track(window);
+    entry.input = holes.isEmpty() ? Input::Whole : Input::Holes;
+    entry.holes = holes;
+    return applyInput(window, entry);
+}
+
+bool X11CoverWindows::setClickThrough(QWindow* window, bool clickThrough) {
+    Entry& entry = track(window);
+    entry.input = clickThrough ? Input::None : Input::Whole;
+    entry.holes.clear();
+    return applyInput(window, entry);
+}
+
+bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
+    const xcb_window_t id = nativeId(window);
+    if (id == XCB_WINDOW_NONE)
+        return true; // set once Qt makes the native window
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(windows_, &xcb_shape_id);
+    if (shape == nullptr || shape->present == 0) {
+        qWarning("CoverWindows: the X server has no Shape extension; input holes are impossible");
+        return false;
+    }
+    xcb_void_cookie_t cookie;
+    switch (entry.input) {
+    case Input::Whole:
+        // No input region of its own: the window's whole shape takes input.
+        cookie = xcb_shape_mask_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0,
+                                        XCB_PIXMAP_NONE);
+        break;
+    case Input::None:
+        cookie = xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                              XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
+        break;
+    case Input::Holes: {
+        const qreal ratio = window->devicePixelRatio();
+        const QRectF bounds(0, 0, maxExtent / ratio, maxExtent / ratio);
+        QRegion region(0, 0, maxExtent, maxExtent);
+        for (const QRectF& hole : entry.holes) {
+            if (!isFinite(hole))
+                continue;
+            const QRectF inside = hole.normalized().intersected(bounds);
+            if (inside.isEmpty())
+                continue;
+            // Rounded outwards: a click on a hole's edge reaches the window beneath.
+            region -= QRectF(inside.topLeft() * ratio, inside.size() * ratio).toAlignedRect();
+        }
+        QList<xcb_rectangle_t> rectangles;
+        for (const QRect& r : region)
+            rectangles.append(
+                {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        // One request, so no click ever meets a half-made region.
+        cookie = xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                              XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                                              uint32_t(rectangles.size()), rectangles.constData());
+        break;
+    }
+    }
+    return check(cookie, "set the input region");
+}
+
+bool X11CoverWindows::writeDesktopHints(xcb_window_t window) {
+    if (window == XCB_WINDOW_NONE)
+        return false;
+    const xcb_atom_t state = connection_.atom("_NET_WM_STATE");
+    const QList<xcb_atom_t> wanted = {connection_.atom("_NET_WM_STATE_STICKY"),
+                                      connection_.atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                      connection_.atom("_NET_WM_STATE_SKIP_PAGER")};
+    // Added to what is there: Qt writes its own states (above, full screen) when it maps.
+    QList<xcb_atom_t> atoms;
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        windows_, xcb_get_property(windows_, 0, window, state, XCB_ATOM_ATOM, 0, 1024), &error));
+    if (error != nullptr) {
+        qWarning("CoverWindows: cannot read the window's state (X error %d)", error->error_code);
+        std::free(error);
+        return false;
+    }
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    for (const xcb_atom_t atom : wanted) {
+        if (atom != XCB_ATOM_NONE && !atoms.contains(atom))
+            atoms.append(atom);
+    }
+    bool written = check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, window, state,
+                                                     XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                                                     atoms.constData()),
+                         "write the window's state");
+    written &= check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, window,
+                                                 connection_.atom("_NET_WM_DESKTOP"),
+                                                 XCB_ATOM_CARDINAL, 32, 1, &allDesktops),
+                     "put the window on every desktop");
+    return written;
+}
+
+bool X11CoverWindows::requestDesktopHints(xcb_window_t window) {
+    const xcb_atom_t state = connection_.atom("_NET_WM_STATE");
+    bool sent = sendToRoot(window, state,
+                           {netWmStateAdd, connection_.atom("_NET_WM_STATE_STICKY"),
+                            connection_.atom("_NET_WM_STATE_SKIP_TASKBAR"), fromPager});
+    sent &= sendToRoot(window, state,
+                       {netWmStateAdd, connection_.atom("_NET_WM_STATE_SKIP_PAGER"), 0, fromPager});
+    sent &= sendToRoot(window, connection_.atom("_NET_WM_DESKTOP"), {allDesktops, fromPager});
+    return sent;
+}
+
+bool X11CoverWindows::raise(QWindow* window) {
+    const xcb_window_t id = nativeId(window);
+    if (id == XCB_WINDOW_NONE)
+        return false;
+    if (window->flags().testFlag(Qt::BypassWindowManagerHint)) {
+        if (shields_.removeAll(window) > 0)
+            shields_.append(window); // kept in front of the other shields from now on
+        return restack(id);
+    }
+    // A managed window is stacked by the window manager: ask it.
+    const xcb_atom_t restackWindow = connection_.atom("_NET_RESTACK_WINDOW");
+    if (supportedByWindowManager(restackWindow))
+        return sendToRoot(id, restackWindow, {fromPager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE});
+    return restack(id);
+}
+
+bool X11CoverWindows::restack(xcb_window_t window) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    return check(
+        xcb_configure_window_checked(windows_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above),
+        "raise the window");
+}
+
+bool X11CoverWindows::sendToRoot(xcb_window_t window, xcb_atom_t type,
+                                 std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    return check(xcb_send_event_checked(windows_, 0, connection_.root(),
+                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                        reinterpret_cast<const char*>(&message)),
+                 "ask the window manager");
+}
+
+bool X11CoverWindows::supportedByWindowManager(xcb_atom_t hint) {
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection_.root(), connection_.atom("_NET_SUPPORTED"),
+                         XCB_ATOM_ATOM, 0, 4096),
+        &error));
+    std::free(error);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, hint) != atoms + count;
+}
+
+bool X11CoverWindows::check(xcb_void_cookie_t cookie, const char* what) {
+    xcb_generic_error_t* error = xcb_request_check(windows_, cookie);
+    if (error == nullptr)
+        return true;
+    // BadWindow mostly: the native window went away under us.
+    qWarning("CoverWindows: could not %s (X error %d)", what, error->error_code);
+    std::free(error);
+    return false;
+}
+
+void X11CoverWindows::onEvent(const xcb_generic_event_t& event) {
+    const uint8_t type = event.response_type & 0x7f;
+    if (xfixesEvent_ != 0 && type == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+        if (notify.selection != compositorSelection_)
+            return;
+        const bool present = readCompositor();
+        if (present != compositor_) {
+            compositor_ = present;
+            compositorChanged(present);
+        }
+        return;
+    }
+    if (shields_.isEmpty())
+        return;
+    // Any change in the order or the mapping of the root's children may put
+    // something over a shield. The events share their first fields.
+    switch (type) {
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == connection_.root())
+            checkStackingSoon();
+        break;
+    default:
+        break;
+    }
+}
+
+void X11CoverWindows::checkStackingSoon() {
+    // Once per batch of events; a check held back by the limit keeps its time.
+    if (!stackingCheck_.isActive())
+        stackingCheck_.start(0);
+}
+
+void X11CoverWindows::keepShieldsOnTop() {
+    QList<xcb_window_t> shields;
+    for (const QWindow* window : std::as_const(shields_)) {
+        if (window->isVisible() && window->handle() != nullptr)
+            shields.append(xcb_window_t(window->winId()));
+    }
+    if (shields.isEmpty())
+        return;
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), &error));
+    if (!tree) {
+        std::free(error);
+        return;
+    }
+    // Bottom to top.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const QList<xcb_window_t> stacking(children,
+                                       children + xcb_query_tree_children_length(tree.get()));
+    QList<xcb_window_t> known; // the shields the server has, in their order
+    qsizetype lowest = stacking.size();
+    qsizetype previous = -1;
+    bool inOrder = true;
+    for (const xcb_window_t shield : std::as_const(shields)) {
+        const qsizetype position = stacking.indexOf(shield);
+        if (position < 0)
+            continue;
+        known.append(shield);
+        lowest = std::min(lowest, position);
+        inOrder = inOrder && position > previous;
+        previous = position;
+    }
+    if (known.isEmpty())
+        return;
+
+    // Tessilor's own windows above a shield were put there on purpose.
+    QSet<xcb_window_t> own;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow* window : windows) {
+        if (window->handle() != nullptr)
+            own.insert(xcb_window_t(window->winId()));
+    }
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    for (qsizetype i = lowest + 1; i < stacking.size(); ++i) {
+        if (!own.contains(stacking[i]))
+            cookies.append(xcb_get_window_attributes(c, stacking[i]));
+    }
+    bool covered = false;
+    for (const xcb_get_window_attributes_cookie_t cookie : std::as_const(cookies)) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, cookie, &error));
+        std::free(error); // gone meanwhile: it covers nothing
+        error = nullptr;
+        // Input-only windows show nothing; window managers keep some on top.
+        covered = covered || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                              attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
+    }
+    if (!covered && inOrder)
+        return;
+    if (!mayRaiseAgain())
+        return;
+    // Each goes on top in turn, so they end in their own order.
+    for (const xcb_window_t shield : std::as_const(known))
+        restack(shield);
+}
+
+bool X11CoverWindows::mayRaiseAgain() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!recentRaises_.isEmpty() && now - recentRaises_.first() >= 1s)
+        recentRaises_.removeFirst();
+    if (recentRaises_.isEmpty())
+        warnedRaises_ = false; // a quiet second: the next fight is news
+    if (recentRaises_.size() < raisesPerSecond) {
+        recentRaises_.append(now);
+        return true;
+    }
+    if (!warnedRaises_) {
+        warnedRaises_ = true;
+        qWarning("CoverWindows: another client keeps putting windows over the lock; "
+                 "raising it at most %d times a second",
+                 raisesPerSecond);
+    }
+    stackingCheck_.start(
+        std::chrono::ceil<std::chrono::milliseconds>(recentRaises_.first() + 1s - now));
+    return false;
+}
+
+void X11CoverWindows::watchStacking(bool watch) {
+    if (watch == watchingStacking_)
+        return;
+    watchingStacking_ = watch;
+    if (!watch)
+        stackingCheck_.stop();
+    xcb_connection_t* c = connection_.xcb();
+    // The connection is shared: add to its event mask on the root and take
+    // away only what was added here.
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, connection_.root()), &error));
+    if (!attributes) {
+        std::free(error);
+        qWarning("CoverWindows: cannot read the root window's events");
+        return;
+    }
+    uint32_t mask = attributes->your_event_mask;
+    if (watch) {
+        stackingMaskAdded_ = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY & ~mask;
+        mask |= stackingMaskAdded_;
+    } else {
+        mask &= ~stackingMaskAdded_;
+        stackingMaskAdded_ = 0;
+    }
+    if (mask == attributes->your_event_mask)
+        return;
+    error = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, connection_.root(), XCB_CW_EVENT_MASK, &mask));
+    if (error != nullptr) {
+        qWarning("CoverWindows: cannot watch the stacking order (X error %d)", error->error_code);
+        std::free(error);
+        if (watch)
+            stackingMaskAdded_ = 0;
+    }
+}
+
+bool X11CoverWindows::hasCompositor() const {
+    return xfixesEvent_ != 0 ? compositor_ : readCompositor();
+}
+
+bool X11CoverWindows::readCompositor() const {
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), &error));
+    std::free(error);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/CoverWindows.h"
+
+#include <QHash>
+#include <QList>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <memory>
+
+class X11Connection;
+
+// The levels on X11.
+//
+// Shielding: override-redirect (Qt::BypassWindowManagerHint, set before the
+// window is mapped), so no window manager frames, moves or stacks it, and it
+// is raised over every other top-level window. Being outside the window
+// manager it never gets the focus from it; the lock takes the keyboard with
+// its grab. Windows that come above a shown shielding window later (another
+// client's popup or notification, a window manager raising a frame over
+// everything) are pushed under it again as soon as the stacking change is
+// reported; Tessilor's own windows are left where they are. Against a client
+// that keeps raising itself in turn, at most `raisesPerSecond` such raises
+// happen each second, so the two never spin.
+//
+// Floating: a managed window with _NET_WM_STATE_ABOVE, so the window manager
+// keeps it over ordinary windows; not full screen, since a focused full-screen
+// window goes over the panels and over Tessilor's own floating windows in most
+// window managers. Within the level the last raised is in front: the panel and
+// dialogs are raised after the dims. A window manager raises a managed window
+// that is clicked or activated, so a dim that takes the focus or a click goes
+// in front of the panel until the panel is raised again.
+//
+// Covers, at both levels: frameless, `_NET_WM_DESKTOP` 0xFFFFFFFF, and
+// `_NET_WM_STATE` sticky, skip taskbar and skip pager, written each time the
+// window is about to be mapped (the window manager erases both when a window
+// is hidden).
+//
+// Input holes: the window's XShape input region, the largest window minus the
+// holes in device pixels (rounded outwards), so it needs no update when the
+// window is resized; set again whenever Qt recreates the native window. A
+// window manager frames a managed window anew each time it is mapped and
+// copies the region onto the frame (which is what the pointer meets) only
+// when told that it changed, so it is also set again once the window shows.
+//
+// Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
+// XFixes selection events (asked each time on a server without XFixes).
+//
+// Requests on the windows go through Qt's own connection, in order with Qt's
+// requests on them (creating, mapping), and are checked: a refusal is a false
+// result and a warning, never an error left to Qt. Stacking and the
+// compositor selection are watched on Tessilor's connection. Nothing is polled.
+class X11CoverWindows final : public CoverWindows {
+public:
+    static constexpr int raisesPerSecond = 10;
+
+    // `windows` is the connection Qt's windows live on (X11KeyboardGrab::qtConnection());
+    // none: `connection` itself. It must outlive this object.
+    explicit X11CoverWindows(X11Connection& connection, xcb_connection_t* windows = nullptr);
+    ~X11CoverWindows() override;
+
+    void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override;
+    void setLevel(QWindow* window, Level level) override;
+    bool setInputHoles(QWindow* window, const QList<QRectF>& holes) override;
+    bool setClickThrough(QWindow* window, bool clickThrough) override;
+    bool raise(QWindow* window) override;
+    bool hasCompositor() const override;
+
+private:
+    class Hooks;
+    enum class Input { Whole, Holes, None };
+    struct Entry {
+        Level level = Level::Normal;
+        bool covering = false;
+        Input input = Input::Whole;
+        QList<QRectF> holes;
+        bool reshapeWhenExposed = false;
+    };
+
+    Entry& track(QWindow* window);
+    void forget(QWindow* window);
+    void levelChanged(QWindow* window, Level level);
+    // Qt is about to map the window / has made a new native window for it /
+    // shows it on screen.
+    void aboutToMap(QWindow* window);
+    void surfaceCreated(QWindow* window);
+    void exposed(QWindow* window);
+
+    bool applyInput(QWindow* window, const Entry& entry);
+    bool writeDesktopHints(xcb_window_t window);
+    bool requestDesktopHints(xcb_window_t window);
+    bool restack(xcb_window_t window);
+    bool sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data);
+    bool supportedByWindowManager(xcb_atom_t hint);
+    bool check(xcb_void_cookie_t cookie, const char* what);
+
+    void onEvent(const xcb_generic_event_t& event);
+    void checkStackingSoon();
+    void keepShieldsOnTop();
+    bool mayRaiseAgain();
+    void watchStacking(bool watch);
+    bool readCompositor() const;
+
+    X11Connection& connection_;
+    xcb_connection_t* windows_;
+    std::unique_ptr<Hooks> hooks_;
+    QHash<QWindow*, Entry> entries_;
+    QList<QWindow*> shields_; // the shielding windows, the last raised last
+    QTimer stackingCheck_;
+    QList<std::chrono::steady_clock::time_point> recentRaises_;
+    bool warnedRaises_ = false;
+    uint32_t stackingMaskAdded_ = 0;
+    bool watchingStacking_ = false;
+    xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
+    uint8_t xfixesEvent_ = 0; // the first XFixes event code; 0 without XFixes
+    bool compositor_ = false;
+    int listener_ = 0;
+};
