@@ -1,0 +1,312 @@
+#include "platform/atspi/AtspiBrowserReader.h"
+
+#include "platform/AppIdentity.h"
+#include "platform/xdg/AliasTable.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Firefox names the address "DocURL", the Chromium family "URI".
+const QStringList kAddressAttributes{QStringLiteral("DocURL"), QStringLiteral("URI")};
+
+// Windows of one application looked at for the active one; more is no browser.
+constexpr qsizetype kMaxWindows = 64;
+
+// Waits for a number of answers, then runs `then` once. Starts out waiting for
+// the asking itself, so answers given at once cannot end it early.
+class Gather {
+public:
+    explicit Gather(std::function<void()> then) : then_(std::move(then)) {}
+    void expect() { ++waiting_; }
+    void arrived() {
+        if (--waiting_ == 0 && then_)
+            std::exchange(then_, nullptr)();
+    }
+
+private:
+    int waiting_ = 1;
+    std::function<void()> then_;
+};
+
+} // namespace
+
+class AtspiBrowserReader::Reading : public std::enable_shared_from_this<Reading> {
+public:
+    Reading(AtspiBrowserReader& reader, QString appId,
+            std::shared_ptr<TabReadHandle::Delivery> delivery)
+        : reader_(reader), desktop_(reader.desktop_), appId_(std::move(appId)),
+          delivery_(std::move(delivery)) {}
+
+    bool isOver() const { return done_ || !delivery_->isWanted(); }
+
+    void start();
+
+private:
+    // Wraps an answer's handling so that it runs only while this reading is
+    // still wanted; the reading stays alive while it runs.
+    template <typename F> auto step(F handle) {
+        return [weak = weak_from_this(), handle = std::move(handle)](const auto&... answer) {
+            if (const auto self = weak.lock(); self && !self->isOver())
+                handle(answer...);
+        };
+    }
+
+    // Asks `ask` about every item at once; `done` gets the answers in the
+    // items' order (none where an error came) once all have come.
+    template <typename T, typename Item, typename Ask>
+    void askEach(const QList<Item>& items, Ask ask,
+                 std::function<void(const QList<std::optional<T>>&)> done) {
+        auto answers = std::make_shared<QList<std::optional<T>>>(items.size());
+        auto all = std::make_shared<Gather>([answers, done] { done(*answers); });
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            all->expect();
+            ask(items[i], AtspiDesktop::Reply<T>(step([all, answers, i](const AtspiAnswer<T>& a) {
+                    (*answers)[i] = a.value;
+                    all->arrived();
+                })));
+        }
+        all->arrived();
+    }
+
+    void finish(const TabReading& reading) {
+        if (done_)
+            return;
+        done_ = true;
+        deadline_.cancel();
+        reader_.finished(delivery_, reading);
+    }
+
+    // --- the browser's application
+
+    void findApplications() {
+        desktop_.applications(step([this](const AtspiAnswer<QList<AtspiRef>>& apps) {
+            if (!apps.value)
+                return finish(TabReading::unavailable(TabUnavailable::failed, apps.error));
+            matchByProcess(*apps.value);
+        }));
+    }
+
+    void matchByProcess(const QList<AtspiRef>& apps) {
+        QStringList buses;
+        for (const AtspiRef& app : apps)
+            buses.append(app.bus);
+        askEach<qint64>(
+            buses, [this](const QString& bus, auto done) { desktop_.processOf(bus, done); },
+            [this, apps](const QList<std::optional<qint64>>& pids) {
+                chooseByProcess(apps, pids);
+            });
+    }
+
+    void chooseByProcess(const QList<AtspiRef>& apps, const QList<std::optional<qint64>>& pids) {
+        QList<AtspiRef> matches;
+        QList<AtspiRef> untold;
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            const qint64 pid = pids[i].value_or(0);
+            if (pid == reader_.ownPid_)
+                continue;
+            const std::optional<QString> id =
+                pid > 0 ? reader_.identity_.appIdOfProcess(pid) : std::nullopt;
+            if (!id)
+                untold.append(apps[i]);
+            else if (reader_.identity_.sameApp(appId_, *id))
+                matches.append(apps[i]);
+        }
+        if (!matches.isEmpty())
+            return findActiveWindow(matches);
+        matchByName(untold);
+    }
+
+    // The names the browser's application may go by.
+    QStringList browserNames() const {
+        QStringList ids{appId_};
+        ids += AliasTable::desktopIdsFor(appId_);
+        QStringList names;
+        for (const QString& id : ids)
+            names << id << reader_.identity_.displayName(id);
+        names.removeDuplicates();
+        return names;
+    }
+
+    void matchByName(const QList<AtspiRef>& apps) {
+        const QStringList names = browserNames();
+        auto all = std::make_shared<Gather>(
+            [this] { finish(TabReading::unavailable(TabUnavailable::notRunning)); });
+        for (const AtspiRef& app : apps) {
+            all->expect();
+            desktop_.name(app, step([this, all, app, names](const AtspiAnswer<QString>& name) {
+                              if (!name.value || !AtspiRules::nameMatches(*name.value, names))
+                                  return all->arrived();
+                              // The first to answer with the name is taken; the rest are ignored.
+                              if (!foundByName_) {
+                                  foundByName_ = true;
+                                  findActiveWindow({app});
+                              }
+                          }));
+        }
+        all->arrived();
+    }
+
+    // --- its active window
+
+    // The first application (in the registry's order) with an active window.
+    void findActiveWindow(const QList<AtspiRef>& apps) {
+        askEach<AtspiRef>(
+            apps, [this](const AtspiRef& app, auto done) { activeWindowOf(app, done); },
+            [this](const QList<std::optional<AtspiRef>>& windows) {
+                for (const std::optional<AtspiRef>& window : windows) {
+                    if (window)
+                        return expand({*window}, 0);
+                }
+                finish(TabReading::unavailable(TabUnavailable::noWindow));
+            });
+    }
+
+    void activeWindowOf(const AtspiRef& app, AtspiDesktop::Reply<AtspiRef> done) {
+        desktop_.children(
+            app, step([this, done](const AtspiAnswer<QList<AtspiRef>>& tops) {
+                if (!tops.value)
+                    return done(AtspiAnswer<AtspiRef>::failure(tops.error));
+                const QList<AtspiRef> windows =
+                    tops.value->first(std::min(tops.value->size(), kMaxWindows));
+                askEach<AtspiNodeFacts>(
+                    windows, [this](const AtspiRef& w, auto answer) { desktop_.facts(w, answer); },
+                    [done, windows](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                        for (qsizetype i = 0; i < windows.size(); ++i) {
+                            if (facts[i] && facts[i]->states.has(AtspiState::active) &&
+                                !facts[i]->states.has(AtspiState::defunct))
+                                return done(AtspiAnswer<AtspiRef>::of(windows[i]));
+                        }
+                        done(AtspiAnswer<AtspiRef>::failure({}));
+                    });
+            }));
+    }
+
+    // --- the front tab's document, one level at a time
+
+    // Asks for the children of `parents`, which lie `depth` levels below the window.
+    void expand(const QList<AtspiRef>& parents, int depth) {
+        if (depth >= reader_.limits_.maxDepth)
+            return finish(TabReading::unavailable(TabUnavailable::noAddress));
+        askEach<QList<AtspiRef>>(
+            parents, [this](const AtspiRef& parent, auto done) { desktop_.children(parent, done); },
+            [this, depth](const QList<std::optional<QList<AtspiRef>>>& kids) {
+                QList<AtspiRef> level;
+                for (const std::optional<QList<AtspiRef>>& some : kids) {
+                    for (const AtspiRef& kid : some.value_or(QList<AtspiRef>())) {
+                        if (asked_ >= reader_.limits_.maxNodes)
+                            break;
+                        level.append(kid);
+                        ++asked_;
+                    }
+                }
+                if (level.isEmpty())
+                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
+                judge(level, depth + 1);
+            });
+    }
+
+    void judge(const QList<AtspiRef>& level, int depth) {
+        askEach<AtspiNodeFacts>(
+            level, [this](const AtspiRef& object, auto done) { desktop_.facts(object, done); },
+            [this, level, depth](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                QList<AtspiRef> parents;
+                for (qsizetype i = 0; i < level.size(); ++i) {
+                    // An object that vanished or did not answer is passed over.
+                    if (!facts[i])
+                        continue;
+                    switch (AtspiRules::verdict(*facts[i])) {
+                    case AtspiRules::Verdict::document:
+                        return readAddress(level[i], 0);
+                    case AtspiRules::Verdict::descend:
+                        parents.append(level[i]);
+                        break;
+                    case AtspiRules::Verdict::skip:
+                        break;
+                    }
+                }
+                if (parents.isEmpty())
+                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
+                expand(parents, depth);
+            });
+    }
+
+    // --- its address
+
+    void readAddress(const AtspiRef& document, qsizetype attribute) {
+        desktop_.documentAttribute(
+            document, kAddressAttributes[attribute],
+            step([this, document, attribute](const AtspiAnswer<QString>& text) {
+                if (text.value && !text.value->trimmed().isEmpty())
+                    return finish(AtspiRules::readingOfAddress(*text.value));
+                if (attribute + 1 < kAddressAttributes.size())
+                    return readAddress(document, attribute + 1);
+                finish(TabReading::unavailable(TabUnavailable::noAddress));
+            }));
+    }
+
+    AtspiBrowserReader& reader_;
+    AtspiDesktop& desktop_;
+    const QString appId_;
+    const std::shared_ptr<TabReadHandle::Delivery> delivery_;
+    TimerHandle deadline_;
+    bool done_ = false;
+    bool foundByName_ = false;
+    int asked_ = 0; // objects below the window asked about
+};
+
+void AtspiBrowserReader::Reading::start() {
+    deadline_ = reader_.clock_.after(reader_.limits_.time, [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->finish(TabReading::unavailable(TabUnavailable::timedOut));
+    });
+    if (appId_.isEmpty())
+        return finish(TabReading::unavailable(TabUnavailable::notRunning));
+    desktop_.reach(step([this](const AtspiBusState& bus) {
+        switch (bus.outcome) {
+        case AtspiBusState::Outcome::ready:
+            return findApplications();
+        case AtspiBusState::Outcome::missing:
+            return finish(TabReading::unavailable(TabUnavailable::noAccessibilityBus));
+        case AtspiBusState::Outcome::off:
+            return finish(TabReading::unavailable(TabUnavailable::accessibilityOff));
+        case AtspiBusState::Outcome::failed:
+            break;
+        }
+        finish(TabReading::unavailable(TabUnavailable::failed, bus.error));
+    }));
+}
+
+AtspiBrowserReader::AtspiBrowserReader(Clock& clock, AppIdentity& identity, AtspiDesktop& desktop,
+                                       qint64 ownPid, Limits limits)
+    : clock_(clock), identity_(identity), desktop_(desktop),
+      ownPid_(ownPid >= 0 ? ownPid : QCoreApplication::applicationPid()), limits_(limits) {}
+
+AtspiBrowserReader::~AtspiBrowserReader() = default;
+
+TabReadHandle AtspiBrowserReader::read(const QString& appId, Callback done) {
+    std::erase_if(readings_, [](const auto& reading) { return reading->isOver(); });
+    auto delivery = std::make_shared<TabReadHandle::Delivery>(std::move(done));
+    const auto reading = std::make_shared<Reading>(*this, appId, delivery);
+    readings_.push_back(reading);
+    reading->start();
+    return TabReadHandle(delivery);
+}
+
+void AtspiBrowserReader::finished(const std::shared_ptr<TabReadHandle::Delivery>& delivery,
+                                  const TabReading& reading) {
+    answers_.emplace_back(delivery, reading);
+    if (!delivery_.isActive())
+        delivery_ = clock_.nextTurn([this] { deliverFinished(); });
+}
+
+void AtspiBrowserReader::deliverFinished() {
+    std::erase_if(readings_, [](const auto& reading) { return reading->isOver(); });
+    // Taken out first: a callback may start another reading, or destroy the reader.
+    const auto answers = std::exchange(answers_, {});
+    for (const auto& [delivery, reading] : answers)
+        delivery->deliver(reading);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/BrowserURLReading.h"
+#include "platform/Clock.h"
+#include "platform/atspi/AtspiDesktop.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class AppIdentity;
+
+// How far one reading may go.
+struct AtspiReadLimits {
+    std::chrono::milliseconds time{3000};
+    int maxDepth = 20;  // levels below the window
+    int maxNodes = 600; // objects asked about below the window
+};
+
+// Reads a browser's front tab through the accessibility tree (AT-SPI), where
+// Firefox and the Chromium family tell a page's address: the document's
+// "DocURL" attribute (Firefox) or "URI" (Chromium).
+//
+// One reading:
+// 1. Reach the accessibility bus: none gives `noAccessibilityBus`, the
+//    desktop's accessibility switched off gives `accessibilityOff`.
+// 2. Find the browser among the registry's applications: by the process
+//    behind each application's connection (its desktop-entry id, compared
+//    through the alias table), else, for applications whose process tells
+//    nothing (a sandbox's proxy), by the application's accessible name.
+//    Tessilor's own process never counts. None: `notRunning`.
+// 3. Its window with the ACTIVE state; none: `noWindow`.
+// 4. In that window, breadth first, the first web document that is showing
+//    (AtspiRules::verdict), within `maxDepth` levels and `maxNodes` objects;
+//    none: `noAddress`.
+// 5. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
+//    address: `unrecognisedAddress`.
+// Only roles, states and children are asked on the way, and the name of an
+// application's root where the process cannot tell; no window title, tab
+// title or page content is asked for.
+//
+// The whole reading is bounded by `time` (3 s): then it answers `timedOut`
+// and ignores what comes later. Answers are given on a later turn of the
+// event loop.
+class AtspiBrowserReader final : public BrowserURLReading {
+public:
+    using Limits = AtspiReadLimits;
+
+    // `clock`, `identity` and `desktop` must outlive the reader. `ownPid` is
+    // Tessilor's process (the default) except in tests.
+    AtspiBrowserReader(Clock& clock, AppIdentity& identity, AtspiDesktop& desktop,
+                       qint64 ownPid = -1, Limits limits = {});
+    ~AtspiBrowserReader() override;
+
+    [[nodiscard]] TabReadHandle read(const QString& appId, Callback done) override;
+
+private:
+    class Reading;
+    friend class Reading;
+
+    void finished(const std::shared_ptr<TabReadHandle::Delivery>& delivery,
+                  const TabReading& reading);
+    void deliverFinished();
+
+    Clock& clock_;
+    AppIdentity& identity_;
+    AtspiDesktop& desktop_;
+    qint64 ownPid_;
+    Limits limits_;
+    std::vector<std::shared_ptr<Reading>> readings_;
+    std::vector<std::pair<std::shared_ptr<TabReadHandle::Delivery>, TabReading>> answers_;
+    TimerHandle delivery_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/atspi/AtspiTree.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// An answer from the accessibility tree: a value, or the error that came instead.
+template <typename T> struct AtspiAnswer {
+    std::optional<T> value;
+    QString error; // when there is no value: the error's name and message
+
+    static AtspiAnswer of(T v) { return {std::move(v), {}}; }
+    static AtspiAnswer failure(QString why) { return {std::nullopt, std::move(why)}; }
+};
+
+// How the accessibility bus can be reached.
+struct AtspiBusState {
+    enum class Outcome {
+        ready,   // connected; the tree can be asked
+        missing, // no accessibility bus on this desktop, or it cannot be reached
+        off,     // the bus is there but the desktop's accessibility is off
+        failed,  // the bus answered with an error (`error`)
+    };
+    Outcome outcome = Outcome::failed;
+    QString error;
+};
+
+// The accessibility tree of the desktop, asked one question at a time. Every
+// question is answered exactly once (possibly at once, before the call
+// returns), with a value or an error; a peer that never answers is given up
+// after a time limit. Answers may come after the asker has lost interest; the
+// asker ignores them.
+class AtspiDesktop {
+public:
+    template <typename T> using Reply = std::function<void(const AtspiAnswer<T>&)>;
+
+    AtspiDesktop() = default;
+    AtspiDesktop(const AtspiDesktop&) = delete;
+    AtspiDesktop& operator=(const AtspiDesktop&) = delete;
+    virtual ~AtspiDesktop() = default;
+
+    // Finds the accessibility bus and connects to it (a connection already
+    // open to it is kept). The other questions need `ready`.
+    virtual void reach(std::function<void(const AtspiBusState&)> done) = 0;
+    // The root object of every application taking part, in the registry's order.
+    virtual void applications(Reply<QList<AtspiRef>> done) = 0;
+    // The process behind a bus connection.
+    virtual void processOf(const QString& bus, Reply<qint64> done) = 0;
+    // An object's accessible name (asked only of applications' roots).
+    virtual void name(const AtspiRef& object, Reply<QString> done) = 0;
+    virtual void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) = 0;
+    // Role and states together.
+    virtual void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) = 0;
+    // One attribute of a document ("DocURL"); empty when it has none.
+    virtual void documentAttribute(const AtspiRef& document, const QString& attribute,
+                                   Reply<QString> done) = 0;
+};

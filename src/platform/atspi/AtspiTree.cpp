@@ -1,0 +1,93 @@
+#include "platform/atspi/AtspiTree.h"
+
+AtspiStates AtspiStates::fromWords(const QList<quint32>& words) {
+    AtspiStates states;
+    for (int word = 0; word < 2 && word < words.size(); ++word) {
+        for (int bit = 0; bit < 32; ++bit) {
+            if (words.at(word) & (quint32(1) << bit))
+                states.bits_.set(size_t(word * 32 + bit));
+        }
+    }
+    return states;
+}
+
+AtspiStates AtspiStates::of(std::initializer_list<int> states) {
+    AtspiStates set;
+    for (int state : states) {
+        if (state >= 0 && state < 64)
+            set.bits_.set(size_t(state));
+    }
+    return set;
+}
+
+QList<quint32> AtspiStates::words() const {
+    const auto word = [this](int first) {
+        quint32 value = 0;
+        for (int bit = 0; bit < 32; ++bit) {
+            if (bits_.test(size_t(first + bit)))
+                value |= quint32(1) << bit;
+        }
+        return value;
+    };
+    return {word(0), word(32)};
+}
+
+namespace AtspiRules {
+
+Verdict verdict(const AtspiNodeFacts& node) {
+    const AtspiStates& s = node.states;
+    if (s.has(AtspiState::defunct) || !s.has(AtspiState::showing))
+        return Verdict::skip;
+    switch (node.role) {
+    case AtspiRole::documentWeb:
+        return Verdict::document;
+    case AtspiRole::menu:
+    case AtspiRole::menuBar:
+    case AtspiRole::popupMenu:
+    case AtspiRole::toolBar:
+        return Verdict::skip;
+    case AtspiRole::pageTab:
+        // A tab strip's tabs: only the selected one can hold the page (as
+        // toolkit notebooks do); the others would only cost time.
+        return s.has(AtspiState::selected) ? Verdict::descend : Verdict::skip;
+    default:
+        break;
+    }
+    return s.has(AtspiState::managesDescendants) ? Verdict::skip : Verdict::descend;
+}
+
+namespace {
+
+QString folded(const QString& name) {
+    QString letters;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber())
+            letters.append(c.toCaseFolded());
+    }
+    return letters;
+}
+
+} // namespace
+
+bool nameMatches(const QString& accessibleName, const QStringList& names) {
+    const QString wanted = folded(accessibleName);
+    if (wanted.isEmpty())
+        return false;
+    for (const QString& name : names) {
+        if (folded(name) == wanted)
+            return true;
+    }
+    return false;
+}
+
+TabReading readingOfAddress(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return TabReading::unavailable(TabUnavailable::noAddress);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return TabReading::unavailable(TabUnavailable::unrecognisedAddress);
+    return TabReading::of(url);
+}
+
+} // namespace AtspiRules

@@ -1,0 +1,261 @@
+#include "DbusPeer.h"
+#include "DesktopFixture.h"
+
+#include "platform/QtClock.h"
+#include "platform/atspi/AtspiBrowserReader.h"
+#include "platform/atspi/DbusAtspiDesktop.h"
+#include "platform/fake/FakeAppIdentity.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const TabReading& reading, std::ostream* out) {
+    if (reading.address)
+        *out << "address " << reading.address->toString().toStdString();
+    else
+        *out << "unavailable " << int(reading.reason) << " " << reading.detail.toStdString();
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+constexpr quint32 kApplication = 75;
+constexpr quint32 kPanel = 39;
+
+// org.a11y.Bus as the bus launcher serves it, pointing at `address`.
+class A11yBus : public QObject {
+public:
+    QString address;
+    bool isEnabled = true;
+    bool screenReaderEnabled = false;
+};
+
+class A11yBusAddress : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    explicit A11yBusAddress(A11yBus* bus) : QDBusAbstractAdaptor(bus), bus_(bus) {}
+
+public slots:
+    QString GetAddress() { return bus_->address; }
+
+private:
+    A11yBus* bus_;
+};
+
+class A11yStatus : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool IsEnabled READ isEnabled)
+    Q_PROPERTY(bool ScreenReaderEnabled READ screenReaderEnabled)
+
+public:
+    explicit A11yStatus(A11yBus* bus) : QDBusAbstractAdaptor(bus), bus_(bus) {}
+    bool isEnabled() const { return bus_->isEnabled; }
+    bool screenReaderEnabled() const { return bus_->screenReaderEnabled; }
+
+private:
+    A11yBus* bus_;
+};
+
+// Accessible objects as a toolkit's bridge serves them: the Accessible
+// interface's role, states, children and name, and the Document interface's
+// attributes. When `silent`, it takes every call and never answers.
+class AccessibleTree : public QDBusVirtualObject {
+public:
+    struct Node {
+        quint32 role = kPanel;
+        AtspiStates states = AtspiStates::of({AtspiState::showing});
+        QList<AtspiRef> children;
+        QString name;
+        QHash<QString, QString> attributes;
+    };
+
+    static Node node(quint32 role, AtspiStates states, QHash<QString, QString> attributes = {}) {
+        return {role, states, {}, {}, std::move(attributes)};
+    }
+
+    // Adds a node under `parent` (a path of this tree) and returns it.
+    AtspiRef add(const QString& bus, const QString& parent, Node node) {
+        const AtspiRef ref{bus, QStringLiteral("/org/a11y/atspi/accessible/%1").arg(++made_)};
+        nodes[ref.path] = std::move(node);
+        nodes[parent].children.append(ref);
+        return ref;
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (silent)
+            return true;
+        const auto found = nodes.constFind(message.path());
+        if (found == nodes.cend()) {
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), message.path()));
+            return true;
+        }
+        const Node& node = *found;
+        const QString member = message.member();
+        const QVariantList args = message.arguments();
+        QVariant value;
+        if (member == QLatin1String("GetRole"))
+            value = node.role;
+        else if (member == QLatin1String("GetState"))
+            value = QVariant::fromValue(node.states.words());
+        else if (member == QLatin1String("GetChildren"))
+            value = QVariant::fromValue(node.children);
+        else if (member == QLatin1String("Get") &&
+                 args.value(1).toString() == QLatin1String("Name"))
+            value = QVariant::fromValue(QDBusVariant(node.name));
+        else if (member == QLatin1String("GetAttributeValue"))
+            value = node.attributes.value(args.value(0).toString());
+        else
+            return false;
+        connection.send(message.createReply(value));
+        return true;
+    }
+
+    QHash<QString, Node> nodes; // by path
+    bool silent = false;
+
+private:
+    int made_ = 0;
+};
+
+// The registry and one browser, each on a connection of its own, as they run
+// on a desktop; the accessibility bus is the test's private session bus.
+class AtspiBrowserReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SESSION_BUS();
+        DbusAtspiDesktop::registerTypes();
+        qDBusRegisterMetaType<QList<quint32>>();
+        a11yBus.address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        new A11yBusAddress(&a11yBus);
+        new A11yStatus(&a11yBus);
+        launcher.serve(QStringLiteral("/org/a11y/bus"), &a11yBus, QDBusConnection::ExportAdaptors);
+
+        const QString app = browser.bus().baseService();
+        registryTree.nodes[kRootPath] = {};
+        registryTree.nodes[kRootPath].children.append({app, kRootPath});
+        registry.bus().registerVirtualObject(kRootPath, &registryTree);
+        registry.own(QStringLiteral("org.a11y.atspi.Registry"));
+
+        // An active window whose tabs hold a background page (not showing)
+        // and the front tab's panel, where showPage() puts a page.
+        tree.nodes[kRootPath] = {kApplication, {}, {}, QStringLiteral("Firefox"), {}};
+        const AtspiRef window = tree.add(
+            app, kRootPath,
+            AccessibleTree::node(AtspiRole::frame,
+                                 AtspiStates::of({AtspiState::active, AtspiState::showing})));
+        const AtspiRef tabs = tree.add(app, window.path, {});
+        tree.add(app, tabs.path,
+                 AccessibleTree::node(AtspiRole::documentWeb, AtspiStates(),
+                                      {{"DocURL", "https://background.example/"}}));
+        page = tree.add(app, tabs.path, {});
+        browser.bus().registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &tree,
+                                            QDBusConnection::SubPath);
+        // The fakes run in this process: the browser's process is ours.
+        identity.processes[QCoreApplication::applicationPid()] = QStringLiteral("firefox");
+    }
+
+    void ownTheBus() { launcher.own(QStringLiteral("org.a11y.Bus")); }
+    void showPage(const QString& address) {
+        tree.add(browser.bus().baseService(), page.path,
+                 AccessibleTree::node(AtspiRole::documentWeb,
+                                      AtspiStates::of({AtspiState::showing}),
+                                      {{"DocURL", address}}));
+    }
+
+    // One reading through the session bus, with how long it took.
+    std::optional<TabReading> read(const QString& appId, qint64* tookMs = nullptr) {
+        std::optional<TabReading> got;
+        QElapsedTimer took;
+        took.start();
+        const TabReadHandle handle =
+            reader.read(appId, [&](const TabReading& reading) { got = reading; });
+        EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, 6s));
+        if (tookMs)
+            *tookMs = took.elapsed();
+        return got;
+    }
+
+    A11yBus a11yBus;
+    DbusPeer launcher{QStringLiteral("a11y-launcher")};
+    AccessibleTree registryTree;
+    DbusPeer registry{QStringLiteral("a11y-registry")};
+    AccessibleTree tree;
+    DbusPeer browser{QStringLiteral("browser")};
+    AtspiRef page;
+
+    QtClock clock;
+    FakeAppIdentity identity;
+    DbusAtspiDesktop desktop;
+    AtspiBrowserReader reader{clock, identity, desktop, foreignPid(1)};
+};
+
+TEST_F(AtspiBrowserReaderTest, ReadsTheFrontTabsAddressFromTheAccessibilityTree) {
+    ownTheBus();
+    showPage(QStringLiteral("https://example.org/page"));
+    EXPECT_EQ(read(QStringLiteral("firefox")), TabReading::of(QUrl("https://example.org/page")));
+    // Again, on the connection already made; a screen reader alone turns accessibility on.
+    a11yBus.isEnabled = false;
+    a11yBus.screenReaderEnabled = true;
+    EXPECT_EQ(read(QStringLiteral("firefox")), TabReading::of(QUrl("https://example.org/page")));
+    EXPECT_EQ(read(QStringLiteral("chromium")),
+              TabReading::unavailable(TabUnavailable::notRunning));
+}
+
+TEST_F(AtspiBrowserReaderTest, NoAccessibilityBusIsSaidAtOnceAndNoneIsStarted) {
+    // The private bus could start the real launcher; asking must not.
+    qint64 took = 0;
+    EXPECT_EQ(read(QStringLiteral("firefox"), &took),
+              TabReading::unavailable(TabUnavailable::noAccessibilityBus));
+    EXPECT_LT(took, 1000);
+    EXPECT_FALSE(QDBusConnection::sessionBus()
+                     .interface()
+                     ->isServiceRegistered(QStringLiteral("org.a11y.Bus"))
+                     .value());
+}
+
+TEST_F(AtspiBrowserReaderTest, AccessibilitySwitchedOffIsSaid) {
+    ownTheBus();
+    showPage(QStringLiteral("https://example.org/page"));
+    a11yBus.isEnabled = false;
+    EXPECT_EQ(read(QStringLiteral("firefox")),
+              TabReading::unavailable(TabUnavailable::accessibilityOff));
+}
+
+TEST_F(AtspiBrowserReaderTest, AWindowWithoutAShownPageHasNoAddress) {
+    ownTheBus();
+    EXPECT_EQ(read(QStringLiteral("firefox")), TabReading::unavailable(TabUnavailable::noAddress));
+}
+
+TEST_F(AtspiBrowserReaderTest, ABrowserThatNeverAnswersTimesOutWithinTheLimit) {
+    ownTheBus();
+    showPage(QStringLiteral("https://example.org/page"));
+    tree.silent = true;
+    qint64 took = 0;
+    EXPECT_EQ(read(QStringLiteral("firefox"), &took),
+              TabReading::unavailable(TabUnavailable::timedOut));
+    EXPECT_GE(took, 2900);
+    EXPECT_LT(took, 3500);
+}
+
+} // namespace
+
+#include "AtspiBrowserReaderTest.moc"
