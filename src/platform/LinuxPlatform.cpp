@@ -2,6 +2,8 @@
 
 #include "platform/NoDisplay.h"
 #include "platform/QtClock.h"
+#include "platform/atspi/AtspiBrowserReader.h"
+#include "platform/atspi/DbusAtspiDesktop.h"
 #include "platform/dbus/DbusNotificationService.h"
 #include "platform/dbus/DbusSystemSignals.h"
 #include "platform/dbus/DbusVideoProbe.h"
@@ -44,6 +46,8 @@ struct LinuxPlatform::Parts {
     DesktopCatalogue catalogue{DesktopCatalogue::dataDirsFromEnvironment(),
                                DesktopCatalogue::localeFromEnvironment()};
     XdgAppIdentity identity{catalogue};
+    DbusAtspiDesktop atspi;
+    AtspiBrowserReader frontTab{clock, identity, atspi};
     XdgApplicationCatalogue applications{catalogue};
     AutostartLoginItem loginItem;
     ProcCameraProbe camera;
@@ -138,6 +142,9 @@ CameraProbe& LinuxPlatform::camera() {
 }
 VideoProbe& LinuxPlatform::video() {
     return parts_->video;
+}
+FrontTabReading& LinuxPlatform::frontTab() {
+    return parts_->frontTab;
 }
 bool LinuxPlatform::hasX11() const {
     return parts_->x11 != nullptr;

@@ -6,6 +6,7 @@
 #include "platform/ApplicationCatalogue.h"
 #include "platform/CameraProbe.h"
 #include "platform/Clock.h"
+#include "platform/FrontTabReading.h"
 #include "platform/CoverWindows.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/LoginItem.h"
@@ -47,6 +48,8 @@ public:
     LoginItem& loginItem();
     CameraProbe& camera();
     VideoProbe& video();
+    // The front browser tab's address, through the accessibility bus.
+    FrontTabReading& frontTab();
 
     // Whether the X11 backends are in use.
     bool hasX11() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserURLReading.h"
+#include "platform/FrontTabReading.h"
 #include "platform/Clock.h"
 #include "platform/atspi/AtspiDesktop.h"
 
@@ -42,7 +42,7 @@ struct AtspiReadLimits {
 // The whole reading is bounded by `time` (3 s): then it answers `timedOut`
 // and ignores what comes later. Answers are given on a later turn of the
 // event loop.
-class AtspiBrowserReader final : public BrowserURLReading {
+class AtspiBrowserReader final : public FrontTabReading {
 public:
     using Limits = AtspiReadLimits;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserURLReading.h"
+#include "platform/FrontTabReading.h"
 
 #include <QList>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeAppIdentity.h"
 #include "platform/fake/FakeAppWindows.h"
+#include "platform/fake/FakeFrontTabReader.h"
 #include "platform/fake/FakeApplicationCatalogue.h"
 #include "platform/fake/FakeCoverWindows.h"
 #include "platform/fake/FakeKeyboardCapture.h"
@@ -22,6 +23,7 @@ struct FakePlatform {
     explicit FakePlatform(const QDateTime& start) : clock(start) {}
 
     FakeClock clock;
+    FakeFrontTabReader frontTab{clock};
     FakeSystemProbes probes;
     SystemSignals systemSignals;
     FakeKeyboardCapture keyboard;

@@ -96,14 +96,14 @@ private:
 // always after read() has returned, within a few seconds at most (a browser
 // that does not answer in time gives `timedOut`). Nothing of the browser is
 // kept beyond the address asked for.
-class BrowserURLReading {
+class FrontTabReading {
 public:
     using Callback = TabReadHandle::Callback;
 
-    BrowserURLReading() = default;
-    BrowserURLReading(const BrowserURLReading&) = delete;
-    BrowserURLReading& operator=(const BrowserURLReading&) = delete;
-    virtual ~BrowserURLReading() = default;
+    FrontTabReading() = default;
+    FrontTabReading(const FrontTabReading&) = delete;
+    FrontTabReading& operator=(const FrontTabReading&) = delete;
+    virtual ~FrontTabReading() = default;
 
     // Starts one reading. Several may run at once, for the same browser too;
     // each gets its own answer. Destroying the reader drops the answers not

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserURLReading.h"
+#include "platform/FrontTabReading.h"
 #include "platform/Clock.h"
 
 #include <QHash>
@@ -17,9 +17,9 @@
 // on the clock `answerDelay` after the read, or, with `holdAnswers`, only when
 // the test calls answerHeld(). Like the real reader it never answers inside
 // read().
-class FakeBrowserURLReader final : public BrowserURLReading {
+class FakeFrontTabReader final : public FrontTabReading {
 public:
-    explicit FakeBrowserURLReader(Clock& clock) : clock_(clock) {}
+    explicit FakeFrontTabReader(Clock& clock) : clock_(clock) {}
 
     [[nodiscard]] TabReadHandle read(const QString& appId, Callback done) override {
         requests.append(appId);

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeBrowserURLReader.h"
+#include "platform/fake/FakeFrontTabReader.h"
 
 #include "platform/FakeClock.h"
 
@@ -10,9 +10,9 @@ using namespace std::chrono_literals;
 
 // Engine tests lean on the fake behaving as the real reader does: answers come
 // later, never inside read(), and a dropped handle gets none.
-TEST(FakeBrowserURLReader, AnswersFromTheScriptOnTheClockOrWhenTold) {
+TEST(FakeFrontTabReader, AnswersFromTheScriptOnTheClockOrWhenTold) {
     FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
-    FakeBrowserURLReader reader(clock);
+    FakeFrontTabReader reader(clock);
     reader.readings["firefox"] = TabReading::of(QUrl("https://example.org/"));
     reader.answerDelay = 500ms;
 
