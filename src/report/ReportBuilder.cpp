@@ -1,0 +1,343 @@
+#include "report/ReportBuilder.h"
+
+#include "core/Calendar.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/BlockRecord.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/Event.h"
+#include "model/MissRatioCache.h"
+#include "model/OccurrenceRecord.h"
+#include "model/ReviewLog.h"
+#include "schedule/ScheduleStore.h"
+#include "store/StoreContainer.h"
+#include "values/MissRatio.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString timestampField = QStringLiteral("timestamp");
+constexpr qsizetype mostMissedCount = 5;
+
+FetchRequest within(const QString& field, const QDateTime& from, const QDateTime& to) {
+    return FetchRequest()
+        .where(field, FetchRequest::Op::greaterOrEqual, from)
+        .where(field, FetchRequest::Op::less, to);
+}
+
+std::optional<QString> optionalText(const QVariant& value) {
+    return value.isValid() ? std::optional(value.toString()) : std::nullopt;
+}
+
+// --- Events ---
+
+const QStringList eventColumns{timestampField, QStringLiteral("kindRaw"), QStringLiteral("reason"),
+                               QStringLiteral("payload")};
+
+EventPayload payloadOf(const QByteArray& bytes) {
+    // Most events carry no details; their bytes need no parsing.
+    static const QByteArray noneBytes = EventPayload().encoded();
+    return bytes == noneBytes ? EventPayload() : EventPayload::decodedOrNone(bytes);
+}
+
+ReportInput::Event eventOf(EventKind kind, const QList<QVariant>& row) {
+    return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(row[3].toByteArray())};
+}
+
+// --- Blocks ---
+
+// A block record's stored fields, from a record or from a row of values.
+struct BlockFields {
+    std::optional<QString> occurrenceID;
+    QString activity;
+    qint64 plannedMinutes = 0;
+    qint64 actualMinutes = 0;
+    QString outcomeRaw;
+    std::optional<QDateTime> recordedAt;
+    std::optional<QString> kindRaw;
+};
+
+const QStringList blockColumns{QStringLiteral("occurrenceID"),   QStringLiteral("activity"),
+                               QStringLiteral("plannedMinutes"), QStringLiteral("actualMinutes"),
+                               QStringLiteral("outcomeRaw"),     QStringLiteral("recordedAt"),
+                               QStringLiteral("kindRaw")};
+
+BlockFields blockFieldsOf(const QList<QVariant>& row) {
+    return {
+        optionalText(row[0]), row[1].toString(),
+        row[2].toLongLong(),  row[3].toLongLong(),
+        row[4].toString(),    row[5].isValid() ? std::optional(row[5].toDateTime()) : std::nullopt,
+        optionalText(row[6])};
+}
+
+std::optional<ReportInput::Block> blockFrom(const BlockFields& fields, const QDateTime& from,
+                                            const QDateTime& to) {
+    if (!fields.recordedAt || *fields.recordedAt < from || *fields.recordedAt >= to)
+        return std::nullopt;
+    // Records written before the kind was stored are judged by their activity.
+    const bool isWork = fields.kindRaw ? *fields.kindRaw != QLatin1String("rest")
+                                       : !fields.activity.isEmpty() &&
+                                             fields.activity.toLower() != QLatin1String("rest");
+    return ReportInput::Block{fields.occurrenceID.value_or(QString()),
+                              fields.activity,
+                              fields.plannedMinutes,
+                              fields.actualMinutes,
+                              enumFromRaw(fields.outcomeRaw, BlockOutcome::completed),
+                              *fields.recordedAt,
+                              isWork};
+}
+
+// --- Reviews ---
+
+struct CardPlace {
+    QString deckID;
+    qint64 unitIndex = 0;
+};
+
+ReportInput::Review reviewFrom(const QDateTime& at, const QString& resultRaw,
+                               const std::optional<bool>& legacyAtReview,
+                               const std::optional<CardPlace>& card,
+                               const ReportBuilder::CurrentUnits& currentUnits) {
+    bool legacy = false;
+    if (legacyAtReview)
+        legacy = *legacyAtReview;
+    else if (card)
+        legacy =
+            card->unitIndex < currentUnits.value(card->deckID, std::numeric_limits<qint64>::max());
+    return {at, resultRaw == QLatin1String("correct"), legacy};
+}
+
+QList<ReportInput::Review> reviewsOf(ModelContext& context, const QDateTime& from,
+                                     const QDateTime& to,
+                                     const ReportBuilder::CurrentUnits& currentUnits) {
+    const QList<QList<QVariant>> rows =
+        context.fetchValues(ReviewLog::schema(), ReportBuilder::reviewsPredicate(from, to),
+                            {timestampField, QStringLiteral("resultRaw"),
+                             QStringLiteral("legacyAtReview"), QStringLiteral("card")});
+    // Only logs from before the legacy flag need their card's unit.
+    QHash<qint64, CardPlace> places;
+    if (std::any_of(rows.begin(), rows.end(),
+                    [](const auto& row) { return !row[2].isValid() && row[3].isValid(); })) {
+        for (const QList<QVariant>& card : context.fetchValues(
+                 Card::schema(), {},
+                 {QStringLiteral("pk"), QStringLiteral("deckID"), QStringLiteral("unitIndex")}))
+            places.insert(card[0].toLongLong(), {card[1].toString(), card[2].toLongLong()});
+    }
+    QList<ReportInput::Review> reviews;
+    reviews.reserve(rows.size());
+    for (const QList<QVariant>& row : rows) {
+        std::optional<CardPlace> place;
+        if (row[3].isValid()) {
+            if (const auto found = places.constFind(row[3].toLongLong()); found != places.cend())
+                place = *found;
+        }
+        reviews.append(reviewFrom(row[0].toDateTime(), row[1].toString(),
+                                  row[2].isValid() ? std::optional(row[2].toBool()) : std::nullopt,
+                                  place, currentUnits));
+    }
+    return reviews;
+}
+
+// --- Session names ---
+
+QHash<QString, QString> sessionNamesOf(ModelContext& context) {
+    // Only names are read, which do not depend on the calendar.
+    const ScheduleDraft schedule = ScheduleStore::load(context, Calendar::system());
+    QHash<QString, QString> names;
+    for (const OccurrenceRecord* record : context.fetch<OccurrenceRecord>()) {
+        QString name = record->sessionID();
+        const auto override = schedule.overrides.constFind(record->id());
+        const auto session = schedule.sessions.constFind(record->sessionID());
+        if (override != schedule.overrides.cend() && override->name) {
+            name = *override->name;
+        } else if (session != schedule.sessions.cend()) {
+            if (const auto found = schedule.templates.constFind(session->templateID);
+                found != schedule.templates.cend())
+                name = found->name;
+        }
+        names.insert(record->id(), name);
+    }
+    return names;
+}
+
+// --- Most missed ---
+
+// The miss ratios of cards whose ratio is not known yet, read in one range
+// over the (card, timestamp, result) index and remembered for the next draw or report.
+void readRatios(ModelContext& context, const QList<qint64>& cardIds,
+                QHash<qint64, double>& ratios) {
+    struct Answer {
+        qint64 atMs;
+        bool missed;
+    };
+    QHash<qint64, QList<Answer>> histories;
+    for (qint64 id : cardIds)
+        histories.insert(id, {});
+    const auto [lowest, highest] = std::minmax_element(cardIds.begin(), cardIds.end());
+    const QList<QList<QVariant>> logs = context.fetchValues(
+        ReviewLog::schema(),
+        FetchRequest()
+            .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, *lowest)
+            .where(QStringLiteral("card"), FetchRequest::Op::lessOrEqual, *highest),
+        {QStringLiteral("card"), timestampField, QStringLiteral("resultRaw")});
+    for (const QList<QVariant>& log : logs) {
+        const auto history = histories.find(log[0].toLongLong());
+        if (history != histories.end())
+            history->append({log[1].toDateTime().toMSecsSinceEpoch(),
+                             log[2].toString() != QLatin1String("correct")});
+    }
+    QList<bool> misses;
+    for (auto history = histories.begin(); history != histories.end(); ++history) {
+        // Stored order among equal times, as Card::recentMisses keeps it.
+        std::stable_sort(history->begin(), history->end(),
+                         [](const Answer& a, const Answer& b) { return a.atMs < b.atMs; });
+        misses.clear();
+        for (const Answer& answer : std::as_const(*history))
+            misses.append(answer.missed);
+        const double ratio = MissRatio::ratio(misses, MissRatio::halfLife);
+        MissRatioCache::remember(context, history.key(), ratio);
+        ratios.insert(history.key(), ratio);
+    }
+}
+
+QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
+    QHash<qint64, QList<qint64>> cardsOfDeck; // in the deck's order (by id)
+    for (const Deck* deck : decks)
+        cardsOfDeck.insert(deck->persistentId(), {});
+    QHash<qint64, double> ratios;
+    QList<qint64> unknown;
+    for (const QList<QVariant>& card :
+         context.fetchValues(Card::schema(), {}, {QStringLiteral("pk"), QStringLiteral("deck")})) {
+        if (!card[1].isValid())
+            continue;
+        const auto deckCards = cardsOfDeck.find(card[1].toLongLong());
+        if (deckCards == cardsOfDeck.end())
+            continue;
+        const qint64 id = card[0].toLongLong();
+        deckCards->append(id);
+        if (const std::optional<double> known = MissRatioCache::find(context, id))
+            ratios.insert(id, *known);
+        else
+            unknown.append(id);
+    }
+    if (!unknown.isEmpty())
+        readRatios(context, unknown, ratios);
+
+    struct Candidate {
+        qint64 cardId;
+        const Deck* deck;
+        double ratio;
+    };
+    QList<Candidate> candidates;
+    for (const Deck* deck : decks) {
+        for (qint64 id : std::as_const(cardsOfDeck[deck->persistentId()])) {
+            if (const double ratio = ratios.value(id); ratio > 0)
+                candidates.append({id, deck, ratio});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.ratio > b.ratio; });
+    QList<ReportInput::MissedCard> result;
+    for (const Candidate& candidate :
+         candidates.first(std::min(candidates.size(), mostMissedCount))) {
+        const auto* card =
+            static_cast<const Card*>(context.recordById(Card::schema(), candidate.cardId));
+        result.append({card != nullptr ? card->prompt() : QString(), candidate.deck->name(),
+                       candidate.deck->promptFont(), candidate.ratio});
+    }
+    return result;
+}
+
+QList<SettingsFile::OffTimeBlock> offTimeBlocksOf(ModelContext& context) {
+    // The report goes on without off-time rather than fail over the settings.
+    try {
+        return TessilorStore::settings(context)->offTimeBlocks();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+namespace ReportBuilder {
+
+WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
+                   const QDateTime& now) {
+    // A day on each side in absolute time covers any zone's view of the week.
+    const QDateTime from = weekStart.addSecs(-86'400);
+    const QDateTime to = WeeklyReport::weekEndOf(weekStart, calendar).addSecs(86'400);
+    return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
+}
+
+ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+    ReportInput input;
+    const QList<QList<QVariant>> events =
+        context.fetchValues(Event::schema(), eventsPredicate(from, to), eventColumns);
+    input.events.reserve(events.size());
+    for (const QList<QVariant>& row : events) {
+        // An unknown kind (a newer version's, say) is left out.
+        if (const std::optional<EventKind> kind = eventKindFromRaw(row[1].toString()))
+            input.events.append(eventOf(*kind, row));
+    }
+    const QString notRunning = rawValue(EventKind::appNotRunning);
+    for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to)) {
+        for (const QList<QVariant>& row :
+             context.fetchValues(Event::schema(), request, eventColumns))
+            input.events.append(eventOf(EventKind::appNotRunning, row));
+    }
+
+    // A record without recordedAt never counts, so the index on it serves.
+    for (const QList<QVariant>& row : context.fetchValues(
+             BlockRecord::schema(), within(QStringLiteral("recordedAt"), from, to), blockColumns)) {
+        if (std::optional<ReportInput::Block> block = blockFrom(blockFieldsOf(row), from, to))
+            input.blocks.append(std::move(*block));
+    }
+
+    const QList<Deck*> decks = context.fetch<Deck>();
+    CurrentUnits currentUnits;
+    for (const Deck* deck : decks)
+        currentUnits.insert(deck->id(), deck->currentUnitIndex());
+    input.reviews = reviewsOf(context, from, to, currentUnits);
+    input.sessionNames = sessionNamesOf(context);
+    input.mostMissed = mostMissedOf(context, decks);
+    input.offTimeBlocks = offTimeBlocksOf(context);
+    return input;
+}
+
+FetchRequest eventsPredicate(const QDateTime& from, const QDateTime& to) {
+    return within(timestampField, from, to);
+}
+
+QList<FetchRequest> appNotRunningPredicate(const QString& kind, const QDateTime& from,
+                                           const QDateTime& to) {
+    const QString kindField = QStringLiteral("kindRaw");
+    return {
+        FetchRequest().where(kindField, kind).where(timestampField, FetchRequest::Op::less, from),
+        FetchRequest()
+            .where(kindField, kind)
+            .where(timestampField, FetchRequest::Op::greaterOrEqual, to)};
+}
+
+FetchRequest reviewsPredicate(const QDateTime& from, const QDateTime& to) {
+    return within(timestampField, from, to);
+}
+
+std::optional<ReportInput::Block> blockInput(const BlockRecord& record, const QDateTime& from,
+                                             const QDateTime& to) {
+    return blockFrom({record.occurrenceID(), record.activity(), record.plannedMinutes(),
+                      record.actualMinutes(), record.outcomeRaw(), record.recordedAt(),
+                      record.kindRaw()},
+                     from, to);
+}
+
+ReportInput::Review reviewInput(const ReviewLog& log, const CurrentUnits& currentUnits) {
+    std::optional<CardPlace> place;
+    if (const Card* card = log.card())
+        place = CardPlace{card->deckID(), card->unitIndex()};
+    return reviewFrom(log.timestamp(), log.resultRaw(), log.legacyAtReview(), place, currentUnits);
+}
+
+} // namespace ReportBuilder
