@@ -24,6 +24,10 @@ struct SessionBlock {
 
     friend bool operator==(const SessionBlock&, const SessionBlock&) = default;
 
+    // A rest of a quarter of an hour or more.
+    bool isLongRest() const { return kind == BlockKind::rest && minutes > 14; }
+    double plannedSeconds() const { return double(minutes) * 60.0; }
+
     // "notes" is left out when there are none.
     QJsonObject toJson() const;
     // Every key but "notes" is required; a "kind" other than "work" or "rest"

@@ -107,3 +107,19 @@ TEST(SessionBlockTest, NullNotesReadAsNone) {
     json.insert(QStringLiteral("notes"), QJsonValue::Null);
     EXPECT_EQ(SessionBlock::fromJson(json).notes, std::nullopt);
 }
+
+TEST(SessionBlockTest, ALongRestIsAQuarterOfAnHourOrMore) {
+    struct Case {
+        BlockKind kind;
+        qint64 minutes;
+        bool isLongRest;
+    };
+    for (const Case& c : {Case{BlockKind::rest, 15, true}, Case{BlockKind::rest, 14, false},
+                          Case{BlockKind::work, 60, false}}) {
+        SessionBlock block;
+        block.kind = c.kind;
+        block.minutes = c.minutes;
+        EXPECT_EQ(block.isLongRest(), c.isLongRest) << c.minutes;
+        EXPECT_DOUBLE_EQ(block.plannedSeconds(), double(c.minutes) * 60);
+    }
+}
