@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+// What the session engine knows about a browser's front tab: its address, why
+// it cannot be read (in words for the user), or that a reading is under way
+// and nothing is known yet.
+struct BrowserTabReading {
+    enum class Kind { url, unreadable, pending };
+
+    Kind kind = Kind::pending;
+    QUrl address;   // only for `url`
+    QString reason; // only for `unreadable`
+
+    static BrowserTabReading url(QUrl address) { return {Kind::url, std::move(address), {}}; }
+    static BrowserTabReading unreadable(QString reason) {
+        return {Kind::unreadable, {}, std::move(reason)};
+    }
+    static BrowserTabReading pending() { return {}; }
+
+    // The factories leave the other case's payload empty, so comparing every
+    // field compares the case and its payload.
+    friend bool operator==(const BrowserTabReading&, const BrowserTabReading&) = default;
+};
+
+// Answers at once, on the main thread, from what is known about a browser's
+// front tab; never waits for the browser. The browser is named as the
+// settings' browser list names it ("com.google.Chrome", "firefox").
+class BrowserURLReading {
+public:
+    BrowserURLReading() = default;
+    BrowserURLReading(const BrowserURLReading&) = delete;
+    BrowserURLReading& operator=(const BrowserURLReading&) = delete;
+    virtual ~BrowserURLReading() = default;
+
+    virtual BrowserTabReading reading(const QString& bundleID) = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/FrontTabReading.h"
+#include "session/BrowserURLReading.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <deque>
+
+// Keeps the latest front-tab reading of each browser the engine asks about
+// and refreshes it in the background.
+//
+// A reading younger than `maxAge` is answered as it is. An older one is still
+// answered, while one new reading of that browser starts; a browser never
+// read answers `pending` until its first reading arrives. A browser has at
+// most one reading under way, and the platform reader is asked about one
+// browser at a time, in the order they were asked for, so a browser that does
+// not answer holds up the next for its time limit at most.
+//
+// Readings are kept for as long as the watcher lives and replaced only by
+// newer ones; answers arriving after the watcher is gone are dropped.
+class BrowserURLWatcher final : public BrowserURLReading {
+public:
+    static constexpr Clock::Duration maxAge{1000};
+
+    // `clock` and `reader` must outlive the watcher.
+    BrowserURLWatcher(Clock& clock, FrontTabReading& reader);
+
+    BrowserTabReading reading(const QString& bundleID) override;
+
+private:
+    struct Stored {
+        BrowserTabReading reading;
+        QDateTime at;
+    };
+
+    void fetch(const QString& bundleID);
+    void readNext();
+    void store(const QString& bundleID, const TabReading& reading);
+
+    Clock& clock_;
+    FrontTabReading& reader_;
+    QHash<QString, Stored> last_;
+    QSet<QString> inFlight_;    // waiting in `queue_` or being read
+    std::deque<QString> queue_; // waiting for the reader, oldest first
+    TabReadHandle current_;     // the reading under way; dropped with the watcher
+};

@@ -1,0 +1,181 @@
+#include "session/BrowserURLWatcher.h"
+
+#include "platform/FakeClock.h"
+#include "platform/fake/FakeFrontTabReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+void PrintTo(const BrowserTabReading& r, std::ostream* os) {
+    switch (r.kind) {
+    case BrowserTabReading::Kind::url:
+        *os << "url(" << r.address.toString().toStdString() << ")";
+        return;
+    case BrowserTabReading::Kind::unreadable:
+        *os << "unreadable(\"" << r.reason.toStdString() << "\")";
+        return;
+    case BrowserTabReading::Kind::pending:
+        *os << "pending";
+        return;
+    }
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString chrome = QStringLiteral("com.google.Chrome");
+const QString brave = QStringLiteral("com.brave.Browser");
+const QUrl page(QStringLiteral("https://example.org/a"));
+const QUrl otherPage(QStringLiteral("https://example.org/b"));
+
+struct BrowserURLWatcherTest : ::testing::Test {
+    FakeClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC)};
+    FakeFrontTabReader tabs{clock};
+    BrowserURLWatcher watcher{clock, tabs};
+};
+
+// Fresh for a second from when the reading was stored, not from when it was
+// asked for; then the stale reading is answered while one refresh runs.
+TEST_F(BrowserURLWatcherTest, AnswersPendingThenTheAddressAndRefreshesOncePerSecond) {
+    tabs.readings[chrome] = TabReading::of(page);
+    tabs.answerDelay = 800ms;
+
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+    clock.advance(400ms);
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+    clock.advance(400ms); // stored at 0.8 s
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    clock.advance(999ms);
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.requests.size(), 1);
+
+    tabs.readings[chrome] = TabReading::of(otherPage);
+    clock.advance(1ms); // exactly a second old: stale
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.requests.size(), 2);
+    clock.advance(500ms);
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.requests.size(), 2) << "a second read of a browser already being read";
+    clock.advance(300ms);
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(tabs.requests.size(), 2);
+}
+
+TEST_F(BrowserURLWatcherTest, AStaleReadingIsAnsweredWhileTheRefreshWaits) {
+    tabs.readings[chrome] = TabReading::of(page);
+    (void)watcher.reading(chrome);
+    clock.advance(0ms);
+    tabs.holdAnswers = true;
+
+    clock.advance(1500ms);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+        clock.advance(1s);
+    }
+    EXPECT_EQ(tabs.requests.size(), 2);
+    EXPECT_EQ(tabs.answerHeld(TabReading::unavailable(TabUnavailable::timedOut)), 1);
+    EXPECT_EQ(watcher.reading(chrome),
+              BrowserTabReading::unreadable(QStringLiteral("the browser did not answer")));
+}
+
+// A wall clock set back must not keep an old reading fresh until it catches up.
+TEST_F(BrowserURLWatcherTest, AReadingStoredAfterTheClocksTimeIsStale) {
+    tabs.readings[chrome] = TabReading::of(page);
+    (void)watcher.reading(chrome);
+    clock.advance(0ms);
+    clock.setNow(clock.now().addSecs(-3600));
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.requests.size(), 2);
+}
+
+TEST_F(BrowserURLWatcherTest, ReadsOneBrowserAtATimeInTheOrderAsked) {
+    tabs.holdAnswers = true;
+    tabs.readings[chrome] = TabReading::of(page);
+    tabs.readings[brave] = TabReading::of(otherPage);
+
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
+    EXPECT_EQ(tabs.requests, QStringList{chrome});
+
+    clock.advance(3s); // a browser that holds the reader up holds up the next
+    EXPECT_EQ(tabs.answerHeld(), 1);
+    EXPECT_EQ(tabs.requests, QStringList({chrome, brave}));
+    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
+
+    EXPECT_EQ(tabs.answerHeld(), 1);
+    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(tabs.requests.size(), 2);
+}
+
+TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
+    FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+    FakeFrontTabReader tabs(clock);
+    tabs.holdAnswers = true;
+    auto watcher = std::make_unique<BrowserURLWatcher>(clock, tabs);
+    (void)watcher->reading(chrome);
+    (void)watcher->reading(brave);
+    watcher.reset();
+
+    EXPECT_EQ(tabs.answerHeld(), 0);
+    EXPECT_EQ(tabs.requests, QStringList{chrome});
+}
+
+struct ReasonCase {
+    const char* name;
+    TabReading tab;
+    BrowserTabReading expected;
+};
+
+const QString permission = QStringLiteral(
+    "Tessilor is not allowed to read the tab. Allow it under System Settings › Privacy & "
+    "Security › Automation.");
+
+// Every answer of the platform reader reaches the engine in the engine's
+// words, and is kept for a second like an address.
+TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
+    using R = BrowserTabReading;
+    using U = TabUnavailable;
+    const ReasonCase cases[] = {
+        {"address", TabReading::of(page), R::url(page)},
+        {"invalid address", TabReading::of(QUrl()), R::unreadable("unrecognised URL")},
+        {"not running", TabReading::unavailable(U::notRunning),
+         R::unreadable("com.google.Chrome is not running")},
+        {"timed out", TabReading::unavailable(U::timedOut),
+         R::unreadable("the browser did not answer")},
+        {"no bus", TabReading::unavailable(U::noAccessibilityBus), R::unreadable(permission)},
+        {"accessibility off", TabReading::unavailable(U::accessibilityOff),
+         R::unreadable(permission)},
+        {"no window", TabReading::unavailable(U::noWindow), R::unreadable("no tab URL")},
+        {"no address", TabReading::unavailable(U::noAddress), R::unreadable("no tab URL")},
+        {"unrecognised", TabReading::unavailable(U::unrecognisedAddress),
+         R::unreadable("unrecognised URL")},
+        {"failed, no detail", TabReading::unavailable(U::failed), R::unreadable("no tab URL")},
+        {"failed, detail", TabReading::unavailable(U::failed, " \tNo reply\n"),
+         R::unreadable("No reply")},
+        {"failed, blank detail", TabReading::unavailable(U::failed, " \n"), R::unreadable("")},
+        // Errors that merely mention permission stay errors: only the bus tells that.
+        {"failed, not allowed", TabReading::unavailable(U::failed, "Not allowed\n"),
+         R::unreadable("Not allowed")},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+        FakeFrontTabReader tabs(clock);
+        tabs.fallback = c.tab;
+        BrowserURLWatcher watcher(clock, tabs);
+
+        EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+        clock.advance(0ms);
+        EXPECT_EQ(watcher.reading(chrome), c.expected);
+        clock.advance(999ms);
+        EXPECT_EQ(watcher.reading(chrome), c.expected);
+        EXPECT_EQ(tabs.requests, QStringList{chrome});
+    }
+}
+
+} // namespace
