@@ -29,12 +29,16 @@
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
+
+using namespace BenchTiming;
 
 constexpr int deckCount = 20;
 constexpr int cardsPerDeck = 5'000;
@@ -113,16 +117,6 @@ public:
     QList<WindowDescription> windows;
     QList<QRectF> screens{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
 };
-
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(fraction * double(samples.size())))];
-}
-
-double elapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
-}
 
 struct Rig {
     std::unique_ptr<ModelContext> context;

@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -32,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using namespace BenchTiming;
 
 constexpr int windowCount = 40;
 const QDateTime benchNow(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
@@ -129,11 +133,6 @@ private:
     xcb_atom_t fullScreen_ = XCB_ATOM_NONE;
     QList<xcb_window_t> windows_;
 };
-
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(fraction * double(samples.size())))];
-}
 
 void run(benchmark::State& state, const std::function<void()>& step) {
     std::vector<double> samples;

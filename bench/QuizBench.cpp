@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -39,6 +41,8 @@
 #include <malloc.h>
 
 namespace {
+
+using namespace BenchTiming;
 
 constexpr int deckCount = 20;
 constexpr int unitsPerDeck = 12;
@@ -119,25 +123,10 @@ QuizStoreOnDisk& quizStore(int logsPerCard, int cardsPerDeck = 5'000) {
     return *store;
 }
 
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(fraction * double(samples.size())))];
-}
-
-void report(benchmark::State& state, const std::vector<double>& samples) {
-    state.counters["median_ms"] = percentile(samples, 0.5);
-    state.counters["p90_ms"] = percentile(samples, 0.9);
-}
-
 // Heap memory in use, in MB (freed memory the process keeps does not count).
 double heapInUseMb() {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / 1e6;
-}
-
-double elapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
 }
 
 void QuizDrawQuestion(benchmark::State& state) {

@@ -28,11 +28,15 @@
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace {
+
+using namespace BenchTiming;
 
 constexpr int eventCount = 1'000'000;
 constexpr int deckCount = 3;
@@ -198,16 +202,6 @@ struct ReportStoreOnDisk {
 ReportStoreOnDisk& reportStore() {
     static ReportStoreOnDisk store;
     return store;
-}
-
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(fraction * double(samples.size())))];
-}
-
-double elapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
 }
 
 // One week's report and its Markdown, as the screen copies it.

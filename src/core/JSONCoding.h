@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonValue>
+#include <QList>
 
 // How Tessilor writes JSON. Object keys always come out in ascending order
 // (QJsonObject keeps them sorted), so equal values give byte-identical output.
@@ -32,5 +34,14 @@ JsonDecoder decoder();
 
 // Dates inside JSON, in the one form (see IsoDate).
 QJsonValue date(const QDateTime& instant);
+
+// Each item's toJson(), in order.
+template <typename T>
+QJsonArray arrayOf(const QList<T>& items) {
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(item.toJson());
+    return array;
+}
 
 } // namespace JSONCoding

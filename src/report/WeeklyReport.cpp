@@ -342,12 +342,7 @@ std::optional<double> share(qint64 right, qint64 wrong) {
     return double(right) / double(right + wrong);
 }
 
-template <typename T> QJsonArray arrayOf(const QList<T>& items) {
-    QJsonArray array;
-    for (const T& item : items)
-        array.append(item.toJson());
-    return array;
-}
+using JSONCoding::arrayOf;
 
 } // namespace
 

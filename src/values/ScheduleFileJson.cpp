@@ -19,12 +19,7 @@ std::optional<QStringList> optionalStrings(const JsonObjectReader& r, QStringVie
     return r.stringList(key);
 }
 
-template <typename T> QJsonArray arrayOf(const QList<T>& items) {
-    QJsonArray array;
-    for (const T& item : items)
-        array.append(item.toJson());
-    return array;
-}
+using JSONCoding::arrayOf;
 
 } // namespace
 
