@@ -1,0 +1,278 @@
+#include "session/SessionEngine.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "lock/LockController.h"
+#include "model/OccurrenceRecord.h"
+#include "schedule/DateRange.h"
+#include "schedule/ScheduleStore.h"
+#include "session/SessionPresenting.h"
+#include "store/EventLog.h"
+#include "values/EventPayload.h"
+
+#include <exception>
+
+namespace {
+
+const QString nagging = QStringLiteral("nagging");
+const QString pending = QStringLiteral("pending");
+
+bool isNaggable(SessionRun::Phase::Kind kind) {
+    using Kind = SessionRun::Phase::Kind;
+    return kind == Kind::nagging || kind == Kind::paused || kind == Kind::pending;
+}
+
+} // namespace
+
+SessionEngine::SessionEngine(Collaborators c, QObject* parent)
+    : QObject(parent), context_(c.context), events_(c.events), lock_(c.lock),
+      presenter_(c.presenter), browser_(c.browser), clock_(c.clock),
+      calendar_(std::move(c.calendar)), now_(c.clock.now()) {
+    // Owned by this engine: once it is gone the lock answers no and calls nothing.
+    lock_.setInterruptsSuppressed(this, [this] { return hasOpenRun(); });
+    lock_.setOnSessionLockCleared(
+        this, [this](LockKind kind, ClearReason reason) { sessionLockCleared(kind, reason); });
+    lock_.setOnSessionLockEngaged(this, [this](LockKind kind) { sessionLockEngaged(kind); });
+}
+
+SessionEngine::~SessionEngine() = default;
+
+void SessionEngine::start() {
+    refresh();
+    // The rescan runs on a turn of its own, never inside the timer's callback.
+    scanTimer_ = clock_.repeating(rescanInterval, [this] {
+        pendingScan_ = clock_.nextTurn([this] { refresh(); });
+    });
+}
+
+void SessionEngine::stop() {
+    scanTimer_.cancel();
+    pendingScan_.cancel();
+    presenter_.dismiss();
+}
+
+bool SessionEngine::hasOpenRun() const {
+    using Kind = SessionRun::Phase::Kind;
+    if (!current_)
+        return false;
+    const Kind kind = current_->run.phase.kind;
+    return kind == Kind::nagging || kind == Kind::paused || kind == Kind::pending ||
+           kind == Kind::active;
+}
+
+// --- Rescan ---
+
+void SessionEngine::refresh() {
+    const QDateTime now = clock_.now();
+    setNow(now);
+
+    const ResolvedMap resolved = upcomingOccurrences(now);
+    QList<SessionOccurrence> occurrences;
+    occurrences.reserve(resolved.size());
+    for (const ResolvedOccurrence& r : resolved)
+        occurrences.append(r.occurrence);
+    const QList<SessionWindow> windows = SessionWindows::windows(occurrences);
+    const QSet<QString> finished = finishedKeys();
+
+    // Windows that closed unfinished are left for the expiry that comes with
+    // finishing a run; they are neither next nor nagged.
+    QList<SessionWindow> upcoming;
+    for (const SessionWindow& window : windows) {
+        if (!finished.contains(window.occurrence.id()) && !window.isPastDeadline(now))
+            upcoming.append(window);
+    }
+
+    setNext(upcoming.isEmpty() ? std::nullopt : entry(upcoming.first(), resolved));
+    if (current_ || upcoming.isEmpty())
+        return;
+
+    // Only the earliest open window is nagged, so a skipped nag holds back
+    // every later one until its window closes.
+    const SessionWindow& first = upcoming.first();
+    if (!first.isOpen(now))
+        return;
+    const auto found = resolved.constFind(first.occurrence.id());
+    if (found == resolved.constEnd())
+        return;
+    const OccurrenceRecord* stored = recordOrNone(first.occurrence.id());
+    if (stored && stored->nagSkippedAt())
+        return;
+    beginNag(first.occurrence, first, *found);
+}
+
+void SessionEngine::beginNag(const SessionOccurrence& occurrence, const SessionWindow& window,
+                             const ResolvedOccurrence& resolved) {
+    // Never over a lock on screen; a later rescan tries again.
+    if (lock_.phase().isEngaged())
+        return;
+    if (lock_.phase().isArmed())
+        lock_.cancelArmedInterrupt();
+
+    // Current before the lock is asked: the nag may engage at once, and its
+    // handler needs the run.
+    setCurrent(Current{occurrence, window, resolved.name, SessionRun::fromBlocks(resolved.blocks)});
+    record(occurrence, window)->setStatusRaw(nagging);
+    saveIgnoringFailure();
+    lock_.fireDue(LockKind::sessionNag, clock_.now());
+}
+
+// --- The nag lock ---
+
+void SessionEngine::sessionLockEngaged(LockKind kind) {
+    if (kind != LockKind::sessionNag || !current_)
+        return;
+    // A second engage of the same nag keeps its deadline.
+    if (current_->run.phase.kind != SessionRun::Phase::Kind::pending)
+        return;
+    Current changed = *current_;
+    changed.run.startNag(clock_.now());
+    setCurrent(changed);
+}
+
+void SessionEngine::sessionLockCleared(LockKind kind, ClearReason reason) {
+    // An answered clear is how a started session ends its nag: not a skip.
+    if (kind != LockKind::sessionNag || !current_ || !isNaggable(current_->run.phase.kind))
+        return;
+    if (reason != ClearReason::escHold && reason != ClearReason::override)
+        return;
+    const QString key = current_->occurrence.id();
+    setCurrent(std::nullopt);
+    // The lock controller has logged the Esc hold or the override already.
+    if (OccurrenceRecord* stored = recordOrNone(key)) {
+        stored->setStatusRaw(pending);
+        stored->setNagSkippedAt(clock_.now());
+        saveIgnoringFailure();
+    }
+}
+
+void SessionEngine::resetNag() {
+    if (!current_ || current_->run.phase.kind != SessionRun::Phase::Kind::nagging)
+        return;
+    const QDateTime now = clock_.now();
+    // Too late to put off: the closed window is the rescan's to expire.
+    if (current_->window.isPastDeadline(now))
+        return;
+    Current changed = *current_;
+    changed.run.resetNag(now);
+    setCurrent(changed);
+
+    const QString key = current_->occurrence.id();
+    if (OccurrenceRecord* stored = recordOrNone(key))
+        stored->setResets(current_->run.resets);
+    try {
+        events_.append(EventKind::nagReset, std::nullopt, EventPayload::session(key), now);
+    } catch (const std::exception&) {
+        return; // the reset stands; nothing is saved
+    }
+    saveIgnoringFailure();
+}
+
+// --- Lookups ---
+
+ScheduleDraft SessionEngine::loadDraft() const {
+    const Calendar calendar = calendar_();
+    try {
+        return ScheduleStore::load(context_, calendar);
+    } catch (const std::exception&) {
+        return ScheduleDraft(calendar); // a schedule that cannot be read is an empty one
+    }
+}
+
+SessionEngine::ResolvedMap SessionEngine::upcomingOccurrences(const QDateTime& around) const {
+    const ScheduleDraft draft = loadDraft();
+    ResolvedMap map;
+    for (const ResolvedOccurrence& r :
+         draft.resolve(DateRange{around.addSecs(-secondsBack), around.addSecs(secondsAhead)})) {
+        const QString key = r.occurrence.id();
+        if (!map.contains(key))
+            map.insert(key, r);
+    }
+    return map;
+}
+
+QList<SessionWindow> SessionEngine::upcomingWindows(const QDateTime& around) const {
+    QList<SessionOccurrence> occurrences;
+    for (const ResolvedOccurrence& r : upcomingOccurrences(around))
+        occurrences.append(r.occurrence);
+    return SessionWindows::windows(occurrences);
+}
+
+QSet<QString> SessionEngine::finishedKeys() const {
+    QSet<QString> keys;
+    try {
+        for (const QString& status :
+             {QStringLiteral("completed"), QStringLiteral("expired"), QStringLiteral("overridden")}) {
+            for (const OccurrenceRecord* r : context_.fetch<OccurrenceRecord>(
+                     FetchRequest().where(QStringLiteral("statusRaw"), status)))
+                keys.insert(r->id());
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return keys;
+}
+
+std::optional<SessionEngine::Entry> SessionEngine::entry(const SessionWindow& window,
+                                                         const ResolvedMap& resolved) {
+    const auto found = resolved.constFind(window.occurrence.id());
+    if (found == resolved.constEnd())
+        return std::nullopt;
+    return Entry{window.occurrence, window, found->name};
+}
+
+OccurrenceRecord* SessionEngine::record(const SessionOccurrence& occurrence,
+                                        const SessionWindow& window) {
+    const QString key = occurrence.id();
+    if (OccurrenceRecord* found = recordOrNone(key)) {
+        // A changed schedule moves the deadline of a record made earlier.
+        found->setMustStartBy(window.mustStartBy);
+        return found;
+    }
+    auto* made = new OccurrenceRecord(key, occurrence.sessionID, occurrence.scheduledStart,
+                                      window.mustStartBy);
+    context_.insert(made);
+    return made;
+}
+
+OccurrenceRecord* SessionEngine::recordForKey(const QString& key) const {
+    return context_.fetchFirst<OccurrenceRecord>(FetchRequest().where(QStringLiteral("id"), key));
+}
+
+OccurrenceRecord* SessionEngine::recordOrNone(const QString& key) const {
+    try {
+        return recordForKey(key);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void SessionEngine::saveIgnoringFailure() {
+    // Best effort: what failed stays pending and goes with the next save.
+    try {
+        context_.save();
+    } catch (const std::exception&) {
+    }
+}
+
+// --- Observable state ---
+
+void SessionEngine::setCurrent(const std::optional<Current>& current) {
+    if (current_ == current)
+        return;
+    current_ = current;
+    emit currentChanged();
+}
+
+void SessionEngine::setNext(const std::optional<Entry>& next) {
+    if (next_ == next)
+        return;
+    next_ = next;
+    emit nextChanged();
+}
+
+void SessionEngine::setNow(const QDateTime& now) {
+    if (now_ == now)
+        return;
+    now_ = now;
+    emit nowChanged();
+}
