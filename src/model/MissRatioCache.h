@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -16,5 +18,12 @@ namespace MissRatioCache {
 std::optional<double> find(ModelContext& context, qint64 cardId);
 void remember(ModelContext& context, qint64 cardId, double ratio);
 void forget(ModelContext& context, qint64 cardId);
+
+// The ratio of each card, by id: known ones from the table, the rest from
+// their review logs read as values in a few range queries over the (card,
+// timestamp, result) index instead of one per card, and remembered. Logs are
+// taken oldest first, equal times in stored order, as Card::recentMisses
+// does. Throws the fetch's error.
+QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds);
 
 } // namespace MissRatioCache

@@ -6,99 +6,15 @@
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/MissRatioCache.h"
-#include "model/ReviewLog.h"
 #include "model/Unit.h"
 #include "quiz/AnswerNormaliser.h"
 #include "store/StoreContainer.h"
-#include "values/MissRatio.h"
 
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-// Card ids closer than this share one range query.
-constexpr qint64 rangeGapLimit = 64;
-// More separate ranges than this are read as one range from the first id to the last.
-constexpr qsizetype rangeCountLimit = 16;
-
-struct IdRange {
-    qint64 from;
-    qint64 to;
-};
-
-// Sorted ids as a few ranges: the cards of a deck are mostly stored together.
-QList<IdRange> rangesOf(QList<qint64> ids) {
-    std::sort(ids.begin(), ids.end());
-    QList<IdRange> ranges;
-    for (qint64 id : ids) {
-        if (!ranges.isEmpty() && id - ranges.back().to <= rangeGapLimit)
-            ranges.back().to = id;
-        else
-            ranges.append({id, id});
-    }
-    if (ranges.size() > rangeCountLimit)
-        ranges = {{ranges.front().from, ranges.back().to}};
-    return ranges;
-}
-
-struct LoggedAnswer {
-    qint64 timestampMs;
-    bool missed;
-};
-
-// The recent miss ratio of each card, by id, from its review logs: known
-// ratios from the cache, the rest with one query per range of card ids
-// instead of one per card (a draw weighs thousands of cards). The logs come
-// back in stored order and are sorted by time per card, stably, exactly as
-// Card::recentMisses does.
-QHash<qint64, double> recentMissRatios(ModelContext& context, const QList<qint64>& cardIds) {
-    QHash<qint64, double> ratios;
-    ratios.reserve(cardIds.size());
-    QHash<qint64, QList<LoggedAnswer>> histories;
-    for (const qint64 id : cardIds) {
-        if (const std::optional<double> known = MissRatioCache::find(context, id))
-            ratios.insert(id, *known);
-        else
-            histories.insert(id, {});
-    }
-    if (histories.isEmpty())
-        return ratios;
-
-    // Only the three columns, straight from the index: no log records are made.
-    const QStringList columns{QStringLiteral("card"), QStringLiteral("timestamp"),
-                              QStringLiteral("resultRaw")};
-    for (const IdRange& range : rangesOf(histories.keys())) {
-        const QList<QList<QVariant>> logs = context.fetchValues(
-            ReviewLog::schema(),
-            FetchRequest()
-                .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, range.from)
-                .where(QStringLiteral("card"), FetchRequest::Op::lessOrEqual, range.to),
-            columns);
-        for (const QList<QVariant>& log : logs) {
-            const auto history = histories.find(log[0].toLongLong());
-            if (history == histories.end())
-                continue;
-            history->append({log[1].toDateTime().toMSecsSinceEpoch(),
-                             log[2].toString() != QLatin1String("correct")});
-        }
-    }
-    QList<bool> flags;
-    for (auto history = histories.begin(); history != histories.end(); ++history) {
-        std::stable_sort(history->begin(), history->end(),
-                         [](const LoggedAnswer& a, const LoggedAnswer& b) {
-                             return a.timestampMs < b.timestampMs;
-                         });
-        flags.clear();
-        for (const LoggedAnswer& answer : std::as_const(*history))
-            flags.append(answer.missed);
-        const double ratio = MissRatio::ratio(flags, Selector::missRatioHalfLife);
-        MissRatioCache::remember(context, history.key(), ratio);
-        ratios.insert(history.key(), ratio);
-    }
-    return ratios;
-}
 
 // The candidates of a deck's cards, in the deck's order, from their draw
 // values. Only what the draw's weights depend on is worked out: a card of a
@@ -116,7 +32,7 @@ QList<SelectionCandidate> candidatesOf(ModelContext& context, const QList<Card::
         if (counts(card) && card.missed >= Selector::missThreshold)
             withHistory.append(card.id);
     }
-    const QHash<qint64, double> ratios = recentMissRatios(context, withHistory);
+    const QHash<qint64, double> ratios = MissRatioCache::ratios(context, withHistory);
     QList<SelectionCandidate> result;
     result.reserve(cards.size());
     for (const Card::DrawValues& card : cards) {

@@ -12,7 +12,6 @@
 #include "model/ReviewLog.h"
 #include "schedule/ScheduleStore.h"
 #include "store/StoreContainer.h"
-#include "values/MissRatio.h"
 
 #include <algorithm>
 #include <limits>
@@ -165,50 +164,11 @@ QHash<QString, QString> sessionNamesOf(ModelContext& context) {
 
 // --- Most missed ---
 
-// The miss ratios of cards whose ratio is not known yet, read in one range
-// over the (card, timestamp, result) index and remembered for the next draw or report.
-void readRatios(ModelContext& context, const QList<qint64>& cardIds,
-                QHash<qint64, double>& ratios) {
-    struct Answer {
-        qint64 atMs;
-        bool missed;
-    };
-    QHash<qint64, QList<Answer>> histories;
-    for (qint64 id : cardIds)
-        histories.insert(id, {});
-    const auto [lowest, highest] = std::minmax_element(cardIds.begin(), cardIds.end());
-    const QList<QList<QVariant>> logs = context.fetchValues(
-        ReviewLog::schema(),
-        FetchRequest()
-            .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, *lowest)
-            .where(QStringLiteral("card"), FetchRequest::Op::lessOrEqual, *highest),
-        {QStringLiteral("card"), timestampField, QStringLiteral("resultRaw")});
-    for (const QList<QVariant>& log : logs) {
-        const auto history = histories.find(log[0].toLongLong());
-        if (history != histories.end())
-            history->append({log[1].toDateTime().toMSecsSinceEpoch(),
-                             log[2].toString() != QLatin1String("correct")});
-    }
-    QList<bool> misses;
-    for (auto history = histories.begin(); history != histories.end(); ++history) {
-        // Stored order among equal times, as Card::recentMisses keeps it.
-        std::stable_sort(history->begin(), history->end(),
-                         [](const Answer& a, const Answer& b) { return a.atMs < b.atMs; });
-        misses.clear();
-        for (const Answer& answer : std::as_const(*history))
-            misses.append(answer.missed);
-        const double ratio = MissRatio::ratio(misses, MissRatio::halfLife);
-        MissRatioCache::remember(context, history.key(), ratio);
-        ratios.insert(history.key(), ratio);
-    }
-}
-
 QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
     QHash<qint64, QList<qint64>> cardsOfDeck; // in the deck's order (by id)
     for (const Deck* deck : decks)
         cardsOfDeck.insert(deck->persistentId(), {});
-    QHash<qint64, double> ratios;
-    QList<qint64> unknown;
+    QList<qint64> cardIds;
     for (const QList<QVariant>& card :
          context.fetchValues(Card::schema(), {}, {QStringLiteral("pk"), QStringLiteral("deck")})) {
         if (!card[1].isValid())
@@ -218,13 +178,9 @@ QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<D
             continue;
         const qint64 id = card[0].toLongLong();
         deckCards->append(id);
-        if (const std::optional<double> known = MissRatioCache::find(context, id))
-            ratios.insert(id, *known);
-        else
-            unknown.append(id);
+        cardIds.append(id);
     }
-    if (!unknown.isEmpty())
-        readRatios(context, unknown, ratios);
+    const QHash<qint64, double> ratios = MissRatioCache::ratios(context, cardIds);
 
     struct Candidate {
         qint64 cardId;
