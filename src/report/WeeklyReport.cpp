@@ -1,8 +1,8 @@
 #include "report/WeeklyReport.h"
 
 #include "core/Calendar.h"
+#include "core/DurationText.h"
 #include "core/JSONCoding.h"
-#include "report/ReportText.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -235,7 +235,7 @@ WeeklyReport WeeklyReport::compute(const ReportInput& input, const QDateTime& we
             if (const auto* minutes = event->payload.as<EventPayload::Minutes>()) {
                 report.sabbathGraceMinutes.append(minutes->value);
                 report.log.append({QStringLiteral("Sabbath grace period · ") +
-                                       ReportText::minutes(minutes->value),
+                                       DurationText::minutes(minutes->value),
                                    event->at, QString()});
             }
             break;

@@ -3,8 +3,8 @@
 #include "report/WeeklyReport.h"
 
 #include "core/Calendar.h"
+#include "core/DurationText.h"
 #include "core/FixedFormat.h"
-#include "report/ReportText.h"
 
 #include <cmath>
 
@@ -31,20 +31,6 @@ qint64 percentOf(double share) {
 }
 
 } // namespace
-
-namespace ReportText {
-
-QString minutes(qint64 minutes) {
-    if (minutes < 60)
-        return count(minutes) + QStringLiteral(" min");
-    const qint64 hours = minutes / 60;
-    const qint64 rest = minutes % 60;
-    if (rest == 0)
-        return count(hours) + QStringLiteral(" h");
-    return count(hours) + QStringLiteral(" h ") + count(rest) + QStringLiteral(" min");
-}
-
-} // namespace ReportText
 
 QString WeeklyReport::weekLabel(const QDateTime& date, const Calendar& calendar) {
     return QStringLiteral("Week of ") + FixedFormat::format(date, calendar, u"MMM d");
@@ -143,27 +129,27 @@ QString WeeklyReport::markdown(const WeeklyReport& report,
         lines.append(QStringLiteral("- none this week"));
     else
         lines.append(QStringLiteral("- ") + counted(report.offTimeCount, QStringLiteral("block")) +
-                     dot + ReportText::minutes(report.offTimeMinutes) +
+                     dot + DurationText::minutes(report.offTimeMinutes) +
                      QStringLiteral(" with no questions"));
     lines.append(QString());
 
     lines.append(QStringLiteral("## Sabbath"));
     QStringList grace;
     for (qint64 minutes : report.sabbathGraceMinutes)
-        grace.append(ReportText::minutes(minutes));
+        grace.append(DurationText::minutes(minutes));
     lines.append(QStringLiteral("- Grace periods: ") +
                  (grace.isEmpty() ? QStringLiteral("none") : grace.join(QStringLiteral(", "))));
     lines.append(QStringLiteral("- Sabbath day exceptions: ") + count(report.sabbathExceptions));
     lines.append(QString());
 
     lines.append(QStringLiteral("## App not running"));
-    QString notRunning = QStringLiteral("- ") + ReportText::minutes(report.notRunningMinutes()) +
+    QString notRunning = QStringLiteral("- ") + DurationText::minutes(report.notRunningMinutes()) +
                          QStringLiteral(" across ") +
                          counted(report.notRunning.size(), QStringLiteral("gap"));
     if (report.offTimeCount >= 1)
         notRunning += QStringLiteral(" · plus ") +
                       counted(report.offTimeCount, QStringLiteral("off-time block")) +
-                      QStringLiteral(" (") + ReportText::minutes(report.offTimeMinutes) +
+                      QStringLiteral(" (") + DurationText::minutes(report.offTimeMinutes) +
                       QLatin1Char(')');
     lines.append(notRunning);
     for (const Gap& gap : report.notRunning)

@@ -1,5 +1,7 @@
 #include "session/SessionText.h"
 
+#include "core/DurationText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,13 +31,7 @@ qint64 wholeSecondsUp(double seconds) {
 } // namespace
 
 QString minutes(qint64 minutes) {
-    const qint64 q = minutes / 60;
-    const qint64 r = minutes - 60 * q;
-    if (minutes < 60)
-        return num(r) + QStringLiteral(" min");
-    if (r == 0)
-        return num(q) + QStringLiteral(" h");
-    return num(q) + QStringLiteral(" h ") + num(r) + QStringLiteral(" min");
+    return DurationText::minutes(minutes);
 }
 
 QString weeks(qint64 hours) {

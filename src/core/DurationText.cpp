@@ -1,0 +1,16 @@
+#include "core/DurationText.h"
+
+namespace DurationText {
+
+QString minutes(qint64 minutes) {
+    const qint64 hours = minutes / 60;
+    const qint64 rest = minutes - 60 * hours;
+    if (minutes < 60)
+        return QString::number(rest) + QStringLiteral(" min");
+    if (rest == 0)
+        return QString::number(hours) + QStringLiteral(" h");
+    return QString::number(hours) + QStringLiteral(" h ") + QString::number(rest) +
+           QStringLiteral(" min");
+}
+
+} // namespace DurationText
