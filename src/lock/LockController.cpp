@@ -175,10 +175,8 @@ void LockController::fireDue(LockKind kind, const QDateTime& at) {
 void LockController::ensureEngageTimer() {
     if (engageTimer_.isActive())
         return;
-    engageTimer_ = clock_.repeating(engageRetryInterval, [this] {
-        Step step(*this);
-        evaluateEngage(clock_.now());
-    });
+    engageTimer_ =
+        clock_.repeating(engageRetryInterval, [this] { evaluateEngage(clock_.now()); });
 }
 
 void LockController::evaluateEngage(const QDateTime& at) {
