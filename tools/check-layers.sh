@@ -17,7 +17,7 @@ declare -A rank=(
   [reminders]=7
   [quiz]=8
   [lock]=9
-  [session]=10 [sabbath]=10 [report]=10
+  [session]=10 [sabbath]=10 [report]=10 [backup]=10 [import]=10
   [app]=11
   [ui]=11
 )
