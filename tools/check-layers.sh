@@ -18,8 +18,8 @@ declare -A rank=(
   [quiz]=8
   [lock]=9
   [session]=10 [sabbath]=10 [report]=10 [backup]=10 [import]=10
-  [app]=11
   [ui]=11
+  [app]=12
 )
 
 check() {

@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
   libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  fonts-sil-gentiumplus
   xvfb xauth openbox x11-utils dbus
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -1,6 +1,8 @@
 #include "app/TessilorApp.h"
 
+#include "app/GalleryWindow.h"
 #include "app/QuitOnSignal.h"
+#include "ui/design/Typography.h"
 
 #include <QApplication>
 
@@ -13,6 +15,9 @@ int run(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("tessilor"));
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignal::install();
+    Typography::registerBundledFonts();
+    if (GalleryWindow::requested(argc, argv))
+        return GalleryWindow::run();
     return QApplication::exec();
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+// `tessilor --gallery`: one window showing every control of the design system
+// in its states, for a person to look at.
+namespace GalleryWindow {
+
+// True when the command line asks for the gallery.
+bool requested(int argc, char** argv);
+
+// Shows the gallery and runs until its window closes.
+int run();
+
+} // namespace GalleryWindow

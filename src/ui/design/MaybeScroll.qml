@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tessilor
+
+// A vertical scroll area with a visible scroll bar that does not clip its
+// content. Children are stacked top-down at the area's width (give them
+// width: parent.width or centre them); with `lazy`, rows come from `model`
+// and `delegate` and are made only as they scroll into view. In a snapshot
+// rendering nothing scrolls: the content is laid out from the top and cut
+// off at the area's bottom.
+Item {
+    id: root
+
+    property bool lazy: false
+    property var model
+    property Component delegate
+    default property alias content: stack.data
+    readonly property bool snapshot: ViewEnvironment.isSnapshot
+    readonly property Flickable flickable: lazy ? list : plain
+
+    clip: snapshot
+
+    Flickable {
+        id: plain
+        visible: !root.lazy
+        anchors.fill: parent
+        interactive: !root.snapshot
+        contentWidth: width
+        contentHeight: stack.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: !root.snapshot && plain.contentHeight > plain.height ? ScrollBar.AlwaysOn
+                                                                          : ScrollBar.AlwaysOff
+        }
+
+        Column {
+            id: stack
+            width: plain.width
+            spacing: 0
+        }
+    }
+
+    ListView {
+        id: list
+        visible: root.lazy
+        anchors.fill: parent
+        interactive: !root.snapshot
+        model: root.lazy ? root.model : null
+        delegate: root.delegate
+        spacing: 0
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: !root.snapshot && list.contentHeight > list.height ? ScrollBar.AlwaysOn
+                                                                        : ScrollBar.AlwaysOff
+        }
+    }
+}

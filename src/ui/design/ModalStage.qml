@@ -1,0 +1,43 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tessilor
+
+// The content of a window that shows modals: its children, and above them
+// the card of whatever `host` presents, with the children blurred behind it.
+// It hands the host down, so every ModalOverlay inside presents to it.
+// (The software renderer cannot blur; there the backdrop only dims.)
+Item {
+    id: stage
+
+    property ModalHost host: ModalHost {}
+    default property alias content: page.data
+    readonly property ModalPresentation presented: host ? host.presented : null
+    readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software
+
+    ViewEnvironment.modalHost: host
+
+    Item {
+        id: page
+        anchors.fill: parent
+        visible: !(stage.presented && stage.canBlur)
+    }
+
+    GaussianBlur {
+        anchors.fill: page
+        source: page
+        radius: 9
+        samples: 19
+        deviation: 3
+        visible: stage.presented !== null && stage.canBlur
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: stage.presented !== null
+        sourceComponent: ModalChrome {
+            cardWidth: stage.presented.width
+            content: stage.presented.content
+            onDismissRequested: stage.presented.dismiss()
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+// Blurred images behind the design's soft shadows and inset wells, drawn with
+// QPainter so they look the same under every scene-graph renderer (shader
+// effects are not available to the software renderer).
+namespace ShadowImages {
+
+// How far a blur of `radius` spreads beyond the shape (three standard
+// deviations of a Gaussian whose deviation is half the radius).
+int spread(qreal radius);
+
+// Blurs an ARGB32 premultiplied image in place with a Gaussian of deviation
+// radius / 2 (radius 0 leaves it unchanged).
+void blur(QImage& image, qreal radius);
+
+// A nine-patch tile of a rounded rectangle's blurred shadow: the shape of
+// corner `cornerRadius` with `spread(radius)` of blurred margin around it; its
+// middle row and column are uniform, so the tile stretches to any size.
+// Tiles are made once per (corner, radius, colour) and shared.
+QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour);
+
+// Draws a tile stretched over `target` (shape plus spread on every side).
+void paintNinePatch(class QPainter& painter, const QImage& tile, const QRectF& target,
+                    int border);
+
+} // namespace ShadowImages
