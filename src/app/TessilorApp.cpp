@@ -1,4 +1,5 @@
 #include "app/TessilorApp.h"
+#include "platform/AppIdentity.h"
 
 #include "app/GalleryWindow.h"
 #include "app/QuitOnSignal.h"
@@ -12,7 +13,7 @@ int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessilor"));
     QApplication::setOrganizationName(QStringLiteral("Tessilor"));
-    QApplication::setDesktopFileName(QStringLiteral("tessilor"));
+    QApplication::setDesktopFileName(tessilorAppId());
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignal::install();
     Typography::registerBundledFonts();

@@ -12,6 +12,11 @@ struct WindowIdentity {
     QString wmClassName;                     // WM_CLASS, second part
 };
 
+// Tessilor's own id: the name of its desktop entry.
+inline QString tessilorAppId() {
+    return QStringLiteral("tessilor");
+}
+
 // Applications are named by their desktop-entry id (the .desktop file name
 // without the suffix: "firefox", "org.gnome.Terminal"). Stored lists keep any
 // identifier; `sameApp` matches them through the alias table in both

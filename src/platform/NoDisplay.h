@@ -21,6 +21,7 @@ public:
         return snapshot;
     }
     bool isCallAppVisible(const QStringList&) override { return false; }
+    std::optional<QString> frontmostAppId() override { return std::nullopt; }
 };
 
 class NoKeyboardCapture final : public KeyboardCapture {

@@ -3,12 +3,15 @@
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
+#include "platform/SystemSignals.h"
 #include "model/OccurrenceRecord.h"
 #include "schedule/DateRange.h"
 #include "schedule/ScheduleStore.h"
 #include "session/SessionPresenting.h"
 #include "store/EventLog.h"
 #include "values/EventPayload.h"
+
+#include <QDebug>
 
 #include <exception>
 
@@ -26,7 +29,8 @@ bool isNaggable(SessionRun::Phase::Kind kind) {
 
 SessionEngine::SessionEngine(Collaborators c, QObject* parent)
     : QObject(parent), context_(c.context), events_(c.events), lock_(c.lock),
-      presenter_(c.presenter), browser_(c.browser), clock_(c.clock),
+      presenter_(c.presenter), browser_(c.browser), probes_(c.probes), identity_(c.identity),
+      systemSignals_(c.systemSignals), clock_(c.clock),
       calendar_(std::move(c.calendar)), now_(c.clock.now()) {
     // Owned by this engine: once it is gone the lock answers no and calls nothing.
     lock_.setInterruptsSuppressed(this, [this] { return hasOpenRun(); });
@@ -35,9 +39,15 @@ SessionEngine::SessionEngine(Collaborators c, QObject* parent)
     lock_.setOnSessionLockEngaged(this, [this](LockKind kind) { sessionLockEngaged(kind); });
 }
 
-SessionEngine::~SessionEngine() = default;
+SessionEngine::~SessionEngine() {
+    disconnect(activationObserver_);
+}
 
 void SessionEngine::start() {
+    // The check runs on a turn of its own, after the desktop has settled.
+    activationObserver_ = connect(&systemSignals_, &SystemSignals::applicationActivated, this,
+                                  [this] { scheduleSiteCheck(); });
+    restore();
     refresh();
     // The rescan runs on a turn of its own, never inside the timer's callback.
     scanTimer_ = clock_.repeating(rescanInterval, [this] {
@@ -48,7 +58,14 @@ void SessionEngine::start() {
 void SessionEngine::stop() {
     scanTimer_.cancel();
     pendingScan_.cancel();
+    disconnect(activationObserver_);
+    pendingSiteCheck_.cancel();
+    stopTicker();
     presenter_.dismiss();
+}
+
+void SessionEngine::scheduleSiteCheck() {
+    pendingSiteCheck_ = clock_.nextTurn([this] { checkSite(); });
 }
 
 bool SessionEngine::hasOpenRun() const {
@@ -74,11 +91,16 @@ void SessionEngine::refresh() {
     const QList<SessionWindow> windows = SessionWindows::windows(occurrences);
     const QSet<QString> finished = finishedKeys();
 
-    // Windows that closed unfinished are left for the expiry that comes with
-    // finishing a run; they are neither next nor nagged.
-    QList<SessionWindow> upcoming;
+    QList<SessionWindow> open;
     for (const SessionWindow& window : windows) {
-        if (!finished.contains(window.occurrence.id()) && !window.isPastDeadline(now))
+        if (!finished.contains(window.occurrence.id()))
+            open.append(window);
+    }
+    expireClosedWindows(open, resolved, now);
+
+    QList<SessionWindow> upcoming;
+    for (const SessionWindow& window : std::as_const(open)) {
+        if (!window.isPastDeadline(now))
             upcoming.append(window);
     }
 
@@ -100,6 +122,31 @@ void SessionEngine::refresh() {
     beginNag(first.occurrence, first, *found);
 }
 
+void SessionEngine::expireClosedWindows(const QList<SessionWindow>& open,
+                                        const ResolvedMap& resolved, const QDateTime& now) {
+    using Kind = SessionRun::Phase::Kind;
+    for (const SessionWindow& window : open) {
+        if (!window.isPastDeadline(now))
+            continue;
+        const QString key = window.occurrence.id();
+        const bool isCurrent = current_ && current_->occurrence.id() == key;
+        // A session that has started is never expired.
+        if (isCurrent && (current_->run.phase.kind == Kind::active ||
+                          current_->run.phase.kind == Kind::paused))
+            continue;
+        SessionRun run;
+        if (isCurrent) {
+            run = current_->run;
+        } else {
+            const auto found = resolved.constFind(key);
+            run = SessionRun::fromBlocks(found == resolved.constEnd() ? QList<SessionBlock>{}
+                                                                      : found->blocks);
+        }
+        const QList<BlockAccount> accounts = run.expire();
+        finish(window.occurrence, window, run, accounts, SessionStatus::expired, now);
+    }
+}
+
 void SessionEngine::beginNag(const SessionOccurrence& occurrence, const SessionWindow& window,
                              const ResolvedOccurrence& resolved) {
     // Never over a lock on screen; a later rescan tries again.
@@ -111,9 +158,9 @@ void SessionEngine::beginNag(const SessionOccurrence& occurrence, const SessionW
     // Current before the lock is asked: the nag may engage at once, and its
     // handler needs the run.
     setCurrent(Current{occurrence, window, resolved.name, SessionRun::fromBlocks(resolved.blocks)});
-    record(occurrence, window)->setStatusRaw(nagging);
-    saveIgnoringFailure();
+    commitChanges([&] { record(occurrence, window)->setStatusRaw(nagging); });
     lock_.fireDue(LockKind::sessionNag, clock_.now());
+    startTicker();
 }
 
 // --- The nag lock ---
@@ -139,32 +186,36 @@ void SessionEngine::sessionLockCleared(LockKind kind, ClearReason reason) {
     setCurrent(std::nullopt);
     // The lock controller has logged the Esc hold or the override already.
     if (OccurrenceRecord* stored = recordOrNone(key)) {
-        stored->setStatusRaw(pending);
-        stored->setNagSkippedAt(clock_.now());
-        saveIgnoringFailure();
+        commitChanges([&] {
+            stored->setStatusRaw(pending);
+            stored->setNagSkippedAt(clock_.now());
+        });
     }
+    stopTicker();
 }
 
 void SessionEngine::resetNag() {
     if (!current_ || current_->run.phase.kind != SessionRun::Phase::Kind::nagging)
         return;
     const QDateTime now = clock_.now();
-    // Too late to put off: the closed window is the rescan's to expire.
-    if (current_->window.isPastDeadline(now))
+    // Too late to put off: the tick hands the closed window to the rescan.
+    if (current_->window.isPastDeadline(now)) {
+        tick();
         return;
+    }
     Current changed = *current_;
     changed.run.resetNag(now);
     setCurrent(changed);
 
     const QString key = current_->occurrence.id();
-    if (OccurrenceRecord* stored = recordOrNone(key))
-        stored->setResets(current_->run.resets);
-    try {
+    const qint64 resets = current_->run.resets;
+    OccurrenceRecord* stored = recordOrNone(key);
+    commitChanges([&] {
+        if (stored)
+            stored->setResets(resets);
+        // Without its event the reset is not written either; it stands in memory.
         events_.append(EventKind::nagReset, std::nullopt, EventPayload::session(key), now);
-    } catch (const std::exception&) {
-        return; // the reset stands; nothing is saved
-    }
-    saveIgnoringFailure();
+    });
 }
 
 // --- Lookups ---
@@ -179,7 +230,11 @@ ScheduleDraft SessionEngine::loadDraft() const {
 }
 
 SessionEngine::ResolvedMap SessionEngine::upcomingOccurrences(const QDateTime& around) const {
-    const ScheduleDraft draft = loadDraft();
+    return resolveAround(loadDraft(), around);
+}
+
+SessionEngine::ResolvedMap SessionEngine::resolveAround(const ScheduleDraft& draft,
+                                                        const QDateTime& around) {
     ResolvedMap map;
     for (const ResolvedOccurrence& r :
          draft.resolve(DateRange{around.addSecs(-secondsBack), around.addSecs(secondsAhead)})) {
@@ -246,11 +301,24 @@ OccurrenceRecord* SessionEngine::recordOrNone(const QString& key) const {
     }
 }
 
-void SessionEngine::saveIgnoringFailure() {
-    // Best effort: what failed stays pending and goes with the next save.
+void SessionEngine::commitChanges(const std::function<void()>& changes) {
+    // Best effort: the run in memory and the windows go ahead either way.
     try {
-        context_.save();
+        UnitOfWork unit(context_);
+        changes();
+        unit.commit();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "A session's changes could not be saved: " +
+                                    QString::fromUtf8(error.what());
+    }
+}
+
+void SessionEngine::appendIgnoringFailure(EventKind kind, const std::optional<QString>& reason,
+                                          const EventPayload& payload, const QDateTime& at) {
+    try {
+        events_.append(kind, reason, payload, at);
     } catch (const std::exception&) {
+        // The records are worth keeping without their event.
     }
 }
 

@@ -8,6 +8,8 @@
 #include "schedule/SessionOccurrence.h"
 #include "schedule/SessionWindows.h"
 #include "session/SessionRun.h"
+#include "values/EventKind.h"
+#include "values/EventPayload.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,17 +21,25 @@
 #include <functional>
 #include <optional>
 
+class AppIdentity;
+class BlockRecord;
 class BrowserURLReading;
 class EventLog;
 class LockController;
 class ModelContext;
 class OccurrenceRecord;
 class SessionPresenting;
+class SystemProbing;
+class SystemSignals;
 
 // Runs the user's scheduled study sessions. Every 30 s, and whenever a
 // schedule change is saved, it rescans the schedule (30 days back to 120
-// ahead), names the session that comes next and asks the user to start the
-// one that is due through the lock's start nag.
+// ahead), expires the sessions whose start window closed, names the session
+// that comes next and asks the user to start the one that is due through the
+// lock's start nag. A started session is driven once a second: its blocks
+// advance, each closed block is recorded, and during a work block the
+// presentation keeps the other applications dimmed and hidden and covers a
+// browser tab the block does not allow.
 //
 // Main thread only; one engine lives for the whole process. Time comes from
 // the clock handed in and dates from the calendar asked for at every rescan,
@@ -41,6 +51,8 @@ class SessionEngine final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(bool hasOpenRun READ hasOpenRun NOTIFY currentChanged)
+    Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
+    Q_PROPERTY(bool hasNext READ hasNext NOTIFY nextChanged)
 
 public:
     // The session being nagged, run or paused.
@@ -64,18 +76,41 @@ public:
 
     using ResolvedMap = QHash<QString, ResolvedOccurrence>; // by occurrence key
 
+    // One of today's sessions as the tray's menu lists it.
+    struct TodayRow {
+        enum class Status { done, active, upcoming, expired };
+
+        QString id; // the occurrence key
+        QString name;
+        qint64 minutes = 0;
+        Status status = Status::upcoming;
+        QString detail;
+
+        friend bool operator==(const TodayRow&, const TodayRow&) = default;
+    };
+
+    // What ending the session early gives up: (title, minutes) per work block.
+    using OverrideRows = QList<std::pair<QString, qint64>>;
+
     struct Collaborators {
         ModelContext& context;
         EventLog& events;
         LockController& lock;
         SessionPresenting& presenter;
         BrowserURLReading& browser;
+        // The front application, for the site check.
+        SystemProbing& probes;
+        // Matches stored application ids with the desktop's.
+        AppIdentity& identity;
+        // Another application came to the front: the site check runs again.
+        SystemSignals& systemSignals;
         Clock& clock;
         // The calendar as it is now; the schedule is resolved in it.
         std::function<Calendar()> calendar;
     };
 
     static constexpr Clock::Duration rescanInterval{30000};
+    static constexpr Clock::Duration tickInterval{1000};
     // How far around the current time a rescan resolves the schedule.
     static constexpr qint64 secondsBack = 30 * 86400;
     static constexpr qint64 secondsAhead = 120 * 86400;
@@ -84,7 +119,8 @@ public:
     explicit SessionEngine(Collaborators collaborators, QObject* parent = nullptr);
     ~SessionEngine() override;
 
-    // Rescans once and then every 30 s. Called once, after the lock controller started.
+    // Takes up a run the last process left, rescans once and then every
+    // 30 s. Called once, after the lock controller started.
     void start();
     // Stops the rescans and closes the session windows; `current`, the
     // records and the lock stay as they are.
@@ -93,6 +129,8 @@ public:
 
     // A session is current and not finished: interrupts are held back.
     bool hasOpenRun() const;
+    bool hasCurrent() const { return current_.has_value(); }
+    bool hasNext() const { return next_.has_value(); }
 
     // The rescan: sets `now` and `next`, and begins the nag of the first open
     // occurrence whose start has come when no session is current.
@@ -105,6 +143,60 @@ public:
     // The lock controller's callbacks.
     void sessionLockEngaged(LockKind kind);
     void sessionLockCleared(LockKind kind, ClearReason reason);
+
+    // --- Starting and running ---
+
+    // Starts the current session, or `next` when none is current (the menu's
+    // "start now"). Refused once the start window has closed.
+    Q_INVOKABLE void startSession();
+    // The 1 s ticker; one tick runs at once. Stops itself once no session is current.
+    void startTicker();
+    bool isTicking() const { return ticker_.isActive(); }
+    void tick();
+    // Shows the current block, with the lockdown of a running work block.
+    void applyBlockLockdown();
+    // The block's allowed applications, then the always-allowed ones, without repeats.
+    QList<QString> lockdown(const SessionBlock& block) const;
+    // Dims, holds the focus and covers the browser tab as the front
+    // application and the current work block say.
+    void checkSite();
+    // Brings forward (or launches) an application the current block allows.
+    Q_INVOKABLE void openAllowedApp(const QString& bundleID);
+
+    // --- Pauses and rests ---
+
+    Q_INVOKABLE void pause(qint64 minutes, const QString& reason);
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void endRestEarly();
+
+    // --- Block records, early end and finish ---
+
+    // Inserts the block's record and logs blockCompleted; saves nothing.
+    void recordBlock(const BlockAccount& account, const SessionOccurrence& occurrence,
+                     const QDateTime& at);
+    // Ends the occurrence as completed, expired or overridden, once; takes the
+    // session down when it is the current one.
+    void finish(const SessionOccurrence& occurrence, const SessionWindow& window,
+                const SessionRun& run, const QList<BlockAccount>& accounts,
+                SessionStatus status, const QDateTime& at);
+    OverrideRows overrideRows() const;
+    // Ends the current session with the user's reason: a nag is skipped, a
+    // running or paused session finished as overridden.
+    void endEarly(const std::optional<QString>& reason);
+
+    // --- After a restart ---
+
+    // Takes up the run of the latest resolvable open record; closes the open
+    // records that can no longer be resolved.
+    void restore();
+    static BlockAccount accountFromRecord(const BlockRecord& record,
+                                          const QList<SessionBlock>& blocks);
+
+    // --- Today's sessions for the menu ---
+
+    // The sessions starting on the day of `now` (the clock's time when none).
+    QList<TodayRow> todayRows(const std::optional<QDateTime>& now, const Calendar& calendar) const;
+    static QString todayBlockText(const SessionBlock& block, qint64 blockCount);
 
     // --- Lookups shared with starting, running and finishing a session ---
 
@@ -135,8 +227,35 @@ signals:
 private:
     void beginNag(const SessionOccurrence& occurrence, const SessionWindow& window,
                   const ResolvedOccurrence& resolved);
+    void expireClosedWindows(const QList<SessionWindow>& open, const ResolvedMap& resolved,
+                             const QDateTime& now);
     OccurrenceRecord* recordOrNone(const QString& key) const;
-    void saveIgnoringFailure();
+    // Runs one operation's store changes as a unit: saved whole, or undone
+    // whole, so nothing the engine leaves behind can make later saves fail.
+    void commitChanges(const std::function<void()>& changes);
+    void appendIgnoringFailure(EventKind kind, const std::optional<QString>& reason,
+                               const EventPayload& payload, const QDateTime& at);
+    // finish's store changes; false when the occurrence was finished before.
+    bool writeFinish(const SessionOccurrence& occurrence, const SessionWindow& window,
+                     const SessionRun& run, const QList<BlockAccount>& accounts,
+                     SessionStatus status, const QDateTime& at);
+    // Drops the current session, its ticker, its windows and its nag lock.
+    void takeDown(const QDateTime& at);
+    void stopTicker();
+    void scheduleSiteCheck();
+    // Whether a stored id in `stored` names the application `appId`.
+    bool listsApp(const QList<QString>& stored, const QString& appId) const;
+    // The current block when the run's position lies inside its blocks.
+    std::optional<SessionBlock> currentBlock() const;
+
+    struct Restorable;
+    static std::optional<Restorable> resolveOpenRecord(OccurrenceRecord& record,
+                                                       const ScheduleDraft& draft,
+                                                       const ResolvedMap& resolved);
+    static ResolvedMap resolveAround(const ScheduleDraft& draft, const QDateTime& around);
+    std::optional<TodayRow> todayRow(const SessionWindow& window, const ResolvedMap& resolved,
+                                     const OccurrenceRecord* stored,
+                                     const Calendar& calendar) const;
 
     void setCurrent(const std::optional<Current>& current);
     void setNext(const std::optional<Entry>& next);
@@ -146,7 +265,10 @@ private:
     EventLog& events_;
     LockController& lock_;
     SessionPresenting& presenter_;
-    [[maybe_unused]] BrowserURLReading& browser_; // for the site check of a running block
+    BrowserURLReading& browser_;
+    SystemProbing& probes_;
+    AppIdentity& identity_;
+    SystemSignals& systemSignals_;
     Clock& clock_;
     std::function<Calendar()> calendar_;
 
@@ -157,4 +279,9 @@ private:
     TimerHandle scanTimer_;
     // A rescan the timer asked for, run on the next turn of the main loop.
     TimerHandle pendingScan_;
+    TimerHandle ticker_;
+    TimerHandle pendingTick_;
+    // A site check an activation asked for, run on the next turn.
+    TimerHandle pendingSiteCheck_;
+    QMetaObject::Connection activationObserver_;
 };

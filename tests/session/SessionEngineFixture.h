@@ -6,6 +6,9 @@
 #include "lock/FakeOverlay.h"
 #include "lock/LockController.h"
 #include "lock/PresentationOptions.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/BlockRecord.h"
 #include "model/Event.h"
 #include "model/OccurrenceRecord.h"
 #include "platform/fake/FakePlatform.h"
@@ -16,6 +19,7 @@
 #include "session/SessionEngine.h"
 #include "store/EventLog.h"
 #include "store/MigrationPlan.h"
+#include "store/StoreContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +28,15 @@
 #include <memory>
 #include <optional>
 
-// A browser whose tab is never known.
-class SilentBrowser final : public BrowserURLReading {
+// Browser tabs as the test sets them; a tab never set is still being read.
+class ScriptedBrowser final : public BrowserURLReading {
 public:
-    BrowserTabReading reading(const QString&) override { return BrowserTabReading::pending(); }
+    BrowserTabReading reading(const QString& bundleID) override {
+        asked.append(bundleID);
+        return tabs.value(bundleID, BrowserTabReading::pending());
+    }
+    QHash<QString, BrowserTabReading> tabs;
+    QList<QString> asked;
 };
 
 // The session engine on a real store, with the lock controller and every
@@ -45,7 +54,8 @@ protected:
                                                  presentation, platform.keyboard,
                                                  [] { return nullptr; }}),
               engine(std::make_unique<SessionEngine>(SessionEngine::Collaborators{
-                  *context, events, lock, presenter, browser, platform.clock,
+                  *context, events, lock, presenter, browser, platform.probes,
+                  platform.identity, platform.systemSignals, platform.clock,
                   [calendar] { return calendar; }})) {}
 
         FakePlatform platform;
@@ -55,7 +65,7 @@ protected:
         PresentationOptions presentation;
         LockController lock;
         FakeSessionPresenter presenter;
-        SilentBrowser browser;
+        ScriptedBrowser browser;
         std::unique_ptr<SessionEngine> engine;
     };
 
@@ -63,17 +73,34 @@ protected:
     QDateTime at(int year, int month, int day, int hour, int minute = 0) const {
         return calendar.instant(QDate(year, month, day), QTime(hour, minute));
     }
-    static SessionBlock work(qint64 minutes) {
-        return SessionBlock{0, QStringLiteral("Work"), QStringLiteral("Maths"), BlockKind::work,
+    static SessionBlock work(qint64 minutes, QList<QString> apps = {}, QList<QString> sites = {},
+                             qint64 index = 0) {
+        return SessionBlock{index,         QStringLiteral("Work"), QStringLiteral("Maths"),
+                            BlockKind::work, minutes,             std::nullopt,
+                            std::move(apps), std::move(sites)};
+    }
+    static SessionBlock rest(qint64 minutes, qint64 index = 0) {
+        return SessionBlock{index, QStringLiteral("Rest"), QStringLiteral("Rest"), BlockKind::rest,
                             minutes, std::nullopt, {}, {}};
+    }
+    // Blocks numbered 0, 1, 2… in running order.
+    static QList<SessionBlock> numbered(QList<SessionBlock> blocks) {
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            blocks[i].index = i;
+        return blocks;
     }
 
     // Adds a one-off session (or a daily one) of one work block to the stored schedule.
     void schedule(const QString& id, const QDateTime& start, qint64 minutes = 60,
                   bool daily = false) {
+        scheduleBlocks(id, start, {work(minutes)}, daily);
+    }
+    // Adds a one-off session (or a daily one) of these blocks to the stored schedule.
+    void scheduleBlocks(const QString& id, const QDateTime& start, const QList<SessionBlock>& blocks,
+                        bool daily = false) {
         const std::unique_ptr<ModelContext> other = store.open();
         ScheduleDraft draft = ScheduleStore::load(*other, calendar);
-        draft.templates.insert(id, DraftTemplate{id, id + QStringLiteral(" study"), {work(minutes)}});
+        draft.templates.insert(id, DraftTemplate{id, id + QStringLiteral(" study"), blocks});
         std::optional<RecurrenceRule> rule;
         if (daily)
             rule = RecurrenceRule{RecurrenceFrequency::daily, {}, start, std::nullopt};
@@ -101,6 +128,10 @@ protected:
             FetchRequest().where(QStringLiteral("id"), key));
     }
     QList<Event*> logged(EventKind kind) { return app->events.events(kind); }
+    QList<BlockRecord*> blockRecords() { return app->context->fetch<BlockRecord>(); }
+    AppSettings* settings() { return TessilorStore::settings(*app->context); }
+    AppState* state() { return TessilorStore::appState(*app->context); }
+    FakeSessionPresenter& presenter() { return app->presenter; }
     SessionRun::Phase::Kind runPhase() { return engine().current()->run.phase.kind; }
 
     Calendar calendar{QTimeZone("Europe/Berlin")};

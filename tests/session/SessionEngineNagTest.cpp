@@ -151,9 +151,12 @@ TEST_F(SessionEngineTest, FiveMoreMinutesAfterTheWindowClosedResetsNothing) {
     clock().setNow(at(2025, 3, 10, 10, 30));
     engine().resetNag();
 
-    EXPECT_EQ(*engine().current(), before);
+    // Expired at once, through the tick and the rescan.
+    EXPECT_FALSE(engine().current());
     EXPECT_TRUE(logged(EventKind::nagReset).isEmpty());
     EXPECT_EQ(recordOf(keyOf(QStringLiteral("a"), start))->resets(), 0);
+    EXPECT_EQ(recordOf(keyOf(QStringLiteral("a"), start))->status(), SessionStatus::expired);
+    EXPECT_EQ(before.run.resets, 0);
 }
 
 TEST_F(SessionEngineTest, ANagSkippedByEscHoldOrOverrideIsNotRaisedAgain) {
@@ -282,7 +285,9 @@ TEST_F(SessionEngineTest, ClosedAndFinishedWindowsAreNeitherNextNorNagged) {
     advance(60 * 60);
     EXPECT_EQ(engine().current()->occurrence.id(),
               keyOf(QStringLiteral("b"), at(2025, 3, 10, 10)));
-    EXPECT_FALSE(recordOf(keyOf(QStringLiteral("old"), at(2025, 3, 8, 9))));
+    // Closed while Tessilor was away: expired at the first rescan.
+    EXPECT_EQ(recordOf(keyOf(QStringLiteral("old"), at(2025, 3, 8, 9)))->status(),
+              SessionStatus::expired);
 }
 
 TEST_F(SessionEngineTest, TheLastOccurrenceHasNoDeadlineAndIsNaggedLongAfterItsStart) {

@@ -1,4 +1,5 @@
 #include "platform/dbus/DbusNotificationService.h"
+#include "platform/AppIdentity.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -121,7 +122,7 @@ void DbusNotificationService::notify(const QString& id, const Content& content) 
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // The desktop entry lets the server show Tessilor's icon and settings.
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("tessilor")}};
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), tessilorAppId()}};
     call.setArguments({
         QStringLiteral("Tessilor"), // app_name
         shown.serverId,             // replaces_id

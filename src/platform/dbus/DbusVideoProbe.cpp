@@ -1,4 +1,5 @@
 #include "platform/dbus/DbusVideoProbe.h"
+#include "platform/AppIdentity.h"
 
 #include "platform/proc/ProcessName.h"
 
@@ -59,7 +60,7 @@ DbusVideoProbe::DbusVideoProbe(QDBusConnection bus, qint64 ownPid, QByteArray pr
 DbusVideoProbe::~DbusVideoProbe() = default;
 
 std::optional<VideoOwner> DbusVideoProbe::videoOwner() {
-    const QStringList ownAppIds{QCoreApplication::applicationName(), QStringLiteral("tessilor")};
+    const QStringList ownAppIds{QCoreApplication::applicationName(), tessilorAppId()};
     return VideoOwnerRule::choose(inhibitors_, players_.values(), ownPid_, ownAppIds,
                                   [this](qint64 pid) { return processName(pid, procRoot_); });
 }

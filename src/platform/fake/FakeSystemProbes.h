@@ -30,7 +30,9 @@ public:
         return false;
     }
 
-    SystemSnapshot next; // `now` is filled in by snapshot()
+    std::optional<QString> frontmostAppId() override { return next.frontmostBundleID; }
+
+    SystemSnapshot next; // `now` is filled in by snapshot(); its front application is frontmostAppId()'s
     QSet<QString> visibleCallApps;
     QStringList lastCallApps;
     int snapshots = 0;

@@ -127,6 +127,10 @@ QList<WindowOwner> X11SystemProbes::fullScreenOwners(const QList<X11Window>& win
     return WindowListProbe::fullScreenOwners(descriptions, screenRects, ownPid_);
 }
 
+std::optional<QString> X11SystemProbes::frontmostAppId() {
+    return frontmostAppId({});
+}
+
 std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
     const auto active = windowList_.activeWindow();
     if (!active)

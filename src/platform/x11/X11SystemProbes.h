@@ -38,6 +38,7 @@ public:
 
     SystemSnapshot snapshot(const QDateTime& now) override;
     bool isCallAppVisible(const QStringList& appIDs) override;
+    std::optional<QString> frontmostAppId() override;
 
     // Other processes' full-screen windows' owners, front to back.
     QList<WindowOwner> fullScreenOwners();

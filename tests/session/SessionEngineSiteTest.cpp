@@ -1,0 +1,136 @@
+#include "session/SessionEngineFixture.h"
+
+#include "platform/AppIdentity.h"
+
+// A running work block that allows Firefox (as the Safari default names it
+// too) and one site; notes are always allowed, Zoom passes through.
+class SessionSiteTest : public SessionEngineTest {
+protected:
+    void SetUp() override {
+        scheduleBlocks(QStringLiteral("a"), start,
+                       numbered({work(25, {QStringLiteral("com.apple.Safari")},
+                                       {QStringLiteral("example.org")}),
+                                 rest(5), work(25)}));
+        launch(start);
+        settings()->setAlwaysAllowedApps({QStringLiteral("notes")});
+        settings()->setCallPassThroughApps({QStringLiteral("zoom")});
+        settings()->setBrowserApps({QStringLiteral("firefox"), QStringLiteral("chromium")});
+        app->platform.identity.addAlias(QStringLiteral("com.apple.Safari"), QStringLiteral("firefox"));
+        engine().start();
+        engine().startSession();
+    }
+    void front(const std::optional<QString>& appId) {
+        app->platform.probes.next.frontmostBundleID = appId;
+    }
+    QHash<QString, BrowserTabReading>& tabs() { return app->browser.tabs; }
+
+    const QDateTime start = at(2025, 3, 10, 10);
+};
+
+TEST_F(SessionSiteTest, TheFrontApplicationDecidesFocusAndCover) {
+    const SessionBlock block = engine().current()->run.blocks.at(0);
+    const auto cover = [&](const QString& host, std::optional<QString> reason = std::nullopt) {
+        return std::optional(SiteCover{QStringLiteral("firefox"), host, block, std::move(reason)});
+    };
+    struct Case {
+        const char* name;
+        std::optional<QString> front;
+        std::optional<BrowserTabReading> tab; // for Firefox
+        bool focusHeld;
+        std::optional<SiteCover> cover;
+    };
+    const QList<Case> cases{
+        {"Tessilor itself", tessilorAppId(), std::nullopt, false, std::nullopt},
+        {"a call passing through", QStringLiteral("zoom"), std::nullopt, false, std::nullopt},
+        {"an always-allowed app", QStringLiteral("notes"), std::nullopt, false, std::nullopt},
+        {"a browser the block does not allow", QStringLiteral("chromium"), std::nullopt, true,
+         std::nullopt},
+        {"no front application", std::nullopt, std::nullopt, true, std::nullopt},
+        {"an allowed site", QStringLiteral("firefox"),
+         BrowserTabReading::url(QUrl(QStringLiteral("https://www.example.org/a"))), false,
+         std::nullopt},
+        {"another site", QStringLiteral("firefox"),
+         BrowserTabReading::url(QUrl(QStringLiteral("https://news.test/today"))), false,
+         cover(QStringLiteral("news.test"))},
+        {"an address without a host", QStringLiteral("firefox"),
+         BrowserTabReading::url(QUrl(QStringLiteral("file:///home/me/notes.html"))), false,
+         cover(QStringLiteral("file:///home/me/notes.html"))},
+        {"an unreadable tab", QStringLiteral("firefox"),
+         BrowserTabReading::unreadable(QStringLiteral("no tab URL")), false,
+         cover(QStringLiteral("This tab"), QStringLiteral("no tab URL"))},
+        // Still being read: the cover of the case before stays.
+        {"a reading under way", QStringLiteral("firefox"), BrowserTabReading::pending(), false,
+         cover(QStringLiteral("This tab"), QStringLiteral("no tab URL"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        front(c.front);
+        if (c.tab)
+            tabs().insert(QStringLiteral("firefox"), *c.tab);
+        app->browser.asked.clear();
+        engine().checkSite();
+        EXPECT_TRUE(presenter().dim);
+        EXPECT_EQ(presenter().focusHeld, c.focusHeld);
+        EXPECT_EQ(presenter().siteCover, c.cover);
+        // Only a browser the block lets the user work in has its tab read.
+        EXPECT_EQ(app->browser.asked.isEmpty(), !c.tab.has_value());
+    }
+    EXPECT_EQ(presenter().lockdown,
+              std::optional(Lockdown{{QStringLiteral("com.apple.Safari"), QStringLiteral("notes")},
+                                     {QStringLiteral("zoom")}}));
+}
+
+TEST_F(SessionSiteTest, AnEmptySiteListCoversEveryReadableTab) {
+    settings()->setAlwaysAllowedApps({QStringLiteral("firefox")});
+    front(QStringLiteral("firefox"));
+    tabs().insert(QStringLiteral("firefox"),
+                  BrowserTabReading::url(QUrl(QStringLiteral("https://example.org/"))));
+    clock().setNow(at(2025, 3, 10, 10, 30)); // into the third block, which lists no site
+    advance(1);
+
+    ASSERT_EQ(engine().current()->run.blockIndex, 2);
+    ASSERT_TRUE(presenter().siteCover);
+    EXPECT_EQ(presenter().siteCover->host, QStringLiteral("example.org"));
+    EXPECT_FALSE(presenter().focusHeld);
+}
+
+TEST_F(SessionSiteTest, ARestBlockLiftsTheDimAndTheCover) {
+    front(QStringLiteral("chromium"));
+    engine().checkSite();
+    ASSERT_TRUE(presenter().focusHeld);
+
+    clock().setNow(at(2025, 3, 10, 10, 25));
+    advance(1);
+
+    EXPECT_EQ(engine().current()->run.blocks.at(engine().current()->run.blockIndex).kind,
+              BlockKind::rest);
+    EXPECT_FALSE(presenter().dim);
+    EXPECT_FALSE(presenter().focusHeld);
+    EXPECT_FALSE(presenter().siteCover);
+    EXPECT_FALSE(presenter().lockdown);
+}
+
+TEST_F(SessionSiteTest, AnActivationChecksTheSiteOnTheNextTurn) {
+    front(QStringLiteral("chromium"));
+    const auto dims = [&] { return presenter().calls.count(QStringLiteral("setDim")); };
+    const qsizetype before = dims();
+
+    emit app->platform.systemSignals.applicationActivated();
+    EXPECT_EQ(dims(), before); // not inside the notification
+    clock().advance(std::chrono::milliseconds(0));
+
+    EXPECT_EQ(dims(), before + 1);
+    EXPECT_TRUE(presenter().focusHeld);
+}
+
+TEST_F(SessionSiteTest, OnlyAllowedApplicationsAreOpened) {
+    SessionBlock block = work(10, {QStringLiteral("a"), QStringLiteral("b")});
+    settings()->setAlwaysAllowedApps({QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_EQ(engine().lockdown(block),
+              (QList<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    engine().openAllowedApp(QStringLiteral("c"));
+    engine().openAllowedApp(QStringLiteral("com.apple.Safari"));
+    engine().openAllowedApp(QStringLiteral("d"));
+    EXPECT_EQ(presenter().opened, (QList<QString>{QStringLiteral("c"), QStringLiteral("com.apple.Safari")}));
+}
