@@ -16,13 +16,32 @@ bool isBlank(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-// The JSON reader's description of a syntax error, with the line and column
-// the byte offset falls on, so the user can be pointed at the line.
-QString readerErrorDescription(const QByteArray& bytes, const QJsonParseError& error) {
+bool isJsonWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where a syntax error lies. Qt reports the offset after what it read, and
+// after the white space it skipped: for `{\n"a": tru\n}` that is the start of
+// line 3. The fault is the last character read before the offset that is not
+// white space. Trailing garbage is the exception: there the offset is the
+// first character of the garbage itself.
+qsizetype faultPosition(const QByteArray& bytes, const QJsonParseError& error) {
     const qsizetype offset = std::clamp<qsizetype>(error.offset, 0, bytes.size());
+    if (error.error == QJsonParseError::GarbageAtEnd)
+        return offset;
+    qsizetype last = offset - 1;
+    while (last >= 0 && isJsonWhiteSpace(bytes.at(last)))
+        --last;
+    return last >= 0 ? last : offset;
+}
+
+// The JSON reader's description of a syntax error, with the line and column
+// of the fault, so the user can be pointed at the line.
+QString readerErrorDescription(const QByteArray& bytes, const QJsonParseError& error) {
+    const qsizetype position = faultPosition(bytes, error);
     qsizetype line = 1;
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < offset; ++i) {
+    for (qsizetype i = 0; i < position; ++i) {
         if (bytes.at(i) == '\n') {
             ++line;
             lineStart = i + 1;
@@ -31,7 +50,7 @@ QString readerErrorDescription(const QByteArray& bytes, const QJsonParseError& e
     return QStringLiteral("The data is not valid JSON: %1 on line %2, column %3.")
         .arg(error.errorString())
         .arg(line)
-        .arg(offset - lineStart + 1);
+        .arg(position - lineStart + 1);
 }
 
 } // namespace

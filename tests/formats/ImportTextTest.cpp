@@ -101,6 +101,25 @@ TEST(ImportTextTest, TheTopLevelParseExplainsEveryFailureInOneProblem) {
         EXPECT_EQ(problemOf(c.text).toStdString(), c.message.toStdString()) << c.name;
 }
 
+TEST(ImportTextTest, TheLineNoteNamesTheLineOfTheFaultNotWhereTheReaderStopped) {
+    const struct {
+        const char* name;
+        QString text;
+        int line;
+    } cases[] = {
+        {"a bad word before a line break", "{\n\"a\": tru\n}", 2},
+        {"the same with CRLF line ends", "{\r\n\"a\": tru\r\n}", 2},
+        {"a bad word on the last line", "{\n\"a\": \"x\",\n\"b\": nul\n}", 3},
+        {"a missing value after blank lines", "{\n\"a\"\n\n: 1 2}", 4},
+        {"trailing text after blank lines", "{\n\"a\": 1}\n\n\n{}", 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(problemOf(c.text).toStdString(),
+                  brokenObject(QStringLiteral(" · the problem is near line %1").arg(c.line))
+                      .toStdString())
+            << c.name;
+}
+
 TEST(ImportTextTest, TheLineNoteComesFromTheReadersDescription) {
     const QString text = QStringLiteral("{oops");
     EXPECT_EQ(ImportText::explainJSONError(text, "Unexpected character on line 12, column 3"),
