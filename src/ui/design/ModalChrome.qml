@@ -7,6 +7,7 @@ import Tessilor
 // the backdrop emits dismissRequested(); closing is the caller's.
 Item {
     id: chrome
+    objectName: "modalChrome"
 
     property real cardWidth: 480
     property Component content
@@ -64,11 +65,12 @@ Item {
                 id: contentLoader
                 x: 32
                 y: 28
-                width: card.width - 64
-                height: item ? item.implicitHeight : 0
                 sourceComponent: chrome.content
-                onLoaded: item.width = Qt.binding(() => contentLoader.width)
-                focus: true
+                // The keyboard moves into the card: Tab goes on from here.
+                onLoaded: {
+                    item.width = Qt.binding(() => card.width - 64)
+                    forceActiveFocus()
+                }
             }
         }
     }

@@ -20,6 +20,8 @@ Item {
         id: page
         anchors.fill: parent
         visible: !(stage.presented && stage.canBlur)
+        // Nothing behind the card takes the keyboard or the mouse.
+        enabled: stage.presented === null
     }
 
     GaussianBlur {
@@ -35,6 +37,7 @@ Item {
         anchors.fill: parent
         active: stage.presented !== null
         sourceComponent: ModalChrome {
+            objectName: "presentedModal"
             cardWidth: stage.presented.width
             content: stage.presented.content
             onDismissRequested: stage.presented.dismiss()

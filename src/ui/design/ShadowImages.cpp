@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,66 +16,72 @@ int spread(qreal radius) {
 
 namespace {
 
-std::vector<float> kernel(qreal radius) {
-    const qreal sigma = radius / 2.0;
-    const int half = spread(radius);
-    std::vector<float> weights(static_cast<std::size_t>(2 * half + 1));
-    float sum = 0;
-    for (int i = -half; i <= half; ++i) {
-        const float w = static_cast<float>(std::exp(-(i * i) / (2.0 * sigma * sigma)));
-        weights[static_cast<std::size_t>(i + half)] = w;
-        sum += w;
-    }
-    for (float& w : weights)
-        w /= sum;
-    return weights;
+// Widths of three box blurs that together approximate a Gaussian of `sigma`.
+std::array<int, 3> boxWidths(double sigma) {
+    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m = std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) /
+                                (-4.0 * lower - 4.0));
+    std::array<int, 3> widths{};
+    for (int i = 0; i < 3; ++i)
+        widths[static_cast<std::size_t>(i)] = i < m ? lower : upper;
+    return widths;
 }
 
-// One pass along rows (horizontal) or columns; pixels beyond the edge are transparent.
-void blurPass(QImage& image, const std::vector<float>& weights, bool horizontal) {
-    const int half = static_cast<int>(weights.size() / 2);
-    const int width = image.width();
-    const int height = image.height();
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    std::vector<QRgb> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < length; ++i) {
-            const int x = horizontal ? i : l;
-            const int y = horizontal ? l : i;
-            line[static_cast<std::size_t>(i)] = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
-        }
-        for (int i = 0; i < length; ++i) {
-            float a = 0, r = 0, g = 0, b = 0;
-            for (int k = -half; k <= half; ++k) {
-                const int j = i + k;
-                if (j < 0 || j >= length)
-                    continue;
-                const QRgb p = line[static_cast<std::size_t>(j)];
-                const float w = weights[static_cast<std::size_t>(k + half)];
-                a += w * static_cast<float>(qAlpha(p));
-                r += w * static_cast<float>(qRed(p));
-                g += w * static_cast<float>(qGreen(p));
-                b += w * static_cast<float>(qBlue(p));
-            }
-            const int x = horizontal ? i : l;
-            const int y = horizontal ? l : i;
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
-                qRgba(qRound(r), qRound(g), qRound(b), qRound(a));
-        }
+// One box pass over `count` values spaced `step` apart; outside is transparent.
+void boxPass(uchar* values, int count, int step, int half, std::vector<int>& line) {
+    line.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        line[static_cast<std::size_t>(i)] = values[i * step];
+    const int width = 2 * half + 1;
+    int sum = 0;
+    for (int i = 0; i <= std::min(half, count - 1); ++i)
+        sum += line[static_cast<std::size_t>(i)];
+    for (int i = 0; i < count; ++i) {
+        values[i * step] = static_cast<uchar>((sum + width / 2) / width);
+        const int enter = i + half + 1;
+        const int leave = i - half;
+        if (enter < count)
+            sum += line[static_cast<std::size_t>(enter)];
+        if (leave >= 0)
+            sum -= line[static_cast<std::size_t>(leave)];
     }
 }
 
 } // namespace
 
-void blur(QImage& image, qreal radius) {
-    if (radius <= 0 || image.isNull())
+void blurAlpha(QImage& mask, qreal radius) {
+    if (radius <= 0 || mask.isNull())
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::vector<float> weights = kernel(radius);
-    blurPass(image, weights, true);
-    blurPass(image, weights, false);
+    Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+    std::vector<int> line;
+    for (const int width : boxWidths(radius / 2.0)) {
+        const int half = (width - 1) / 2;
+        if (half <= 0)
+            continue;
+        for (int y = 0; y < mask.height(); ++y)
+            boxPass(mask.scanLine(y), mask.width(), 1, half, line);
+        const int stride = static_cast<int>(mask.bytesPerLine());
+        for (int x = 0; x < mask.width(); ++x)
+            boxPass(mask.bits() + x, mask.height(), stride, half, line);
+    }
+}
+
+QImage colourise(const QImage& mask, const QColor& colour) {
+    QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb opaque = colour.rgb();
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* alpha = mask.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int a = alpha[x] * colour.alpha() / 255;
+            out[x] = qPremultiply(qRgba(qRed(opaque), qGreen(opaque), qBlue(opaque), a));
+        }
+    }
+    return image;
 }
 
 QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
@@ -88,17 +95,18 @@ QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
     const int corner = static_cast<int>(std::ceil(cornerRadius));
     // Corners on both sides, a one-pixel uniform middle, and the blurred margin.
     const int side = 2 * (margin + corner + margin) + 1;
-    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
+    QImage mask(side, side, QImage::Format_Alpha8);
+    mask.fill(0);
     {
-        QPainter painter(&tile);
+        QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
+        painter.setBrush(Qt::black);
         painter.drawRoundedRect(QRectF(margin, margin, side - 2 * margin, side - 2 * margin),
                                 cornerRadius, cornerRadius);
     }
-    blur(tile, radius);
+    blurAlpha(mask, radius);
+    const QImage tile = colourise(mask, colour);
     tiles.insert(key, tile);
     return tile;
 }

@@ -13,9 +13,13 @@ namespace ShadowImages {
 // deviations of a Gaussian whose deviation is half the radius).
 int spread(qreal radius);
 
-// Blurs an ARGB32 premultiplied image in place with a Gaussian of deviation
-// radius / 2 (radius 0 leaves it unchanged).
-void blur(QImage& image, qreal radius);
+// Blurs an Alpha8 mask in place, three box blurs standing in for a Gaussian
+// of deviation radius / 2 (radius 0 leaves it unchanged).
+void blurAlpha(QImage& mask, qreal radius);
+
+// The mask in one colour: each pixel the colour at the mask's opacity (times
+// the colour's own), premultiplied.
+QImage colourise(const QImage& mask, const QColor& colour);
 
 // A nine-patch tile of a rounded rectangle's blurred shadow: the shape of
 // corner `cornerRadius` with `spread(radius)` of blurred margin around it; its

@@ -32,16 +32,17 @@ void WellShading::paint(QPainter* painter) {
 
     // Each outline: stroked, blurred with radius 2, shifted 2 points, cut to the shape.
     const auto outline = [&](QColor colour, qreal shift) {
-        QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
+        QImage mask(w, h, QImage::Format_Alpha8);
+        mask.fill(0);
         {
-            QPainter p(&layer);
+            QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
         }
-        ShadowImages::blur(layer, 2.0);
+        ShadowImages::blurAlpha(mask, 2.0);
+        const QImage layer = ShadowImages::colourise(mask, colour);
         painter->save();
         painter->setClipPath(clip);
         painter->drawImage(QPointF(shift, shift), layer);

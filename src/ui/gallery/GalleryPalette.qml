@@ -5,7 +5,7 @@ GallerySection {
     title: "Palette"
 
     Flow {
-        width: parent.parent ? parent.parent.width - 48 : 800
+        width: 960
         spacing: 14
 
         Repeater {

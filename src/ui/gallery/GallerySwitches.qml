@@ -12,9 +12,9 @@ GallerySection {
 
     Row {
         spacing: 18
-        NeuToggle { isOn: section.first; onEdited: (on) => section.first = on }
-        NeuToggle { isOn: section.second; onEdited: (on) => section.second = on }
-        NeuToggle { isOn: true; enabled: false }
+        NeuToggle { anchors.verticalCenter: parent.verticalCenter; isOn: section.first; onEdited: (on) => section.first = on }
+        NeuToggle { anchors.verticalCenter: parent.verticalCenter; isOn: section.second; onEdited: (on) => section.second = on }
+        NeuToggle { anchors.verticalCenter: parent.verticalCenter; isOn: true; enabled: false }
         SegmentSwitch {
             options: ["Day", "Week", "Month"]
             selection: section.mode
@@ -26,6 +26,6 @@ GallerySection {
             onEdited: (index) => section.scope = index
         }
         SegmentSwitch { options: ["None", "selected"]; selection: 5 }
-        SegmentSwitch { options: [] }
+        SegmentSwitch { anchors.verticalCenter: parent.verticalCenter; options: [] }
     }
 }

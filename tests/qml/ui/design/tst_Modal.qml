@@ -1,0 +1,176 @@
+import QtQuick
+import QtTest
+import Tessilor
+
+TestCase {
+    id: testCase
+    name: "Modal"
+    width: 600
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: screen
+        ModalStage {
+            id: stage
+            width: 600
+            height: 400
+            property bool firstOpen: false
+            property bool secondOpen: false
+            property int dismissals: 0
+            property real requestedWidth: 640
+            property alias snapshotBox: snapshotBox
+
+            Component {
+                id: tallCard
+                Column {
+                    Repeater { model: 30; Text { text: "Line " + index; height: 30 } }
+                }
+            }
+            Component {
+                id: shortCard
+                Text { objectName: "shortCard"; text: "Short"; height: 40 }
+            }
+
+            Item {
+                anchors.fill: parent
+                ModalOverlay {
+                    visible: stage.firstOpen
+                    cardWidth: stage.requestedWidth
+                    content: shortCard
+                    onDismissRequested: stage.dismissals++
+                }
+                Item {
+                    ModalOverlay {
+                        visible: stage.secondOpen
+                        cardWidth: 480
+                        content: tallCard
+                        onDismissRequested: stage.secondOpen = false
+                    }
+                }
+                Item {
+                    id: snapshotBox
+                    width: 300
+                    height: 200
+                    visible: false
+                    ViewEnvironment.isSnapshot: true
+                    ModalOverlay { anchors.fill: parent; cardWidth: 200; content: shortCard }
+                }
+            }
+        }
+    }
+
+    function chromeOf(stage) {
+        return findChild(stage, "presentedModal")
+    }
+
+    function test_closingOneModalNeverHidesAnotherStillOpen() {
+        const stage = createTemporaryObject(screen, testCase)
+        compare(stage.host.presented, null)
+        stage.firstOpen = true
+        const first = stage.host.presented
+        verify(first !== null)
+        stage.secondOpen = true
+        verify(stage.host.presented !== first)
+        compare(stage.host.presented.width, 480)
+
+        // The covered one closes: the later card stays up.
+        stage.firstOpen = false
+        verify(stage.host.presented !== null)
+        compare(stage.host.presented.width, 480)
+        stage.secondOpen = false
+        compare(stage.host.presented, null)
+    }
+
+    function test_backdropTapAsksOnceAndLeavesTheClosingToTheCaller() {
+        const stage = createTemporaryObject(screen, testCase)
+        stage.firstOpen = true
+        waitForRendering(stage)
+        mouseClick(stage, 5, 5)
+        compare(stage.dismissals, 1)
+        verify(stage.host.presented !== null)
+        // A click on the card itself is not a dismissal.
+        const card = chromeOf(stage).card
+        mouseClick(card, card.width / 2, card.height / 2)
+        compare(stage.dismissals, 1)
+    }
+
+    function test_cardWidthIsLimitedByTheWindow_data() {
+        return [
+            { tag: "wider than the window allows", requested: 640, shown: 536 },
+            { tag: "fits", requested: 480, shown: 480 },
+        ]
+    }
+
+    function test_cardWidthIsLimitedByTheWindow(data) {
+        const stage = createTemporaryObject(screen, testCase, { requestedWidth: data.requested })
+        stage.firstOpen = true
+        compare(chromeOf(stage).card.width, data.shown)
+    }
+
+    function test_aTallCardScrollsWithinTheWindow() {
+        const stage = createTemporaryObject(screen, testCase)
+        stage.secondOpen = true
+        const chrome = chromeOf(stage)
+        const column = chrome.card.parent.parent
+        compare(column.height, 400)
+        compare(column.contentHeight, chrome.card.height + 64)
+        verify(column.interactive)
+    }
+
+    function test_snapshotDrawsTheCardInPlaceAndLeavesTheHostAlone() {
+        const stage = createTemporaryObject(screen, testCase)
+        stage.snapshotBox.visible = true
+        compare(stage.host.presented, null)
+        const chrome = findChild(stage.snapshotBox, "modalChrome")
+        verify(chrome !== null)
+        compare(chrome.width, 300)
+        compare(chrome.card.width, 200)
+    }
+
+    Component {
+        id: formStage
+        ModalStage {
+            width: 600
+            height: 400
+            property bool open: false
+            property alias behind: behind
+            NeuButton { id: behind; text: "Behind" }
+            Component {
+                id: form
+                Column {
+                    NeuTextField { objectName: "first"; width: 200 }
+                    NeuTextField { objectName: "second"; width: 200 }
+                }
+            }
+            ModalOverlay { visible: open; content: form }
+        }
+    }
+
+    function test_theKeyboardStaysInTheCard() {
+        const stage = createTemporaryObject(formStage, testCase)
+        stage.behind.forceActiveFocus()
+        stage.open = true
+        verify(!stage.behind.activeFocus)
+        const card = findChild(stage, "presentedModal")
+        keyClick(Qt.Key_Tab)
+        compare(testCase.Window.window.activeFocusItem, findChild(card, "first"))
+        keyClick(Qt.Key_Tab)
+        compare(testCase.Window.window.activeFocusItem, findChild(card, "second"))
+        keyClick(Qt.Key_Tab)
+        verify(!stage.behind.activeFocus)
+    }
+
+    Component {
+        id: header
+        ModalHeader { width: 300; title: "edit session" }
+    }
+
+    function test_headerTitleIsUpperCase() {
+        const h = createTemporaryObject(header, testCase)
+        const title = h.children[0].children[0]
+        compare(title.font.capitalization, Font.AllUppercase)
+        compare(title.textFormat, Text.PlainText)
+    }
+}
