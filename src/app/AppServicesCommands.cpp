@@ -1,0 +1,134 @@
+// The commands several places share: queued imports, the tray's hold, the
+// skip's confirmation and the tray item's inputs.
+
+#include "app/AppServices.h"
+
+#include "lock/EngageConditions.h"
+#include "lock/LockController.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "platform/Clock.h"
+#include "sabbath/SabbathEngine.h"
+#include "session/SessionEngine.h"
+#include "store/StoreContainer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <exception>
+
+void AppServices::queueImport(ImportKind kind, const std::optional<QString>& text) {
+    setPendingImport(PendingImport{kind, text});
+    setRequestedSection(sectionForImport(kind));
+    advanceNavigation();
+    openMainWindow_();
+}
+
+void AppServices::importFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    std::optional<QString> text;
+    if (file.open(QIODevice::ReadOnly)) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(file.readAll());
+        if (!utf8.hasError())
+            text = decoded;
+    }
+    if (!text) {
+        setLastError(QStringLiteral("Could not read ") + name + QStringLiteral("."));
+        return;
+    }
+    const std::optional<ImportKind> kind = detectImportKind(*text);
+    if (!kind) {
+        setLastError(name +
+                     QStringLiteral(" is not a Tessilor deck, schedule, reminders or settings file."));
+        return;
+    }
+    queueImport(*kind, text);
+}
+
+bool AppServices::canLongPress() const {
+    return sessions_->current().has_value() || lock_->phase().isEngaged();
+}
+
+void AppServices::longPress() {
+    closeDropdown_();
+    if (sessions_->current()) {
+        showOverrideDialog_();
+        return;
+    }
+    if (!lock_->phase().isEngaged())
+        return;
+    presentReasonPrompt_(ReasonPromptRequest{
+        QStringLiteral("Skip this question"),
+        QStringLiteral("Why are you skipping it? This is logged and counts as a skip in the "
+                       "weekly report."),
+        QStringLiteral("Skip"),
+        // The prompt may outlive the container; a confirm then does nothing.
+        [self = QPointer<AppServices>(this)](const QString& reason) {
+            if (self)
+                self->confirmSkip(reason);
+        }});
+}
+
+void AppServices::confirmSkip(const QString& reason) {
+    lock_->send(LockEvent::escHold(desktop_.clock.now()), reason);
+    reloadState();
+}
+
+MenuBarIcon::Inputs AppServices::menuBarInputs(const QDateTime& now) const {
+    MenuBarIcon::Inputs in;
+    in.now = now;
+    in.tierTable = {10, 15, 25, 30, 45, 50, 60};
+    try {
+        in.tier = TessilorStore::appState(*context_)->tier();
+    } catch (const std::exception&) {
+        in.tier = 0;
+    }
+    QList<SettingsFile::OffTimeBlock> offTime;
+    try {
+        const AppSettings* settings = TessilorStore::settings(*context_);
+        in.tierTable = settings->tierMinutes();
+        offTime = settings->offTimeBlocks();
+    } catch (const std::exception&) {
+        // The default ladder and no off-time blocks.
+    }
+    in.lockArmed = lock_->phase().isArmed();
+    in.offTime = EngageConditions::isInOffTime(now, offTime, desktop_.calendar());
+
+    if (sabbath_->phase().kind == SabbathEngine::PhaseKind::grace)
+        in.graceEnds = sabbath_->phase().ends;
+
+    if (const auto& current = sessions_->current()) {
+        const SessionRun& run = current->run;
+        using Kind = SessionRun::Phase::Kind;
+        switch (run.phase.kind) {
+        case Kind::nagging:
+            in.sessionNagDeadline = run.phase.until;
+            break;
+        case Kind::paused:
+            in.pausedUntil = run.phase.until;
+            break;
+        case Kind::active:
+            if (run.blockIndex >= 0 && run.blockIndex < run.blocks.size()) {
+                const SessionBlock& block = run.blocks.at(run.blockIndex);
+                const double remaining = run.remainingSeconds(now);
+                if (block.kind == BlockKind::work) {
+                    in.workRemaining = remaining;
+                } else {
+                    in.restRemaining = remaining;
+                    in.restIsLong = block.minutes > 14;
+                }
+            }
+            break;
+        case Kind::pending:
+        case Kind::completed:
+        case Kind::expired:
+        case Kind::overridden:
+            break;
+        }
+    }
+    return in;
+}

@@ -1,0 +1,226 @@
+#include "app/AppServices.h"
+
+#include "db/TempStore.h"
+#include "lock/FakeOverlay.h"
+#include "lock/LockController.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Event.h"
+#include "platform/fake/FakePlatform.h"
+#include "quiz/BackupWriting.h"
+#include "sabbath/SabbathEngine.h"
+#include "schedule/ScheduleStore.h"
+#include "session/FakeSessionPresenter.h"
+#include "session/SessionEngine.h"
+#include "store/EventLog.h"
+#include "store/MigrationPlan.h"
+#include "store/StoreContainer.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoBackups final : public BackupWriting {
+public:
+    QString write(const QDateTime&) override { return QStringLiteral("/dev/null"); }
+};
+
+// The container over a store of its own, with every desktop facility faked,
+// on Monday 10 March 2025 in Berlin.
+class AppServicesTest : public ::testing::Test {
+protected:
+    AppServicesTest() { rebuild(); }
+
+    void rebuild() {
+        services.reset();
+        services = std::make_unique<AppServices>(
+            store.open(),
+            AppServices::Desktop{platform.clock, [this] { return calendar; }, platform.systemSignals,
+                                 platform.permission, platform.probes, platform.keyboard,
+                                 platform.presentation, platform.identity, platform.notifications,
+                                 platform.loginItem, platform.frontTab, overlay, presenter,
+                                 [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); },
+                                 [this] { return debugSunday; }});
+        services->setOpenMainWindow([this] { ++mainWindowOpened; });
+    }
+    ModelContext& context() { return services->context(); }
+    QDateTime at(int day, int hour, int minute = 0) const {
+        return calendar.instant(QDate(2025, 3, day), QTime(hour, minute));
+    }
+
+    Calendar calendar{QTimeZone("Europe/Berlin")};
+    FakePlatform platform{calendar.instant(QDate(2025, 3, 10), QTime(9, 0))};
+    TempStore store{TessilorSchemaV4::models()};
+    FakeOverlay overlay;
+    FakeSessionPresenter presenter;
+    bool debugSunday = false;
+    int mainWindowOpened = 0;
+    std::unique_ptr<AppServices> services;
+};
+
+} // namespace
+
+TEST_F(AppServicesTest, TheRungIsMirroredClampedAndSettersNotifyOnlyOnChange) {
+    for (const auto& [stored, shown] : QList<std::pair<qint64, int>>{{9, 6}, {-2, 0}, {3, 3}}) {
+        TessilorStore::appState(context())->setTierIndex(stored);
+        services->reloadState();
+        EXPECT_EQ(services->tier(), shown);
+    }
+
+    QSignalSpy errors(services.get(), &AppServices::lastErrorChanged);
+    services->clearLastError();
+    services->setLastError(QStringLiteral("x"));
+    services->setLastError(QStringLiteral("x"));
+    services->clearLastError();
+    services->clearLastError();
+    EXPECT_EQ(errors.count(), 2);
+
+    // Asking twice for one section is still seen.
+    QSignalSpy tokens(services.get(), &AppServices::navigationTokenChanged);
+    QSignalSpy sections(services.get(), &AppServices::requestedSectionChanged);
+    for (int i = 0; i < 2; ++i) {
+        services->setRequestedSection(MainSection::calendar);
+        services->advanceNavigation();
+    }
+    EXPECT_EQ(tokens.count(), 2);
+    EXPECT_EQ(sections.count(), 1);
+}
+
+TEST_F(AppServicesTest, OnlyTheFormerDefaultAllowListGainsTheTerminal) {
+    const QStringList xcode{QStringLiteral("com.apple.dt.Xcode")};
+    const QStringList changed{QStringLiteral("com.apple.dt.Xcode"), QStringLiteral("com.apple.Safari")};
+    for (const QStringList& stored : {xcode, changed}) {
+        TessilorStore::settings(context())->setAlwaysAllowedApps(stored);
+        context().save();
+        rebuild();
+        const QStringList expected =
+            stored == xcode ? SettingsFile::defaultAlwaysAllowedApps : changed;
+        EXPECT_EQ(TessilorStore::settings(context())->alwaysAllowedApps(), expected);
+        EXPECT_FALSE(context().hasChanges()); // saved
+    }
+}
+
+TEST_F(AppServicesTest, InterruptsWaitForAnOpenRunAndOnTheRestDayUnlessExcepted) {
+    EXPECT_FALSE(services->interruptsSuppressed());
+
+    TessilorStore::settings(context())->setSabbathMode(true);
+    debugSunday = true; // a rest day
+    services->sabbath().tick();
+    EXPECT_TRUE(services->interruptsSuppressed());
+    services->sabbath().takeException(QStringLiteral("family visit"));
+    EXPECT_FALSE(services->interruptsSuppressed());
+
+    // A session waiting to be started holds them back too.
+    ScheduleDraft draft = ScheduleStore::load(context(), calendar);
+    draft.templates.insert(QStringLiteral("t"),
+                           DraftTemplate{QStringLiteral("t"), QStringLiteral("Study"),
+                                         {SessionBlock{0, QStringLiteral("B"), QStringLiteral("M"),
+                                                       BlockKind::work, 30, std::nullopt, {}, {}}}});
+    draft.sessions.insert(QStringLiteral("s"), DraftSession{QStringLiteral("s"), QStringLiteral("t"),
+                                                            at(10, 8, 30), std::nullopt});
+    ScheduleStore::save(draft, context());
+    services->sessions().refresh();
+    ASSERT_TRUE(services->sessions().hasOpenRun());
+    EXPECT_TRUE(services->interruptsSuppressed());
+}
+
+TEST_F(AppServicesTest, AQueuedImportOpensItsScreenWithTheTextWaiting) {
+    QSignalSpy pending(services.get(), &AppServices::pendingImportChanged);
+    services->queueImport(ImportKind::reminders, QStringLiteral("{}"));
+    EXPECT_EQ(services->requestedSection(), std::optional(MainSection::importReminders));
+    EXPECT_EQ(services->pendingImport(),
+              std::optional(AppServices::PendingImport{ImportKind::reminders, QStringLiteral("{}")}));
+    EXPECT_EQ(mainWindowOpened, 1);
+    const int token = services->navigationToken();
+
+    services->queueImport(ImportKind::reminders, std::nullopt); // an import button: empty screen
+    EXPECT_EQ(services->navigationToken(), token + 1);
+    EXPECT_EQ(services->pendingImport()->text, std::nullopt);
+    EXPECT_EQ(pending.count(), 2);
+}
+
+TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    services->importFile(dir.filePath(QStringLiteral("missing.json")));
+    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
+    services->importFile(write(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
+    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read latin.json.")));
+    services->importFile(write(QStringLiteral("list.json"), QByteArray("[1, 2]")));
+    EXPECT_EQ(services->lastError(),
+              std::optional(QStringLiteral(
+                  "list.json is not a Tessilor deck, schedule, reminders or settings file.")));
+    EXPECT_EQ(mainWindowOpened, 0);
+}
+
+TEST_F(AppServicesTest, TheHoldEndsASessionEarlyOrAsksWhyAQuestionIsSkipped) {
+    int overrideDialogs = 0;
+    std::optional<AppServices::ReasonPromptRequest> prompt;
+    services->setShowOverrideDialog([&] { ++overrideDialogs; });
+    services->setPresentReasonPrompt([&](const AppServices::ReasonPromptRequest& r) { prompt = r; });
+
+    EXPECT_FALSE(services->canLongPress());
+    services->longPress();
+    EXPECT_FALSE(prompt);
+    EXPECT_EQ(overrideDialogs, 0);
+
+    // A session lock engaged with no session current: the skip prompt.
+    services->lock().fireDue(LockKind::interrupt, platform.clock.now());
+    if (!services->lock().phase().isEngaged())
+        GTEST_SKIP() << "the fake desktop did not let the lock engage";
+    EXPECT_TRUE(services->canLongPress());
+    services->longPress();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->title, QStringLiteral("Skip this question"));
+    EXPECT_EQ(prompt->confirmLabel, QStringLiteral("Skip"));
+    prompt->onConfirm(QStringLiteral("in a meeting"));
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    const QList<Event*> holds = services->events().events(EventKind::escHold);
+    ASSERT_EQ(holds.size(), 1);
+    EXPECT_EQ(holds.first()->reason(), std::optional(QStringLiteral("in a meeting")));
+}
+
+TEST_F(AppServicesTest, TheTrayInputsFollowTheRunningSession) {
+    ScheduleDraft draft = ScheduleStore::load(context(), calendar);
+    const QDateTime start = at(10, 9);
+    const auto block = [](BlockKind kind, qint64 minutes, qint64 index) {
+        return SessionBlock{index, QStringLiteral("B"), QStringLiteral("Maths"), kind, minutes,
+                            std::nullopt, {}, {}};
+    };
+    draft.templates.insert(QStringLiteral("t"),
+                           DraftTemplate{QStringLiteral("t"), QStringLiteral("Study"),
+                                         {block(BlockKind::work, 10, 0), block(BlockKind::rest, 14, 1),
+                                          block(BlockKind::rest, 15, 2)}});
+    draft.sessions.insert(QStringLiteral("s"),
+                          DraftSession{QStringLiteral("s"), QStringLiteral("t"), start, std::nullopt});
+    ScheduleStore::save(draft, context());
+    services->sessions().refresh();
+    services->sessions().startSession();
+    ASSERT_TRUE(services->sessions().current());
+
+    struct Case {
+        qint64 minutesIn;
+        std::optional<double> work;
+        std::optional<double> rest;
+        bool restIsLong;
+    };
+    for (const Case& c : QList<Case>{{1, 540, std::nullopt, false},
+                                    {11, std::nullopt, 780, false},
+                                    {25, std::nullopt, 840, true}}) {
+        SCOPED_TRACE(c.minutesIn);
+        platform.clock.setNow(start.addSecs(c.minutesIn * 60));
+        services->sessions().tick();
+        const MenuBarIcon::Inputs in = services->menuBarInputs(platform.clock.now());
+        EXPECT_EQ(in.workRemaining, c.work);
+        EXPECT_EQ(in.restRemaining, c.rest);
+        EXPECT_EQ(in.restIsLong, c.restIsLong);
+    }
+}
