@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <optional>
@@ -78,6 +79,22 @@ public:
     // sort and limit are not used. The name "pk" reads the persistent id.
     QList<QList<QVariant>> fetchValues(const RecordSchema& entity, const FetchRequest& request,
                                        const QStringList& fields);
+    // The values of `fields` of every record of a large type (loadsOnDemand),
+    // pending changes included, in the order of `orderField` and then of
+    // their ids, one row at a time: for reading a whole history without
+    // holding it in memory. "pk" reads the persistent id.
+    void forEachValues(const RecordSchema& entity, const QString& orderField,
+                       const QStringList& fields,
+                       const std::function<void(const QList<QVariant>&)>& visit);
+    // Rows of append-only types written straight to the store, without
+    // record objects, inside the transaction of the next save (a unit's
+    // commit included), after that save's own changes: how a restore brings
+    // back a history of millions of rows. `entities` are the types `write`
+    // adds rows to; ids given out later lie above them. The rows land with
+    // that save or not at all: a failed save, a failed unit and a rollback
+    // drop `write` unrun (or its rows with the transaction).
+    void appendWithNextSave(QList<const RecordSchema*> entities,
+                            std::function<void(SqliteDatabase&)> write);
     // How many records a fetch would return.
     qsizetype count(const RecordSchema& entity, const FetchRequest& request = {});
     // Whether a fetch would return anything; stops at the first stored match.
@@ -180,6 +197,14 @@ private:
     QHash<Relation, RelationIndex> relations_;
     QHash<const RecordSchema*, QList<Relation>> relationsOf_;
     std::vector<Change> journal_;
+    struct PendingAppend {
+        QList<const RecordSchema*> entities;
+        std::function<void(SqliteDatabase&)> write;
+    };
+    std::optional<PendingAppend> pendingAppend_;
+    // After a save that appended rows: ids are counted again and the cached
+    // children lists of those types are read again.
+    void forgetAppended(const QList<const RecordSchema*>& entities);
     int unitDepth_ = 0;
     std::optional<StoreError> failNextFetch_;
     std::optional<StoreError> failNextSave_;

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 
 namespace {
 
@@ -174,8 +176,12 @@ void ModelContext::saveAll() {
     database_->transaction([this] {
         database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         writeChanges();
+        if (pendingAppend_)
+            pendingAppend_->write(*database_);
     });
     finishSave();
+    if (pendingAppend_)
+        forgetAppended(std::exchange(pendingAppend_, std::nullopt)->entities);
 }
 
 void ModelContext::save() {
@@ -187,7 +193,7 @@ void ModelContext::save() {
         failNextSave_.reset();
         throw error;
     }
-    if (journal_.empty())
+    if (journal_.empty() && !pendingAppend_)
         return;
     saveAll();
 }
@@ -199,9 +205,10 @@ void ModelContext::commitUnit(std::size_t mark) {
             failNextSave_.reset();
             throw error;
         }
-        if (!journal_.empty())
+        if (!journal_.empty() || pendingAppend_)
             saveAll();
     } catch (...) {
+        pendingAppend_.reset();
         undoTo(mark);
         throw;
     }
@@ -211,6 +218,7 @@ void ModelContext::rollback() {
     if (unitDepth_ > 0)
         throw StoreError::store(StoreError::invalidRecord,
                                 QStringLiteral("A rollback cannot run inside a unit of work."));
+    pendingAppend_.reset();
     undoTo(0);
 }
 
@@ -269,6 +277,7 @@ UnitOfWork::~UnitOfWork() {
     if (done_)
         return;
     --context_.unitDepth_;
+    context_.pendingAppend_.reset();
     context_.undoTo(mark_);
 }
 

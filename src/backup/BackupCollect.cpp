@@ -1,0 +1,277 @@
+// Gathering the store into one backup value.
+#include "backup/BackupWriter.h"
+
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Block.h"
+#include "model/BlockRecord.h"
+#include "model/Card.h"
+#include "model/Category.h"
+#include "model/Deck.h"
+#include "model/DeckDraft.h"
+#include "model/Event.h"
+#include "model/OccurrenceOverride.h"
+#include "model/OccurrenceRecord.h"
+#include "model/Reminder.h"
+#include "model/ReviewLog.h"
+#include "model/ScheduledSession.h"
+#include "model/SessionTemplate.h"
+#include "model/Unit.h"
+#include "store/StoreContainer.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+// Many rows repeat a few texts (kinds, card keys): one copy each.
+class TextPool {
+public:
+    QString operator()(const QString& text) {
+        const auto found = pool_.constFind(text);
+        if (found != pool_.cend())
+            return *found;
+        pool_.insert(text, text);
+        return text;
+    }
+
+private:
+    QHash<QString, QString> pool_;
+};
+
+
+std::optional<QString> optionalText(const QVariant& value) {
+    return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+DeckFile::Card deckFileCard(const Card& card) {
+    const QStringList answers = card.acceptedAnswers();
+    DeckFile::Card out;
+    out.id = card.cardID();
+    out.unit = card.unitIndex();
+    out.prompt = card.prompt();
+    if (!answers.isEmpty())
+        out.answer = answers.front();
+    out.acceptedAnswers = answers.mid(1);
+    out.distractors = card.distractors();
+    out.hint = card.hint();
+    out.tags = card.tags();
+    return out;
+}
+
+BackupFile::Deck deckEntry(const Deck& deck) {
+    BackupFile::Deck entry;
+    DeckFile& file = entry.file;
+    file.id = deck.id();
+    file.name = deck.name();
+    if (!deck.kind().isEmpty())
+        file.kind = deck.kind();
+    file.unitLabel = deck.unitLabel();
+    file.promptFont = deck.promptFont();
+    file.answerMode = deck.answerMode();
+    QList<DeckFile::Unit> units;
+    for (const Unit* unit : deck.sortedUnits()) {
+        units.append({unit->index(), unit->label()});
+        entry.unitStatuses.insert(unit->index(), unit->status());
+    }
+    file.units = units;
+    file.currentUnit = deck.currentUnitIndex();
+    const QList<DeckFileGroup> groups = deck.groups();
+    if (!groups.isEmpty())
+        file.groups = groups;
+
+    QList<Card*> cards = deck.cards();
+    // Plain code-point order, as the file promises.
+    std::stable_sort(cards.begin(), cards.end(), [](const Card* a, const Card* b) {
+        return QStringView(a->cardID()).compare(QStringView(b->cardID()), Qt::CaseSensitive) < 0;
+    });
+    file.cards.reserve(cards.size());
+    for (const Card* card : std::as_const(cards)) {
+        file.cards.append(deckFileCard(*card));
+        entry.cardStats.insert(card->cardID(),
+                               {card->seen(), card->correct(), card->missed(), card->streak(),
+                                card->lastMissedAt(), card->lastCorrectAt(), card->fsrs()});
+    }
+    entry.mixWeight = deck.mixWeight();
+    entry.enabled = deck.enabled();
+    entry.answerMode = deck.answerMode();
+    entry.currentUnit = deck.currentUnitIndex();
+    return entry;
+}
+
+ScheduleFile::Template templateEntry(const SessionTemplate& sessionTemplate) {
+    ScheduleFile::Template out{sessionTemplate.id(), sessionTemplate.name(), {}};
+    for (const Block* block : sessionTemplate.sortedBlocks())
+        out.blocks.append({block->label(), block->activity(),
+                           block->kindRaw() == QLatin1String("rest") ? BlockKind::rest
+                                                                     : BlockKind::work,
+                           block->minutes(), block->notes(), block->allowedApps(),
+                           block->allowedSites()});
+    return out;
+}
+
+ScheduleFile::Session sessionEntry(const ScheduledSession& session) {
+    ScheduleFile::Session out{session.id(), session.templateID(), session.scheduledStart(), {}};
+    const std::optional<RecurrenceFrequency> frequency =
+        enumFromRaw<RecurrenceFrequency>(session.recurrenceFrequencyRaw().value_or(QString()));
+    if (frequency) {
+        QList<Weekday> weekdays;
+        for (const qint64 number : session.recurrenceWeekdays()) {
+            if (const auto day = weekdayFromRaw(number))
+                weekdays.append(*day);
+        }
+        out.recurrence = ScheduleFile::Recurrence{
+            *frequency, weekdays, session.recurrenceStart().value_or(session.scheduledStart()),
+            session.recurrenceEnd()};
+    }
+    return out;
+}
+
+BackupFile::SessionState sessionState(const ScheduledSession& session) {
+    BackupFile::SessionState state{session.status(), session.startedAt(), session.blockProgress(),
+                                   {}};
+    for (const BlockRecord* record : session.blockRecords())
+        state.blocks.append({record->blockIndex(), record->activity(), record->plannedMinutes(),
+                             record->actualMinutes(),
+                             enumFromRaw(record->outcomeRaw(), BlockOutcome::completed)});
+    return state;
+}
+
+BackupFile::BlockRecordEntry blockRecordEntry(const BlockRecord& record) {
+    return {record.blockIndex(),
+            record.activity(),
+            enumFromRaw<BlockKind>(record.kindRaw().value_or(QString())),
+            record.plannedMinutes(),
+            record.actualMinutes(),
+            enumFromRaw(record.outcomeRaw(), BlockOutcome::completed),
+            record.recordedAt()};
+}
+
+BackupFile::OccurrenceEntry occurrenceEntry(const OccurrenceRecord& record,
+                                            QList<const BlockRecord*> blocks) {
+    BackupFile::OccurrenceEntry e;
+    e.id = record.id();
+    e.sessionId = record.sessionID();
+    e.scheduledStart = record.scheduledStart();
+    e.mustStartBy = record.mustStartBy();
+    e.status = record.status();
+    e.startedAt = record.startedAt();
+    e.blockIndex = record.blockIndex();
+    e.blockStartedAt = record.blockStartedAt();
+    e.pausedAt = record.pausedAt();
+    e.pausedUntil = record.pausedUntil();
+    e.pauseReason = record.pauseReason();
+    e.resets = record.resets();
+    e.pausedSeconds = record.pausedSeconds();
+    e.finishedAt = record.finishedAt();
+    e.nagSkippedAt = record.nagSkippedAt();
+    e.blocksSnapshot = record.blocksSnapshot();
+    std::stable_sort(blocks.begin(), blocks.end(), [](const BlockRecord* a, const BlockRecord* b) {
+        return a->blockIndex() < b->blockIndex();
+    });
+    for (const BlockRecord* block : std::as_const(blocks))
+        e.blocks.append(blockRecordEntry(*block));
+    return e;
+}
+
+QList<BackupFile::ReviewLogEntry> reviewEntries(ModelContext& context) {
+    QList<BackupFile::ReviewLogEntry> entries;
+    TextPool keys;
+    context.forEachValues(
+        ReviewLog::schema(), QStringLiteral("timestamp"),
+        {QStringLiteral("cardKey"), QStringLiteral("timestamp"), QStringLiteral("resultRaw"),
+         QStringLiteral("responseMs"), QStringLiteral("contextRaw")},
+        [&](const QList<QVariant>& row) {
+            entries.append({keys(row[0].toString()), row[1].toDateTime(),
+                            row[2].toString() == QLatin1String("correct") ? ReviewResult::correct
+                                                                           : ReviewResult::missed,
+                            row[3].toLongLong(),
+                            enumFromRaw(row[4].toString(), ReviewContext::manual)});
+        });
+    return entries;
+}
+
+QList<BackupFile::EventEntry> eventEntries(ModelContext& context) {
+    QList<BackupFile::EventEntry> entries;
+    TextPool kinds;
+    context.forEachValues(
+        Event::schema(), QStringLiteral("timestamp"),
+        {QStringLiteral("id"), QStringLiteral("timestamp"), QStringLiteral("kindRaw"),
+         QStringLiteral("reason"), QStringLiteral("payload")},
+        [&](const QList<QVariant>& row) {
+            // Ids go out in the standard upper-case form; a stored id that is
+            // not a UUID is carried as it is (the restore gives it a new one).
+            QString id = row[0].toString();
+            if (!QUuid::fromString(id).isNull())
+                id = id.toUpper();
+            entries.append(BackupFile::EventEntry::fromStored(
+                std::move(id), row[1].toDateTime(), kinds(row[2].toString()),
+                optionalText(row[3]), row[4].toByteArray()));
+        });
+    return entries;
+}
+
+} // namespace
+
+BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
+    AppSettings* settings = TessilorStore::settings(context_);
+    const QList<Deck*> decks = TessilorStore::decks(context_);
+    AppState* state = TessilorStore::appState(context_);
+
+    BackupFile backup;
+    backup.version = BackupFile::currentVersion;
+    backup.createdAt = at;
+    for (const Deck* deck : decks)
+        backup.decks.append(deckEntry(*deck));
+
+    for (const SessionTemplate* sessionTemplate : context_.fetch<SessionTemplate>())
+        backup.schedule.templates.append(templateEntry(*sessionTemplate));
+    for (const ScheduledSession* session : context_.fetch<ScheduledSession>()) {
+        backup.schedule.sessions.append(sessionEntry(*session));
+        backup.sessionStates.insert(session->id(), sessionState(*session));
+    }
+
+    for (const Category* category : context_.fetch<Category>())
+        backup.reminders.categories.append(
+            {category->id(), category->shortName(), category->name(), category->color()});
+    for (const Reminder* reminder : context_.fetch<Reminder>()) {
+        const Category* category = reminder->category();
+        backup.reminders.reminders.append(
+            {reminder->id(), category ? category->id() : QString(), reminder->title(),
+             reminder->due(), reminder->kind(), reminder->notes(), reminder->lockLeadHours()});
+        if (!reminder->acknowledged().isEmpty())
+            backup.reminderAcknowledgements.insert(reminder->id(), reminder->acknowledged());
+    }
+
+    backup.reviewLogs = reviewEntries(context_);
+    backup.events = eventEntries(context_);
+
+    QHash<QString, QList<const BlockRecord*>> blocksByOccurrence;
+    for (const BlockRecord* record : context_.fetch<BlockRecord>()) {
+        if (const auto occurrence = record->occurrenceID())
+            blocksByOccurrence[*occurrence].append(record);
+    }
+    backup.occurrences.emplace();
+    for (const OccurrenceRecord* record : context_.fetch<OccurrenceRecord>())
+        backup.occurrences->append(
+            occurrenceEntry(*record, blocksByOccurrence.value(record->id())));
+
+    backup.overrides.emplace();
+    for (const OccurrenceOverride* o : context_.fetch<OccurrenceOverride>())
+        backup.overrides->append({o->id(), o->sessionID(), o->originalStart(), o->newStart(),
+                                  o->name(), o->blocksData(), o->removed()});
+
+    backup.drafts.emplace();
+    for (const DeckDraft* d : context_.fetch<DeckDraft>())
+        backup.drafts->append({d->id(), d->title(), d->unitLabel(), d->answerMode(), d->step(),
+                               d->fileData(), d->pasted(), d->attempts(), d->editingDeckID(),
+                               d->updatedAt()});
+
+    backup.settings = settings->settingsFile(decks);
+    backup.state = {state->tierIndex(), state->nextInterruptAt(), state->lastBackupAt(),
+                    state->lastHeartbeatAt(), state->recentlyAskedKeys()};
+    return backup;
+}

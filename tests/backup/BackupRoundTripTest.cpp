@@ -1,0 +1,161 @@
+#include "BackupFixture.h"
+
+#include "backup/BackupRestorer.h"
+#include "backup/BackupWriter.h"
+#include "core/DecodingError.h"
+#include "formats/UnsupportedVersionError.h"
+#include "model/AppState.h"
+#include "model/Deck.h"
+#include "model/ReviewLog.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime backupTime = utc(2025, 3, 4, 9, 5);
+const QDateTime restoreTime = utc(2025, 3, 5);
+
+// The restore logs one deckImported per deck it brings back; those are the
+// only events a restored store adds.
+BackupFile withoutRestoreEvents(BackupFile backup) {
+    backup.events.removeIf([](const BackupFile::EventEntry& e) {
+        return e.kind == QLatin1String("deckImported") && e.timestamp == restoreTime;
+    });
+    return backup;
+}
+
+TEST(BackupRoundTrip, EveryRecordTypeAndAwkwardCaseComesBackAsItWas) {
+    BackupStore original;
+    fillEveryRecordType(*original.context, original.events);
+    BackupWriter writer(*original.context, original.events);
+    const BackupFile before = writer.makeBackup(backupTime);
+    const QString path = writer.write(backupTime, original.folder());
+    EXPECT_EQ(BackupFile::read(path), before);
+
+    BackupStore restored;
+    QList<double> progress;
+    const QStringList notes = BackupRestorer::restoreFile(
+        path, *restored.context, restored.events, restoreTime,
+        [&progress](double share) { progress.append(share); });
+
+    const BackupFile after =
+        BackupWriter(*restored.context, restored.events).makeBackup(backupTime);
+    EXPECT_EQ(withoutRestoreEvents(after), before);
+    EXPECT_EQ(after.events.size(), before.events.size() + 2); // two decks, two deckImported
+
+    EXPECT_EQ(notes, (QStringList{
+                         "Deck \"Empty\" has no cards; it is restored empty.",
+                         "Deck \"Empty\": current unit 7 names no unit; it is kept as it was.",
+                         "Deck \"Latin\": unit 2 is listed more than once; each is restored.",
+                         "Deck \"Latin\": card \"c2\" has no answer; it is restored without one.",
+                     }));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(restored.context->hasChanges());
+}
+
+TEST(BackupRoundTrip, ReviewLogsFindTheirCardsAgainByKey) {
+    BackupStore original;
+    fillEveryRecordType(*original.context, original.events);
+    const BackupFile backup =
+        BackupWriter(*original.context, original.events).makeBackup(backupTime);
+
+    BackupStore restored;
+    BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+    const QList<ReviewLog*> logs =
+        restored.context->fetch<ReviewLog>(FetchRequest().sortedBy(QStringLiteral("timestamp")));
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(logs[0]->card(), nullptr); // its card is in no deck of the backup
+    ASSERT_NE(logs[1]->card(), nullptr);
+    EXPECT_EQ(logs[1]->card()->cardID(), QStringLiteral("c1"));
+    EXPECT_EQ(logs[1]->card()->reviews().size(), 1);
+}
+
+TEST(BackupRoundTrip, RestoringTwiceAddsTheAnswersAgainButNothingElse) {
+    BackupStore original;
+    fillEveryRecordType(*original.context, original.events);
+    const BackupFile backup =
+        BackupWriter(*original.context, original.events).makeBackup(backupTime);
+
+    BackupStore restored;
+    BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+    BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+    const BackupFile after =
+        BackupWriter(*restored.context, restored.events).makeBackup(backupTime);
+    EXPECT_EQ(after.reviewLogs.size(), 2 * backup.reviewLogs.size());
+    // The backup's events are the stored ones; only the imports add more.
+    EXPECT_EQ(after.events.size(), backup.events.size() + 4);
+    EXPECT_EQ(after.decks, backup.decks);
+    EXPECT_EQ(after.reminders, backup.reminders);
+    EXPECT_EQ(after.occurrences, backup.occurrences);
+    EXPECT_EQ(after.overrides, backup.overrides);
+    EXPECT_EQ(after.drafts, backup.drafts);
+}
+
+TEST(BackupRoundTrip, AFailingRestoreChangesNothing) {
+    BackupStore original;
+    fillEveryRecordType(*original.context, original.events);
+    const BackupFile backup =
+        BackupWriter(*original.context, original.events).makeBackup(backupTime);
+
+    BackupStore restored;
+    TessilorStore::appState(*restored.context)->setTierIndex(2);
+    restored.context->save();
+    restored.context->failNextSave(StoreError::store(StoreError::invalidRecord, "disk full"));
+    EXPECT_THROW(BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime),
+                 StoreError);
+    EXPECT_FALSE(restored.context->hasChanges());
+    const BackupFile after =
+        BackupWriter(*restored.context, restored.events).makeBackup(backupTime);
+    EXPECT_TRUE(after.decks.isEmpty());
+    EXPECT_TRUE(after.reviewLogs.isEmpty());
+    EXPECT_TRUE(after.events.isEmpty());
+    EXPECT_EQ(after.state.tier, 2);
+}
+
+TEST(BackupRoundTrip, DamagedOrUnsupportedFilesAreRefusedWithTheirPlace) {
+    BackupStore original;
+    fillEveryRecordType(*original.context, original.events);
+    QJsonObject json =
+        BackupWriter(*original.context, original.events).makeBackup(backupTime).toJson();
+
+    BackupStore restored;
+    const auto restoreText = [&](const QJsonObject& document) {
+        const QString path = restored.dir.filePath(QStringLiteral("backup.json"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(QJsonDocument(document).toJson());
+        file.close();
+        BackupRestorer::restoreFile(path, *restored.context, restored.events, restoreTime);
+    };
+    QJsonObject wrongDate = json;
+    QJsonArray logs = wrongDate[QStringLiteral("reviewLogs")].toArray();
+    QJsonObject log = logs[1].toObject();
+    log[QStringLiteral("timestamp")] = QStringLiteral("yesterday");
+    logs[1] = log;
+    wrongDate[QStringLiteral("reviewLogs")] = logs;
+    try {
+        restoreText(wrongDate);
+        ADD_FAILURE() << "a damaged file was restored";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.codingPath(), QStringLiteral("reviewLogs[1].timestamp"));
+    }
+
+    QJsonObject newer = json;
+    newer[QStringLiteral("version")] = 3;
+    try {
+        restoreText(newer);
+        ADD_FAILURE() << "a version-3 file was restored";
+    } catch (const UnsupportedVersionError& error) {
+        EXPECT_EQ(error.errorDescription(),
+                  QStringLiteral("Unsupported backup.json version 3; this app reads versions 1 and 2."));
+    }
+    EXPECT_FALSE(restored.context->hasChanges());
+    EXPECT_TRUE(TessilorStore::decks(*restored.context).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "formats/BackupFile.h"
+
+#include "core/DecodingError.h"
+#include "core/JSONCoding.h"
+#include "formats/UnsupportedVersionError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject minimalDocument(int version = 2) {
+    BackupFile file;
+    file.version = version;
+    file.createdAt = QDateTime(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC);
+    file.occurrences.emplace();
+    file.overrides.emplace();
+    file.drafts.emplace();
+    return file.toJson();
+}
+
+BackupFile decode(const QJsonObject& json) {
+    return BackupFile::decode(QJsonDocument(json).toJson());
+}
+
+TEST(BackupFile, OnlyVersionsOneAndTwoAreRead) {
+    for (const int version : {1, 2})
+        EXPECT_EQ(decode(minimalDocument(version)).version, version);
+    for (const int version : {3, 0}) {
+        try {
+            decode(minimalDocument(version));
+            ADD_FAILURE() << version;
+        } catch (const UnsupportedVersionError& error) {
+            EXPECT_EQ(error.version(), version);
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("Unsupported backup.json version ") +
+                                           QString::number(version) +
+                                           "; this app reads versions 1 and 2.");
+        }
+    }
+}
+
+TEST(BackupFile, TheVersionIsCheckedOnlyOnceTheDocumentDecodes) {
+    QJsonObject newer = minimalDocument(3);
+    newer.remove("state");
+    QJsonObject unversioned = minimalDocument();
+    unversioned.remove("version");
+    for (const QJsonObject& json : {newer, unversioned}) {
+        try {
+            decode(json);
+            ADD_FAILURE();
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
+        }
+    }
+}
+
+TEST(BackupFile, TheThreeLaterListsMayBeAbsentNullOrEmpty) {
+    QJsonObject absent = minimalDocument(1);
+    QJsonObject null = minimalDocument(1);
+    for (const char* key : {"occurrences", "overrides", "drafts"}) {
+        absent.remove(QLatin1String(key));
+        null.insert(QLatin1String(key), QJsonValue::Null);
+    }
+    for (const QJsonObject& json : {absent, null}) {
+        const BackupFile file = decode(json);
+        EXPECT_FALSE(file.occurrences || file.overrides || file.drafts);
+    }
+    const BackupFile empty = decode(minimalDocument());
+    EXPECT_EQ(empty.occurrences, QList<BackupFile::OccurrenceEntry>());
+}
+
+TEST(BackupFile, DamagedValuesFailWithTheirPath) {
+    QJsonObject deck = BackupFile::Deck{}.toJson();
+    QJsonObject file = deck["file"].toObject();
+    file["id"] = "d";
+    deck["file"] = file;
+    struct Case {
+        const char* path;
+        QJsonObject document;
+    };
+    auto withDeck = [&](const char* key, const QJsonValue& value) {
+        QJsonObject broken = deck;
+        broken[QLatin1String(key)] = value;
+        QJsonObject json = minimalDocument();
+        json["decks"] = QJsonArray{broken};
+        return json;
+    };
+    QJsonObject badBlob = minimalDocument();
+    QJsonObject draft = BackupFile::DraftEntry{}.toJson();
+    draft["fileData"] = "not base64!";
+    badBlob["drafts"] = QJsonArray{draft};
+    const QList<Case> cases{
+        {"decks[0].unitStatuses.one", withDeck("unitStatuses", QJsonObject{{"one", "done"}})},
+        {"decks[0].answerMode", withDeck("answerMode", "spoken")},
+        {"drafts[0].fileData", badBlob},
+    };
+    for (const Case& c : cases) {
+        try {
+            decode(c.document);
+            ADD_FAILURE() << c.path;
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.codingPath().toStdString(), c.path);
+        }
+    }
+    EXPECT_EQ(decode(withDeck("unitStatuses", QJsonObject{{"12", "done"}})).decks[0].unitStatuses,
+              (QMap<qint64, UnitStatus>{{12, UnitStatus::done}}));
+}
+
+TEST(BackupFile, ASyntaxErrorNamesTheLineOfTheFault) {
+    try {
+        BackupFile::decode("{\n\"a\": tru\n}");
+        ADD_FAILURE();
+    } catch (const DecodingError& error) {
+        EXPECT_TRUE(error.message().contains("near line 2")) << error.message().toStdString();
+    }
+}
+
+TEST(BackupFile, EventsOfOtherVersionsAreCarriedAsStored) {
+    const QDateTime t = QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
+    const QList<QByteArray> stored{EventPayload::minutes(15).encoded(),
+                                   "{\"focus\":{\"level\":2}}", "not json"};
+    for (const QByteArray& bytes : stored) {
+        const auto entry =
+            BackupFile::EventEntry::fromStored("id", t, "focusMode", std::nullopt, bytes);
+        const auto reread = BackupFile::EventEntry::fromJson(entry.toJson());
+        EXPECT_EQ(reread, entry) << bytes.toStdString();
+        EXPECT_EQ(reread.storedPayload(), bytes);
+        EXPECT_EQ(reread.kind, QStringLiteral("focusMode"));
+    }
+    // A reader that knows nothing of the kept bytes still finds the payload.
+    const auto minutes = BackupFile::EventEntry::fromStored("id", t, "sabbathGrace", std::nullopt,
+                                                            EventPayload::minutes(5).encoded());
+    EXPECT_EQ(minutes.toJson()["payload"].toObject(),
+              QJsonObject({{"minutes", QJsonObject{{"_0", 5}}}}));
+    EXPECT_FALSE(minutes.toJson().contains("payloadData"));
+}
+
+TEST(BackupFile, PieceByPieceWritingGivesTheSharedEncodersBytes) {
+    BackupFile file;
+    file.createdAt = QDateTime(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC);
+    file.decks.append(BackupFile::Deck{});
+    file.reviewLogs = {BackupFile::ReviewLogEntry{"5:latin/c1", file.createdAt},
+                       BackupFile::ReviewLogEntry{"5:latin/a/b", file.createdAt}};
+    file.events = {BackupFile::EventEntry::fromStored("A", file.createdAt, "escHold", "why",
+                                                      EventPayload().encoded())};
+    file.reminderAcknowledgements.insert("r", {file.createdAt});
+    file.occurrences.emplace();
+    file.drafts = QList<BackupFile::DraftEntry>{BackupFile::DraftEntry{}};
+    EXPECT_EQ(file.encoded(), JSONCoding::encoder().encode(file.toJson()));
+    EXPECT_EQ(BackupFile::decode(file.encoded()).encoded(), file.encoded());
+}
+
+} // namespace
