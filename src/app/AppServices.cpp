@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "app/Heartbeat.h"
+
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
 #include "lock/OverlayPresenting.h"
@@ -22,6 +24,7 @@
 AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop, QObject* parent)
     : QObject(parent), desktop_(std::move(desktop)), context_(std::move(context)),
       events_(std::make_unique<EventLog>(*context_)),
+      heartbeat_(std::make_unique<Heartbeat>(*context_, *events_, desktop_.clock)),
       presentationOptions_(std::make_unique<PresentationOptions>(desktop_.presentation)) {
     Desktop& d = desktop_;
     backupWriter_ = d.makeBackupWriter(*context_, *events_);

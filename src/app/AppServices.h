@@ -19,6 +19,7 @@ class BackupWriting;
 class BrowserURLWatcher;
 class Clock;
 class EventLog;
+class Heartbeat;
 class FrontTabReading;
 class KeyboardCapture;
 class LockController;
@@ -96,6 +97,7 @@ public:
 
     ModelContext& context() { return *context_; }
     EventLog& events() { return *events_; }
+    Heartbeat& heartbeat() { return *heartbeat_; }
     LockController& lock() { return *lock_; }
     SessionEngine& sessions() { return *sessions_; }
     SabbathEngine& sabbath() { return *sabbath_; }
@@ -194,6 +196,7 @@ private:
     Desktop desktop_;
     std::unique_ptr<ModelContext> context_;
     std::unique_ptr<EventLog> events_;
+    std::unique_ptr<Heartbeat> heartbeat_;
     std::unique_ptr<PresentationOptions> presentationOptions_;
     std::unique_ptr<BackupWriting> backupWriter_;
     std::unique_ptr<LockController> lock_;
