@@ -3,6 +3,7 @@
 #include "core/Calendar.h"
 #include "ui/pickers/PickerDates.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariantMap>
 
@@ -173,5 +174,9 @@ QString PickerCalendar::dateText(const QDateTime& date) const {
 QString PickerCalendar::timeText(const QDateTime& date) const {
     if (!date.isValid())
         return {};
-    return locale().toString(local(date), locale().timeFormat(QLocale::ShortFormat));
+    // Hours and minutes only: some locales' short format has seconds too (C: "HH:mm:ss").
+    const QLocale loc = locale();
+    QString format = loc.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[^HhmAaPp]?s+")));
+    return loc.toString(local(date), format);
 }

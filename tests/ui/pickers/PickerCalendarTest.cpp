@@ -33,6 +33,9 @@ TEST_F(PickerCalendarTest, WritesTheFieldTextsInTheUsersLocaleAndZone) {
 
     calendar.setLocaleName(QStringLiteral("de_DE"));
     EXPECT_EQ(calendar.timeText(morning), QStringLiteral("09:05"));
+    calendar.setLocaleName(QStringLiteral("C")); // its short format has seconds: they are left out
+    EXPECT_EQ(calendar.timeText(morning), QStringLiteral("09:05"));
+    calendar.setLocaleName(QStringLiteral("de_DE"));
     EXPECT_TRUE(calendar.dateText(morning).contains(QStringLiteral("März"))) << qPrintable(calendar.dateText(morning));
     EXPECT_EQ(calendar.monthTitle(morning), QStringLiteral("März 2026"));
     EXPECT_EQ(calendar.dateText(QDateTime()), QString());

@@ -1,0 +1,26 @@
+import QtQuick
+import Tessilor
+
+// A field showing `date`'s time of day in the user's locale ("9:05 AM") that
+// opens the time picker. A picked time keeps the day; `edited` carries it
+// to the owner, which writes it back into `date`.
+PickerField {
+    id: field
+
+    property date date
+
+    signal edited(date value)
+
+    text: {
+        PickerCalendar.revision
+        return PickerCalendar.timeText(date)
+    }
+    symbol: "clock"
+    font.pixelSize: large ? 16 : 13
+    font.weight: Font.DemiBold
+    card: TessilorTimePicker {
+        date: field.date
+        onEdited: (value) => field.edited(value)
+        onDone: field.open = false
+    }
+}

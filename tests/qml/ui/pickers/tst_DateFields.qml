@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Tessilor
+import "PickerTestSupport.js" as Support
+
+TestCase {
+    id: testCase
+    name: "DateFields"
+    when: windowShown
+
+    // Items live in a window of their own, where the test's mouse reaches them.
+    Component {
+        id: windowComponent
+        Window { width: 700; height: 600; visible: true }
+    }
+
+    property Window win
+
+    function init() {
+        win = createTemporaryObject(windowComponent, testCase)
+        win.requestActivate()
+        tryVerify(() => win.active)
+    }
+
+    Component {
+        id: rowComponent
+        Item {
+            id: owner
+            property date value: Support.at("2026-03-11T09:05:00+01:00")
+            property alias row: row
+            width: 500
+            DateTimeField {
+                id: row
+                x: 10; y: 10; width: owner.width - 20
+                date: owner.value
+                onEdited: (value) => owner.value = value
+            }
+        }
+    }
+
+    function initTestCase() {
+        PickerCalendar.zoneId = "Europe/Berlin"
+        PickerCalendar.localeName = "en_US"
+        PickerCalendar.fixedNow = Support.at("2026-03-11T09:05:00+01:00")
+    }
+
+    function make(properties) {
+        const owner = createTemporaryObject(rowComponent, win.contentItem, properties || {})
+        waitForRendering(owner)
+        return owner
+    }
+
+    function test_showsTheDateAndTimeInTheLocale() {
+        const owner = make()
+        compare(owner.row.dateField.text, "Wed, Mar 11, 2026")
+        compare(owner.row.timeField.text.replace(/\s/g, " "), "9:05 AM")
+        compare(owner.row.dateField.symbol, "calendar")
+        compare(owner.row.timeField.symbol, "clock")
+    }
+
+    function test_aDayPickKeepsTheTimeAndDoneCloses() {
+        const owner = make()
+        const time = owner.row.timeField.text
+        mouseClick(owner.row.dateField)
+        tryVerify(() => owner.row.dateField.popover.shown)
+        const picker = owner.row.dateField.popover.contentItem
+        mouseClick(Support.dayCell(picker, "2026-03-20"))
+        compare(owner.row.dateField.text, "Fri, Mar 20, 2026")
+        compare(owner.row.timeField.text, time)
+        verify(owner.row.dateField.popover.shown, "a pick does not close the calendar")
+        mouseClick(Support.byName(picker, "done"))
+        verify(!owner.row.dateField.popover.shown)
+        compare(owner.row.dateField.open, false)
+        compare(owner.row.dateField.text, "Fri, Mar 20, 2026")
+    }
+
+    function test_aTimePickKeepsTheDay() {
+        const owner = make()
+        const day = owner.row.dateField.text
+        mouseClick(owner.row.timeField)
+        tryVerify(() => owner.row.timeField.popover.shown)
+        const picker = owner.row.timeField.popover.contentItem
+        mouseClick(Support.byName(picker, "preset 5:00 PM"))
+        compare(owner.row.timeField.text.replace(/\s/g, " "), "5:00 PM")
+        compare(owner.row.dateField.text, day)
+        compare(owner.value.toISOString(), Support.at("2026-03-11T17:00:00+01:00").toISOString())
+    }
+
+    function test_sizes_data() {
+        return [
+            { tag: "height 48", height: 48, font: 16, width: 500 },
+            { tag: "height 40", height: 40, font: 13, width: 500 },
+            { tag: "height 40, wide row", height: 40, font: 13, width: 680 },
+        ]
+    }
+
+    function test_sizes(data) {
+        const owner = make({ width: data.width })
+        owner.row.height = data.height
+        compare(owner.row.dateField.font.pixelSize, data.font)
+        compare(owner.row.timeField.font.pixelSize, data.font)
+        compare(owner.row.timeField.width, 118)
+        compare(owner.row.dateField.width, owner.row.width - 8 - 118)
+        compare(owner.row.dateField.height, data.height)
+    }
+
+    function test_fieldsTakeTheTabOrder() {
+        const owner = make()
+        owner.row.dateField.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        verify(owner.row.timeField.activeFocus)
+    }
+}
