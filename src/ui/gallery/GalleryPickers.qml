@@ -11,10 +11,9 @@ GallerySection {
     property var interval: 15
     property var repeat: undefined
 
-    // A still picture of the gallery takes its "today" from the snapshot time.
-    readonly property var snapshotNow: ViewEnvironment.snapshotNow
-    onSnapshotNowChanged: if (snapshotNow instanceof Date) PickerCalendar.fixedNow = snapshotNow
-    Component.onCompleted: if (snapshotNow instanceof Date) PickerCalendar.fixedNow = snapshotNow
+    // The gallery's calendar has a fixed today (the 3rd, ringed), so its
+    // picture does not change with the date it is looked at.
+    Component.onCompleted: PickerCalendar.fixedNow = new Date(2026, 2, 3, 8, 0)
 
     Row {
         spacing: 14
@@ -121,21 +120,21 @@ GallerySection {
             date: section.when
             onEdited: (value) => section.when = value
         }
-        TessilorTimePicker {
-            date: section.when
-            onEdited: (value) => section.when = value
-        }
         Column {
             spacing: 20
-            TessilorListPicker {
-                options: [5, 10, 15, 30]
-                selected: section.interval
-                label: (minutes) => minutes + " min"
-                onPick: (minutes) => section.interval = minutes
+            TessilorTimePicker {
+                date: section.when
+                onEdited: (value) => section.when = value
             }
             TessilorListPicker {
                 options: ["A longer option widens the card", "Short"]
             }
+        }
+        TessilorListPicker {
+            options: [5, 10, 15, 30]
+            selected: section.interval
+            label: (minutes) => minutes + " min"
+            onPick: (minutes) => section.interval = minutes
         }
     }
 }

@@ -12,7 +12,8 @@ PickerField {
     signal edited(date value)
 
     text: {
-        PickerCalendar.revision
+        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+            return undefined
         return PickerCalendar.dateText(date)
     }
     symbol: "calendar"

@@ -22,7 +22,8 @@ PickerCard {
     signal done()
 
     readonly property var cells: {
-        PickerCalendar.revision
+        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+            return undefined
         return PickerCalendar.monthGrid(month, date)
     }
 
@@ -64,7 +65,8 @@ PickerCard {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - arrows.width
                     text: {
-                        PickerCalendar.revision
+                        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+                            return undefined
                         return PickerCalendar.monthTitle(picker.month)
                     }
                     textFormat: Text.PlainText

@@ -39,7 +39,7 @@ PickerCard {
         highlightFollowsCurrentItem: false
 
         // The widest row decides the card's width, so no text is cut (measured
-        // bold, with room for the tick).
+        // bold, with the padding, the least space and the tick).
         Column {
             id: widest
             visible: false
@@ -54,7 +54,7 @@ PickerCard {
                 }
             }
         }
-        readonly property real widestRow: widest.implicitWidth + 12 + 12 + 11 + 24
+        readonly property real widestRow: 12 + widest.implicitWidth + 12 + 11 + 12
 
         delegate: T.AbstractButton {
             id: row

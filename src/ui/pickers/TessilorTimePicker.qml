@@ -15,7 +15,8 @@ PickerCard {
     signal done()
 
     readonly property int hour: {
-        PickerCalendar.revision
+        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+            return undefined
         return PickerCalendar.hour(date)
     }
     readonly property var presets: [
@@ -56,7 +57,8 @@ PickerCard {
                     focus: true
                     values: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]
                     selectedValue: {
-                        PickerCalendar.revision
+                        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+                            return undefined
                         return PickerCalendar.hourOnDial(picker.date)
                     }
                     onTapped: (value) => picker.edited(PickerCalendar.tapHour(picker.date, value))
@@ -73,11 +75,13 @@ PickerCard {
                     showFocus: picker.keyboardUsed
                     twoDigits: true
                     values: {
-                        PickerCalendar.revision
+                        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+                            return undefined
                         return PickerCalendar.minuteValues(picker.date)
                     }
                     selectedValue: {
-                        PickerCalendar.revision
+                        if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
+                            return undefined
                         return PickerCalendar.minute(picker.date)
                     }
                     onTapped: (value) => picker.edited(PickerCalendar.tapMinute(picker.date, value))

@@ -133,6 +133,11 @@ TestCase {
         compare(Support.dayCell(owner.picker, "2026-03-20").background.border.width, 0)
         clickDay(owner, "2026-03-11")
         compare(Support.dayCell(owner.picker, "2026-03-11").background.border.width, 0)
+
+        // A new day (here: a pinned now moved on) moves the ring on an open calendar.
+        PickerCalendar.fixedNow = Support.at("2026-03-12T10:00:00+01:00")
+        compare(Support.dayCell(owner.picker, "2026-03-12").background.border.width, 1.5)
+        PickerCalendar.fixedNow = Support.at("2026-03-11T09:05:00+01:00")
     }
 
     function test_doneOnlyReports() {
