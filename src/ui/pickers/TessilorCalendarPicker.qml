@@ -107,13 +107,14 @@ PickerCard {
             }
 
             // The six weeks; one focus stop for the keyboard.
-            FocusScope {
+            T.Control {
                 id: grid
                 objectName: "dayGrid"
                 width: parent.width
                 height: 6 * 36 + 5 * 12
                 focus: true
-                activeFocusOnTab: true
+                focusPolicy: Qt.TabFocus
+                padding: 0
 
                 Keys.onPressed: (event) => {
                     const steps = {
@@ -134,7 +135,7 @@ PickerCard {
                     event.accepted = true
                 }
 
-                Grid {
+                contentItem: Grid {
                     columns: 7
                     columnSpacing: 4
                     rowSpacing: 12
@@ -144,7 +145,7 @@ PickerCard {
                         CalendarDayCell {
                             required property var modelData
                             cell: modelData
-                            focusRing: grid.activeFocus && picker.keyboardUsed
+                            focusRing: grid.visualFocus || (grid.activeFocus && picker.keyboardUsed)
                             onClicked: picker.selectDay(modelData.day)
                         }
                     }

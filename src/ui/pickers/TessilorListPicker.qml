@@ -16,6 +16,9 @@ PickerCard {
     // The text of an option.
     property var label: (option) => String(option)
 
+    // Set once the arrow keys are used: only then the current row shows the focus.
+    property bool keyboardUsed: false
+
     signal pick(var option)
 
     readonly property real listHeight: Math.min(list.contentHeight, 34 * options.length, 340)
@@ -62,7 +65,7 @@ PickerCard {
             required property var modelData
             required property int index
             readonly property bool chosen: picker.isSelected(modelData)
-            readonly property bool current: ListView.isCurrentItem && list.activeFocus
+            readonly property bool current: ListView.isCurrentItem && list.activeFocus && picker.keyboardUsed
 
             width: list.width
             height: 32
@@ -101,6 +104,10 @@ PickerCard {
             }
         }
 
+        Keys.onPressed: (event) => {
+            picker.keyboardUsed = true
+            event.accepted = false
+        }
         Keys.onSpacePressed: if (currentIndex >= 0) picker.pick(picker.options[currentIndex])
         Keys.onReturnPressed: if (currentIndex >= 0) picker.pick(picker.options[currentIndex])
         Keys.onEnterPressed: if (currentIndex >= 0) picker.pick(picker.options[currentIndex])

@@ -26,13 +26,6 @@ PickerCard {
         { label: "11:59 PM", hour: 23, minute: 59 },
     ]
 
-    // Where the keyboard is shows only once the keyboard is used.
-    property bool keyboardUsed: false
-    Keys.onPressed: (event) => {
-        keyboardUsed = true
-        event.accepted = false
-    }
-
     contentItem: Item {
         // 300, or wider where the presets need more in a wide font.
         implicitWidth: Math.max(300, presetRow.implicitWidth + 10 + doneButton.implicitWidth)
@@ -53,7 +46,6 @@ PickerCard {
                 TimeColumn {
                     id: hours
                     objectName: "hours"
-                    showFocus: picker.keyboardUsed
                     focus: true
                     values: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]
                     selectedValue: {
@@ -72,7 +64,6 @@ PickerCard {
                 }
                 TimeColumn {
                     objectName: "minutes"
-                    showFocus: picker.keyboardUsed
                     twoDigits: true
                     values: {
                         if (PickerCalendar.revision < 0) // read so that a change of the pins re-evaluates
