@@ -44,7 +44,7 @@ PickerCard {
             month = moved
     }
 
-    Component.onCompleted: month = date
+    Component.onCompleted: month = isNaN(date.getTime()) ? PickerCalendar.now() : date
 
     contentItem: Item {
         implicitWidth: 276

@@ -105,6 +105,28 @@ TestCase {
         compare(owner.row.dateField.height, data.height)
     }
 
+    function test_theKeyboardOpensAPickerAndPicks_data() {
+        return [
+            { tag: "a day from the date field", field: "dateField", key: Qt.Key_Right,
+              expected: "2026-03-12T09:05:00+01:00" },
+            { tag: "an hour from the time field", field: "timeField", key: Qt.Key_Down,
+              expected: "2026-03-11T10:05:00+01:00" },
+        ]
+    }
+
+    function test_theKeyboardOpensAPickerAndPicks(data) {
+        const owner = make()
+        const field = owner.row[data.field]
+        field.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryVerify(() => field.popover.shown)
+        keyClick(data.key)
+        compare(owner.value.toISOString(), Support.at(data.expected).toISOString())
+        keyClick(Qt.Key_Escape)
+        verify(!field.popover.shown)
+        verify(field.activeFocus)
+    }
+
     function test_fieldsTakeTheTabOrder() {
         const owner = make()
         owner.row.dateField.forceActiveFocus(Qt.TabFocusReason)

@@ -108,5 +108,6 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(() => !field.popover.shown)
         compare(field.open, false)
+        verify(field.activeFocus, "the focus comes back to the field")
     }
 }
