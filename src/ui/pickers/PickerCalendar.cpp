@@ -135,9 +135,9 @@ QDateTime PickerCalendar::setTime(const QDateTime& date, int hour, int minute) c
 
 QDateTime PickerCalendar::tapHour(const QDateTime& date, int dialHour) const {
     const Calendar cal = calendar();
-    const Calendar::Components now = cal.components(date);
-    return PickerDates::setTime(date, PickerDates::Dial::hourForDialTap(dialHour, now.hour),
-                                now.minute, cal);
+    const Calendar::Components reading = cal.components(date);
+    return PickerDates::setTime(date, PickerDates::Dial::hourForDialTap(dialHour, reading.hour),
+                                reading.minute, cal);
 }
 
 QDateTime PickerCalendar::tapMinute(const QDateTime& date, int minute) const {
@@ -147,9 +147,9 @@ QDateTime PickerCalendar::tapMinute(const QDateTime& date, int minute) const {
 
 QDateTime PickerCalendar::tapHalf(const QDateTime& date, bool pm) const {
     const Calendar cal = calendar();
-    const Calendar::Components now = cal.components(date);
-    return PickerDates::setTime(date, PickerDates::Dial::hourForHalf(pm, now.hour), now.minute,
-                                cal);
+    const Calendar::Components reading = cal.components(date);
+    return PickerDates::setTime(date, PickerDates::Dial::hourForHalf(pm, reading.hour),
+                                reading.minute, cal);
 }
 
 QString PickerCalendar::monthTitle(const QDateTime& month) const {
