@@ -51,7 +51,8 @@ public:
     // they may reach past the window's edges) to whatever lies beneath; the
     // window takes it everywhere else. An empty list: the window takes it
     // everywhere. Each call replaces the last one's holes, and so does
-    // setClickThrough. False when the window system refused.
+    // setClickThrough. Without a compositor the holes are also left undrawn,
+    // so the windows beneath them show. False when the window system refused.
     virtual bool setInputHoles(QWindow* window, const QList<QRectF>& holes) = 0;
     // True: the pointer passes through the whole window; false: the window
     // takes it everywhere again.

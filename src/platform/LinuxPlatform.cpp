@@ -9,12 +9,15 @@
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/proc/ProcCameraProbe.h"
 #include "platform/x11/X11ActivationWatcher.h"
+#include "platform/x11/X11AppRegistry.h"
 #include "platform/x11/X11AppWindows.h"
 #include "platform/x11/X11Capability.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CoverWindows.h"
+#include "platform/x11/X11EscKeyWatch.h"
 #include "platform/x11/X11KeyIdle.h"
 #include "platform/x11/X11KeyboardGrab.h"
+#include "platform/x11/X11LockdownShortcuts.h"
 #include "platform/x11/X11PresentationControl.h"
 #include "platform/x11/X11SystemProbes.h"
 #include "platform/xdg/AutostartLoginItem.h"
@@ -64,6 +67,9 @@ struct LinuxPlatform::Parts {
     std::unique_ptr<CoverWindows> coverWindows;
     std::unique_ptr<PresentationControl> presentationControl;
     std::unique_ptr<PresentationRequests> presentation;
+    std::unique_ptr<AppRegistry> appRegistry;
+    std::unique_ptr<ShortcutSwallowing> lockdownShortcuts;
+    std::unique_ptr<EscKeyWatch> escKeys;
 
     Parts() {
         if (x11) {
@@ -74,13 +80,20 @@ struct LinuxPlatform::Parts {
             keyboard = std::make_unique<X11KeyboardGrab>(*x11, X11KeyboardGrab::qtConnection());
             appWindows = std::make_unique<X11AppWindows>(*x11);
             coverWindows = std::make_unique<X11CoverWindows>(*x11, X11KeyboardGrab::qtConnection());
-            presentationControl = std::make_unique<X11PresentationControl>(*x11);
+            auto control = std::make_unique<X11PresentationControl>(*x11);
+            lockdownShortcuts = std::make_unique<X11LockdownShortcuts>(*control, capability);
+            presentationControl = std::move(control);
+            appRegistry = std::make_unique<X11AppRegistry>(*x11, identity, systemSignals);
+            escKeys = std::make_unique<X11EscKeyWatch>(*x11);
         } else {
             probes = std::make_unique<NoDisplayProbes>();
             keyboard = std::make_unique<NoKeyboardCapture>();
             appWindows = std::make_unique<NoAppWindows>();
             coverWindows = std::make_unique<NoCoverWindows>();
             presentationControl = std::make_unique<NoPresentationControl>();
+            appRegistry = std::make_unique<NoAppRegistry>();
+            lockdownShortcuts = std::make_unique<NoShortcutSwallowing>();
+            escKeys = std::make_unique<NoEscKeyWatch>();
         }
         presentation = std::make_unique<PresentationRequests>(*presentationControl);
     }
@@ -88,7 +101,10 @@ struct LinuxPlatform::Parts {
     ~Parts() {
         // The requests go first (they may apply a last mask), then the X11 users.
         presentation.reset();
+        lockdownShortcuts.reset();
         presentationControl.reset();
+        appRegistry.reset();
+        escKeys.reset();
         coverWindows.reset();
         appWindows.reset();
         keyboard.reset();
@@ -121,6 +137,15 @@ PresentationRequests& LinuxPlatform::presentation() {
 }
 AppWindows& LinuxPlatform::appWindows() {
     return *parts_->appWindows;
+}
+AppRegistry& LinuxPlatform::appRegistry() {
+    return *parts_->appRegistry;
+}
+ShortcutSwallowing& LinuxPlatform::lockdownShortcuts() {
+    return *parts_->lockdownShortcuts;
+}
+EscKeyWatch& LinuxPlatform::escKeys() {
+    return *parts_->escKeys;
 }
 CoverWindows& LinuxPlatform::coverWindows() {
     return *parts_->coverWindows;

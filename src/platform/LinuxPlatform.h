@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AccessibilityPermission.h"
+#include "platform/AppRegistry.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppWindows.h"
 #include "platform/ApplicationCatalogue.h"
@@ -8,10 +9,12 @@
 #include "platform/Clock.h"
 #include "platform/FrontTabReading.h"
 #include "platform/CoverWindows.h"
+#include "platform/EscKeyWatch.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationService.h"
 #include "platform/PresentationControl.h"
+#include "platform/ShortcutSwallowing.h"
 #include "platform/SystemProbing.h"
 #include "platform/SystemSignals.h"
 #include "platform/VideoProbe.h"
@@ -40,6 +43,12 @@ public:
     // The presentation every keeper requests through (the lock, a session's lockdown).
     PresentationRequests& presentation();
     AppWindows& appWindows();
+    // Running applications and their windows on screen.
+    AppRegistry& appRegistry();
+    // A work block's shortcut swallowing (the presentation's grabs on X11).
+    ShortcutSwallowing& lockdownShortcuts();
+    // Esc wherever the keyboard focus is, for a running session's Esc hold.
+    EscKeyWatch& escKeys();
     // The stacking and input of Tessilor's covering windows.
     CoverWindows& coverWindows();
     AppIdentity& identity();

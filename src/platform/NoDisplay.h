@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/AppRegistry.h"
 #include "platform/AppWindows.h"
 #include "platform/CoverWindows.h"
+#include "platform/EscKeyWatch.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/PresentationControl.h"
+#include "platform/ShortcutSwallowing.h"
 #include "platform/SystemProbing.h"
 
 #include <QWindow>
@@ -29,6 +32,27 @@ public:
     bool start() override { return false; }
     void stop() override {}
     bool isRunning() const override { return false; }
+};
+
+class NoShortcutSwallowing final : public ShortcutSwallowing {
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+    QStringList notSwallowed() const override { return {}; }
+};
+
+class NoEscKeyWatch final : public EscKeyWatch {
+public:
+    bool start() override { return false; }
+    void stop() override {}
+};
+
+class NoAppRegistry final : public AppRegistry {
+public:
+    QList<RunningApp> runningApps() override { return {}; }
+    std::optional<QList<ScreenWindow>> windowsOnScreen() override { return std::nullopt; }
+    bool activate(qint64) override { return false; }
 };
 
 class NoPresentationControl final : public PresentationControl {

@@ -5,13 +5,16 @@
 #include "platform/SystemSignals.h"
 #include "platform/fake/FakeAccessibilityPermission.h"
 #include "platform/fake/FakeAppIdentity.h"
+#include "platform/fake/FakeAppRegistry.h"
 #include "platform/fake/FakeAppWindows.h"
 #include "platform/fake/FakeFrontTabReader.h"
 #include "platform/fake/FakeApplicationCatalogue.h"
 #include "platform/fake/FakeCoverWindows.h"
+#include "platform/fake/FakeEscKeyWatch.h"
 #include "platform/fake/FakeKeyboardCapture.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeNotificationService.h"
+#include "platform/fake/FakeShortcutSwallowing.h"
 #include "platform/fake/FakePresentationControl.h"
 #include "platform/fake/FakeSystemProbes.h"
 
@@ -30,6 +33,9 @@ struct FakePlatform {
     FakePresentationControl presentationControl;
     PresentationRequests presentation{presentationControl};
     FakeAppWindows appWindows;
+    FakeAppRegistry appRegistry;
+    FakeShortcutSwallowing lockdownShortcuts;
+    FakeEscKeyWatch escKeys;
     FakeCoverWindows coverWindows;
     FakeAccessibilityPermission permission;
     FakeAppIdentity identity;

@@ -215,6 +215,7 @@ bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
         qWarning("CoverWindows: the X server has no Shape extension; input holes are impossible");
         return false;
     }
+    QList<xcb_rectangle_t> rectangles;
     xcb_void_cookie_t cookie;
     switch (entry.input) {
     case Input::Whole:
@@ -239,7 +240,6 @@ bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
             // Rounded outwards: a click on a hole's edge reaches the window beneath.
             region -= QRectF(inside.topLeft() * ratio, inside.size() * ratio).toAlignedRect();
         }
-        QList<xcb_rectangle_t> rectangles;
         for (const QRect& r : region)
             rectangles.append(
                 {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
@@ -250,7 +250,21 @@ bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
         break;
     }
     }
-    return check(cookie, "set the input region");
+    if (!check(cookie, "set the input region"))
+        return false;
+    // Without a compositor a translucent window's clear pixels show black, so
+    // the holes are cut from what is drawn as well: the windows beneath show.
+    const bool cutShape = entry.input == Input::Holes && !compositor_;
+    if (!cutShape && !entry.shapeCut)
+        return true;
+    const xcb_void_cookie_t visible =
+        cutShape ? xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                                XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                                                uint32_t(rectangles.size()), rectangles.constData())
+                 : xcb_shape_mask_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0,
+                                          0, XCB_PIXMAP_NONE);
+    entries_[window].shapeCut = cutShape;
+    return check(visible, "set the window's shape");
 }
 
 bool X11CoverWindows::writeDesktopHints(xcb_window_t window) {
@@ -373,6 +387,11 @@ void X11CoverWindows::onEvent(const xcb_generic_event_t& event) {
         const bool present = readCompositor();
         if (present != compositor_) {
             compositor_ = present;
+            // Holes are cut from the visible shape only without a compositor.
+            for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+                if (it->input == Input::Holes)
+                    applyInput(it.key(), *it);
+            }
             compositorChanged(present);
         }
         return;

@@ -45,6 +45,8 @@ class X11Connection;
 // window manager frames a managed window anew each time it is mapped and
 // copies the region onto the frame (which is what the pointer meets) only
 // when told that it changed, so it is also set again once the window shows.
+// Without a compositor the holes are cut from the window's visible (bounding)
+// shape too, since clear pixels would show black: what lies beneath shows.
 //
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
@@ -78,6 +80,7 @@ private:
         Input input = Input::Whole;
         QList<QRectF> holes;
         bool reshapeWhenExposed = false;
+        bool shapeCut = false; // the holes are cut from the visible shape too
     };
 
     Entry& track(QWindow* window);

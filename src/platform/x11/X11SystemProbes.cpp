@@ -20,9 +20,15 @@ namespace {
 constexpr uint16_t anyMouseButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
                                     XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
 
-// X11 reports device pixels; Qt keeps each screen's top-left in device pixels
-// and scales its size. A window takes the scale of the screen under its centre.
-QRectF toLogical(const QRect& window, const QList<X11SystemProbes::ScreenArea>& screens) {
+WindowDescription describe(const X11Window& window,
+                           const QList<X11SystemProbes::ScreenArea>& screens) {
+    return {window.identity.pid, QString(), window.layer,
+            X11SystemProbes::toLogical(window.geometry, screens), window.opacity};
+}
+
+} // namespace
+
+QRectF X11SystemProbes::toLogical(const QRect& window, const QList<ScreenArea>& screens) {
     const QPointF centre = QRectF(window).center();
     for (const auto& screen : screens) {
         const double ratio = screen.devicePixelRatio;
@@ -34,14 +40,6 @@ QRectF toLogical(const QRect& window, const QList<X11SystemProbes::ScreenArea>& 
     const double ratio = screens.isEmpty() ? 1 : screens.first().devicePixelRatio;
     return {QPointF(window.topLeft()) / ratio, QSizeF(window.size()) / ratio};
 }
-
-WindowDescription describe(const X11Window& window,
-                           const QList<X11SystemProbes::ScreenArea>& screens) {
-    return {window.identity.pid, QString(), window.layer, toLogical(window.geometry, screens),
-            window.opacity};
-}
-
-} // namespace
 
 QList<X11SystemProbes::ScreenArea> X11SystemProbes::qtScreens() {
     QList<ScreenArea> areas;

@@ -31,6 +31,10 @@ public:
     using ScreenSource = std::function<QList<ScreenArea>()>;
     // Every QScreen of the application, in Qt's order.
     static QList<ScreenArea> qtScreens();
+    // A window's device-pixel rectangle in Qt's logical pixels: each screen
+    // keeps its top-left in device pixels and scales its size, and a window
+    // takes the scale of the screen under its centre.
+    static QRectF toLogical(const QRect& window, const QList<ScreenArea>& screens);
 
     X11SystemProbes(X11Connection& connection, AppIdentity& identity, VideoProbe& video,
                     CameraProbe& camera, X11KeyIdle& keyIdle, AccessibilityPermission& capability,

@@ -1,0 +1,173 @@
+#include "platform/x11/X11AppRegistry.h"
+
+#include "platform/AppIdentity.h"
+#include "platform/SystemSignals.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QSet>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t sourcePager = 2;
+
+} // namespace
+
+X11AppRegistry::X11AppRegistry(X11Connection& connection, AppIdentity& identity,
+                               SystemSignals& systemSignals, X11SystemProbes::ScreenSource screens)
+    : connection_(connection), windowList_(connection), identity_(identity),
+      screens_(std::move(screens)) {
+    connect(&systemSignals, &SystemSignals::applicationActivated, this,
+            &X11AppRegistry::announceActive);
+}
+
+std::optional<QString> X11AppRegistry::appIdOf(const X11Window& window) {
+    const qint64 pid = window.identity.pid;
+    if (pid == 0)
+        return identity_.appIdOfWindow(window.identity);
+    const auto known = appIds_.constFind(pid);
+    if (known != appIds_.cend())
+        return *known;
+    const auto appId = identity_.appIdOfWindow(window.identity);
+    appIds_.insert(pid, appId);
+    return appId;
+}
+
+void X11AppRegistry::forgetGone(const QList<X11Window>& windows) {
+    QSet<qint64> present;
+    for (const X11Window& window : windows)
+        present.insert(window.identity.pid);
+    for (auto it = appIds_.begin(); it != appIds_.end();) {
+        if (present.contains(it.key()))
+            ++it;
+        else
+            it = appIds_.erase(it);
+    }
+}
+
+X11AppRegistry::~X11AppRegistry() {
+    watchWindows(false);
+}
+
+void X11AppRegistry::watchWindows(bool watch) {
+    if (watch == isWatchingWindows())
+        return;
+    AppRegistry::watchWindows(watch);
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const x11probes::Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, connection_.root()),
+                                        &error));
+    std::free(error);
+    uint32_t mask = attributes ? attributes->your_event_mask : 0;
+    if (watch) {
+        maskAdded_ =
+            (XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE) & ~mask;
+        mask |= maskAdded_;
+        listener_ =
+            connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+    } else {
+        mask &= ~maskAdded_;
+        maskAdded_ = 0;
+        connection_.removeListener(listener_);
+        listener_ = 0;
+    }
+    if (attributes && mask != attributes->your_event_mask) {
+        xcb_change_window_attributes(c, connection_.root(), XCB_CW_EVENT_MASK, &mask);
+        connection_.flush();
+    }
+}
+
+void X11AppRegistry::onEvent(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+        emit windowsChanged();
+        return;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == connection_.root() &&
+            notify.atom == connection_.atom("_NET_CLIENT_LIST_STACKING"))
+            emit windowsChanged();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+QList<RunningApp> X11AppRegistry::runningApps() {
+    const QList<X11Window> windows = windowList_.clientWindows();
+    forgetGone(windows);
+    QList<RunningApp> apps;
+    QHash<qint64, qsizetype> index;
+    for (const X11Window& window : windows) {
+        const qint64 pid = window.identity.pid;
+        if (pid == 0)
+            continue; // nothing can be done by process without one
+        const bool ordinary = window.layer == X11WindowList::normal;
+        const bool showing = ordinary && window.viewable && !window.iconified;
+        const auto found = index.constFind(pid);
+        if (found == index.cend()) {
+            index.insert(pid, apps.size());
+            apps.append({pid, appIdOf(window), ordinary, !showing});
+            continue;
+        }
+        RunningApp& app = apps[*found];
+        app.regular = app.regular || ordinary;
+        app.hidden = app.hidden && !showing;
+    }
+    for (RunningApp& app : apps) {
+        if (!app.regular)
+            app.hidden = false;
+    }
+    return apps;
+}
+
+std::optional<QList<ScreenWindow>> X11AppRegistry::windowsOnScreen() {
+    const QList<X11SystemProbes::ScreenArea> screens = screens_();
+    QList<ScreenWindow> list;
+    for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
+        list.append({window.identity.pid, window.layer,
+                     X11SystemProbes::toLogical(window.geometry, screens), window.opacity});
+    }
+    return list;
+}
+
+bool X11AppRegistry::activate(qint64 pid) {
+    if (pid == 0)
+        return false;
+    for (const X11Window& window : windowList_.clientWindows()) {
+        if (window.identity.pid != pid || window.layer != X11WindowList::normal)
+            continue;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window.id;
+        message.type = connection_.atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = sourcePager;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_.xcb(), 0, connection_.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        connection_.flush();
+        return true;
+    }
+    return false;
+}
+
+void X11AppRegistry::announceActive() {
+    ActivatedApp app;
+    if (const auto active = windowList_.activeWindow()) {
+        const QList<X11Window> read = windowList_.read({*active});
+        if (!read.isEmpty()) {
+            if (read.first().identity.pid != 0)
+                app.pid = read.first().identity.pid;
+            app.appId = appIdOf(read.first());
+        }
+    }
+    emit appActivated(app);
+}

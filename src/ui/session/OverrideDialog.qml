@@ -1,0 +1,167 @@
+import QtQuick
+import Tessilor
+
+// End the session early: what will be logged as overridden, and a reason.
+Item {
+    id: dialog
+    required property SessionPresenter presenter
+    required property string sessionName
+    required property var rows
+    property alias reason: reasonField.text
+    readonly property bool reasonGiven: reason.trim().length > 0
+    readonly property int total: {
+        let sum = 0
+        for (const row of rows)
+            sum += row.minutes
+        return sum
+    }
+
+    implicitWidth: chrome.implicitWidth + 80
+    implicitHeight: chrome.implicitHeight + 80
+
+    DialogChrome {
+        id: chrome
+        x: 40
+        y: 40
+        title: "End session early"
+        onCloseRequested: dialog.presenter.closeDialog()
+
+        Rectangle {
+            width: parent.width
+            height: notice.implicitHeight + 24
+            radius: 10
+            color: SessionPalette.alertFill
+            border.color: SessionPalette.alertBorder
+            border.width: 1
+            Row {
+                id: notice
+                x: 14
+                y: 12
+                width: parent.width - 28
+                spacing: 12
+                Rectangle {
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: SessionPalette.red
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        anchors.centerIn: parent
+                        text: "3"
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.pixelSize: 16
+                        font.weight: Font.Black
+                    }
+                }
+                // Three runs, the name in bold; each is plain text.
+                Flow {
+                    width: parent.width - 48
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        text: "Hold complete. This ends "
+                        textFormat: Text.PlainText
+                        color: SessionPalette.alertText
+                        font.pixelSize: 13
+                    }
+                    Text {
+                        text: dialog.sessionName
+                        textFormat: Text.PlainText
+                        color: SessionPalette.alertText
+                        font.pixelSize: 13
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                        width: Math.min(implicitWidth, parent.width)
+                    }
+                    Text {
+                        text: " now."
+                        textFormat: Text.PlainText
+                        color: SessionPalette.alertText
+                        font.pixelSize: 13
+                    }
+                }
+            }
+        }
+        Column {
+            width: parent.width
+            spacing: 6
+            Text {
+                text: "What gets logged as overridden"
+                textFormat: Text.PlainText
+                color: SessionPalette.label
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: dialog.rows
+                delegate: Item {
+                    required property var modelData
+                    width: parent.width
+                    height: rowTitle.implicitHeight + 12
+                    Text {
+                        id: rowTitle
+                        y: 6
+                        width: parent.width - 82
+                        elide: Text.ElideRight
+                        text: parent.modelData.title
+                        textFormat: Text.PlainText
+                        color: SessionPalette.label
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        y: 6
+                        x: parent.width - 70
+                        width: 70
+                        horizontalAlignment: Text.AlignRight
+                        text: parent.modelData.minutes + " min"
+                        textFormat: Text.PlainText
+                        color: SessionPalette.faint
+                        font.pixelSize: 14
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: SessionPalette.tableRule
+                    }
+                }
+            }
+            Item {
+                width: parent.width
+                height: totalText.implicitHeight + 8
+                Text {
+                    y: 8
+                    text: "Total missed"
+                    textFormat: Text.PlainText
+                    color: SessionPalette.strong
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                }
+                Text {
+                    id: totalText
+                    objectName: "totalMissed"
+                    y: 8
+                    anchors.right: parent.right
+                    text: dialog.total + " min"
+                    textFormat: Text.PlainText
+                    color: SessionPalette.strong
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                }
+            }
+        }
+        ReasonField {
+            id: reasonField
+            width: parent.width
+            placeholder: "Why are you ending early?"
+        }
+        DialogButtons {
+            width: parent.width
+            confirmLabel: "End session"
+            confirmColour: SessionPalette.red
+            enabled: dialog.reasonGiven
+            onConfirmed: dialog.presenter.confirmEndEarly(dialog.reason)
+            onKeepGoing: dialog.presenter.closeDialog()
+        }
+    }
+}

@@ -1,0 +1,239 @@
+#include "ui/session/SessionPresenter.h"
+
+#include "platform/AppIdentity.h"
+#include "platform/AppRegistry.h"
+#include "platform/CoverWindows.h"
+#include "platform/EscKeyWatch.h"
+#include "session/SessionEngine.h"
+#include "ui/session/DimLayer.h"
+#include "ui/session/SessionWindowFactory.h"
+#include "ui/session/TimerCardModel.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
+
+SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
+    : QObject(parent), clock_(c.clock), covers_(c.covers), apps_(c.apps), shortcuts_(c.shortcuts),
+      escKeys_(c.escKeys), catalogue_(c.catalogue), identity_(c.identity),
+      calendar_(std::move(c.calendar)), ownPid_(QCoreApplication::applicationPid()),
+      qml_(std::make_unique<QQmlEngine>()), presentation_(c.presentation),
+      windowControl_(c.appWindows, c.clock) {
+    QPointer<SessionPresenter> self(this);
+    cardModel_ = new TimerCardModel(catalogue_, calendar_, [self] {
+        if (self)
+            self->showPauseDialog();
+    }, this);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, &SessionPresenter::screensChanged);
+        connect(app, &QGuiApplication::screenRemoved, this, &SessionPresenter::screensChanged);
+        connect(app, &QGuiApplication::primaryScreenChanged, this,
+                &SessionPresenter::screensChanged);
+        for (QScreen* screen : QGuiApplication::screens())
+            connect(screen, &QScreen::geometryChanged, this, &SessionPresenter::screensChanged);
+        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            connect(screen, &QScreen::geometryChanged, this, &SessionPresenter::screensChanged);
+        });
+        // Leaving Tessilor mid-session gives the desktop back first.
+        connect(app, &QCoreApplication::aboutToQuit, this, &SessionPresenter::dismiss);
+    }
+    connect(&escKeys_, &EscKeyWatch::escPressed, this,
+            [this](bool autoRepeat) { handleEscKey(true, autoRepeat); });
+    connect(&escKeys_, &EscKeyWatch::escReleased, this,
+            [this] { handleEscKey(false, false); });
+}
+
+SessionPresenter::~SessionPresenter() {
+    dismiss();
+    // The windows go before the QML engine their views were made with.
+    dims_.clear();
+}
+
+// --- Showing a block --------------------------------------------------------
+
+void SessionPresenter::show(SessionEngine* engine, const SessionBlock& block) {
+    engine_ = engine;
+    showTimerPanel(engine);
+    if (block.kind == BlockKind::rest) {
+        setDim(false, false);
+        removeCover();
+    }
+}
+
+void SessionPresenter::showTimerPanel(SessionEngine* engine) {
+    cardModel_->setEngine(engine);
+    if (!panel_) {
+        panel_ = SessionWindowFactory::make(
+            *qml_, QStringLiteral("ui/session/TimerPanel.qml"),
+            {{QStringLiteral("model"), QVariant::fromValue(cardModel_)},
+             {QStringLiteral("chrome"), QVariant::fromValue(&chrome_)}},
+            SessionWindowFactory::Sizing::FitContent);
+        panel_->setTitle(QStringLiteral("Tessilor session"));
+        QQuickWindow* window = panel_.get();
+        const auto remember = [this, window] { panelOrigin_ = window->position(); };
+        panelMoves_ << connect(window, &QWindow::xChanged, this, remember)
+                    << connect(window, &QWindow::yChanged, this, remember);
+        covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
+    }
+    placePanel();
+    panel_->show();
+    covers_.raise(panel_.get());
+    installEscMonitors();
+}
+
+void SessionPresenter::placePanel() {
+    if (panelOrigin_) {
+        panel_->setPosition(*panelOrigin_);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect visible = screen->availableGeometry();
+    const int inset = panelMargin - panelInset;
+    panel_->setPosition(visible.right() + 1 - panel_->width() - inset,
+                        visible.bottom() + 1 - panel_->height() - inset);
+}
+
+// --- The site cover --------------------------------------------------------
+
+void SessionPresenter::removeCover() {
+    if (cover_)
+        cover_->hide();
+    cover_.reset();
+    coverKey_.reset();
+}
+
+std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId) {
+    std::optional<qint64> pid;
+    for (const RunningApp& app : apps_.runningApps()) {
+        if (app.appId && identity_.sameApp(appId, *app.appId)) {
+            pid = app.pid;
+            break;
+        }
+    }
+    if (!pid)
+        return std::nullopt;
+    const auto windows = apps_.windowsOnScreen();
+    if (!windows)
+        return std::nullopt;
+    for (const ScreenWindow& window : *windows) {
+        if (window.pid == *pid && window.layer == 0 && window.bounds.width() > 200 &&
+            window.bounds.height() > 150)
+            return window.bounds;
+    }
+    return std::nullopt;
+}
+
+void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
+    if (!cover) {
+        removeCover();
+        return;
+    }
+    const auto frame = frontWindowFrame(cover->bundleID);
+    if (!frame)
+        return;
+    const auto whole = [](double value) { return QString::number(qint64(std::trunc(value))); };
+    const QString key = cover->host + u'|' + QString::number(cover->block.index) + u'|' +
+                        whole(frame->x()) + u',' + whole(frame->y()) + u',' +
+                        whole(frame->width()) + u',' + whole(frame->height());
+    if (cover_ && coverKey_ == key)
+        return;
+    removeCover();
+    QStringList sites(cover->block.allowedSites.cbegin(), cover->block.allowedSites.cend());
+    cover_ = SessionWindowFactory::make(
+        *qml_, QStringLiteral("ui/session/SiteCoverView.qml"),
+        {{QStringLiteral("host"), cover->host},
+         {QStringLiteral("blockLabel"), cover->block.label},
+         {QStringLiteral("reason"), cover->reason.value_or(QString())},
+         {QStringLiteral("hasReason"), cover->reason.has_value()},
+         {QStringLiteral("sites"), sites}},
+        SessionWindowFactory::Sizing::FillWindow);
+    cover_->setTitle(QStringLiteral("Tessilor site cover"));
+    covers_.makeCovering(cover_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
+    cover_->setGeometry(frame->toAlignedRect());
+    cover_->show();
+    covers_.raise(cover_.get());
+    coverKey_ = key;
+    if (panel_)
+        covers_.raise(panel_.get());
+}
+
+// --- Raising ---------------------------------------------------------------
+
+void SessionPresenter::raise() {
+    if (panel_)
+        covers_.raise(panel_.get());
+    if (dimVisible_)
+        raiseOwnWindows();
+}
+
+bool SessionPresenter::isOurs(QWindow* window) const {
+    if (window == panel_.get() || window == cover_.get() || window == dialog_.get())
+        return true;
+    for (const auto& dim : dims_) {
+        if (window == dim->window.get())
+            return true;
+    }
+    for (const auto& backdrop : backdrops_) {
+        if (window == backdrop.get())
+            return true;
+    }
+    return false;
+}
+
+void SessionPresenter::raiseOwnWindows() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick == nullptr || !window->isVisible() || isOurs(window))
+            continue;
+        // The lock's windows stand above everything already.
+        if (window->flags().testFlag(Qt::BypassWindowManagerHint))
+            continue;
+        covers_.setLevel(window, CoverWindows::Level::Floating);
+        covers_.raise(window);
+        if (!raised_.contains(quick))
+            raised_.append(quick);
+    }
+}
+
+void SessionPresenter::lowerRaisedWindows() {
+    for (const QPointer<QQuickWindow>& window : std::as_const(raised_)) {
+        if (window)
+            covers_.setLevel(window, CoverWindows::Level::Normal);
+    }
+    raised_.clear();
+}
+
+void SessionPresenter::restackAboveDims() {
+    if (cover_)
+        covers_.raise(cover_.get());
+    if (panel_)
+        covers_.raise(panel_.get());
+    for (const auto& backdrop : backdrops_)
+        covers_.raise(backdrop.get());
+    if (dialog_)
+        covers_.raise(dialog_.get());
+}
+
+// --- Taking everything down ------------------------------------------------
+
+void SessionPresenter::dismiss() {
+    removeEscMonitors();
+    applyLockdown(std::nullopt);
+    setDim(false, false);
+    lowerRaisedWindows();
+    removeCover();
+    for (const auto& connection : std::as_const(panelMoves_))
+        disconnect(connection);
+    panelMoves_.clear();
+    if (panel_)
+        panel_->hide();
+    panel_.reset();
+    panelOrigin_.reset();
+    closeDialog();
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "session/SessionEngine.h"
+#include "lock/EscHoldTracker.h"
+#include "lock/PresentationOptions.h"
+#include "lock/WindowControl.h"
+#include "platform/Clock.h"
+#include "session/SessionPresenting.h"
+#include "ui/session/PresenterChrome.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppIdentity;
+class AppRegistry;
+class ApplicationCatalogue;
+class CoverWindows;
+class DimLayer;
+class EscKeyWatch;
+class QQmlEngine;
+class QQuickWindow;
+class QScreen;
+class QWindow;
+class ShortcutSwallowing;
+class TimerCardModel;
+struct ActivatedApp;
+struct RunningApp;
+
+// The windows of a running session on the desktop: the floating timer panel,
+// one dim per screen with holes over the allowed applications, the cover over
+// a browser tab the block does not allow, the pause and end-early dialogs
+// over a backdrop, the five-second Esc hold that opens the end-early dialog,
+// and the lockdown that hides other applications during a work block.
+//
+// One presenter lives for the whole process; the session engine drives it
+// through SessionPresenting. Every operation may be called in any state.
+// Leaving Tessilor while a session runs (quit, SIGTERM) first dismisses it,
+// so hidden applications come back and minimised windows are restored; the
+// destructor does the same. Main thread only.
+class SessionPresenter final : public QObject, public SessionPresenting {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service container")
+
+public:
+    struct Collaborators {
+        Clock& clock;
+        CoverWindows& covers;
+        AppRegistry& apps;
+        AppWindows& appWindows;
+        PresentationRequests& presentation;
+        ShortcutSwallowing& shortcuts;
+        EscKeyWatch& escKeys;
+        ApplicationCatalogue& catalogue;
+        AppIdentity& identity;
+        // Times of day in the dialogs and the card are written in it.
+        std::function<Calendar()> calendar;
+    };
+
+    static constexpr Clock::Duration holeInterval{400};
+    static constexpr Clock::Duration escInterval{50};
+    static constexpr double escHoldSeconds = 5.0;
+    static constexpr int panelInset = 40;  // the card's padding inside the panel
+    static constexpr int panelMargin = 36; // the card's distance from the screen's edges
+
+    explicit SessionPresenter(Collaborators collaborators, QObject* parent = nullptr);
+    ~SessionPresenter() override;
+
+    // SessionPresenting.
+    void show(SessionEngine* engine, const SessionBlock& block) override;
+    void setDim(bool visible, bool focusHeld) override;
+    void showSiteCover(const std::optional<SiteCover>& cover) override;
+    void applyLockdown(const std::optional<Lockdown>& lockdown) override;
+    void openApp(const QString& bundleID) override;
+    void raise() override;
+    void dismiss() override;
+
+    // The dialogs: pause only while the current run is active; end early
+    // whenever a session is current.
+    Q_INVOKABLE void showPauseDialog();
+    Q_INVOKABLE void showOverrideDialog();
+    // The dialogs' buttons. The reason goes to the engine as typed.
+    Q_INVOKABLE void confirmPause(int minutes, const QString& reason);
+    Q_INVOKABLE void confirmEndEarly(const QString& reason);
+    Q_INVOKABLE void closeDialog();
+
+    // Esc seen by Tessilor's own windows or by the desktop-wide watch.
+    void handleEscKey(bool pressed, bool autoRepeat);
+    // Rebuilds the dims for the screens there are now, showing them again as they were.
+    void screensChanged();
+    // Recomputes every dim's holes from the window list.
+    void updateHoles();
+
+    PresenterChrome* chrome() { return &chrome_; }
+    // Called when the lockdown's shortcut swallowing cannot start (no capability).
+    std::function<void()> onTapFailed = [] {};
+
+    // For tests and the desktop checks.
+    const QList<QQuickWindow*> dimWindows() const;
+    QList<QList<QRectF>> dimHoles() const;
+    bool dimVisible() const { return dimVisible_; }
+    bool dimFocusHeld() const { return dimFocusHeld_; }
+    QQuickWindow* panel() const { return panel_.get(); }
+    std::optional<QPoint> panelOrigin() const { return panelOrigin_; }
+    QQuickWindow* coverWindow() const { return cover_.get(); }
+    const std::optional<QString>& coverKey() const { return coverKey_; }
+    QQuickWindow* dialog() const { return dialog_.get(); }
+    qsizetype backdropCount() const { return qsizetype(backdrops_.size()); }
+    const std::optional<Lockdown>& lockdown() const { return lockdown_; }
+    const QSet<qint64>& hiddenByUs() const { return hiddenByUs_; }
+    const QList<QPointer<QQuickWindow>>& raisedWindows() const { return raised_; }
+    const EscHoldTracker& escTracker() const { return escTracker_; }
+    SessionEngine* engine() const { return engine_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Dim {
+        std::unique_ptr<QQuickWindow> window;
+        DimLayer* layer = nullptr; // owned by the window's content
+        QRect screen;              // the screen it covers
+    };
+
+    // Panel and cover.
+    void showTimerPanel(SessionEngine* engine);
+    void placePanel();
+    void removeCover();
+    std::optional<QRectF> frontWindowFrame(const QString& appId);
+    void raiseOwnWindows();
+    void lowerRaisedWindows();
+    bool isOurs(QWindow* window) const;
+    // Panel, cover and an open dialog above the dims, in that order.
+    void restackAboveDims();
+
+    // Dims.
+    void makeDimWindows();
+    void stopHoles();
+    QSet<qint64> allowedPids(const QList<RunningApp>& apps) const;
+    void scheduleHoleUpdate();
+
+    // Lockdown.
+    void hideDisallowedApps();
+    void hideAfterFullScreenExit(qint64 pid, bool askAllowed);
+    void onAppActivated(const ActivatedApp& app);
+    bool isAllowed(const std::optional<QString>& appId) const;
+    bool listed(const QString& appId) const;
+    void unhideAll();
+
+    // Dialogs and Esc.
+    void showDialog(const QString& file, const QVariantMap& properties);
+    void installEscMonitors();
+    void removeEscMonitors();
+    void escHoldTick();
+    void cancelEscHold();
+
+    Clock& clock_;
+    CoverWindows& covers_;
+    AppRegistry& apps_;
+    ShortcutSwallowing& shortcuts_;
+    EscKeyWatch& escKeys_;
+    ApplicationCatalogue& catalogue_;
+    AppIdentity& identity_;
+    std::function<Calendar()> calendar_;
+    qint64 ownPid_;
+
+    std::unique_ptr<QQmlEngine> qml_;
+    QPointer<SessionEngine> engine_;
+    PresenterChrome chrome_;
+    TimerCardModel* cardModel_ = nullptr;
+
+    std::vector<std::unique_ptr<Dim>> dims_;
+    bool dimVisible_ = false;
+    bool dimFocusHeld_ = false;
+    TimerHandle holeTimer_;
+    TimerHandle pendingHoles_;
+
+    std::unique_ptr<QQuickWindow> panel_;
+    std::optional<QPoint> panelOrigin_;
+    QList<QMetaObject::Connection> panelMoves_;
+    std::unique_ptr<QQuickWindow> cover_;
+    std::optional<QString> coverKey_;
+    std::vector<std::unique_ptr<QQuickWindow>> backdrops_;
+    std::unique_ptr<QQuickWindow> dialog_;
+    QList<QPointer<QQuickWindow>> raised_;
+
+    bool escMonitors_ = false;
+    EscHoldTracker escTracker_{escHoldSeconds};
+    TimerHandle escTimer_;
+
+    std::optional<Lockdown> lockdown_;
+    PresentationOptions presentation_;
+    WindowControl windowControl_;
+    QSet<qint64> hiddenByUs_;
+    QMetaObject::Connection activationObserver_;
+    QMetaObject::Connection windowsObserver_;
+};

@@ -1,0 +1,159 @@
+#include "ui/session/SessionPresenter.h"
+
+#include "platform/CoverWindows.h"
+#include "platform/EscKeyWatch.h"
+#include "session/SessionEngine.h"
+#include "session/SessionText.h"
+#include "ui/session/SessionWindowFactory.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
+
+// --- Dialogs ---------------------------------------------------------------
+
+void SessionPresenter::showDialog(const QString& file, const QVariantMap& properties) {
+    closeDialog();
+    // A hold under way ends: the dialog takes the keyboard, so its release
+    // would never be seen and the hold would complete behind the dialog.
+    cancelEscHold();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        auto backdrop = SessionWindowFactory::make(
+            *qml_, QStringLiteral("ui/session/DialogBackdrop.qml"), {},
+            SessionWindowFactory::Sizing::FillWindow);
+        backdrop->setTitle(QStringLiteral("Tessilor backdrop"));
+        backdrop->setScreen(screen);
+        backdrop->setGeometry(screen->geometry());
+        covers_.makeCovering(backdrop.get(), screen->geometry(), CoverWindows::Level::Floating);
+        backdrop->show();
+        covers_.raise(backdrop.get());
+        backdrops_.push_back(std::move(backdrop));
+    }
+    QVariantMap withPresenter = properties;
+    withPresenter.insert(QStringLiteral("presenter"), QVariant::fromValue(this));
+    dialog_ = SessionWindowFactory::make(*qml_, file, withPresenter,
+                                         SessionWindowFactory::Sizing::FitContent);
+    dialog_->setTitle(QStringLiteral("Tessilor"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect frame = screen->geometry();
+        dialog_->setPosition(frame.x() + frame.width() / 2 - dialog_->width() / 2,
+                             frame.y() + frame.height() / 2 - dialog_->height() / 2);
+    }
+    covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Floating);
+    dialog_->show();
+    covers_.raise(dialog_.get());
+    dialog_->requestActivate();
+    chrome_.setDialogOpen(true);
+}
+
+void SessionPresenter::closeDialog() {
+    chrome_.setDialogOpen(false);
+    if (dialog_)
+        dialog_->hide();
+    dialog_.reset();
+    for (const auto& backdrop : backdrops_)
+        backdrop->hide();
+    backdrops_.clear();
+}
+
+void SessionPresenter::showPauseDialog() {
+    if (!engine_ || !engine_->current() || !engine_->current()->run.isActive())
+        return;
+    showDialog(QStringLiteral("ui/session/PauseDialog.qml"), {});
+}
+
+void SessionPresenter::showOverrideDialog() {
+    if (!engine_ || !engine_->current())
+        return;
+    QVariantList rows;
+    for (const auto& [title, minutes] : engine_->overrideRows()) {
+        rows.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("minutes"), minutes}});
+    }
+    showDialog(QStringLiteral("ui/session/OverrideDialog.qml"),
+               {{QStringLiteral("sessionName"), engine_->current()->name},
+                {QStringLiteral("rows"), rows}});
+}
+
+void SessionPresenter::confirmPause(int minutes, const QString& reason) {
+    if (engine_)
+        engine_->pause(minutes, reason);
+    closeDialog();
+}
+
+void SessionPresenter::confirmEndEarly(const QString& reason) {
+    if (engine_)
+        engine_->endEarly(reason);
+    closeDialog();
+}
+
+// --- The Esc hold ----------------------------------------------------------
+
+void SessionPresenter::installEscMonitors() {
+    if (escMonitors_)
+        return;
+    escMonitors_ = true;
+    // Tessilor's own windows first; the desktop-wide watch adds the keys
+    // pressed while another application is in front.
+    QCoreApplication::instance()->installEventFilter(this);
+    escKeys_.start();
+}
+
+void SessionPresenter::removeEscMonitors() {
+    if (escMonitors_) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        escKeys_.stop();
+        escMonitors_ = false;
+    }
+    cancelEscHold();
+}
+
+bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        qobject_cast<QWindow*>(watched) != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape)
+            handleEscKey(event->type() == QEvent::KeyPress, key->isAutoRepeat());
+    }
+    return false; // never consumed: a text field still gets its Esc
+}
+
+void SessionPresenter::handleEscKey(bool pressed, bool autoRepeat) {
+    if (dialog_)
+        return;
+    if (!pressed) {
+        cancelEscHold();
+        return;
+    }
+    if (!autoRepeat)
+        escTracker_.press(clock_.now());
+    if (!escTimer_.isActive()) {
+        QPointer<SessionPresenter> self(this);
+        escTimer_ = clock_.repeating(escInterval, [self] {
+            if (self)
+                self->escHoldTick();
+        });
+    }
+}
+
+void SessionPresenter::escHoldTick() {
+    const QDateTime now = clock_.now();
+    const double progress = escTracker_.progress(now);
+    chrome_.setEscProgress(progress);
+    chrome_.setEscSecondsLeft(std::max(0, int(std::ceil((1 - progress) * escHoldSeconds))));
+    if (escTracker_.isComplete(now)) {
+        cancelEscHold();
+        showOverrideDialog();
+    }
+}
+
+void SessionPresenter::cancelEscHold() {
+    escTracker_.release();
+    escTimer_.cancel();
+    chrome_.setEscProgress(0);
+    chrome_.setEscSecondsLeft(int(escHoldSeconds));
+}

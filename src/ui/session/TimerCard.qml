@@ -1,0 +1,409 @@
+import QtQuick
+import QtQuick.Shapes
+import Tessilor
+
+// The running block: its kind, the time left, its title and place in the
+// session, a work block's notes and allowed applications and sites, one
+// action and the strip of all blocks. In the last 30 s of a rest it becomes
+// the larger end-of-rest card with a ring countdown.
+Item {
+    id: root
+    required property TimerCardModel model
+    required property PresenterChrome chrome
+    readonly property var c: model.card
+    readonly property bool endOfRest: c.card === "endOfRest"
+    readonly property color cardColour: Hex.color(c.colour || "#ba4949")
+
+    visible: c.card !== "none"
+    implicitWidth: c.card === "none" ? 0 : (endOfRest ? 520 : 460)
+    implicitHeight: c.card === "none" ? 0 : (endOfRest ? restCard.implicitHeight : blockCard.implicitHeight)
+
+    // --- Block card ---
+    Rectangle {
+        id: blockCard
+        visible: !root.endOfRest
+        width: 460
+        implicitHeight: blockColumn.implicitHeight + 22 + 26
+        radius: 22
+        color: root.cardColour
+
+        Column {
+            id: blockColumn
+            x: 28
+            y: 22
+            width: parent.width - 56
+            spacing: 18
+
+            // Kind switch
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: kinds.implicitWidth + 8
+                height: kinds.implicitHeight + 8
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.14)
+                Row {
+                    id: kinds
+                    x: 4
+                    y: 4
+                    spacing: 4
+                    Repeater {
+                        model: ["Work", "Short rest", "Long rest"]
+                        delegate: Rectangle {
+                            required property string modelData
+                            required property int index
+                            readonly property bool selected: root.c.kind === index
+                            width: kindText.implicitWidth + 28
+                            height: kindText.implicitHeight + 16
+                            radius: height / 2
+                            color: selected ? Qt.rgba(0, 0, 0, 0.18) : "transparent"
+                            Text {
+                                id: kindText
+                                anchors.centerIn: parent
+                                text: parent.modelData
+                                textFormat: Text.PlainText
+                                color: parent.selected ? "white" : Qt.rgba(1, 1, 1, 0.8)
+                                font.pixelSize: 13
+                                font.weight: parent.selected ? Font.Bold : Font.Medium
+                            }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 2
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.c.clock || ""
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 96
+                    font.weight: Font.Black
+                    font.letterSpacing: -2
+                }
+                Item { width: 1; height: 10 }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.c.title || ""
+                    textFormat: Text.PlainText
+                    color: "white"
+                    elide: Text.ElideRight
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.c.context || ""
+                    textFormat: Text.PlainText
+                    color: Qt.rgba(1, 1, 1, 0.8)
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                }
+                Text {
+                    visible: root.c.paused === true
+                    width: parent.width
+                    topPadding: 6
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.c.pauseLine || ""
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                }
+            }
+
+            // Notes and the allowed list (work blocks)
+            Rectangle {
+                visible: root.c.isWork === true
+                width: parent.width
+                height: visible ? notesColumn.implicitHeight + 24 : 0
+                radius: 10
+                color: Qt.rgba(0, 0, 0, 0.12)
+                Column {
+                    id: notesColumn
+                    x: 14
+                    y: 12
+                    width: parent.width - 28
+                    spacing: 8
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.25
+                        text: root.c.notes ? root.c.notes : "No notes for this block."
+                        textFormat: Text.PlainText
+                        color: root.c.notes ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(1, 1, 1, 0.55)
+                        font.pixelSize: 13
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        readonly property bool offComputer: (root.c.apps || []).length === 0
+                                                            && (root.c.sites || []).length === 0
+                        Text {
+                            visible: parent.offComputer
+                            text: "Off computer · nothing is allowed during this block"
+                            textFormat: Text.PlainText
+                            color: Qt.rgba(1, 1, 1, 0.8)
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                        }
+                        Repeater {
+                            model: root.c.apps || []
+                            delegate: Rectangle {
+                                required property var modelData
+                                width: chipText.implicitWidth + 16
+                                height: chipText.implicitHeight + 6
+                                radius: height / 2
+                                color: Qt.rgba(1, 1, 1, 0.18)
+                                Text {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: parent.modelData.name
+                                    textFormat: Text.PlainText
+                                    color: "white"
+                                    font.pixelSize: 12
+                                    font.weight: Font.Bold
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: root.model.openApp(parent.modelData.id)
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: root.c.sites || []
+                            delegate: Text {
+                                required property string modelData
+                                topPadding: 3
+                                bottomPadding: 3
+                                text: modelData
+                                textFormat: Text.PlainText
+                                color: Qt.rgba(1, 1, 1, 0.85)
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                        Text {
+                            visible: !parent.offComputer
+                            topPadding: 3
+                            bottomPadding: 3
+                            text: "· allowed during this block"
+                            textFormat: Text.PlainText
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+
+            // Action button
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: actionText.implicitWidth + 88
+                height: 62
+                Rectangle {
+                    y: 6
+                    width: parent.width
+                    height: 56
+                    radius: 14
+                    color: Qt.rgba(0, 0, 0, 0.18)
+                }
+                Rectangle {
+                    id: actionFace
+                    width: parent.width
+                    height: 56
+                    radius: 14
+                    color: "white"
+                    y: actionArea.pressed ? 3 : 0
+                    Text {
+                        id: actionText
+                        anchors.centerIn: parent
+                        text: root.c.actionLabel || ""
+                        textFormat: Text.PlainText
+                        color: root.cardColour
+                        font.pixelSize: 20
+                        font.weight: Font.Black
+                        font.letterSpacing: 2.4
+                    }
+                }
+                MouseArea {
+                    id: actionArea
+                    anchors.fill: parent
+                    onClicked: root.model.act()
+                }
+            }
+
+            // Block strip
+            Item {
+                id: strip
+                width: parent.width
+                height: 28
+                readonly property var blocks: root.c.strip || []
+                readonly property real available: width - 6 * Math.max(0, blocks.length - 1)
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: strip.blocks
+                        delegate: Column {
+                            required property var modelData
+                            width: Math.max(strip.available * modelData.minutes / (root.c.stripTotal || 1), 8)
+                            spacing: 6
+                            Rectangle {
+                                width: parent.width
+                                height: 8
+                                radius: 4
+                                color: (parent.modelData.done || parent.modelData.current)
+                                       ? Qt.rgba(1, 1, 1, 0.95) : Qt.rgba(1, 1, 1, 0.28)
+                                Rectangle {
+                                    anchors.fill: parent
+                                    anchors.margins: -4
+                                    radius: 6
+                                    color: "transparent"
+                                    border.width: 2
+                                    border.color: parent.parent.modelData.current
+                                                  ? Qt.rgba(1, 1, 1, 0.95) : "transparent"
+                                }
+                            }
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                                text: parent.modelData.label
+                                textFormat: Text.PlainText
+                                color: parent.modelData.current ? Qt.rgba(1, 1, 1, 0.95) : Qt.rgba(1, 1, 1, 0.6)
+                                font.pixelSize: 10
+                                font.weight: parent.modelData.current ? Font.Bold : Font.Medium
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        EscCorner {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 14
+            chrome: root.chrome
+        }
+    }
+
+    // --- End-of-rest card ---
+    Rectangle {
+        id: restCard
+        visible: root.endOfRest
+        width: 520
+        implicitHeight: restColumn.implicitHeight + 30 + 32
+        radius: 24
+        color: root.cardColour
+        transformOrigin: Item.Center
+        SequentialAnimation on scale {
+            running: root.endOfRest
+            loops: Animation.Infinite
+            NumberAnimation { from: 1.0; to: 1.03; duration: 1000; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: 1.03; to: 1.0; duration: 1000; easing.type: Easing.InOutQuad }
+        }
+
+        Column {
+            id: restColumn
+            x: 34
+            y: 30
+            width: parent.width - 68
+            spacing: 16
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "BACK TO WORK IN"
+                textFormat: Text.PlainText
+                color: Qt.rgba(1, 1, 1, 0.8)
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                font.letterSpacing: 1.9
+            }
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 260
+                height: 260
+                Shape {
+                    anchors.fill: parent
+                    ShapePath {
+                        strokeColor: Qt.rgba(1, 1, 1, 0.22)
+                        strokeWidth: 14
+                        fillColor: "transparent"
+                        PathAngleArc { centerX: 130; centerY: 130; radiusX: 123; radiusY: 123; startAngle: 0; sweepAngle: 360 }
+                    }
+                    ShapePath {
+                        strokeColor: "white"
+                        strokeWidth: 14
+                        fillColor: "transparent"
+                        capStyle: ShapePath.RoundCap
+                        PathAngleArc {
+                            centerX: 130; centerY: 130; radiusX: 123; radiusY: 123
+                            startAngle: -90
+                            sweepAngle: 360 * (root.c.ringProgress || 0)
+                        }
+                    }
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: String(root.c.ringSeconds || 0)
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 132
+                    font.weight: Font.Black
+                    font.letterSpacing: -4
+                }
+            }
+            Column {
+                width: parent.width
+                spacing: 4
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "UP NEXT"
+                    textFormat: Text.PlainText
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                    font.letterSpacing: 1.5
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.c.upNextTitle || ""
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 26
+                    font.weight: Font.Black
+                }
+                Text {
+                    visible: (root.c.upNextDetail || "") !== ""
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.c.upNextDetail || ""
+                    textFormat: Text.PlainText
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    font.pixelSize: 14
+                }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.c.hint || ""
+                textFormat: Text.PlainText
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.pixelSize: 12
+            }
+        }
+
+        EscCorner {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 14
+            chrome: root.chrome
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Tessilor
+
+// The floating timer panel's content: the timer card with 40 px around it,
+// dimmed while a session dialog is open. Keys typed while the panel has the
+// focus go nowhere; dragging its background moves the panel.
+Item {
+    id: panel
+    required property TimerCardModel model
+    required property PresenterChrome chrome
+
+    implicitWidth: card.implicitWidth + 80
+    implicitHeight: card.implicitHeight + 80
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = true }
+
+    DragHandler {
+        target: null
+        onActiveChanged: if (active) panel.Window.window.startSystemMove()
+    }
+    TapHandler {
+        onPressedChanged: if (pressed) panel.Window.window.requestActivate()
+    }
+
+    TimerCard {
+        id: card
+        x: 40
+        y: 40
+        model: panel.model
+        chrome: panel.chrome
+        opacity: panel.chrome.dialogOpen ? 0.7 : 1
+    }
+}

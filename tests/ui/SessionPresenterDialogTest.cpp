@@ -1,0 +1,95 @@
+#include "session/SessionEngineFixture.h"
+#include "ui/session/SessionPresenter.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// The real presenter beside a running engine, driven by hand: the engine
+// itself still talks to its recording presenter.
+class SessionDialogTest : public SessionEngineTest {
+protected:
+    void startSession() {
+        const QDateTime start = at(2025, 3, 10, 10);
+        scheduleBlocks(QStringLiteral("a"), start,
+                       numbered({work(25), rest(5), work(20)}));
+        launch(start.addSecs(60));
+        engine().start();
+        engine().startSession();
+        ASSERT_TRUE(engine().current());
+        FakePlatform& p = app->platform;
+        presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
+            p.clock, p.coverWindows, p.appRegistry, p.appWindows, p.presentation,
+            p.lockdownShortcuts, p.escKeys, p.applications, p.identity,
+            [this] { return calendar; }});
+        presenter->show(&engine(), engine().current()->run.blocks.first());
+    }
+    QString confirmOpacity() {
+        auto* button = dialogContent()->findChild<QQuickItem*>(QStringLiteral("confirmButton"));
+        return button ? button->property("opacity").toString() : QString();
+    }
+    QQuickItem* dialogContent() { return presenter->dialog()->contentItem(); }
+
+    std::unique_ptr<SessionPresenter> presenter;
+};
+
+TEST_F(SessionDialogTest, PauseOpensOnlyWhileTheRunIsActiveAndConfirmingPauses) {
+    startSession();
+    presenter->showPauseDialog();
+    ASSERT_NE(presenter->dialog(), nullptr);
+    EXPECT_TRUE(presenter->chrome()->dialogOpen());
+    EXPECT_EQ(confirmOpacity(), QStringLiteral("0.5")); // no reason yet
+
+    presenter->confirmPause(15, QStringLiteral("  phone call "));
+    EXPECT_EQ(presenter->dialog(), nullptr);
+    EXPECT_EQ(presenter->backdropCount(), 0);
+    EXPECT_EQ(runPhase(), SessionRun::Phase::Kind::paused);
+    ASSERT_EQ(logged(EventKind::pause).size(), 1);
+    EXPECT_EQ(logged(EventKind::pause).first()->reason(), QStringLiteral("  phone call "));
+
+    presenter->showPauseDialog(); // paused: no pause dialog
+    EXPECT_EQ(presenter->dialog(), nullptr);
+}
+
+TEST_F(SessionDialogTest, TheEndEarlyDialogReplacesAnOpenDialog) {
+    startSession();
+    presenter->showPauseDialog();
+    presenter->showOverrideDialog();
+    ASSERT_NE(presenter->dialog(), nullptr);
+    EXPECT_EQ(presenter->backdropCount(), qsizetype(QGuiApplication::screens().size()));
+    auto* total = presenter->dialog()->contentItem()->findChild<QQuickItem*>(
+        QStringLiteral("totalMissed"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->property("text").toString(), QStringLiteral("45 min"));
+
+    presenter->closeDialog();
+    EXPECT_FALSE(presenter->chrome()->dialogOpen());
+    EXPECT_TRUE(engine().current().has_value()); // cancelling ends nothing
+}
+
+TEST_F(SessionDialogTest, HoldingEscFiveSecondsOpensTheEndEarlyDialog) {
+    startSession();
+    app->platform.escKeys.press();
+    advance(5);
+    ASSERT_NE(presenter->dialog(), nullptr);
+    EXPECT_EQ(presenter->chrome()->escProgress(), 0);
+    EXPECT_EQ(presenter->chrome()->escSecondsLeft(), 5);
+
+    // With the dialog open Esc neither starts nor ends a hold.
+    app->platform.escKeys.press();
+    clock().advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(presenter->escTracker().isPressed());
+}
+
+TEST_F(SessionDialogTest, OpeningADialogEndsAHoldUnderWay) {
+    startSession();
+    app->platform.escKeys.press();
+    clock().advance(std::chrono::milliseconds(2000));
+    presenter->showPauseDialog();
+    EXPECT_FALSE(presenter->escTracker().isPressed());
+    EXPECT_EQ(presenter->chrome()->escProgress(), 0);
+
+    presenter->closeDialog();
+    clock().advance(std::chrono::milliseconds(4000)); // no end-early dialog behind the user's back
+    EXPECT_EQ(presenter->dialog(), nullptr);
+}

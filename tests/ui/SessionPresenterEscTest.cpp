@@ -1,0 +1,37 @@
+#include "ui/SessionPresenterFixture.h"
+
+// The hold runs without a session too; only its completion needs one.
+TEST_F(SessionPresenterTest, EscHeldAndReleasedEarlyCountsDownAndResets) {
+    platform.escKeys.press();
+    advanceMs(2000);
+    EXPECT_NEAR(presenter->chrome()->escProgress(), 0.4, 1e-9);
+    EXPECT_EQ(presenter->chrome()->escSecondsLeft(), 3);
+
+    platform.escKeys.press(/*autoRepeat=*/true); // repeats never restart it
+    advanceMs(1000);
+    EXPECT_NEAR(presenter->chrome()->escProgress(), 0.6, 1e-9);
+
+    platform.escKeys.release();
+    EXPECT_EQ(presenter->chrome()->escProgress(), 0);
+    EXPECT_EQ(presenter->chrome()->escSecondsLeft(), 5);
+    EXPECT_EQ(presenter->dialog(), nullptr);
+}
+
+TEST_F(SessionPresenterTest, ACompletedHoldWithoutASessionOnlyResets) {
+    platform.escKeys.press();
+    advanceMs(5000);
+    EXPECT_FALSE(presenter->escTracker().isPressed());
+    EXPECT_EQ(presenter->chrome()->escProgress(), 0);
+    EXPECT_EQ(presenter->dialog(), nullptr);
+}
+
+TEST_F(SessionPresenterTest, WritingTheSameChromeValueNotifiesNobody) {
+    int notified = 0;
+    QObject::connect(presenter->chrome(), &PresenterChrome::escProgressChanged,
+                     [&notified] { ++notified; });
+    presenter->chrome()->setEscProgress(0);
+    EXPECT_EQ(notified, 0);
+    presenter->chrome()->setEscProgress(0.5);
+    presenter->chrome()->setEscProgress(0.5);
+    EXPECT_EQ(notified, 1);
+}

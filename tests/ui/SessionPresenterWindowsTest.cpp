@@ -1,0 +1,146 @@
+#include "ui/SessionPresenterFixture.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+TEST_F(SessionPresenterTest, DimsLeaveHolesOverTheAllowedApplicationsOnly) {
+    runApp(11, QStringLiteral("code"));
+    runApp(13, QStringLiteral("zoom"));
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {
+        {11, 0, {100, 100, 400, 300}, 1},
+        {13, 0, {600, 100, 200, 200}, 1}, // a call: counts as allowed
+        {12, 0, {50, 50, 700, 500}, 1},
+        {11, 3, {10, 10, 300, 300}, 1}, // its floating palette: no hole
+    };
+    presenter->applyLockdown(allowing({QStringLiteral("code")}, {QStringLiteral("zoom")}));
+    presenter->setDim(true, false);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QList<QRectF> expected = {QRectF(100, 100, 400, 300).translated(-screen.topLeft()),
+                                    QRectF(600, 100, 200, 200).translated(-screen.topLeft())};
+    ASSERT_EQ(presenter->dimHoles().size(), QGuiApplication::screens().size());
+    EXPECT_EQ(presenter->dimHoles().first(), expected);
+    EXPECT_EQ(platform.coverWindows.windows[presenter->dimWindows().first()].holes, expected);
+
+    // A move reported by the desktop moves the hole at once, without the timer.
+    platform.appRegistry.windows[0].bounds = QRectF(150, 100, 400, 300);
+    emit platform.appRegistry.windowsChanged();
+    platform.clock.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(presenter->dimHoles().first().first(),
+              QRectF(150, 100, 400, 300).translated(-screen.topLeft()));
+
+    presenter->setDim(false, false);
+    EXPECT_TRUE(presenter->dimHoles().first().isEmpty());
+    EXPECT_FALSE(platform.appRegistry.isWatchingWindows());
+}
+
+TEST_F(SessionPresenterTest, HolesFollowTheWindowListEveryFourTenthsOfASecond) {
+    runApp(11, QStringLiteral("code"));
+    presenter->applyLockdown(allowing({QStringLiteral("code")}));
+    presenter->setDim(true, false);
+    EXPECT_TRUE(presenter->dimHoles().first().isEmpty());
+
+    platform.appRegistry.windows = {{11, 0, {100, 100, 400, 300}, 1}};
+    advanceMs(399);
+    EXPECT_TRUE(presenter->dimHoles().first().isEmpty());
+    advanceMs(1);
+    EXPECT_EQ(presenter->dimHoles().first().size(), 1);
+
+    // An unreadable list leaves the holes as they were.
+    platform.appRegistry.unreadable = true;
+    advanceMs(400);
+    EXPECT_EQ(presenter->dimHoles().first().size(), 1);
+}
+
+TEST_F(SessionPresenterTest, FocusIsTakenOnceAndTheDimsComeBackAfterAScreenChange) {
+    presenter->setDim(true, true);
+    presenter->setDim(true, true);
+    EXPECT_TRUE(presenter->dimFocusHeld());
+    QQuickWindow* first = presenter->dimWindows().first();
+
+    presenter->screensChanged();
+    EXPECT_TRUE(presenter->dimVisible());
+    EXPECT_TRUE(presenter->dimFocusHeld());
+    EXPECT_NE(presenter->dimWindows().first(), nullptr);
+    EXPECT_NE(platform.coverWindows.windows.value(presenter->dimWindows().first()).level,
+              CoverWindows::Level::Normal);
+    (void)first;
+
+    presenter->setDim(false, false);
+    EXPECT_FALSE(presenter->dimVisible());
+    EXPECT_FALSE(presenter->dimFocusHeld());
+}
+
+TEST_F(SessionPresenterTest, OwnWindowsRiseAboveTheDimsAndGoBackToNormalAfterwards) {
+    QQuickWindow own;
+    own.resize(200, 100);
+    own.show();
+    presenter->raise(); // dims down: nothing of ours is raised
+    EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+
+    presenter->setDim(true, false);
+    ASSERT_EQ(presenter->raisedWindows().size(), 1);
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+
+    presenter->setDim(false, false);
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
+    EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+}
+
+TEST_F(SessionPresenterTest, TheCoverStandsUntilTheSiteOrTheBrowserWindowChanges) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1}};
+    SessionBlock block;
+    block.index = 2;
+    block.label = QStringLiteral("Essay");
+    const SiteCover cover{QStringLiteral("firefox"), QStringLiteral("news.example"), block,
+                          std::nullopt};
+
+    presenter->showSiteCover(cover);
+    ASSERT_NE(presenter->coverWindow(), nullptr);
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("news.example|2|100,200,800,600"));
+    const QQuickWindow* first = presenter->coverWindow();
+    presenter->showSiteCover(cover);
+    EXPECT_EQ(presenter->coverWindow(), first);
+
+    platform.appRegistry.windows[0].bounds = QRectF(120.7, 200, 800, 600);
+    presenter->showSiteCover(cover);
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("news.example|2|120,200,800,600"));
+
+    presenter->showSiteCover(std::nullopt);
+    EXPECT_EQ(presenter->coverWindow(), nullptr);
+}
+
+TEST_F(SessionPresenterTest, OnlyBrowserWindowsLargerThan200By150AreCovered) {
+    runApp(12, QStringLiteral("firefox"));
+    const SiteCover cover{QStringLiteral("firefox"), QStringLiteral("x"), SessionBlock(),
+                          std::nullopt};
+    const std::pair<QSizeF, bool> cases[] = {
+        {{200, 600}, false}, {{800, 150}, false}, {{201, 151}, true}};
+    for (const auto& [size, covered] : cases) {
+        presenter->showSiteCover(std::nullopt);
+        platform.appRegistry.windows = {{12, 0, QRectF(QPointF(0, 0), size), 1}};
+        presenter->showSiteCover(cover);
+        EXPECT_EQ(presenter->coverWindow() != nullptr, covered) << size.width();
+    }
+}
+
+TEST_F(SessionPresenterTest, DismissTakesEverythingDownAndMayBeRepeated) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {0, 0, 800, 600}, 1}};
+    presenter->applyLockdown(allowing({}));
+    presenter->setDim(true, true);
+    presenter->showSiteCover(
+        SiteCover{QStringLiteral("firefox"), QStringLiteral("x"), SessionBlock(), std::nullopt});
+
+    presenter->dismiss();
+    EXPECT_FALSE(presenter->dimVisible());
+    EXPECT_EQ(presenter->coverWindow(), nullptr);
+    EXPECT_FALSE(presenter->lockdown().has_value());
+    EXPECT_FALSE(platform.appWindows.isHidden(12));
+    const auto calls = platform.presentationControl.calls;
+    presenter->dismiss();
+    EXPECT_EQ(platform.presentationControl.calls, calls);
+}
