@@ -4,6 +4,7 @@
 #include "platform/AppRegistry.h"
 #include "platform/CoverWindows.h"
 #include "platform/EscKeyWatch.h"
+#include "platform/LinuxPlatform.h"
 #include "session/SessionEngine.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/SessionWindowFactory.h"
@@ -16,6 +17,14 @@
 #include <QScreen>
 
 #include <cmath>
+
+SessionPresenter::Collaborators SessionPresenter::collaborators(LinuxPlatform& platform,
+                                                               std::function<Calendar()> calendar) {
+    return {platform.clock(),        platform.coverWindows(),      platform.appRegistry(),
+            platform.appWindows(),   platform.presentation(),      platform.lockdownShortcuts(),
+            platform.escKeys(),      platform.applications(),      platform.identity(),
+            std::move(calendar)};
+}
 
 SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
     : QObject(parent), clock_(c.clock), covers_(c.covers), apps_(c.apps), shortcuts_(c.shortcuts),

@@ -27,6 +27,7 @@ class ApplicationCatalogue;
 class CoverWindows;
 class DimLayer;
 class EscKeyWatch;
+class LinuxPlatform;
 class QQmlEngine;
 class QQuickWindow;
 class QScreen;
@@ -72,6 +73,10 @@ public:
     static constexpr double escHoldSeconds = 5.0;
     static constexpr int panelInset = 40;  // the card's padding inside the panel
     static constexpr int panelMargin = 36; // the card's distance from the screen's edges
+
+    // The desktop's own facilities, as the shell hands them in. Build the
+    // presenter after the platform and destroy it before.
+    static Collaborators collaborators(LinuxPlatform& platform, std::function<Calendar()> calendar);
 
     explicit SessionPresenter(Collaborators collaborators, QObject* parent = nullptr);
     ~SessionPresenter() override;

@@ -1,0 +1,135 @@
+#include "DesktopFixture.h"
+
+#include "platform/PresentationControl.h"
+#include "platform/QtClock.h"
+#include "platform/SystemSignals.h"
+#include "platform/fake/FakeAppIdentity.h"
+#include "platform/fake/FakeApplicationCatalogue.h"
+#include "platform/fake/FakeEscKeyWatch.h"
+#include "platform/fake/FakePresentationControl.h"
+#include "platform/fake/FakeShortcutSwallowing.h"
+#include "platform/x11/X11AppRegistry.h"
+#include "platform/x11/X11AppWindows.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CoverWindows.h"
+#include "platform/x11/X11KeyboardGrab.h"
+#include "ui/session/SessionPresenter.h"
+
+#include <QQuickWindow>
+#include <QTimeZone>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A work block on the real desktop: the presenter over the X11 backends,
+// with only the identity, the presentation and the keys scripted.
+class SessionPresenterDesktopTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        connection = X11Connection::open();
+        ASSERT_TRUE(connection);
+        ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
+        covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
+        registry = std::make_unique<X11AppRegistry>(*connection, identity, systemSignals);
+        appWindows = std::make_unique<X11AppWindows>(*connection);
+        presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
+            clock, *covers, *registry, *appWindows, presentation, shortcuts, escKeys, catalogue,
+            identity, [] { return Calendar(QTimeZone("Europe/Berlin")); }});
+    }
+    void TearDown() override {
+        presenter.reset();
+        appWindows.reset();
+        registry.reset();
+        covers.reset();
+    }
+
+    // Button presses the test client's windows received since the last call.
+    QList<xcb_window_t> pressed() {
+        QList<xcb_window_t> windows;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(desktop->xcb())) {
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+                windows.append(reinterpret_cast<xcb_button_press_event_t*>(event)->event);
+            std::free(event);
+        }
+        return windows;
+    }
+    void notePresses(xcb_window_t window) {
+        const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
+        xcb_change_window_attributes(desktop->xcb(), window, XCB_CW_EVENT_MASK, &mask);
+        desktop->sync();
+    }
+    // Clicks at `at` until `window` sees it (the window manager copies a new
+    // input region onto the dim's frame in its own time); false when it never does.
+    bool clickReaches(QPoint at, xcb_window_t window, std::chrono::milliseconds timeout = 5s) {
+        return waitUntil(
+            [&] {
+                pressed();
+                desktop->movePointer(at.x(), at.y());
+                desktop->pressButton(1);
+                desktop->releaseButton(1);
+                desktop->sync();
+                bool reached = false;
+                waitUntil(
+                    [&] {
+                        reached = reached || pressed().contains(window);
+                        return reached;
+                    },
+                    300ms);
+                return reached;
+            },
+            timeout);
+    }
+
+    QtClock clock;
+    SystemSignals systemSignals;
+    FakeAppIdentity identity;
+    FakePresentationControl presentationControl;
+    PresentationRequests presentation{presentationControl};
+    FakeShortcutSwallowing shortcuts;
+    FakeEscKeyWatch escKeys;
+    FakeApplicationCatalogue catalogue;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11CoverWindows> covers;
+    std::unique_ptr<X11AppRegistry> registry;
+    std::unique_ptr<X11AppWindows> appWindows;
+    std::unique_ptr<SessionPresenter> presenter;
+};
+
+} // namespace
+
+TEST_F(SessionPresenterDesktopTest, AWorkBlockLeavesTheAllowedWindowUsableDimsAndHidesTheRest) {
+    const QRect editorArea(100, 100, 400, 300);
+    const QRect chatArea(600, 100, 300, 300);
+    const xcb_window_t editor = desktop->show(
+        aWindow().withPid(foreignPid(1)).withGtkApplicationId("org.example.Editor").withGeometry(
+            editorArea));
+    // No _NET_WM_PID: nothing can hide it by process, so it stays under the dim.
+    const xcb_window_t chat = desktop->show(aWindow().withGeometry(chatArea));
+    const xcb_window_t game = desktop->show(
+        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
+    notePresses(editor);
+    notePresses(chat);
+
+    presenter->applyLockdown(Lockdown{{QStringLiteral("org.example.Editor")}, {}});
+    presenter->setDim(true, false);
+
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }))
+        << "the disallowed application was not hidden";
+    ASSERT_TRUE(waitUntil([&] {
+        return !presenter->dimHoles().isEmpty() && presenter->dimHoles().first().size() == 1;
+    }));
+    EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->rootGeometry(editor)));
+
+    EXPECT_TRUE(clickReaches(editorArea.center(), editor)) << "the allowed window took no click";
+    EXPECT_FALSE(clickReaches(chatArea.center(), chat, 1500ms)) << "a click went through the dim";
+
+    presenter->dismiss();
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }))
+        << "the hidden application did not come back";
+    EXPECT_TRUE(clickReaches(chatArea.center(), chat)) << "the dim stayed after the block";
+}
