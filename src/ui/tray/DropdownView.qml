@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The tray's dropdown: the buffer card, today's sessions with the start
+// button, and the action rows. Everything it shows and does goes through
+// `model` (the application's DropdownModel); Esc closes it.
+Rectangle {
+    id: view
+
+    property var model
+    // The clock the override row's hold is timed by (tests give their own).
+    property alias holdClock: overrideRow.clock
+
+    implicitWidth: 352
+    implicitHeight: panel.implicitHeight + 40
+    color: Hex.color("#f3f4f7")
+    border.width: 1
+    border.color: NeuPalette.rule
+
+    // The next-question line as words, so a bold run can wrap with the rest
+    // while every piece stays plain text.
+    function words(lead, bold, tail) {
+        const out = []
+        const add = (text, isBold) => {
+            for (const word of String(text).split(/\s+/)) {
+                if (word.length > 0)
+                    out.push({ text: word, bold: isBold })
+            }
+        }
+        add(lead, false)
+        add(bold, true)
+        add(tail, false)
+        return out
+    }
+
+    component Card: Rectangle {
+        default property alias content: column.data
+        property alias spacing: column.spacing
+
+        Layout.fillWidth: true
+        implicitHeight: column.implicitHeight + 24
+        radius: 10
+        color: "white"
+
+        ColumnLayout {
+            id: column
+            x: 14
+            y: 12
+            width: parent.width - 28
+        }
+    }
+
+    component Label: Text {
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.weight: Font.Bold
+        font.letterSpacing: 1.3
+        font.capitalization: Font.AllUppercase
+        color: Hex.color("#8a8f9c")
+    }
+
+    Shortcut {
+        sequence: "Esc"
+        onActivated: view.model.close()
+    }
+    Shortcut {
+        sequence: "Ctrl+O"
+        onActivated: view.model.openMainWindow()
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: view.model.quit()
+    }
+
+    ColumnLayout {
+        id: panel
+        x: 20
+        y: 20
+        width: parent.width - 40
+        spacing: 10
+
+        Card {
+            objectName: "bufferCard"
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label { text: "Buffer time" }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: Hex.color(view.model.rungColours[view.model.rung])
+                }
+                Text {
+                    objectName: "rungMinutes"
+                    text: view.model.rungMinutes + " min"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.Black
+                    color: NeuPalette.ink
+                }
+            }
+
+            Flow {
+                objectName: "nextLine"
+                Layout.fillWidth: true
+                spacing: 3.5
+
+                Repeater {
+                    model: view.words(view.model.nextLead, view.model.nextBold, view.model.nextTail)
+                    Text {
+                        required property var modelData
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: modelData.bold ? Font.Bold : Font.Normal
+                        color: Hex.color("#374151")
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "ladder"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                spacing: 3
+
+                Repeater {
+                    model: 7
+                    Rectangle {
+                        required property int index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        height: 5
+                        radius: 3
+                        color: Hex.color(view.model.rungColours[index],
+                                         index <= view.model.rung ? 1 : 0.25)
+                    }
+                }
+            }
+        }
+
+        Card {
+            objectName: "todayCard"
+            spacing: 8
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label { text: "Today" }
+                Item { Layout.fillWidth: true }
+                Text {
+                    text: view.model.todayDate
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: NeuPalette.faint
+                }
+            }
+
+            Text {
+                visible: view.model.todayRows.length === 0
+                text: "No sessions today"
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: NeuPalette.faint
+            }
+
+            Repeater {
+                model: view.model.todayRows
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Rectangle {
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: modelData.done ? Hex.color("#16a34a") : Hex.color("#5b3a6e")
+                    }
+                    Text {
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: modelData.done ? Font.Normal : Font.Bold
+                        color: NeuPalette.ink
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        text: modelData.detail
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: modelData.done ? Font.Normal : Font.Bold
+                        color: modelData.done ? Hex.color("#9ca3af") : Hex.color("#374151")
+                    }
+                }
+            }
+
+            NeuButton {
+                objectName: "startButton"
+                visible: view.model.startVisible
+                kind: ButtonKind.Plum
+                text: view.model.startLabel
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: 38
+                onClicked: view.model.startNext()
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 2
+
+            DropdownButtonRow {
+                objectName: "pauseRow"
+                Layout.fillWidth: true
+                title: "Pause…"
+                hint: "asks for a reason"
+                enabled: view.model.pauseEnabled
+                onActivated: view.model.pause()
+            }
+            HoldRow {
+                id: overrideRow
+                objectName: "overrideRow"
+                Layout.fillWidth: true
+                title: "Override"
+                hint: "hold 3 s"
+                colour: Hex.color("#7f1d1d")
+                enabled: view.model.overrideEnabled
+                onCompleted: view.model.override()
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                height: 1
+                color: Hex.color("#e3e6ec")
+            }
+            DropdownButtonRow {
+                Layout.fillWidth: true
+                title: "Open Tessilor"
+                hint: "Ctrl+O"
+                onActivated: view.model.openMainWindow()
+            }
+            DropdownButtonRow {
+                Layout.fillWidth: true
+                title: "Quit"
+                hint: "logged as not running"
+                onActivated: view.model.quit()
+            }
+        }
+    }
+}
