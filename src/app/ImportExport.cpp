@@ -44,8 +44,10 @@ bool isJSONFile(const QString& path) {
         .inherits(jsonMimeType);
 }
 
-std::optional<QString> openJSON(const QString& title) {
+std::optional<QString> openJSON(const QString& title, const QString& startFolder) {
     QFileDialog dialog(nullptr, title);
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setMimeTypeFilters({jsonMimeType});

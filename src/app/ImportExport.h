@@ -16,8 +16,9 @@ namespace ImportExport {
 using TargetChooser = std::function<std::optional<QString>()>;
 
 // One existing JSON file, or none when the user cancels. Folders, several
-// files and files that are not JSON cannot be chosen.
-std::optional<QString> openJSON(const QString& title);
+// files and files that are not JSON cannot be chosen. The dialog opens in
+// `startFolder` when one is given, else where the platform chooses.
+std::optional<QString> openJSON(const QString& title, const QString& startFolder = {});
 
 // Asks where to save ("Export settings", proposing "settings.json") and writes
 // the settings there atomically. A cancelled dialog reads and writes nothing

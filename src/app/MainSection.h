@@ -2,8 +2,13 @@
 
 #include "formats/ImportKind.h"
 
-// The main window's sections, in the sidebar's order; the last three are the
-// import screens, opened only by a queued import.
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The main window's sections, in the sidebar's order; the last four are the
+// deck builder and the import screens, which have no row of their own.
 enum class MainSection {
     decks,
     calendar,
@@ -30,3 +35,30 @@ inline MainSection sectionForImport(ImportKind kind) {
     }
     return MainSection::deckBuilder;
 }
+
+namespace MainSections {
+
+// Every section, in declaration order.
+QList<MainSection> all();
+// The five sections with a sidebar row, in their order.
+QList<MainSection> sidebar();
+
+// The stored name ("decks", "deckBuilder", ...).
+QString rawValue(MainSection section);
+// The section whose stored name is exactly `raw` (case-sensitive), or none.
+std::optional<MainSection> fromRawValue(const QString& raw);
+// The sidebar section that stands for it: itself for a sidebar section, decks
+// for the deck builder, the matching home for an import screen.
+MainSection home(MainSection section);
+// The sidebar row's title: the stored name with its first letter in upper case.
+QString title(MainSection section);
+// The sidebar row's icon name ("rectangle.stack", "calendar", "bell",
+// "chart.bar", "gearshape"); empty for a section without a row.
+QString icon(MainSection section);
+// The title at the top of the section's page.
+QString pageTitle(MainSection section);
+
+// A section handed over from QML as its number, or none when out of range.
+std::optional<MainSection> fromInt(int value);
+
+} // namespace MainSections

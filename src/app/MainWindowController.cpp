@@ -1,8 +1,16 @@
 #include "app/MainWindowController.h"
 
+#include "app/AppServices.h"
+#include "app/MainWindowModel.h"
+#include "app/QmlModule.h"
+#include "app/WindowFrame.h"
+
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
+#include <QSettings>
 #include <QtDebug>
 
 namespace {
@@ -54,4 +62,69 @@ MainWindowController::makeWindow(QQmlEngine& engine, const QUrl& rootView, const
     }
     addRootView(*window, engine, rootView, rootProperties);
     return window;
+}
+
+MainWindowController::MainWindowController(AppServices& services, QQmlEngine& engine)
+    : services_(services), engine_(engine), ownSettings_(std::make_unique<QSettings>()),
+      settings_(*ownSettings_) {}
+
+MainWindowController::MainWindowController(AppServices& services, QQmlEngine& engine,
+                                           QSettings& settings)
+    : services_(services), engine_(engine), settings_(settings) {}
+
+MainWindowController::~MainWindowController() {
+    if (window_ && window_->isVisible())
+        saveFrame();
+}
+
+void MainWindowController::show() {
+    if (!window_)
+        build();
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+}
+
+void MainWindowController::open(MainSection section,
+                                const std::optional<QString>& deckBuilderEditing) {
+    services_.setDeckBuilderEditing(deckBuilderEditing);
+    services_.setRequestedSection(section);
+    services_.advanceNavigation();
+    show();
+}
+
+void MainWindowController::build() {
+    model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    window_ = makeWindow(engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
+                         QStringLiteral("Tessilor"),
+                         WindowStyle::Titled | WindowStyle::Closable |
+                             WindowStyle::Miniaturizable | WindowStyle::Resizable,
+                         defaultSize.width(), defaultSize.height(),
+                         {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(model_.get())}});
+    window_->setMinimumSize(minimumSize);
+    placeWindow();
+    // The frame is kept whenever the window is put away.
+    QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(), [this](bool visible) {
+        if (!visible)
+            saveFrame();
+    });
+    model_->appear();
+}
+
+void MainWindowController::placeWindow() {
+    QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+    const QRect saved = settings_.value(frameKey).toRect();
+    QRect frame = saved;
+    if (!frame.isValid()) {
+        frame = QRect(QPoint(), defaultSize);
+        if (screen != nullptr)
+            frame.moveCenter(screen->availableGeometry().center());
+    }
+    if (screen != nullptr)
+        frame = WindowFrame::fitToScreen(frame, screen->availableGeometry(), minimumSize);
+    window_->setGeometry(frame);
+}
+
+void MainWindowController::saveFrame() {
+    settings_.setValue(frameKey, window_->geometry());
 }

@@ -1,18 +1,51 @@
 #pragma once
 
+#include "app/MainSection.h"
 #include "app/TessilorWindow.h"
 #include "app/WindowStyle.h"
 
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
+class AppServices;
+class MainWindowModel;
 class QQmlEngine;
+class QSettings;
 
+// The one main window: built on the first show() and kept (closing only hides
+// it) for the life of the process, so its section survives a close. Its frame
+// is kept between runs under "TessilorMain" and fitted to the screen when the
+// window is built. Main thread only.
 class MainWindowController {
 public:
+    // The content may not be smaller than this; a new window opens at defaultSize.
+    static constexpr QSize minimumSize{1240, 760};
+    static constexpr QSize defaultSize{1280, 800};
+    static inline const QString frameKey = QStringLiteral("TessilorMain/geometry");
+
+    // Keeps the section and the frame in the application's own settings.
+    MainWindowController(AppServices& services, QQmlEngine& engine);
+    // The same with the settings given; `settings` must outlive the controller.
+    MainWindowController(AppServices& services, QQmlEngine& engine, QSettings& settings);
+    ~MainWindowController();
+    MainWindowController(const MainWindowController&) = delete;
+    MainWindowController& operator=(const MainWindowController&) = delete;
+
+    // Builds the window once, then shows it, raises it and asks for the focus.
+    void show();
+    // Asks for a section (with the deck the deck builder is to edit, or none)
+    // through the container, as any requester does, then shows the window.
+    void open(MainSection section, const std::optional<QString>& deckBuilderEditing = std::nullopt);
+
+    // None before the first show().
+    TessilorWindow* window() const { return window_.get(); }
+    MainWindowModel* model() const { return model_.get(); }
+
     // The factory of every ordinary window: a new TessilorWindow, not shown and
     // not placed, whose content is the QML component at rootView (created in
     // the engine's root context with the given properties). The content always
@@ -23,4 +56,16 @@ public:
                                                       const QString& title, WindowStyles style,
                                                       int width, int height,
                                                       const QVariantMap& rootProperties = {});
+
+private:
+    void build();
+    void placeWindow();
+    void saveFrame();
+
+    AppServices& services_;
+    QQmlEngine& engine_;
+    std::unique_ptr<QSettings> ownSettings_;
+    QSettings& settings_;
+    std::unique_ptr<MainWindowModel> model_;
+    std::unique_ptr<TessilorWindow> window_;
 };

@@ -1,0 +1,103 @@
+#include "app/FirstLaunchModel.h"
+
+#include "app/AppServices.h"
+#include "app/LaunchAtLogin.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "platform/AccessibilityPermission.h"
+#include "reminders/ReminderNotifier.h"
+#include "store/StoreContainer.h"
+
+#include <exception>
+
+FirstLaunchModel::FirstLaunchModel(AppServices& services, bool highlightAccessibility,
+                                   std::function<void()> onEnter, QObject* parent)
+    : QObject(parent), services_(services),
+      launchAtLogin_(std::make_unique<LaunchAtLogin>(services.loginItem())),
+      highlight_(highlightAccessibility), onEnter_(std::move(onEnter)) {}
+
+FirstLaunchModel::~FirstLaunchModel() = default;
+
+void FirstLaunchModel::setHighlightAccessibility(bool on) {
+    if (highlight_ == on)
+        return;
+    highlight_ = on;
+    emit highlightChanged();
+}
+
+void FirstLaunchModel::refresh() {
+    AccessibilityPermission& permission = services_.permission();
+    const bool trusted = permission.isTrusted();
+    const QString reason = trusted ? QString() : permission.missingReason();
+    launchAtLogin_->refresh();
+    const bool login = launchAtLogin_->isOn();
+    const bool notifications =
+        services_.reminders().notificationSettings() == NotificationAuthorization::authorized;
+    bool firstRun = true;
+    int hours = 36;
+    try {
+        const AppSettings* settings = TessilorStore::settings(services_.context());
+        firstRun = !settings->onboardingDone();
+        hours = int(settings->reminderWindowHours());
+    } catch (const std::exception&) {
+        // Read as a first run with the default window.
+    }
+    if (trusted == trusted_ && reason == trustMissingReason_ && login == login_ &&
+        notifications == notifications_ && firstRun == firstRun_ && hours == reminderWindowHours_)
+        return;
+    trusted_ = trusted;
+    trustMissingReason_ = reason;
+    login_ = login;
+    notifications_ = notifications;
+    firstRun_ = firstRun;
+    reminderWindowHours_ = hours;
+    emit statesChanged();
+}
+
+void FirstLaunchModel::checkAgain() {
+    refresh();
+}
+
+void FirstLaunchModel::allowNotifications() {
+    const bool granted = services_.reminders().requestAuthorization();
+    if (granted == notifications_)
+        return;
+    notifications_ = granted;
+    emit statesChanged();
+}
+
+void FirstLaunchModel::turnOnLogin() {
+    try {
+        launchAtLogin_->setEnabled(true);
+    } catch (const LoginItemError& error) {
+        services_.setLastError(error.message());
+        setLoginError(error.message());
+        refresh();
+        return;
+    }
+    try {
+        TessilorStore::settings(services_.context())->setLaunchAtLogin(true);
+        services_.context().save();
+        setLoginError({});
+    } catch (const std::exception& error) {
+        // Tessilor does start at login; only the record of the wish failed,
+        // and a change that cannot be saved is not left pending.
+        services_.context().rollback();
+        const QString text = QString::fromUtf8(error.what());
+        services_.setLastError(text);
+        setLoginError(text);
+    }
+    refresh();
+}
+
+void FirstLaunchModel::enter() {
+    if (onEnter_)
+        onEnter_();
+}
+
+void FirstLaunchModel::setLoginError(const QString& text) {
+    if (loginError_ == text)
+        return;
+    loginError_ = text;
+    emit loginErrorChanged();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AppServices;
+class LaunchAtLogin;
+
+// What the first-launch and permissions window shows and does: whether
+// Tessilor can lock (an X11 session), may post notifications and starts at
+// login, the buttons that ask for each, and the footer that hands control back
+// to the window's owner. The states are read again by refresh(), which the
+// view runs every second while it is shown. Main thread only.
+class FirstLaunchModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool trusted READ trusted NOTIFY statesChanged)
+    Q_PROPERTY(QString trustMissingReason READ trustMissingReason NOTIFY statesChanged)
+    Q_PROPERTY(bool notifications READ notifications NOTIFY statesChanged)
+    Q_PROPERTY(bool login READ login NOTIFY statesChanged)
+    Q_PROPERTY(bool highlightAccessibility READ highlightAccessibility NOTIFY highlightChanged)
+    Q_PROPERTY(bool firstRun READ firstRun NOTIFY statesChanged)
+    Q_PROPERTY(int reminderWindowHours READ reminderWindowHours NOTIFY statesChanged)
+    Q_PROPERTY(QString loginError READ loginError NOTIFY loginErrorChanged)
+
+public:
+    // The states start false until the first refresh.
+    FirstLaunchModel(AppServices& services, bool highlightAccessibility,
+                     std::function<void()> onEnter, QObject* parent = nullptr);
+    ~FirstLaunchModel() override;
+
+    bool trusted() const { return trusted_; }
+    QString trustMissingReason() const { return trustMissingReason_; }
+    bool notifications() const { return notifications_; }
+    bool login() const { return login_; }
+    bool highlightAccessibility() const { return highlight_; }
+    // No settings yet, or onboarding not done.
+    bool firstRun() const { return firstRun_; }
+    // 36 when the settings cannot be read.
+    int reminderWindowHours() const { return reminderWindowHours_; }
+    QString loginError() const { return loginError_; }
+
+    void setHighlightAccessibility(bool on);
+    void setOnEnter(std::function<void()> onEnter) { onEnter_ = std::move(onEnter); }
+
+    // Reads every state afresh.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void checkAgain();
+    Q_INVOKABLE void allowNotifications();
+    // Registers the login item and records the wish in the settings; a
+    // failure goes to the container's last error and shows on the card.
+    Q_INVOKABLE void turnOnLogin();
+    // The footer button.
+    Q_INVOKABLE void enter();
+
+signals:
+    void statesChanged();
+    void highlightChanged();
+    void loginErrorChanged();
+
+private:
+    void setLoginError(const QString& text);
+
+    AppServices& services_;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+    bool highlight_;
+    std::function<void()> onEnter_;
+    bool trusted_ = false;
+    QString trustMissingReason_;
+    bool notifications_ = false;
+    bool login_ = false;
+    bool firstRun_ = true;
+    int reminderWindowHours_ = 36;
+    QString loginError_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/TessilorWindow.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+// The window shown alone when the store cannot be opened: the failure, the
+// copy of the unopened store, and the two ways out, which it hands to its
+// owner. It touches no file and never closes itself. It stays above other
+// windows so it is not lost behind them. Main thread only.
+class StoreFailureWindow final : public QObject {
+    Q_OBJECT
+
+public:
+    // Asks for the backup file to restore; none when the user cancels.
+    using BackupChooser = std::function<std::optional<QString>()>;
+
+    // `detail` is shown verbatim; `backupPath` is the copy's path, or "none".
+    // `onRestore` gets the chosen backup file, `onStartFresh` runs after the
+    // confirming press; each may run more than once.
+    StoreFailureWindow(QQmlEngine& engine, const QString& detail, const QString& backupPath,
+                       std::function<void(const QString& backupFile)> onRestore,
+                       std::function<void()> onStartFresh,
+                       BackupChooser chooseBackup = StoreFailureWindow::chooseBackup);
+    ~StoreFailureWindow() override;
+
+    // Shows the window in front and asks for the focus.
+    void show();
+    void close();
+    TessilorWindow& window() const { return *window_; }
+
+    // The file dialog: JSON files only, opening in the backups folder under
+    // the documents folder when it can be made, else in the platform's choice.
+    static std::optional<QString> chooseBackup();
+    // "Tessilor/Backups" under the user's documents folder, created when
+    // missing; empty when that fails.
+    static QString backupsFolder();
+
+private slots:
+    void restoreRequested();
+    void startFreshConfirmed();
+
+private:
+    std::function<void(const QString&)> onRestore_;
+    std::function<void()> onStartFresh_;
+    BackupChooser chooseBackup_;
+    std::unique_ptr<TessilorWindow> window_;
+};

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The main window's content: the sidebar with the five sections and the
+// buffer well, the current section's page, and the modals above both. A file
+// dropped anywhere goes to the import path. Everything it shows and does comes
+// from `shell` (the main window's model).
+Item {
+    id: view
+
+    property QtObject shell
+    readonly property int home: shell ? shell.home : -1
+
+    implicitWidth: 1240
+    implicitHeight: 760
+
+    ModalStage {
+        anchors.fill: parent
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Rectangle {
+                id: sidebar
+                objectName: "sidebar"
+                Layout.preferredWidth: 232
+                Layout.fillHeight: true
+                color: NeuPalette.base
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.topMargin: 18
+                    anchors.bottomMargin: 18
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 6
+
+                    Row {
+                        Layout.topMargin: 6
+                        Layout.leftMargin: 8
+                        Layout.bottomMargin: 16
+                        Layout.rightMargin: 8
+                        spacing: 10
+
+                        AppIconBadge { size: 30 }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Tessilor"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 16
+                            font.weight: Font.Black
+                            color: NeuPalette.ink
+                        }
+                    }
+
+                    Repeater {
+                        model: view.shell ? view.shell.sidebar : []
+
+                        SidebarRow {
+                            required property var modelData
+                            objectName: "row_" + modelData.title
+                            Layout.fillWidth: true
+                            text: modelData.title
+                            iconName: modelData.icon
+                            selected: view.home === modelData.section
+                            onClicked: view.shell.select(modelData.section)
+                        }
+                    }
+
+                    Item { Layout.fillHeight: true }
+
+                    BufferWell {
+                        objectName: "bufferWell"
+                        Layout.fillWidth: true
+                        tierColor: view.shell ? view.shell.tierColor : "black"
+                        minutes: view.shell ? view.shell.tierMinutes : 0
+                        nextLockText: view.shell ? view.shell.nextLockText : ""
+                    }
+                }
+
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 1
+                    height: parent.height
+                    color: NeuPalette.rule
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                color: NeuPalette.base
+                clip: true
+
+                SectionPage {
+                    objectName: "sectionPage"
+                    anchors.fill: parent
+                    title: view.shell ? view.shell.pageTitle : ""
+                }
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 20
+                    spacing: 8
+
+                    ShellNotice {
+                        objectName: "errorNotice"
+                        width: parent.width
+                        text: view.shell ? view.shell.lastError : ""
+                        onDismissed: view.shell.dismissError()
+                    }
+                    ShellNotice {
+                        objectName: "messageNotice"
+                        width: parent.width
+                        isError: false
+                        text: view.shell ? view.shell.lastMessage : ""
+                        onDismissed: view.shell.dismissMessage()
+                    }
+                }
+            }
+        }
+    }
+
+    // Only files are taken; text or an image dragged from another program is refused.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        onEntered: (drag) => { drag.accepted = drag.hasUrls }
+        onDropped: (drop) => {
+            if (view.shell && view.shell.dropUrls(drop.urls))
+                drop.acceptProposedAction()
+            else
+                drop.accepted = false
+        }
+    }
+}

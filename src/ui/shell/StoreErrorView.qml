@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tessilor
+
+// The window shown when the store cannot be opened: what failed, where the
+// copy of the unopened store is, and the two ways out. It only asks: its owner
+// picks the file, recovers and closes the window. "Start fresh" needs a second,
+// confirming press.
+Rectangle {
+    id: view
+
+    property string detail
+    property string backupPath
+    // Set once "Start fresh" was pressed; it is never withdrawn.
+    property bool confirmFresh: false
+    signal restoreRequested()
+    signal startFreshConfirmed()
+
+    implicitWidth: 860
+    implicitHeight: 560
+    color: NeuPalette.base
+
+    NeuCard {
+        anchors.centerIn: parent
+        width: 760
+        topPadding: 30
+        leftPadding: 34
+        bottomPadding: 28
+        rightPadding: 34
+
+        contentItem: ColumnLayout {
+            spacing: 16
+
+            RowLayout {
+                spacing: 12
+
+                AppIconBadge {
+                    size: 40
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                }
+                Column {
+                    spacing: 2
+                    Text {
+                        text: "Tessilor could not open its data"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 22
+                        font.weight: Font.Black
+                        color: NeuPalette.ink
+                    }
+                    Text {
+                        text: "Nothing has been changed. A copy of the store was saved first."
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: NeuPalette.muted
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 220
+                radius: 12
+                color: "white"
+                border.width: 1
+                border.color: NeuPalette.border
+
+                ScrollView {
+                    id: detailScroll
+                    objectName: "detailScroll"
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    clip: true
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+                    TextEdit {
+                        objectName: "detailText"
+                        width: detailScroll.availableWidth
+                        text: view.detail
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        selectByKeyboard: true
+                        wrapMode: TextEdit.Wrap
+                        font.family: "monospace"
+                        font.pixelSize: 12
+                        color: NeuPalette.inkSecondary
+                    }
+                }
+            }
+
+            TextEdit {
+                objectName: "backupLine"
+                Layout.fillWidth: true
+                text: "Backup of the unopened store: " + view.backupPath
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 12
+                color: NeuPalette.muted
+            }
+
+            RowLayout {
+                spacing: 12
+
+                NeuButton {
+                    objectName: "restore"
+                    kind: ButtonKind.Secondary
+                    text: "Restore from JSON backup…"
+                    onClicked: view.restoreRequested()
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "freshWarning"
+                    visible: view.confirmFresh
+                    Layout.maximumWidth: 260
+                    text: "This leaves the copy above in place and starts with an empty store."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: NeuPalette.danger
+                }
+                NeuButton {
+                    id: startFresh
+                    objectName: "startFresh"
+                    kind: ButtonKind.Danger
+                    text: view.confirmFresh ? "Start fresh, I'm sure" : "Start fresh"
+                    background: Rectangle {
+                        radius: 10
+                        color: "transparent"
+                        border.width: 1
+                        border.color: view.confirmFresh ? NeuPalette.danger : NeuPalette.dangerLine
+                        FocusRing { control: startFresh }
+                    }
+                    onClicked: {
+                        if (view.confirmFresh)
+                            view.startFreshConfirmed()
+                        else
+                            view.confirmFresh = true
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#include "app/FirstLaunchWindow.h"
+
+#include "ServicesFixture.h"
+#include "app/FirstLaunchModel.h"
+#include "model/AppSettings.h"
+#include "store/StoreContainer.h"
+
+#include <QQmlEngine>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FirstLaunchModelTest : public ::testing::Test, protected ServicesFixture {
+protected:
+    FirstLaunchModel model{*services, true, [this] { ++entered; }};
+    int entered = 0;
+};
+
+TEST_F(FirstLaunchModelTest, RefreshReadsTheThreeStatesAndTheSettings) {
+    EXPECT_FALSE(model.trusted());
+    EXPECT_FALSE(model.notifications());
+    EXPECT_FALSE(model.login());
+
+    platform.permission.trusted = false;
+    platform.notifications.available = false;
+    platform.loginItem.current = LoginItem::Status::requiresApproval; // counts as on
+    AppSettings* settings = TessilorStore::settings(services->context());
+    settings->setReminderWindowHours(48);
+    services->context().save();
+    model.refresh();
+    EXPECT_FALSE(model.trusted());
+    EXPECT_EQ(model.trustMissingReason(), platform.permission.reason);
+    EXPECT_FALSE(model.notifications());
+    EXPECT_TRUE(model.login());
+    EXPECT_TRUE(model.firstRun());
+    EXPECT_EQ(model.reminderWindowHours(), 48);
+
+    // Granted outside Tessilor: the next refresh shows it, and a refresh that
+    // finds nothing new announces nothing.
+    platform.permission.trusted = true;
+    platform.notifications.available = true;
+    settings->setOnboardingDone(true);
+    services->context().save();
+    model.refresh();
+    EXPECT_TRUE(model.trusted());
+    EXPECT_EQ(model.trustMissingReason(), QString());
+    EXPECT_TRUE(model.notifications());
+    EXPECT_FALSE(model.firstRun());
+    int changes = 0;
+    QObject::connect(&model, &FirstLaunchModel::statesChanged, [&] { ++changes; });
+    model.refresh();
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(FirstLaunchModelTest, AllowTakesTheAnswerOfTheRequest) {
+    for (const bool available : {false, true, false}) {
+        platform.notifications.available = available;
+        model.allowNotifications();
+        EXPECT_EQ(model.notifications(), available);
+    }
+}
+
+TEST_F(FirstLaunchModelTest, TurnOnRegistersAndRecordsTheWish) {
+    model.turnOnLogin();
+    EXPECT_EQ(platform.loginItem.registrations, 1);
+    EXPECT_TRUE(model.login());
+    services->context().rollback(); // only what was saved counts
+    EXPECT_TRUE(TessilorStore::settings(services->context())->launchAtLogin());
+    EXPECT_EQ(services->lastError(), std::nullopt);
+}
+
+TEST_F(FirstLaunchModelTest, TurnOnThatTheSystemRefusesSaysWhyAndStillOffersIt) {
+    platform.loginItem.failure = LoginItemError(QStringLiteral("~/.config/autostart/tessilor.desktop"),
+                                                QStringLiteral("Permission denied"));
+    model.turnOnLogin();
+    EXPECT_FALSE(model.login());
+    const QString reason = QStringLiteral("~/.config/autostart/tessilor.desktop: Permission denied");
+    EXPECT_EQ(services->lastError(), std::optional(reason));
+    EXPECT_EQ(model.loginError(), reason);
+    EXPECT_FALSE(TessilorStore::settings(services->context())->launchAtLogin());
+
+    model.turnOnLogin(); // a second try that works clears the card's error
+    EXPECT_TRUE(model.login());
+    EXPECT_EQ(model.loginError(), QString());
+}
+
+TEST_F(FirstLaunchModelTest, TheFooterRunsTheOwnersCallback) {
+    model.enter();
+    EXPECT_EQ(entered, 1);
+}
+
+TEST(FirstLaunchWindowTest, StepsAsideDuringALockAndComesBackOnlyWhenItWasOpen) {
+    ServicesFixture fixture;
+    QQmlEngine engine;
+    FirstLaunchWindow first(*fixture.services, engine);
+    first.setHiddenForLock(true);
+    first.setHiddenForLock(false);
+    EXPECT_EQ(first.window(), nullptr); // never shown: a lock does not open it
+
+    int entered = 0;
+    first.show(false, [&] { ++entered; });
+    ASSERT_NE(first.window(), nullptr);
+    EXPECT_EQ(first.window()->title(), QStringLiteral("Welcome to Tessilor"));
+    EXPECT_EQ(first.window()->size(), QSize(800, 640));
+    EXPECT_TRUE(first.window()->isVisible());
+
+    first.setHiddenForLock(true);
+    EXPECT_FALSE(first.window()->isVisible());
+    EXPECT_TRUE(first.isOpen());
+    first.setHiddenForLock(false);
+    EXPECT_TRUE(first.window()->isVisible());
+
+    // Opened again for a missing capability: the same window, the new wishes.
+    first.show(true, [&] { entered += 10; });
+    EXPECT_TRUE(first.model()->highlightAccessibility());
+    first.model()->enter();
+    EXPECT_EQ(entered, 10);
+
+    first.close();
+    first.setHiddenForLock(true);
+    first.setHiddenForLock(false);
+    EXPECT_FALSE(first.window()->isVisible());
+    EXPECT_FALSE(first.isOpen());
+}
+
+} // namespace

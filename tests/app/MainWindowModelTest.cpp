@@ -1,0 +1,243 @@
+#include "app/MainWindowModel.h"
+
+#include "ServicesFixture.h"
+#include "app/MainWindowController.h"
+#include "app/WindowFrame.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "store/StoreContainer.h"
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowModelTest : public ::testing::Test, protected ServicesFixture {
+protected:
+    std::unique_ptr<MainWindowModel> makeModel() {
+        return std::make_unique<MainWindowModel>(*services, settings);
+    }
+    void request(MainSection section) {
+        services->setRequestedSection(section);
+        services->advanceNavigation();
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString saved() const { return settings.value(MainWindowModel::sectionKey).toString(); }
+
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+};
+
+TEST_F(MainWindowModelTest, OpensOnTheSavedHomeOrElseTheCalendar) {
+    const struct {
+        const char* stored;
+        MainSection opens;
+    } cases[] = {
+        {nullptr, MainSection::calendar},
+        {"stats", MainSection::stats},
+        {"deckBuilder", MainSection::decks},
+        {"importSettings", MainSection::settings},
+        {"Stats", MainSection::calendar},
+        {"bogus", MainSection::calendar},
+        {"", MainSection::calendar},
+    };
+    for (const auto& c : cases) {
+        settings.clear();
+        if (c.stored != nullptr)
+            settings.setValue(MainWindowModel::sectionKey, QString::fromUtf8(c.stored));
+        EXPECT_EQ(makeModel()->section(), c.opens) << (c.stored ? c.stored : "(nothing)");
+    }
+}
+
+TEST_F(MainWindowModelTest, SavesTheHomeOfWhateverIsShownAndTheNextWindowOpensThere) {
+    auto model = makeModel();
+    model->select(int(MainSection::stats));
+    EXPECT_EQ(saved(), QStringLiteral("stats"));
+    EXPECT_EQ(makeModel()->section(), MainSection::stats);
+
+    const struct {
+        MainSection shown;
+        const char* savedHome;
+    } cases[] = {
+        {MainSection::deckBuilder, "decks"},
+        {MainSection::importSchedule, "calendar"},
+        {MainSection::importReminders, "reminders"},
+        {MainSection::importSettings, "settings"},
+    };
+    for (const auto& c : cases) {
+        request(c.shown);
+        EXPECT_EQ(model->section(), c.shown);
+        EXPECT_EQ(saved(), QString::fromUtf8(c.savedHome));
+        EXPECT_EQ(model->property("home").toInt(), int(MainSections::home(c.shown)));
+    }
+    // The highlighted Decks row leads from the deck builder back to the decks screen.
+    request(MainSection::deckBuilder);
+    model->select(int(MainSection::decks));
+    EXPECT_EQ(model->section(), MainSection::decks);
+    model->select(42); // not a section: nothing changes
+    EXPECT_EQ(model->section(), MainSection::decks);
+}
+
+TEST_F(MainWindowModelTest, ARequestBeforeTheViewExistsIsAppliedOnceItAppearsThenCleared) {
+    request(MainSection::importReminders);
+    auto model = makeModel();
+    EXPECT_EQ(model->section(), MainSection::calendar);
+    model->appear();
+    EXPECT_EQ(model->section(), MainSection::importReminders);
+    EXPECT_EQ(services->requestedSection(), std::nullopt);
+}
+
+TEST_F(MainWindowModelTest, ARequestWhileTheViewExistsFollowsTheCounterAndStaysStored) {
+    auto model = makeModel();
+    model->appear();
+    request(MainSection::stats);
+    EXPECT_EQ(model->section(), MainSection::stats);
+    EXPECT_EQ(services->requestedSection(), std::optional(MainSection::stats));
+
+    // The user moves on; the same request again still switches back.
+    model->select(int(MainSection::settings));
+    request(MainSection::stats);
+    EXPECT_EQ(model->section(), MainSection::stats);
+
+    // Setting the section without advancing the counter asks for nothing.
+    services->setRequestedSection(MainSection::decks);
+    EXPECT_EQ(model->section(), MainSection::stats);
+}
+
+TEST_F(MainWindowModelTest, ADroppedFileGoesToTheImportPathOnlyTheFirstLocalFile) {
+    auto model = makeModel();
+    model->appear();
+    const QString schedule = writeFile(QStringLiteral("week.json"), R"({"sessions": []})");
+    const QString other = writeFile(QStringLiteral("notes.json"), R"({"hello": 1})");
+
+    EXPECT_FALSE(model->dropUrls({}));
+    EXPECT_FALSE(model->dropUrls({QUrl(QStringLiteral("https://example.com/deck.json"))}));
+    EXPECT_EQ(services->pendingImport(), std::nullopt);
+
+    // Two files: only the first counts, a web address before it is skipped.
+    EXPECT_TRUE(model->dropUrls({QUrl(QStringLiteral("https://example.com/x.json")),
+                                 QUrl::fromLocalFile(schedule), QUrl::fromLocalFile(other)}));
+    ASSERT_TRUE(services->pendingImport().has_value());
+    EXPECT_EQ(services->pendingImport()->kind, ImportKind::schedule);
+    EXPECT_EQ(model->section(), MainSection::importSchedule);
+    EXPECT_EQ(model->property("lastError").toString(), QString());
+}
+
+TEST_F(MainWindowModelTest, ADroppedFileThatIsNoTessilorFileLeavesTheSectionAndShowsWhy) {
+    auto model = makeModel();
+    model->appear();
+    model->select(int(MainSection::reminders));
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {QStringLiteral("latin1.json"), QByteArray("{\"cards\": \"\xe9\"}"),
+         QStringLiteral("Could not read latin1.json.")},
+        {QStringLiteral("notes.json"), R"({"hello": 1})",
+         QStringLiteral("notes.json is not a Tessilor deck, schedule, reminders or settings file.")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(model->dropUrls({QUrl::fromLocalFile(writeFile(c.name, c.bytes))}));
+        EXPECT_EQ(model->section(), MainSection::reminders);
+        EXPECT_EQ(model->property("lastError").toString(), c.error);
+    }
+    model->dismissError();
+    EXPECT_EQ(services->lastError(), std::nullopt);
+}
+
+TEST_F(MainWindowModelTest, TheWellShowsTheRungTheSettingsMinutesAndTheNextLock) {
+    auto model = makeModel();
+    EXPECT_EQ(model->property("tierColor").toString(), QStringLiteral("#111111"));
+    EXPECT_EQ(model->property("tierMinutes").toInt(), 10);
+    EXPECT_EQ(model->property("nextLockText").toString(), QStringLiteral("· not scheduled"));
+
+    // A list shorter than the ladder: the missing rungs keep their default minutes.
+    TessilorStore::settings(services->context())->setTierMinutes({12, 20, 30});
+    AppState* state = TessilorStore::appState(services->context());
+    state->setTierIndex(2);
+    state->setNextInterruptAt(at(15, 45));
+    services->context().save();
+    services->reloadState();
+    EXPECT_EQ(model->property("tierColor").toString(), QStringLiteral("#dc2626"));
+    EXPECT_EQ(model->property("tierMinutes").toInt(), 30);
+    EXPECT_EQ(model->property("nextLockText").toString(), QStringLiteral("· next 3:45 PM"));
+
+    state->setTierIndex(5);
+    services->context().save();
+    services->reloadState();
+    EXPECT_EQ(model->property("tierMinutes").toInt(), 50);
+}
+
+TEST(WindowFrame, FitsASavedFrameToTheScreen) {
+    const QRect screen(0, 30, 1920, 1050); // a panel above
+    const QSize minimum(1240, 760);
+    const struct {
+        const char* what;
+        QRect saved;
+        QRect available;
+        QRect fitted;
+    } cases[] = {
+        {"fits already", {100, 100, 1300, 820}, screen, {100, 100, 1300, 820}},
+        {"larger than the screen", {50, 0, 2500, 1400}, screen, {50, 30, 1920, 1050}},
+        {"never below the minimum", {10, 100, 900, 500}, screen, {10, 100, 1240, 760}},
+        {"above the area moves down", {200, -300, 1300, 820}, screen, {200, 30, 1300, 820}},
+        {"below the area moves up", {200, 900, 1300, 820}, screen, {200, 260, 1300, 820}},
+        {"short screen: bottom edge on the area's bottom",
+         {0, 0, 1300, 820}, {0, 0, 1366, 700}, {0, -60, 1300, 760}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowFrame::fitToScreen(c.saved, c.available, minimum), c.fitted) << c.what;
+}
+
+class MainWindowControllerShowTest : public MainWindowModelTest {
+protected:
+    QQmlEngine engine;
+};
+
+TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) {
+    MainWindowController controller(*services, engine, settings);
+    EXPECT_EQ(controller.window(), nullptr);
+
+    // The first-launch window's way in: the deck builder, no deck being edited.
+    services->setDeckBuilderEditing(QStringLiteral("old"));
+    controller.open(MainSection::deckBuilder);
+    TessilorWindow* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
+    EXPECT_EQ(services->deckBuilderEditing(), std::nullopt);
+    EXPECT_EQ(services->requestedSection(), std::nullopt);
+    EXPECT_EQ(window->title(), QStringLiteral("Tessilor"));
+    EXPECT_EQ(window->minimumSize(), MainWindowController::minimumSize);
+
+    window->setGeometry(QRect(40, 50, 1300, 780));
+    window->close();
+    controller.show();
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
+    EXPECT_EQ(settings.value(MainWindowController::frameKey).toRect(), QRect(40, 50, 1300, 780));
+}
+
+TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {
+    const QRect saved(60, 70, 1250, 770);
+    settings.setValue(MainWindowController::frameKey, saved);
+    MainWindowController controller(*services, engine, settings);
+    controller.show();
+    const QRect available = controller.window()->screen()->availableGeometry();
+    EXPECT_EQ(controller.window()->geometry(),
+              WindowFrame::fitToScreen(saved, available, MainWindowController::minimumSize))
+        << available.width() << "x" << available.height();
+}
+
+} // namespace

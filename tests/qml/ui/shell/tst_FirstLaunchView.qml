@@ -1,0 +1,114 @@
+import QtQuick
+import QtTest
+import Tessilor
+
+TestCase {
+    id: testCase
+    name: "FirstLaunchView"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 640
+
+    // Stands in for the window's model; counts what the buttons ask for.
+    Component {
+        id: modelComponent
+        QtObject {
+            property bool trusted: false
+            property string trustMissingReason: "Tessilor can lock the screen only in an X11 session."
+            property bool notifications: false
+            property bool login: false
+            property bool highlightAccessibility: false
+            property bool firstRun: true
+            property int reminderWindowHours: 36
+            property string loginError: ""
+            property int refreshes: 0
+            property string calls: ""
+            function refresh() { refreshes++ }
+            function checkAgain() { calls += "checkAgain," }
+            function allowNotifications() { calls += "allow," }
+            function turnOnLogin() { calls += "turnOn," }
+            function enter() { calls += "enter," }
+        }
+    }
+    Component {
+        id: viewComponent
+        FirstLaunchView {}
+    }
+
+    property QtObject model
+    property Item view
+
+    function init() {
+        model = createTemporaryObject(modelComponent, testCase)
+        view = createTemporaryObject(viewComponent, testCase, { permissions: model })
+        waitForRendering(view)
+    }
+    function child(name) { return findChild(view, name) }
+    function shown(card, name) {
+        const item = findChild(child(card), name)
+        return item !== null && item.visible
+    }
+
+    function test_stepsShowWhatIsInPlace_data() {
+        return [
+            { tag: "nothing in place", trusted: false, notifications: false, login: false },
+            { tag: "everything in place", trusted: true, notifications: true, login: true },
+            { tag: "only the lock", trusted: true, notifications: false, login: false },
+        ]
+    }
+    function test_stepsShowWhatIsInPlace(data) {
+        model.trusted = data.trusted
+        model.notifications = data.notifications
+        model.login = data.login
+        compare(shown("lockCard", "doneText"), data.trusted)
+        compare(shown("lockCard", "notAvailable"), !data.trusted)
+        compare(shown("lockCard", "checkAgain"), !data.trusted)
+        compare(shown("lockCard", "lockReason"), !data.trusted)
+        compare(findChild(child("lockCard"), "badgeText").text, data.trusted ? "✓" : "1")
+        compare(shown("notificationsCard", "allow"), !data.notifications)
+        compare(shown("notificationsCard", "doneText"), data.notifications)
+        compare(shown("loginCard", "turnOn"), !data.login)
+        compare(findChild(child("loginCard"), "doneText").text, "On")
+    }
+
+    function test_highlightOnlyWhileLockingIsMissing() {
+        compare(child("lockCard").border.width, 0)
+        model.highlightAccessibility = true
+        compare(child("lockCard").border.width, 2)
+        model.trusted = true
+        compare(child("lockCard").border.width, 0)
+    }
+
+    function test_footerOnAFirstRunAndLater() {
+        const button = child("enter")
+        compare(button.text, "Enter DeckBuilder ›")
+        verify(child("footerText").text.indexOf("DeckBuilder: select from curated sets") > 0)
+        model.firstRun = false
+        compare(button.text, "Done")
+        compare(child("footerText").text, "You can change all of this later in Settings.")
+        mouseClick(button)
+        compare(model.calls, "enter,")
+    }
+
+    function test_theReminderHoursStandInTheNotificationsText() {
+        model.reminderWindowHours = 48
+        verify(findChild(child("notificationsCard"), "cardBody").text
+               .startsWith("For the 5-minute session nag and the 48-hour reminder alerts"))
+    }
+
+    function test_buttonsAskTheModelAndALoginFailureShows() {
+        mouseClick(child("checkAgain"))
+        mouseClick(child("allow"))
+        mouseClick(child("turnOn"))
+        compare(model.calls, "checkAgain,allow,turnOn,")
+        verify(!shown("loginCard", "loginError"))
+        model.loginError = "autostart: Permission denied"
+        verify(shown("loginCard", "loginError"))
+        verify(shown("loginCard", "turnOn"))
+    }
+
+    function test_refreshesEverySecondWhileShown() {
+        tryVerify(() => model.refreshes >= 2, 2500)
+    }
+}

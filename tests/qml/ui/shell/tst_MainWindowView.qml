@@ -1,0 +1,88 @@
+import QtQuick
+import QtTest
+import Tessilor
+
+TestCase {
+    id: testCase
+    name: "MainWindowView"
+    when: windowShown
+    visible: true
+    width: 1240
+    height: 760
+
+    // Stands in for the main window's model.
+    Component {
+        id: shellComponent
+        QtObject {
+            property int section: 1
+            property int home: 1
+            property string pageTitle: "Calendar"
+            property var sidebar: [
+                { section: 0, title: "Decks", icon: "rectangle.stack" },
+                { section: 1, title: "Calendar", icon: "calendar" },
+                { section: 2, title: "Reminders", icon: "bell" },
+                { section: 3, title: "Stats", icon: "chart.bar" },
+                { section: 4, title: "Settings", icon: "gearshape" },
+            ]
+            property string tierColor: "#dc2626"
+            property int tierMinutes: 25
+            property string nextLockText: "· not scheduled"
+            property string lastError: ""
+            property string lastMessage: ""
+            property string selected: ""
+            property int dismissedErrors: 0
+            function select(s) { selected += s + "," }
+            function dropUrls(urls) { return urls.length > 0 }
+            function dismissError() { dismissedErrors++ }
+            function dismissMessage() {}
+        }
+    }
+    Component {
+        id: viewComponent
+        MainWindowView {}
+    }
+
+    property QtObject shell
+    property Item view
+
+    function init() {
+        shell = createTemporaryObject(shellComponent, testCase)
+        view = createTemporaryObject(viewComponent, testCase, { shell: shell, width: 1240, height: 760 })
+        waitForRendering(view)
+    }
+
+    function test_theHomeRowIsSelectedAndARowClickAsksForItsSection() {
+        const rows = ["Decks", "Calendar", "Reminders", "Stats", "Settings"]
+        // The deck builder is shown: its home, Decks, is the selected row.
+        shell.section = 5
+        shell.home = 0
+        for (let i = 0; i < rows.length; ++i)
+            compare(findChild(view, "row_" + rows[i]).selected, i === 0, rows[i])
+        mouseClick(findChild(view, "row_Decks"))
+        mouseClick(findChild(view, "row_Stats"))
+        compare(shell.selected, "0,3,")
+    }
+
+    function test_thePageShowsItsTitle() {
+        shell.pageTitle = "Import schedule"
+        compare(findChild(view, "pageTitle").text, "Import schedule")
+    }
+
+    function test_theWellShowsMinutesAndTheNextLock() {
+        compare(findChild(view, "minutesText").text, "25 min")
+        compare(findChild(view, "nextLockText").text, "· not scheduled")
+        shell.nextLockText = "· next 3:45 PM"
+        compare(findChild(view, "nextLockText").text, "· next 3:45 PM")
+    }
+
+    function test_theLastErrorShowsAsPlainTextUntilDismissed() {
+        const notice = findChild(view, "errorNotice")
+        verify(!notice.visible)
+        shell.lastError = "<i>notes.json</i> is not a Tessilor deck, schedule, reminders or settings file."
+        verify(notice.visible)
+        waitForRendering(view)
+        compare(findChild(notice, "noticeText").textFormat, Text.PlainText)
+        mouseClick(findChild(notice, "dismiss"))
+        compare(shell.dismissedErrors, 1)
+    }
+}
