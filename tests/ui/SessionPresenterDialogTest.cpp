@@ -1,5 +1,6 @@
 #include "session/SessionEngineFixture.h"
 #include "ui/session/SessionPresenter.h"
+#include "ui/session/SessionWindowFactory.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -32,6 +33,16 @@ protected:
 
     std::unique_ptr<SessionPresenter> presenter;
 };
+
+TEST_F(SessionDialogTest, ThePanelShowsTheTimerCardOfTheRunningBlock) {
+    startSession();
+    ASSERT_NE(presenter->panel(), nullptr);
+    QQuickItem* root = SessionWindowFactory::rootView(*presenter->panel());
+    ASSERT_NE(root, nullptr) << "the timer panel's view did not load";
+    // The card and its 40 px around it.
+    EXPECT_EQ(presenter->panel()->width(), 460 + 80);
+    EXPECT_GT(presenter->panel()->height(), 80);
+}
 
 TEST_F(SessionDialogTest, PauseOpensOnlyWhileTheRunIsActiveAndConfirmingPauses) {
     startSession();

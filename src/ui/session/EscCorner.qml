@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tessilor
 
 // The ring that fills while Esc is held to end the session early; an empty
@@ -20,26 +19,11 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
         Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
-        Shape {
+        RingArc {
             anchors.fill: parent
-            preferredRendererType: Shape.CurveRenderer
-            ShapePath {
-                strokeColor: Qt.rgba(1, 1, 1, 0.25)
-                strokeWidth: 4
-                fillColor: "transparent"
-                PathAngleArc { centerX: 22; centerY: 22; radiusX: 20; radiusY: 20; startAngle: 0; sweepAngle: 360 }
-            }
-            ShapePath {
-                strokeColor: "white"
-                strokeWidth: 4
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: 22; centerY: 22; radiusX: 20; radiusY: 20
-                    startAngle: -90
-                    sweepAngle: 360 * corner.chrome.escProgress
-                }
-            }
+            lineWidth: 4
+            trackColour: Qt.rgba(1, 1, 1, 0.25)
+            progress: corner.chrome.escProgress
         }
         Text {
             anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tessilor
 
 // The running block: its kind, the time left, its title and place in the
@@ -327,25 +326,11 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 260
                 height: 260
-                Shape {
+                RingArc {
                     anchors.fill: parent
-                    ShapePath {
-                        strokeColor: Qt.rgba(1, 1, 1, 0.22)
-                        strokeWidth: 14
-                        fillColor: "transparent"
-                        PathAngleArc { centerX: 130; centerY: 130; radiusX: 123; radiusY: 123; startAngle: 0; sweepAngle: 360 }
-                    }
-                    ShapePath {
-                        strokeColor: "white"
-                        strokeWidth: 14
-                        fillColor: "transparent"
-                        capStyle: ShapePath.RoundCap
-                        PathAngleArc {
-                            centerX: 130; centerY: 130; radiusX: 123; radiusY: 123
-                            startAngle: -90
-                            sweepAngle: 360 * (root.c.ringProgress || 0)
-                        }
-                    }
+                    lineWidth: 14
+                    trackColour: Qt.rgba(1, 1, 1, 0.22)
+                    progress: root.c.ringProgress || 0
                 }
                 Text {
                     anchors.centerIn: parent
