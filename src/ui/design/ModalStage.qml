@@ -16,21 +16,19 @@ Item {
 
     ViewEnvironment.modalHost: host
 
+    // Blurred through a layer, not hidden: the overlays inside must stay visible,
+    // or they would withdraw the card they show.
     Item {
         id: page
         anchors.fill: parent
-        visible: !(stage.presented && stage.canBlur)
         // Nothing behind the card takes the keyboard or the mouse.
         enabled: stage.presented === null
-    }
-
-    GaussianBlur {
-        anchors.fill: page
-        source: page
-        radius: 9
-        samples: 19
-        deviation: 3
-        visible: stage.presented !== null && stage.canBlur
+        layer.enabled: stage.presented !== null && stage.canBlur
+        layer.effect: GaussianBlur {
+            radius: 9
+            samples: 19
+            deviation: 3
+        }
     }
 
     Loader {

@@ -119,8 +119,11 @@ void paintNinePatch(QPainter& painter, const QImage& tile, const QRectF& target,
     const QRectF src[3] = {{0, 0, qreal(border), qreal(border)},
                            {qreal(border), qreal(border), qreal(s - 2 * border), qreal(s - 2 * border)},
                            {qreal(s - border), qreal(s - border), qreal(border), qreal(border)}};
-    const qreal xs[4] = {target.left(), target.left() + b, target.right() - b, target.right()};
-    const qreal ys[4] = {target.top(), target.top() + b, target.bottom() - b, target.bottom()};
+    // Whole-pixel seams, so neighbouring patches do not both half-cover a column.
+    const qreal xs[4] = {std::round(target.left()), std::round(target.left() + b),
+                         std::round(target.right() - b), std::round(target.right())};
+    const qreal ys[4] = {std::round(target.top()), std::round(target.top() + b),
+                         std::round(target.bottom() - b), std::round(target.bottom())};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF from(src[col].x(), src[row].y(), src[col].width(), src[row].height());
