@@ -1,5 +1,7 @@
 #pragma once
 
+class QWindow;
+
 // Takes the keyboard while a lock covers the screens, so the desktop's own
 // shortcuts (SwallowedShortcuts) cannot reach anything else; Esc and typing
 // still reach Tessilor's lock windows. On X11 this is an active grab.
@@ -16,4 +18,9 @@ public:
     // Harmless when not running.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+
+    // The window the captured keys are delivered to (the lock window that
+    // shows the card, or a prompt over it); none: wherever the desktop's
+    // focus is. May be set before start() and changed while running.
+    virtual void setKeyWindow(QWindow* window) = 0;
 };

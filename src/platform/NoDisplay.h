@@ -32,6 +32,7 @@ public:
     bool start() override { return false; }
     void stop() override {}
     bool isRunning() const override { return false; }
+    void setKeyWindow(QWindow*) override {}
 };
 
 class NoShortcutSwallowing final : public ShortcutSwallowing {

@@ -16,10 +16,12 @@ public:
         running_ = false;
     }
     bool isRunning() const override { return running_; }
+    void setKeyWindow(QWindow* window) override { keyWindow = window; }
 
     bool canStart = true;
     int starts = 0;
     int stops = 0;
+    QWindow* keyWindow = nullptr;
 
 private:
     bool running_ = false;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -70,6 +71,10 @@ void X11KeyboardGrab::setTarget(xcb_window_t window) {
     if (target_ != XCB_WINDOW_NONE)
         watch(target_, targetEvents);
     retake();
+}
+
+void X11KeyboardGrab::setKeyWindow(QWindow* window) {
+    setTarget(window != nullptr ? xcb_window_t(window->winId()) : xcb_window_t(XCB_WINDOW_NONE));
 }
 
 uint8_t X11KeyboardGrab::grabOn(xcb_window_t window) {

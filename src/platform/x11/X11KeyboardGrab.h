@@ -59,6 +59,9 @@ public:
     void setTarget(xcb_window_t window);
     xcb_window_t target() const { return target_; }
 
+    // The native window of `window` (created when it has none yet).
+    void setKeyWindow(QWindow* window) override;
+
     bool start() override;
     void stop() override;
     // True from a successful start until stop, also while a lost grab is retaken.

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The numbered options of a multiple-choice question, its key hints, the
+// promise and, after a right answer, the correct row.
+ColumnLayout {
+    id: block
+
+    required property var quiz
+    readonly property var options: quiz.session ? quiz.session.choiceOptions : []
+
+    spacing: 10
+
+    Repeater {
+        model: block.options
+        delegate: Rectangle {
+            id: row
+            required property int index
+            required property string modelData
+            readonly property bool picked: block.quiz.picked === index
+
+            Layout.fillWidth: true
+            implicitHeight: Math.max(chip.height, optionText.implicitHeight) + 32
+            radius: 14
+            color: picked ? "#f7f5f9" : "white"
+            border.color: picked ? "#5b3a6e" : "#e5e7eb"
+            border.width: 2
+
+            Rectangle {
+                id: chip
+                x: 18
+                y: 16
+                width: 28
+                height: 28
+                radius: 8
+                color: row.picked ? "#5b3a6e" : "#f3f4f6"
+                Text {
+                    anchors.centerIn: parent
+                    text: row.index + 1
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                    color: row.picked ? "white" : "#374151"
+                }
+            }
+            Text {
+                id: optionText
+                x: chip.x + chip.width + 16
+                y: 16
+                width: row.width - x - 18
+                text: row.modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(metrics.height) + 4
+                font.pixelSize: 15
+                color: "#1f2937"
+                FontMetrics { id: metrics; font: optionText.font }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: block.quiz.acknowledged || block.quiz.phase !== block.quiz.answeringPhase
+                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: {
+                    block.quiz.picked = row.index
+                    block.quiz.session.pick(row.index)
+                }
+            }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        Text {
+            text: "Press 1 to " + block.options.length + ", or click"
+            font.pixelSize: 12
+            color: "#8a8f98"
+        }
+        Item { Layout.fillWidth: true }
+        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: "#8a8f98" }
+    }
+    PromiseBox {
+        Layout.fillWidth: true
+        session: block.quiz.session
+    }
+    CorrectRow {
+        Layout.fillWidth: true
+        visible: block.quiz.phase === block.quiz.correctPhase
+                 || block.quiz.phase === block.quiz.awaitingBackupPhase
+        awaitingBackup: block.quiz.phase === block.quiz.awaitingBackupPhase
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The other reminders due within the next days, under a thin rule.
+Item {
+    id: list
+
+    property var rows: []
+    property int days: 0
+
+    implicitHeight: column.implicitHeight + 20
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: "#f0f0f2"
+    }
+    ColumnLayout {
+        id: column
+        y: 20
+        width: parent.width
+        spacing: 10
+
+        Text {
+            text: ("Coming up in the next " + list.days + " days").toUpperCase()
+            font.pixelSize: 11
+            font.weight: Font.Bold
+            font.letterSpacing: 1.3
+            color: "#9ca3af"
+        }
+        Repeater {
+            model: list.rows
+            delegate: RowLayout {
+                id: row
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 14
+
+                Rectangle {
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: LockCard.colour(row.modelData.colour)
+                }
+                Row {
+                    Layout.fillWidth: true
+                    clip: true
+                    Text {
+                        text: row.modelData.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: "#374151"
+                    }
+                    Text {
+                        width: Math.max(0, parent.width - x)
+                        text: " · " + row.modelData.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        color: "#374151"
+                    }
+                }
+                Text {
+                    Layout.preferredWidth: 190
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                    text: row.modelData.date
+                    font.pixelSize: 13
+                    color: "#6b7280"
+                }
+                Text {
+                    Layout.preferredWidth: 130
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                    text: row.modelData.dueLabel
+                    font.pixelSize: 13
+                    font.weight: row.modelData.open ? Font.DemiBold : Font.Normal
+                    color: row.modelData.open ? "#ba4949" : "#9ca3af"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+
+// After a wrong answer: what was given, struck through, and the right answer.
+TintedPanel {
+    id: panel
+
+    required property var session
+    readonly property var typed: session ? session.missTyped : undefined
+    readonly property var alsoAccepted: session ? session.missAlsoAccepted : []
+
+    radius: 16
+    fill: "#fdf3f3"
+    border_: "#f3d6d6"
+    topPadding: 22
+    bottomPadding: 22
+    sidePadding: 24
+
+    ColumnLayout {
+        width: panel.contentWidth
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.alignment: Qt.AlignBaseline
+                text: "YOU ANSWERED"
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                font.letterSpacing: 1.3
+                color: "#ba4949"
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                Layout.alignment: Qt.AlignBaseline
+                Layout.maximumWidth: panel.contentWidth * 0.7
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: panel.typed !== undefined ? panel.typed : "nothing"
+                font.pixelSize: 18
+                font.strikeout: panel.typed !== undefined
+                color: "#7f1d1d"
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: "#f3d6d6"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.alignment: Qt.AlignBaseline
+                text: "CORRECT ANSWER"
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                font.letterSpacing: 1.3
+                color: "#6b7280"
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                Layout.alignment: Qt.AlignBaseline
+                Layout.maximumWidth: panel.contentWidth * 0.7
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: panel.session ? panel.session.missCanonical : ""
+                font.pixelSize: 26
+                font.weight: Font.DemiBold
+                color: "#111827"
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: panel.alsoAccepted.length > 0
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: "also accepted: " + panel.alsoAccepted.join(", ")
+            font.pixelSize: 13
+            color: "#6b7280"
+        }
+    }
+}

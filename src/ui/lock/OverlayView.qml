@@ -1,0 +1,70 @@
+import QtQuick
+import Tessilor
+
+// What a lock window shows: the background by kind of lock and, on the key
+// screen, the lock's card with the Esc-hold bar under it.
+Item {
+    id: view
+
+    required property OverlayModel model
+    required property bool showsCard
+    required property size screenSize
+
+    readonly property bool nag: model.kind === OverlayModel.SessionNag
+                                || model.kind === OverlayModel.SabbathNag
+    // Without a compositor nothing shows through: a question lock is drawn
+    // on a solid dark grey instead of the dimmed desktop.
+    readonly property color background: nag ? "#5b3a6e"
+                                            : (model.opaque ? "#2c2c2e" : Qt.rgba(0, 0, 0, 0.32))
+
+    Rectangle {
+        anchors.fill: parent
+        color: view.background
+        // Every click lands here, never on what lies behind.
+        MouseArea { anchors.fill: parent }
+    }
+
+    Flickable {
+        id: scroller
+        visible: view.showsCard
+        anchors.centerIn: parent
+        width: Math.min(view.screenSize.width - 128, 760)
+        height: Math.min(contentHeight, view.screenSize.height - 128)
+        contentWidth: width
+        contentHeight: stack.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: stack
+            width: scroller.width
+            spacing: 12
+
+            Loader {
+                id: card
+                width: parent.width
+                active: view.showsCard
+                sourceComponent: view.model.card === OverlayModel.Question ? questionCard
+                                                                           : fallbackCard
+            }
+
+            EscHoldBar {
+                anchors.horizontalCenter: parent.horizontalCenter
+                progress: view.model.escProgress
+            }
+        }
+    }
+
+    Component {
+        id: questionCard
+        QuizView {
+            session: view.model.session
+            overlay: view.model
+        }
+    }
+    // The start-nag and rest-day cards take this place once they exist.
+    Component {
+        id: fallbackCard
+        FallbackCard {}
+    }
+}

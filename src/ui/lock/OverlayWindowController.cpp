@@ -1,0 +1,315 @@
+#include "ui/lock/OverlayWindowController.h"
+
+#include "platform/CoverWindows.h"
+#include "platform/KeyboardCapture.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <utility>
+
+OverlayWindowController::OverlayWindowController(Collaborators c, QObject* parent)
+    : QObject(parent), engine_(c.engine), covers_(c.covers), keyboard_(c.keyboard),
+      clock_(c.clock) {
+    // Screens that come, go or move rebuild every window, once per turn.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        screensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { screensChanged(); });
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    cancelEscHold();
+            });
+}
+
+OverlayWindowController::~OverlayWindowController() {
+    for (const QPointer<QQuickWindow>& window : std::as_const(windows_))
+        delete window.data();
+    for (const Fade& fade : fades_)
+        for (const QPointer<QQuickWindow>& window : fade.windows)
+            delete window.data();
+    for (const QPointer<QQuickWindow>& window : std::as_const(retired_))
+        delete window.data();
+}
+
+// Deleted on the next turn (it may be handling an event right now), or with
+// the controller, whichever comes first.
+void OverlayWindowController::retire(QQuickWindow* window) {
+    window->hide();
+    window->deleteLater();
+    retired_.removeAll(nullptr);
+    retired_.append(window);
+}
+
+void OverlayWindowController::watchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, [this] { screensChanged(); });
+}
+
+void OverlayWindowController::screensChanged() {
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildPending_ = false;
+            if (isShowing())
+                rebuildWindows();
+        },
+        Qt::QueuedConnection);
+}
+
+// MARK: - Presenting
+
+void OverlayWindowController::show(LockKind kind, QuizSession* session) {
+    model_.setKind(kind);
+    model_.setSession(session);
+    model_.setEscProgress(0);
+    suspended_ = false;
+    rebuildWindows();
+    stopMonitoring();
+    tracker_ = EscHoldTracker(holdSeconds);
+    startMonitoring();
+}
+
+void OverlayWindowController::hide() {
+    stopMonitoring();
+    const QList<QPointer<QQuickWindow>> old = windows_;
+    windows_.clear();
+    suspended_ = false;
+    routeKeyboard();
+    if (old.isEmpty()) {
+        model_.setSession(nullptr);
+        return;
+    }
+    for (const QPointer<QQuickWindow>& window : old) {
+        if (!window)
+            continue;
+        // Clicks pass through a lock that is going away.
+        covers_.setClickThrough(window, true);
+        window->setProperty("fading", true);
+    }
+    // Fades that ended are dropped here, never from inside their own timer.
+    fades_.remove_if([](const Fade& fade) { return !fade.timer.isActive(); });
+    auto fade = fades_.insert(fades_.end(), Fade{old, {}});
+    fade->timer = clock_.after(fadeDuration, [this, fade] {
+        const QList<QPointer<QQuickWindow>> faded = std::exchange(fade->windows, {});
+        for (const QPointer<QQuickWindow>& window : faded) {
+            if (!window)
+                continue;
+            retire(window);
+        }
+        // A lock shown again meanwhile keeps its session.
+        if (windows_.isEmpty())
+            model_.setSession(nullptr);
+    });
+}
+
+void OverlayWindowController::suspend() {
+    if (windows_.isEmpty() || suspended_)
+        return;
+    suspended_ = true;
+    stopMonitoring();
+    for (const QPointer<QQuickWindow>& window : std::as_const(windows_))
+        if (window)
+            window->hide();
+    routeKeyboard();
+}
+
+void OverlayWindowController::resume() {
+    if (!suspended_)
+        return;
+    suspended_ = false;
+    rebuildWindows();
+    stopMonitoring();
+    tracker_ = EscHoldTracker(holdSeconds);
+    startMonitoring();
+}
+
+QList<QQuickWindow*> OverlayWindowController::windows() const {
+    QList<QQuickWindow*> list;
+    for (const QPointer<QQuickWindow>& window : windows_)
+        if (window)
+            list.append(window);
+    return list;
+}
+
+QQuickWindow* OverlayWindowController::keyWindow() const {
+    QScreen* keyScreen = QGuiApplication::primaryScreen();
+    for (const QPointer<QQuickWindow>& window : windows_)
+        if (window && window->screen() == keyScreen)
+            return window;
+    return windows_.isEmpty() ? nullptr : windows_.first().data();
+}
+
+int OverlayWindowController::fadingWindowCount() const {
+    int count = 0;
+    for (const Fade& fade : fades_)
+        for (const QPointer<QQuickWindow>& window : fade.windows)
+            count += window ? 1 : 0;
+    return count;
+}
+
+QQuickWindow* OverlayWindowController::makeWindow(QScreen* screen, bool takesKeyboardFocus) {
+    if (!component_) {
+        component_ = std::make_unique<QQmlComponent>(&engine_);
+        component_->setData("import Tessilor\nOverlayWindow {}\n", QUrl());
+    }
+    if (component_->isError()) {
+        qWarning().noquote() << "Lock screen: the window cannot be made:"
+                             << component_->errorString();
+        return nullptr;
+    }
+    const QSize size = screen->geometry().size();
+    QObject* made = component_->createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(&model_)},
+         {QStringLiteral("takesKeyboardFocus"), takesKeyboardFocus},
+         {QStringLiteral("screenSize"), QSizeF(size)}});
+    auto* window = qobject_cast<QQuickWindow*>(made);
+    if (window == nullptr) {
+        qWarning().noquote() << "Lock screen: the window cannot be made:"
+                             << component_->errorString();
+        delete made;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    // Translucent only where something composites it; otherwise an opaque cover.
+    QSurfaceFormat format = window->format();
+    format.setAlphaBufferSize(model_.opaque() ? 0 : 8);
+    window->setFormat(format);
+    window->setScreen(screen);
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, !takesKeyboardFocus);
+    covers_.makeCovering(window, screen->geometry(), CoverWindows::Level::Shielding);
+    window->installEventFilter(this);
+    return window;
+}
+
+void OverlayWindowController::rebuildWindows() {
+    for (const QPointer<QQuickWindow>& window : std::as_const(windows_))
+        if (window)
+            retire(window);
+    windows_.clear();
+    model_.setOpaque(!covers_.hasCompositor());
+    QScreen* keyScreen = QGuiApplication::primaryScreen();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (keyScreen == nullptr && !screens.isEmpty())
+        keyScreen = screens.first();
+    for (QScreen* screen : screens)
+        if (QQuickWindow* window = makeWindow(screen, screen == keyScreen))
+            windows_.append(window);
+    presentWindows();
+}
+
+void OverlayWindowController::presentWindows() {
+    for (const QPointer<QQuickWindow>& window : std::as_const(windows_))
+        if (window)
+            window->show();
+    if (QQuickWindow* key = keyWindow())
+        key->requestActivate();
+    // A prompt over the lock stays above windows made after it.
+    if (prompt_) {
+        covers_.raise(prompt_);
+        prompt_->requestActivate();
+    }
+    routeKeyboard();
+}
+
+// The keyboard goes to the prompt while one is open, else to the key window.
+void OverlayWindowController::routeKeyboard() {
+    if (prompt_) {
+        keyboard_.setKeyWindow(prompt_);
+        return;
+    }
+    keyboard_.setKeyWindow(isShowing() ? keyWindow() : nullptr);
+}
+
+// MARK: - Keys and the Esc hold
+
+void OverlayWindowController::startMonitoring() {
+    monitoring_ = true;
+}
+
+void OverlayWindowController::stopMonitoring() {
+    monitoring_ = false;
+    escTimer_.cancel();
+}
+
+bool OverlayWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    return handleKeyEvent(static_cast<const QKeyEvent&>(*event));
+}
+
+bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
+    if (!monitoring_)
+        return false;
+    // Keys meant for a prompt over the lock never act on the lock.
+    if (prompt_)
+        return true;
+    const bool press = event.type() == QEvent::KeyPress;
+    if (event.key() != Qt::Key_Escape) {
+        if (press && model_.handleKey(event.key(), event.modifiers()))
+            return true;
+        return false;
+    }
+    if (press) {
+        // A key repeat never starts a hold again; it only keeps the timer alive.
+        if (!event.isAutoRepeat())
+            tracker_.press(clock_.now());
+        startEscTimer();
+        return true;
+    }
+    // X11 reports each repeat as a release and a press: only a real release ends the hold.
+    if (event.isAutoRepeat())
+        return true;
+    tracker_.release();
+    escTimer_.cancel();
+    model_.setEscProgress(0);
+    return true;
+}
+
+void OverlayWindowController::startEscTimer() {
+    if (escTimer_.isActive())
+        return;
+    escTimer_ = clock_.repeating(escTickInterval, [this] { escTick(); });
+}
+
+void OverlayWindowController::escTick() {
+    const QDateTime now = clock_.now();
+    model_.setEscProgress(tracker_.progress(now));
+    if (!tracker_.isComplete(now))
+        return;
+    tracker_.release();
+    escTimer_.cancel();
+    model_.setEscProgress(0);
+    onEscHold_();
+}
+
+void OverlayWindowController::cancelEscHold() {
+    tracker_.release();
+    escTimer_.cancel();
+    model_.setEscProgress(0);
+}
+
+void OverlayWindowController::promptOpened(QWindow* prompt) {
+    prompt_ = prompt;
+    cancelEscHold();
+    routeKeyboard();
+}
+
+void OverlayWindowController::promptClosed() {
+    prompt_ = nullptr;
+    routeKeyboard();
+    if (QQuickWindow* key = isShowing() ? keyWindow() : nullptr)
+        key->requestActivate();
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The header row: deck and unit, the buffer pill and the miss badge.
+RowLayout {
+    id: header
+
+    required property var session
+    readonly property int misses: session ? session.missCount : 0
+
+    spacing: 10
+
+    Text {
+        Layout.fillWidth: true
+        text: header.session ? LockCard.headerLabel(header.session.deck, header.session.card)
+                               .toUpperCase() : " · "
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        font.letterSpacing: 1.7
+        color: "#6b7280"
+    }
+    BufferPill {
+        rung: header.session ? header.session.tier : 0
+        rungBefore: header.session ? header.session.tierBefore : 0
+        table: header.session ? header.session.tierTable : []
+    }
+    Text {
+        text: "MISSED " + header.misses
+        font.pixelSize: 12
+        font.weight: header.misses < 1 ? Font.DemiBold : Font.Bold
+        font.letterSpacing: 1.0
+        color: header.misses < 1 ? "#9ca3af" : "#ba4949"
+    }
+}

@@ -1,0 +1,169 @@
+#include "ui/lock/OverlayFixture.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(OverlayTest, ShowCoversEveryScreenAboveEverythingAndHandsTheKeyboardToTheCardWindow) {
+    overlay.show(LockKind::interrupt, &makeSession());
+
+    const QList<QQuickWindow*> windows = overlay.windows();
+    ASSERT_EQ(windows.size(), QGuiApplication::screens().size());
+    for (QQuickWindow* window : windows) {
+        EXPECT_TRUE(window->isVisible());
+        const FakeCoverWindows::Window& cover = platform.coverWindows.windows.value(window);
+        EXPECT_EQ(cover.level, CoverWindows::Level::Shielding);
+        EXPECT_EQ(cover.covers, window->screen()->geometry());
+    }
+    EXPECT_EQ(overlay.keyWindow()->screen(), QGuiApplication::primaryScreen());
+    EXPECT_TRUE(overlay.keyWindow()->property("takesKeyboardFocus").toBool());
+    EXPECT_EQ(platform.keyboard.keyWindow, overlay.keyWindow());
+    EXPECT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.model().session(), session.get());
+    EXPECT_EQ(overlay.model().card(), OverlayModel::Card::Question);
+}
+
+TEST_F(OverlayTest, ShowingAgainReplacesTheWindowsAndStartsFromAnUnpressedHold) {
+    overlay.show(LockKind::interrupt, &makeSession());
+    QQuickWindow* first = overlay.keyWindow();
+    send(Qt::Key_Escape);
+    platform.clock.advance(1000ms);
+    ASSERT_GT(overlay.model().escProgress(), 0);
+
+    overlay.show(LockKind::sessionNag, nullptr);
+
+    EXPECT_NE(overlay.keyWindow(), first);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+    EXPECT_FALSE(overlay.tracker().isPressed());
+    EXPECT_EQ(overlay.model().card(), OverlayModel::Card::Fallback);
+    platform.clock.advance(5000ms);
+    EXPECT_EQ(overlay.model().escProgress(), 0); // the old hold's timer is gone
+}
+
+TEST_F(OverlayTest, HideFadesTheWindowsOutAndThenDropsTheSession) {
+    overlay.show(LockKind::interrupt, &makeSession());
+    QQuickWindow* window = overlay.keyWindow();
+
+    overlay.hide();
+
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_TRUE(window->property("fading").toBool());
+    EXPECT_TRUE(platform.coverWindows.windows.value(window).clickThrough);
+    EXPECT_EQ(platform.keyboard.keyWindow, nullptr);
+    EXPECT_EQ(overlay.model().session(), session.get()); // still drawn while it fades
+    platform.clock.advance(249ms);
+    EXPECT_GT(overlay.fadingWindowCount(), 0);
+    platform.clock.advance(1ms);
+    EXPECT_EQ(overlay.fadingWindowCount(), 0);
+    EXPECT_EQ(overlay.model().session(), nullptr);
+}
+
+TEST_F(OverlayTest, HideWithNothingShownOnlyDropsTheSession) {
+    overlay.model().setSession(&makeSession());
+    overlay.hide();
+    EXPECT_EQ(overlay.model().session(), nullptr);
+    EXPECT_EQ(overlay.fadingWindowCount(), 0);
+}
+
+TEST_F(OverlayTest, ALockShownWhileTheLastOneFadesKeepsItsWindowsAndSession) {
+    overlay.show(LockKind::interrupt, &makeSession());
+    overlay.hide();
+    platform.clock.advance(100ms);
+    overlay.show(LockKind::interrupt, session.get());
+    platform.clock.advance(300ms);
+
+    EXPECT_TRUE(overlay.isShowing());
+    EXPECT_TRUE(overlay.keyWindow()->isVisible());
+    EXPECT_EQ(overlay.model().session(), session.get());
+    EXPECT_EQ(overlay.fadingWindowCount(), 0);
+}
+
+TEST_F(OverlayTest, SuspendAndResumeActOnlyFromTheRightState) {
+    overlay.resume(); // nothing suspended
+    EXPECT_FALSE(overlay.isShowing());
+    overlay.suspend(); // nothing shown
+    EXPECT_FALSE(overlay.isSuspended());
+
+    overlay.show(LockKind::interrupt, &makeSession());
+    overlay.suspend();
+    QQuickWindow* window = overlay.keyWindow();
+    overlay.suspend();
+    EXPECT_TRUE(overlay.isSuspended());
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(overlay.keyWindow(), window); // kept, only ordered out
+    EXPECT_FALSE(send(Qt::Key_1));          // keys no longer act
+
+    overlay.resume();
+    EXPECT_TRUE(overlay.isShowing());
+    EXPECT_TRUE(overlay.keyWindow()->isVisible());
+    EXPECT_EQ(platform.keyboard.keyWindow, overlay.keyWindow());
+    EXPECT_EQ(overlay.model().session(), session.get());
+}
+
+TEST_F(OverlayTest, HoldingEscForFiveSecondsSkipsOnceAndANewHoldNeedsANewPress) {
+    int holds = 0;
+    overlay.setOnEscHold(nullptr, [&] { ++holds; });
+    overlay.show(LockKind::interrupt, &makeSession());
+
+    EXPECT_TRUE(send(Qt::Key_Escape));
+    platform.clock.advance(2500ms);
+    EXPECT_NEAR(overlay.model().escProgress(), 0.5, 0.011);
+    // Key repeats neither restart nor extend the hold; X11's repeat releases end nothing.
+    EXPECT_TRUE(send(Qt::Key_Escape, false, {}, true));
+    EXPECT_TRUE(send(Qt::Key_Escape, true, {}, true));
+    platform.clock.advance(2500ms);
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+
+    send(Qt::Key_Escape, true, {}, true); // still held after the skip
+    platform.clock.advance(6000ms);
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+}
+
+TEST_F(OverlayTest, AHoldEndsWithoutASkipWhenEscIsReleasedOrTessilorStopsBeingActive) {
+    int holds = 0;
+    overlay.setOnEscHold(nullptr, [&] { ++holds; });
+    overlay.show(LockKind::sessionNag, nullptr);
+
+    send(Qt::Key_Escape, true, Qt::ControlModifier); // Ctrl changes nothing for Esc
+    platform.clock.advance(3000ms);
+    EXPECT_GT(overlay.model().escProgress(), 0.5);
+    send(Qt::Key_Escape, false);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+
+    send(Qt::Key_Escape);
+    platform.clock.advance(4000ms);
+    overlay.cancelEscHold();
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+    platform.clock.advance(2000ms);
+    EXPECT_EQ(holds, 0);
+}
+
+TEST_F(OverlayTest, WhileAPromptHoldsTheKeyboardKeysNeverActOnTheLock) {
+    int holds = 0;
+    overlay.setOnEscHold(nullptr, [&] { ++holds; });
+    QuizSession& quiz = makeSession(AnswerMode::multipleChoice);
+    overlay.show(LockKind::interrupt, &quiz);
+    QWindow prompt;
+
+    overlay.promptOpened(&prompt);
+    EXPECT_EQ(platform.keyboard.keyWindow, &prompt);
+    send(Qt::Key_1);
+    send(Qt::Key_Escape);
+    platform.clock.advance(6000ms);
+    EXPECT_EQ(quiz.phaseKind(), QuizSession::PhaseKind::answering);
+    EXPECT_EQ(holds, 0);
+
+    overlay.promptClosed();
+    EXPECT_EQ(platform.keyboard.keyWindow, overlay.keyWindow());
+    EXPECT_TRUE(send(Qt::Key_1));
+    EXPECT_NE(quiz.phaseKind(), QuizSession::PhaseKind::answering);
+}
+
+} // namespace
