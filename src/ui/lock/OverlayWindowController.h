@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <functional>
@@ -20,7 +21,6 @@ class KeyboardCapture;
 class QKeyEvent;
 class QQmlComponent;
 class QQmlEngine;
-class QQuickWindow;
 class QScreen;
 
 // The lock on screen: one covering window per screen, above everything, the

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,7 +14,6 @@
 class CoverWindows;
 class QQmlComponent;
 class QQmlEngine;
-class QQuickWindow;
 class QWindow;
 
 // A small dialog over the lock that asks for a written reason before a
