@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -75,6 +76,9 @@ void ReasonPrompt::present(const QString& title, const QString& prompt,
     window->show();
     covers_.raise(window);
     window->requestActivate();
+    // Typing goes straight into the reason.
+    if (auto* editor = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("reasonEditor")))
+        editor->forceActiveFocus();
     emit opened(window);
 }
 

@@ -30,11 +30,6 @@ DialogChrome {
         id: field
         width: parent.width
         placeholder: "What came up?"
-        Component.onCompleted: {
-            const editor = field.children[1].children[0].contentItem
-            if (editor)
-                editor.forceActiveFocus()
-        }
     }
     Column {
         width: parent.width
