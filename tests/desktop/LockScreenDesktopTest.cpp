@@ -1,0 +1,225 @@
+#include "DesktopFixture.h"
+
+#include "app/AppServices.h"
+#include "app/LockScreen.h"
+#include "db/TempStore.h"
+#include "lock/LockController.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/Unit.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CoverWindows.h"
+#include "platform/x11/X11KeyboardGrab.h"
+#include "quiz/BackupWriting.h"
+#include "session/FakeSessionPresenter.h"
+#include "store/EventLog.h"
+#include "store/MigrationPlan.h"
+#include "store/StoreContainer.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class NoBackups final : public BackupWriting {
+public:
+    QString write(const QDateTime&) override { return QStringLiteral("/dev/null"); }
+};
+
+// Another application's window that counts the keys it is sent.
+class KeyWitness {
+public:
+    explicit KeyWitness(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
+        const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    ~KeyWitness() { xcb_disconnect(connection_); }
+    KeyWitness(const KeyWitness&) = delete;
+    KeyWitness& operator=(const KeyWitness&) = delete;
+
+    int keyPresses() {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        int presses = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            presses += (event->response_type & 0x7f) == XCB_KEY_PRESS;
+            std::free(event);
+        }
+        return presses;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The real lock screen on Xvfb with openbox: the covering windows and the
+// keyboard grab are the X11 ones; the rest of the desktop is faked so the
+// lock engages at once. One deck asks "Capital of France?", typed.
+class LockScreenDesktopTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        x11 = X11Connection::open();
+        ASSERT_TRUE(x11);
+        keyboard = std::make_unique<X11KeyboardGrab>(*x11, X11KeyboardGrab::qtConnection());
+        covers = std::make_unique<X11CoverWindows>(*x11, X11KeyboardGrab::qtConnection());
+        screen = std::make_unique<LockScreen>(
+            LockScreen::Desktop{engine, *covers, *keyboard, platform.clock});
+        services = std::make_unique<AppServices>(
+            store.open(),
+            AppServices::Desktop{platform.clock, [this] { return calendar; },
+                                 platform.systemSignals, platform.permission, platform.probes,
+                                 *keyboard, platform.presentation, platform.identity,
+                                 platform.notifications, platform.loginItem, platform.frontTab,
+                                 screen->overlay(), presenter,
+                                 [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); }});
+        screen->connectTo(*services);
+
+        ModelContext& context = services->context();
+        auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"),
+                              QStringLiteral("course"), QStringLiteral("Week"), std::nullopt, 1, 1,
+                              true, AnswerMode::typed, now());
+        context.insert(deck);
+        deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+        deck->setCurrentUnit(1, now());
+        auto* card = new Card(deck->id(), QStringLiteral("c1"), 1,
+                              QStringLiteral("Capital of France?"), {QStringLiteral("paris")},
+                              std::nullopt, std::nullopt, {});
+        card->setDeck(deck);
+        TessilorStore::appState(context)->setLastBackupAt(now());
+        context.save();
+    }
+    void TearDown() override {
+        services.reset();
+        screen.reset();
+        covers.reset();
+        keyboard.reset();
+    }
+    QDateTime now() { return platform.clock.now(); }
+
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
+        xcb_connection_t* c = desktop->xcb();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+        xcb_keycode_t found = 0;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int i = 0; i < count && found == 0; ++i)
+            if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + i);
+        std::free(mapping);
+        EXPECT_NE(found, 0) << "no key for keysym " << keysym;
+        return found;
+    }
+    void key(uint8_t type, xcb_keysym_t keysym) {
+        xcb_test_fake_input(desktop->xcb(), type, keycodeOf(keysym), XCB_CURRENT_TIME,
+                            desktop->root(), 0, 0, 0);
+        desktop->sync();
+    }
+    // Presses the modifiers, taps the key, lets go, and lets Tessilor read it.
+    void chord(std::initializer_list<xcb_keysym_t> modifiers, xcb_keysym_t keysym) {
+        for (const xcb_keysym_t modifier : modifiers)
+            key(XCB_KEY_PRESS, modifier);
+        key(XCB_KEY_PRESS, keysym);
+        key(XCB_KEY_RELEASE, keysym);
+        for (const xcb_keysym_t modifier : modifiers)
+            key(XCB_KEY_RELEASE, modifier);
+        runEventLoop(100ms);
+    }
+    uint32_t currentDesktop() {
+        xcb_connection_t* c = desktop->xcb();
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, desktop->root(), desktop->atom("_NET_CURRENT_DESKTOP"),
+                             XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        uint32_t value = 0;
+        if (reply != nullptr && xcb_get_property_value_length(reply) == 4)
+            value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
+    }
+
+    Calendar calendar{QTimeZone("Europe/Berlin")};
+    FakePlatform platform{calendar.instant(QDate(2025, 3, 10), QTime(9, 0))};
+    TempStore store{TessilorSchemaV4::models()};
+    QQmlEngine engine;
+    std::unique_ptr<X11Connection> x11;
+    std::unique_ptr<X11KeyboardGrab> keyboard;
+    std::unique_ptr<X11CoverWindows> covers;
+    std::unique_ptr<LockScreen> screen;
+    FakeSessionPresenter presenter;
+    std::unique_ptr<AppServices> services;
+};
+
+TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheRightAnswerClearsIt) {
+    // Two applications' windows, so a window switch would have somewhere to go.
+    const xcb_window_t second = desktop->show(aWindow().withGeometry({700, 200, 300, 300}));
+    const xcb_window_t other = desktop->show(aWindow().withGeometry({200, 200, 400, 300}));
+    desktop->activate(other);
+    KeyWitness witness(other);
+    KeyWitness secondWitness(second);
+    const uint32_t desktopBefore = currentDesktop();
+
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    ASSERT_TRUE(keyboard->isRunning());
+
+    // Every screen has its window, on top of everything there.
+    const QList<QQuickWindow*> windows = screen->overlay().windows();
+    ASSERT_EQ(windows.size(), QGuiApplication::screens().size());
+    for (QQuickWindow* window : windows) {
+        const auto id = xcb_window_t(window->winId());
+        ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(id); }));
+        EXPECT_EQ(desktop->rootGeometry(id), window->screen()->geometry());
+    }
+    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(screen->overlay().keyWindow()->winId()); }));
+
+    constexpr xcb_keysym_t alt = 0xffe9, control = 0xffe3, super = 0xffeb, tab = 0xff09,
+                           f4 = 0xffc1, right = 0xff53, left = 0xff51;
+    chord({alt}, tab);
+    chord({}, super);
+    chord({alt}, f4);
+    chord({control, alt}, right);
+    chord({control, alt}, left);
+    EXPECT_EQ(witness.keyPresses(), 0);
+    // No window switch, no window closed (the lock's own focus may show as none).
+    EXPECT_NE(desktop->activeWindow(), second);
+    EXPECT_TRUE(desktop->isViewable(other));
+    EXPECT_TRUE(desktop->isViewable(second));
+    EXPECT_EQ(currentDesktop(), desktopBefore);
+    EXPECT_TRUE(services->lock().phase().isEngaged());
+    for (QQuickWindow* window : windows)
+        EXPECT_TRUE(desktop->isViewable(xcb_window_t(window->winId())));
+
+    // The answer, typed on the keyboard, reaches the card's field.
+    for (const xcb_keysym_t letter : {'p', 'a', 'r', 'i', 's'})
+        chord({}, letter);
+    chord({}, 0xff0d); // Return
+    ASSERT_TRUE(waitUntil([&] {
+        return services->lock().session() != nullptr &&
+               services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
+    }));
+    platform.clock.advance(650ms);
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    EXPECT_FALSE(keyboard->isRunning());
+    platform.clock.advance(250ms);
+    EXPECT_TRUE(waitUntil([&] { return screen->overlay().fadingWindowCount() == 0; }));
+    EXPECT_EQ(witness.keyPresses(), 0);
+}
+
+} // namespace
