@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 namespace {
 
 constexpr qint64 maxMessage = 1 << 20;
@@ -90,13 +92,16 @@ bool SingleInstance::listen() {
         return false;
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                if (socket->bytesAvailable() > maxMessage)
+            // Read as it arrives: once the peer has gone the socket reads nothing.
+            auto received = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
+                received->append(socket->readAll());
+                if (received->size() > maxMessage)
                     socket->abort();
             });
-            connect(socket, &QLocalSocket::readChannelFinished, this, [this, socket] {
-                if (const std::optional<Request> request = parse(socket->readAll()))
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
+                socket->deleteLater();
+                if (const std::optional<Request> request = parse(*received))
                     emit requested(request->files, request->show);
             });
         }

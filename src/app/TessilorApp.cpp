@@ -1,13 +1,32 @@
 #include "app/TessilorApp.h"
-#include "platform/AppIdentity.h"
 
 #include "app/GalleryWindow.h"
+#include "app/Launcher.h"
 #include "app/QuitOnSignal.h"
+#include "app/SingleInstance.h"
+#include "platform/AppIdentity.h"
+#include "platform/LinuxPlatform.h"
 #include "ui/design/Typography.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QQmlEngine>
 
 namespace TessilorApp {
+
+namespace {
+
+// The JSON files named on the command line (the menu entry passes %F).
+QStringList filesToOpen(const QStringList& arguments) {
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            files.append(QFileInfo(argument).absoluteFilePath());
+    }
+    return files;
+}
+
+} // namespace
 
 int run(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,6 +38,28 @@ int run(int argc, char** argv) {
     Typography::registerBundledFonts();
     if (GalleryWindow::requested(argc, argv))
         return GalleryWindow::run();
+
+    const QStringList files = filesToOpen(QApplication::arguments());
+    SingleInstance instance;
+    // Tessilor runs already: it opens the files and shows its window.
+    if (instance.forwardToRunning(files))
+        return 0;
+    instance.listen();
+
+    QQmlEngine engine;
+    LinuxPlatform platform;
+    Launcher launcher(platform, engine);
+    QObject::connect(&instance, &SingleInstance::requested, &launcher,
+                     [&launcher](const QStringList& forwarded, bool show) {
+                         launcher.openFiles(forwarded);
+                         if (show && forwarded.isEmpty())
+                             launcher.showMainWindow();
+                     });
+    // Quit from the tray, a signal or the session's end: the session's windows
+    // go first, so hidden applications come back, then the engines stop.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher, [&launcher] { launcher.terminate(); });
+    launcher.launch();
+    launcher.openFiles(files);
     return QApplication::exec();
 }
 

@@ -1,0 +1,264 @@
+#include "app/Launcher.h"
+
+#include "app/AppServices.h"
+#include "app/FirstLaunchWindow.h"
+#include "app/Heartbeat.h"
+#include "app/LockScreen.h"
+#include "app/MainWindowController.h"
+#include "app/StatusItemController.h"
+#include "app/StoreFailureWindow.h"
+#include "app/StoreRecovery.h"
+#include "backup/BackupRestorer.h"
+#include "backup/BackupWriter.h"
+#include "db/ModelContext.h"
+#include "formats/BackupFile.h"
+#include "lock/LockController.h"
+#include "model/AppSettings.h"
+#include "platform/LinuxPlatform.h"
+#include "reminders/ReminderNotifier.h"
+#include "sabbath/SabbathEngine.h"
+#include "session/SessionEngine.h"
+#include "store/EventLog.h"
+#include "store/StoreContainer.h"
+#include "store/StoreFiles.h"
+#include "ui/session/SessionPresenter.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <QSystemTrayIcon>
+
+namespace {
+
+// The "treat today as Sunday" switch among the user's preferences.
+bool debugSunday() {
+    return QSettings().value(QStringLiteral("tessilor.debugSunday"), false).toBool();
+}
+
+} // namespace
+
+Launcher::Launcher(LinuxPlatform& platform, QQmlEngine& engine, QObject* parent)
+    : QObject(parent), platform_(platform), engine_(engine) {}
+
+Launcher::~Launcher() {
+    terminate();
+    // Windows and the tray read the container; they go first.
+    firstLaunchWindow_.reset();
+    mainWindow_.reset();
+    statusItem_.reset();
+    storeFailureWindow_.reset();
+    services_.reset();
+    presenter_.reset();
+    lockScreen_.reset();
+}
+
+std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext> context) {
+    const std::function<Calendar()> calendar = [] { return Calendar::system(); };
+    if (!lockScreen_)
+        lockScreen_ = std::make_unique<LockScreen>(LockScreen::Desktop{
+            engine_, platform_.coverWindows(), platform_.keyboard(), platform_.clock()});
+    if (!presenter_)
+        presenter_ = std::make_unique<SessionPresenter>(
+            SessionPresenter::collaborators(platform_, calendar));
+    auto services = std::make_unique<AppServices>(
+        std::move(context),
+        AppServices::Desktop{platform_.clock(), calendar, platform_.systemSignals(),
+                             platform_.permission(), platform_.probes(), platform_.keyboard(),
+                             platform_.presentation(), platform_.identity(),
+                             platform_.notifications(), platform_.loginItem(), platform_.frontTab(),
+                             lockScreen_->overlay(), *presenter_,
+                             [](ModelContext& store, EventLog& log) {
+                                 return std::make_unique<BackupWriter>(store, log);
+                             },
+                             debugSunday});
+    AppServices* raw = services.get();
+    lockScreen_->connectTo(*raw);
+    presenter_->onTapFailed = [raw] { raw->showPermissions(); };
+    raw->setShowOverrideDialog([this] { presenter_->showOverrideDialog(); });
+    raw->setShowPauseDialog([this] { presenter_->showPauseDialog(); });
+    return services;
+}
+
+void Launcher::launch() {
+    std::unique_ptr<ModelContext> context;
+    try {
+        context = TessilorStore::makeContainer();
+    } catch (const std::exception& error) {
+        handleStoreFailure(error);
+        return;
+    }
+    services_ = makeServices(std::move(context));
+    finishLaunching();
+}
+
+void Launcher::finishLaunching() {
+    AppServices& services = *services_;
+    LockController& lock = services.lock();
+    const auto showPermissions = [this] { showFirstLaunch(!platform_.permission().isTrusted()); };
+    services.setShowPermissions(showPermissions);
+    lock.setOnAccessibilityMissing(this, showPermissions);
+    services.setOpenMainWindow([this] { showMainWindow(); });
+    // The container's reload runs first, then the permissions window follows the lock.
+    lock.setOnPhaseChanged(this, [this] {
+        services_->reloadState();
+        lockPhaseChanged();
+    });
+
+    statusItem_ = std::make_unique<StatusItemController>(services, engine_);
+    bool trayShown = true;
+    try {
+        trayShown = TessilorStore::settings(services.context())->menuBarIcon();
+    } catch (const std::exception&) {
+        // Unreadable settings leave the tray item as it is.
+    }
+    if (trayShown)
+        statusItem_->show();
+    // Without a tray item (switched off, or a desktop without a tray) the
+    // window is how Tessilor is reached.
+    if (!trayShown || !QSystemTrayIcon::isSystemTrayAvailable())
+        showMainWindow();
+
+    try {
+        services.events().append(EventKind::appLaunched, std::nullopt, EventPayload::none(),
+                                 platform_.clock().now());
+        services.context().save();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The launch could not be logged: " + QString::fromUtf8(error.what());
+    }
+
+    services.heartbeat().start();
+    lock.start();
+    services.sessions().start();
+    services.sabbath().start();
+    // Notifications are kept by Tessilor itself on Linux: re-armed at every launch.
+    services.reminders().reschedule();
+    checkFirstLaunch();
+}
+
+void Launcher::checkFirstLaunch() {
+    const bool trusted = platform_.permission().isTrusted();
+    bool onboarded = false;
+    try {
+        onboarded = TessilorStore::settings(services_->context())->onboardingDone();
+    } catch (const std::exception&) {
+        onboarded = false;
+    }
+    if (!onboarded || !trusted)
+        showFirstLaunch(!trusted);
+}
+
+void Launcher::showFirstLaunch(bool highlight) {
+    if (!services_)
+        return;
+    bool firstRun = true;
+    try {
+        firstRun = !TessilorStore::settings(services_->context())->onboardingDone();
+    } catch (const std::exception&) {
+        firstRun = true;
+    }
+    if (!firstLaunchWindow_)
+        firstLaunchWindow_ = std::make_unique<FirstLaunchWindow>(*services_, engine_);
+    firstLaunchWindow_->close();
+    firstLaunchWindow_->show(highlight, [this, firstRun] { finishFirstLaunch(firstRun); });
+}
+
+void Launcher::finishFirstLaunch(bool firstRun) {
+    ModelContext& context = services_->context();
+    try {
+        AppSettings* settings = TessilorStore::settings(context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        context.save();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Onboarding could not be saved: " + QString::fromUtf8(error.what());
+    }
+    if (firstLaunchWindow_)
+        firstLaunchWindow_->close();
+    if (firstRun) {
+        showMainWindow();
+        mainWindow_->open(MainSection::deckBuilder);
+    }
+}
+
+void Launcher::lockPhaseChanged() {
+    // The permissions window steps aside while a lock covers the screens.
+    if (firstLaunchWindow_)
+        firstLaunchWindow_->setHiddenForLock(services_->lock().phase().isEngaged());
+}
+
+void Launcher::showMainWindow() {
+    if (!services_)
+        return;
+    if (!mainWindow_)
+        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_);
+    mainWindow_->show();
+}
+
+void Launcher::openFiles(const QStringList& files) {
+    if (!services_)
+        return;
+    for (const QString& file : files)
+        services_->importFile(file);
+}
+
+void Launcher::terminate() {
+    if (terminated_ || !services_)
+        return;
+    terminated_ = true;
+    // Hidden applications come back and minimised windows are restored
+    // before anything else stops.
+    services_->sessionPresenter().dismiss();
+    services_->heartbeat().stop();
+    services_->lock().stop();
+    services_->sessions().stop();
+    services_->sabbath().stop();
+}
+
+void Launcher::handleStoreFailure(const std::exception& error) {
+    std::optional<QString> storePath;
+    try {
+        storePath = TessilorStore::storeURL();
+    } catch (const std::exception&) {
+        storePath.reset();
+    }
+    const QDateTime now = platform_.clock().now();
+    const StoreRecovery::Failure failure = StoreRecovery::handleFailure(
+        error, storePath, now, Calendar::system(),
+        [now](const QString& text) { TessilorStore::logError(text, now); });
+    storeFailureWindow_ = std::make_unique<StoreFailureWindow>(
+        engine_, failure.detail, failure.backupPath,
+        [this](const QString& file) { QMetaObject::invokeMethod(this, [this, file] { recover(file); }, Qt::QueuedConnection); },
+        [this] { QMetaObject::invokeMethod(this, [this] { recover(std::nullopt); }, Qt::QueuedConnection); });
+    storeFailureWindow_->show();
+}
+
+void Launcher::recover(const std::optional<QString>& backupFile) {
+    const QDateTime now = platform_.clock().now();
+    const auto log = [now](const QString& text) { TessilorStore::logError(text, now); };
+    try {
+        const QString storePath = TessilorStore::storeURL();
+        StoreRecovery::Steps steps{
+            [](const QString& file) { BackupFile::read(file); },
+            [] { return TessilorStore::makeContainer(); },
+            [now](const QString& file, ModelContext& context) {
+                EventLog events(context);
+                BackupRestorer::restoreFile(file, context, events, now);
+            }};
+        StoreRecovery::Recovered recovered =
+            StoreRecovery::recover(backupFile, storePath, now, Calendar::system(), steps, log);
+        storeFailureWindow_.reset();
+        services_ = makeServices(std::move(recovered.context));
+        finishLaunching();
+    } catch (const StoreRecovery::RecoveryFailed& failed) {
+        storeFailureWindow_.reset();
+        try {
+            std::rethrow_exception(failed.cause());
+        } catch (const std::exception& cause) {
+            handleStoreFailure(cause);
+        }
+    } catch (const std::exception& error) {
+        // The store's place could not be worked out: nothing was touched.
+        log(QStringLiteral("Recovery failed, nothing was replaced: ") + StoreRecovery::describe(error));
+        storeFailureWindow_.reset();
+        handleStoreFailure(error);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class AppServices;
+class LinuxPlatform;
+class MainWindowController;
+class FirstLaunchWindow;
+class LockScreen;
+class QQmlEngine;
+class SessionPresenter;
+class StatusItemController;
+class StoreFailureWindow;
+
+// Starts Tessilor once the application object exists: opens the store and
+// builds the service container (or, when the store cannot be opened, shows
+// the recovery window and starts nothing), installs the callbacks only the
+// application can serve, puts the item in the tray, logs the launch, starts
+// the engines in order and opens the permissions window when something is
+// missing. It routes files handed to Tessilor into the import queue and, at
+// the end, takes the session's windows down before it stops the engines.
+class Launcher final : public QObject {
+    Q_OBJECT
+public:
+    Launcher(LinuxPlatform& platform, QQmlEngine& engine, QObject* parent = nullptr);
+    ~Launcher() override;
+
+    void launch();
+    // JSON files handed on the command line, by a second start or by the desktop.
+    void openFiles(const QStringList& files);
+    // A second start asked for the window.
+    void showMainWindow();
+    // Leaving: hidden applications come back first, then the engines stop.
+    void terminate();
+
+    AppServices* services() const { return services_.get(); }
+
+private:
+    void finishLaunching();
+    void checkFirstLaunch();
+    void showFirstLaunch(bool highlight);
+    void finishFirstLaunch(bool firstRun);
+    void lockPhaseChanged();
+    void handleStoreFailure(const std::exception& error);
+    void recover(const std::optional<QString>& backupFile);
+    std::unique_ptr<AppServices> makeServices(std::unique_ptr<class ModelContext> context);
+
+    LinuxPlatform& platform_;
+    QQmlEngine& engine_;
+    std::unique_ptr<LockScreen> lockScreen_;
+    std::unique_ptr<SessionPresenter> presenter_;
+    std::unique_ptr<AppServices> services_;
+    std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<MainWindowController> mainWindow_;
+    std::unique_ptr<StoreFailureWindow> storeFailureWindow_;
+    std::unique_ptr<FirstLaunchWindow> firstLaunchWindow_;
+    bool terminated_ = false;
+};
