@@ -2,6 +2,7 @@
 // cards, 1,000,000 review logs and 1,000,000 events. Reports the time and the
 // peak resident memory of each step (VmHWM, reset before the step).
 // Run: build/bench/tessilor_bench --benchmark_filter=Backup
+// TESSILOR_BENCH_BACKUP_DIVISOR=10 shrinks every count tenfold (for profiling).
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
@@ -15,13 +16,19 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
-constexpr int cardCount = 100'000;
-constexpr int reviewCount = 1'000'000;
-constexpr int eventCount = 1'000'000;
+int divisor() {
+    static const int value = std::max(1, qEnvironmentVariableIntValue("TESSILOR_BENCH_BACKUP_DIVISOR"));
+    return value;
+}
+
+const int cardCount = 100'000 / divisor();
+const int reviewCount = 1'000'000 / divisor();
+const int eventCount = 1'000'000 / divisor();
 const QDateTime historyStart(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
 constexpr qint64 historySpanMs = 2LL * 365 * 86'400'000;
 
@@ -82,15 +89,19 @@ struct LargeStore {
         }
         SqliteStatement event = db.prepare(QStringLiteral(
             "INSERT INTO \"Event\" (\"id\", \"timestamp\", \"kindRaw\", \"payload\") VALUES (?, ?, ?, ?)"));
-        const QByteArray answered = EventPayload::cardAnswered(
-            QStringLiteral("12"), QStringLiteral("bench"), ReviewResult::correct, 1500,
-            ReviewContext::interrupt).encoded();
+        // Answers each carry their own payload, as in a real log.
+        const auto answered = [](int i) {
+            return EventPayload::cardAnswered(QString::number(i % cardCount), QStringLiteral("bench"),
+                                              i % 4 == 0 ? ReviewResult::missed : ReviewResult::correct,
+                                              500 + i % 4000, ReviewContext::interrupt)
+                .encoded();
+        };
         const QByteArray none = EventPayload().encoded();
         for (int i = 0; i < eventCount; ++i) {
             event.bind(1, QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
             event.bind(2, historyStart.toMSecsSinceEpoch() + historySpanMs / eventCount * i);
             event.bind(3, i % 3 == 0 ? QStringLiteral("cardAnswered") : QStringLiteral("interruptCleared"));
-            event.bind(4, i % 3 == 0 ? answered : none);
+            event.bind(4, i % 3 == 0 ? answered(i) : none);
             event.run();
             event.reset();
         }

@@ -27,7 +27,6 @@
 
 namespace {
 
-// Many rows repeat a few texts (kinds, card keys): one copy each.
 class TextPool {
 public:
     QString operator()(const QString& text) {
@@ -177,26 +176,29 @@ BackupFile::OccurrenceEntry occurrenceEntry(const OccurrenceRecord& record,
     return e;
 }
 
-QList<BackupFile::ReviewLogEntry> reviewEntries(ModelContext& context) {
-    QList<BackupFile::ReviewLogEntry> entries;
-    TextPool keys;
+// The review log, oldest first, one entry at a time.
+void forEachReview(ModelContext& context,
+                   const std::function<void(const BackupFile::ReviewLogEntry&)>& visit) {
+    BackupFile::ReviewLogEntry entry;
     context.forEachValues(
         ReviewLog::schema(), QStringLiteral("timestamp"),
         {QStringLiteral("cardKey"), QStringLiteral("timestamp"), QStringLiteral("resultRaw"),
          QStringLiteral("responseMs"), QStringLiteral("contextRaw")},
         [&](const QList<QVariant>& row) {
-            entries.append({keys(row[0].toString()), row[1].toDateTime(),
-                            row[2].toString() == QLatin1String("correct") ? ReviewResult::correct
-                                                                           : ReviewResult::missed,
-                            row[3].toLongLong(),
-                            enumFromRaw(row[4].toString(), ReviewContext::manual)});
+            entry.cardId = row[0].toString();
+            entry.timestamp = row[1].toDateTime();
+            entry.result = row[2].toString() == QLatin1String("correct") ? ReviewResult::correct
+                                                                          : ReviewResult::missed;
+            entry.responseMs = row[3].toLongLong();
+            entry.context = enumFromRaw(row[4].toString(), ReviewContext::manual);
+            visit(entry);
         });
-    return entries;
 }
 
-QList<BackupFile::EventEntry> eventEntries(ModelContext& context) {
-    QList<BackupFile::EventEntry> entries;
-    TextPool kinds;
+// The event log, oldest first, one stored event at a time.
+void forEachEvent(ModelContext& context,
+                  const std::function<void(const BackupFile::StoredEvent&)>& visit) {
+    BackupFile::StoredEvent event;
     context.forEachValues(
         Event::schema(), QStringLiteral("timestamp"),
         {QStringLiteral("id"), QStringLiteral("timestamp"), QStringLiteral("kindRaw"),
@@ -204,19 +206,20 @@ QList<BackupFile::EventEntry> eventEntries(ModelContext& context) {
         [&](const QList<QVariant>& row) {
             // Ids go out in the standard upper-case form; a stored id that is
             // not a UUID is carried as it is (the restore gives it a new one).
-            QString id = row[0].toString();
-            if (!QUuid::fromString(id).isNull())
-                id = id.toUpper();
-            entries.append(BackupFile::EventEntry::fromStored(
-                std::move(id), row[1].toDateTime(), kinds(row[2].toString()),
-                optionalText(row[3]), row[4].toByteArray()));
+            event.id = row[0].toString();
+            if (!QUuid::fromString(event.id).isNull())
+                event.id = event.id.toUpper();
+            event.timestamp = row[1].toDateTime();
+            event.kind = row[2].toString();
+            event.reason = optionalText(row[3]);
+            event.payload = row[4].toByteArray();
+            visit(event);
         });
-    return entries;
 }
 
 } // namespace
 
-BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
+BackupFile BackupWriter::makeSummary(const QDateTime& at) const {
     AppSettings* settings = TessilorStore::settings(context_);
     const QList<Deck*> decks = TessilorStore::decks(context_);
     AppState* state = TessilorStore::appState(context_);
@@ -246,9 +249,6 @@ BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
             backup.reminderAcknowledgements.insert(reminder->id(), reminder->acknowledged());
     }
 
-    backup.reviewLogs = reviewEntries(context_);
-    backup.events = eventEntries(context_);
-
     QHash<QString, QList<const BlockRecord*>> blocksByOccurrence;
     for (const BlockRecord* record : context_.fetch<BlockRecord>()) {
         if (const auto occurrence = record->occurrenceID())
@@ -273,5 +273,25 @@ BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
     backup.settings = settings->settingsFile(decks);
     backup.state = {state->tierIndex(), state->nextInterruptAt(), state->lastBackupAt(),
                     state->lastHeartbeatAt(), state->recentlyAskedKeys()};
+    return backup;
+}
+
+BackupFile::HistoryRows BackupWriter::historyRows() const {
+    return {[this](const auto& visit) { forEachReview(context_, visit); },
+            [this](const auto& visit) { forEachEvent(context_, visit); }};
+}
+
+BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
+    BackupFile backup = makeSummary(at);
+    const BackupFile::HistoryRows rows = historyRows();
+    TextPool texts; // many rows repeat a few texts (kinds, card keys): one copy each
+    rows.reviewLogs([&](const BackupFile::ReviewLogEntry& entry) {
+        backup.reviewLogs.append(entry);
+        backup.reviewLogs.back().cardId = texts(entry.cardId);
+    });
+    rows.events([&](const BackupFile::StoredEvent& e) {
+        backup.events.append(BackupFile::EventEntry::fromStored(e.id, e.timestamp, texts(e.kind),
+                                                                e.reason, e.payload));
+    });
     return backup;
 }

@@ -4,6 +4,7 @@
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "db/RowAppender.h"
+#include "formats/BackupHistory.h"
 #include "formats/UnsupportedVersionError.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -21,20 +22,38 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// Marks in the card lookup by key text: not looked up yet; no such card.
+constexpr qint64 unknownCard = -2;
+constexpr qint64 noCard = -1;
+
+// An enumeration's raw text in UTF-8, made once per case.
+template <typename E>
+QByteArrayView rawUtf8(E value) {
+    static const auto texts = [] {
+        std::array<QByteArray, enumCaseCount<E>()> all;
+        for (const E c : allCases<E>())
+            all[std::size_t(c)] = rawValue(c).toUtf8();
+        return all;
+    }();
+    return texts[std::size_t(value)];
+}
 
 // Reports the share done, never going back.
 class ProgressMeter {
 public:
-    ProgressMeter(const BackupRestorer::Progress& report, const BackupFile& backup)
+    ProgressMeter(const BackupRestorer::Progress& report, const BackupHistory& history)
         : report_(report),
           // Histories dominate the work; every other step counts as one row each.
-          total_(double(backup.reviewLogs.size() + backup.events.size()) + 16) {}
+          total_(double(history.reviews().size() + history.events().size()) + 16) {}
 
     void advance(qsizetype rows = 1) {
         done_ += double(rows);
@@ -217,23 +236,25 @@ void restoreState(const BackupFile::AppStateSnapshot& snapshot, ModelContext& co
 
 // The histories are appended as rows inside the unit's save: millions of
 // answers and events need no record object each.
-void appendHistories(const BackupFile& backup, ModelContext& context, ProgressMeter& meter,
+void appendHistories(const BackupHistory& history, ModelContext& context, ProgressMeter& meter,
                      QStringList& notes) {
     QHash<QString, qint64> cardIds; // store key to persistent id, the first card of a key
     for (const QList<QVariant>& row :
          context.fetchValues(Card::schema(), {}, {QStringLiteral("key"), QStringLiteral("pk")}))
         if (!cardIds.contains(row[0].toString()))
             cardIds.insert(row[0].toString(), row[1].toLongLong());
+    // Card keys are pooled texts: look each one up once.
+    QList<qint64> cardOfText(history.textCount(), unknownCard);
 
     // Ids repeated within the backup get new ones, so no event is lost; an
     // id already stored is that very event, and stays as stored.
     QSet<QUuid> seen;
-    seen.reserve(backup.events.size());
+    seen.reserve(history.events().size());
     qsizetype renamed = 0;
     QList<QUuid> eventIds;
-    eventIds.reserve(backup.events.size());
-    for (const BackupFile::EventEntry& entry : backup.events) {
-        QUuid id = QUuid::fromString(entry.id);
+    eventIds.reserve(history.events().size());
+    for (const BackupHistory::Event& event : history.events()) {
+        QUuid id = event.idText >= 0 ? QUuid::fromString(history.text(event.idText)) : event.id;
         if (id.isNull() || seen.contains(id)) {
             if (!id.isNull())
                 ++renamed;
@@ -242,23 +263,50 @@ void appendHistories(const BackupFile& backup, ModelContext& context, ProgressMe
         seen.insert(id);
         eventIds.append(id);
     }
+    seen = {};
     if (renamed > 0)
         notes.append(QString::number(renamed) +
                      QStringLiteral(" events shared an id with an earlier one and got new ids."));
 
     context.appendWithNextSave(
         {&ReviewLog::schema(), &Event::schema()},
-        [&backup, cardIds = std::move(cardIds), eventIds = std::move(eventIds),
-         &meter](SqliteDatabase& database) {
+        [&history, cardIds = std::move(cardIds), cardOfText = std::move(cardOfText),
+         eventIds = std::move(eventIds), &meter](SqliteDatabase& database) mutable {
+            // Pooled texts (card keys, kinds) are encoded once each.
+            QList<QByteArray> utf8(history.textCount());
+            const auto textOf = [&](qint32 index) -> const QByteArray& {
+                QByteArray& text = utf8[index];
+                if (text.isNull())
+                    text = history.text(index).toUtf8();
+                return text;
+            };
+            // Binding a row needs a bigger page cache than the default once
+            // the indexes outgrow it; it is given back afterwards.
+            const qint64 cacheSize =
+                database.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+            database.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+            const auto restoreCache = qScopeGuard([&] {
+                database.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
+            });
+
             RowAppender reviews(database, ReviewLog::schema(),
                                 {QStringLiteral("cardKey"), QStringLiteral("timestamp"),
                                  QStringLiteral("resultRaw"), QStringLiteral("responseMs"),
                                  QStringLiteral("contextRaw"), QStringLiteral("card")});
-            for (const BackupFile::ReviewLogEntry& e : backup.reviewLogs) {
-                const auto card = cardIds.constFind(e.cardId);
-                reviews.append({e.cardId, e.timestamp, rawValue(e.result), e.responseMs,
-                                rawValue(e.context),
-                                card == cardIds.cend() ? QVariant() : QVariant(*card)});
+            for (const BackupHistory::Review& e : history.reviews()) {
+                qint64& card = cardOfText[e.cardKey];
+                if (card == unknownCard)
+                    card = cardIds.value(history.text(e.cardKey), noCard);
+                reviews.bindText(0, textOf(e.cardKey));
+                reviews.bindInteger(1, e.timestampMs);
+                reviews.bindText(2, rawUtf8(e.result));
+                reviews.bindInteger(3, e.responseMs);
+                reviews.bindText(4, rawUtf8(e.context));
+                if (card == noCard)
+                    reviews.bindNull(5);
+                else
+                    reviews.bindInteger(5, card);
+                reviews.insertBound();
                 meter.advance();
             }
             RowAppender events(database, Event::schema(),
@@ -266,10 +314,17 @@ void appendHistories(const BackupFile& backup, ModelContext& context, ProgressMe
                                 QStringLiteral("kindRaw"), QStringLiteral("reason"),
                                 QStringLiteral("payload")},
                                true);
-            for (qsizetype i = 0; i < backup.events.size(); ++i) {
-                const BackupFile::EventEntry& e = backup.events[i];
-                events.append({eventIds[i].toString(QUuid::WithoutBraces), e.timestamp, e.kind,
-                               e.reason ? QVariant(*e.reason) : QVariant(), e.storedPayload()});
+            for (qsizetype i = 0; i < history.events().size(); ++i) {
+                const BackupHistory::Event& e = history.events()[i];
+                events.bindText(0, eventIds[i].toByteArray(QUuid::WithoutBraces));
+                events.bindInteger(1, e.timestampMs);
+                events.bindText(2, textOf(e.kind));
+                if (e.reason >= 0)
+                    events.bindText(3, textOf(e.reason));
+                else
+                    events.bindNull(3);
+                events.bindBytes(4, history.storedPayload(e));
+                events.insertBound();
                 meter.advance();
             }
         });
@@ -279,9 +334,12 @@ void appendHistories(const BackupFile& backup, ModelContext& context, ProgressMe
 
 namespace BackupRestorer {
 
-QStringList restore(const BackupFile& backup, ModelContext& context, EventLog& events,
-                    const QDateTime& now, const Progress& progress) {
-    ProgressMeter meter(progress, backup);
+namespace {
+
+QStringList restoreWith(const BackupFile& backup, const BackupHistory& history,
+                        ModelContext& context, EventLog& events, const QDateTime& now,
+                        const Progress& progress) {
+    ProgressMeter meter(progress, history);
     QStringList notes;
     UnitOfWork unit(context);
 
@@ -307,15 +365,37 @@ QStringList restore(const BackupFile& backup, ModelContext& context, EventLog& e
     restoreState(backup.state, context);
     meter.advance();
 
-    appendHistories(backup, context, meter, notes);
+    appendHistories(history, context, meter, notes);
     unit.commit();
     meter.finish();
     return notes;
 }
 
+} // namespace
+
+QStringList restore(const BackupFile& backup, ModelContext& context, EventLog& events,
+                    const QDateTime& now, const Progress& progress) {
+    BackupHistory history;
+    for (const BackupFile::ReviewLogEntry& entry : backup.reviewLogs)
+        history.addReview(entry);
+    for (const BackupFile::EventEntry& entry : backup.events)
+        history.addEvent(entry);
+    return restoreWith(backup, history, context, events, now, progress);
+}
+
 QStringList restoreFile(const QString& path, ModelContext& context, EventLog& events,
                         const QDateTime& now, const Progress& progress) {
-    return restore(BackupFile::read(path), context, events, now, progress);
+    // Reading and checking the whole file comes first and touches nothing;
+    // it is counted as the first share of the work.
+    constexpr double readingShare = 0.4;
+    const Progress reading = progress ? Progress([&](double share) { progress(share * readingShare); })
+                                      : Progress();
+    const Progress writing =
+        progress ? Progress([&](double share) { progress(readingShare + share * (1 - readingShare)); })
+                 : Progress();
+    BackupHistory history;
+    const BackupFile backup = BackupFile::read(path, history, reading);
+    return restoreWith(backup, history, context, events, now, writing);
 }
 
 } // namespace BackupRestorer

@@ -53,7 +53,9 @@ QString BackupWriter::fileName(const QDateTime& at, const Calendar& calendar) {
 }
 
 QString BackupWriter::write(const QDateTime& at, const std::optional<QString>& folder) {
-    const BackupFile backup = makeBackup(at);
+    // The histories go from the store's rows straight into the file.
+    const BackupFile backup = makeSummary(at);
+    const BackupFile::HistoryRows rows = historyRows();
     const QString directory = folder ? *folder : backupsDirectory(documentsFolder_);
     const QString name = fileName(at, calendar_);
     const QString path = QDir(directory).filePath(name);
@@ -64,7 +66,7 @@ QString BackupWriter::write(const QDateTime& at, const std::optional<QString>& f
     if (!file.open(QIODevice::WriteOnly))
         throw fileError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
     try {
-        backup.writeTo(file);
+        backup.writeTo(file, &rows);
     } catch (...) {
         file.cancelWriting();
         throw;

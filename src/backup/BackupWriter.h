@@ -49,6 +49,10 @@ public:
                             const QDateTime& now);
 
 private:
+    // Everything but the two histories, which are read row by row.
+    BackupFile makeSummary(const QDateTime& at) const;
+    BackupFile::HistoryRows historyRows() const;
+
     ModelContext& context_;
     EventLog& events_;
     QString documentsFolder_;

@@ -35,6 +35,10 @@ RowAppender::RowAppender(SqliteDatabase& database, const RecordSchema& entity, Q
 bool RowAppender::append(const QList<QVariant>& values) {
     for (qsizetype i = 0; i < fields_.size(); ++i)
         insert_.bind(int(i) + 1, SchemaSql::toColumn(*fields_[i], values.value(i)));
+    return insertBound();
+}
+
+bool RowAppender::insertBound() {
     insert_.run();
     insert_.reset();
     return sqlite3_changes(database_.handle()) > 0;

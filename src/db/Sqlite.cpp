@@ -70,6 +70,34 @@ void SqliteStatement::bind(int position, const QVariant& value) {
         throw sqliteError(db_, rc, QStringLiteral("bind"));
 }
 
+void SqliteStatement::bindInt64(int position, qint64 value) {
+    const int rc = sqlite3_bind_int64(stmt_, position, value);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db_, rc, QStringLiteral("bind"));
+}
+
+void SqliteStatement::bindText(int position, QByteArrayView utf8) {
+    const int rc = sqlite3_bind_text64(stmt_, position, utf8.data(), sqlite3_uint64(utf8.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db_, rc, QStringLiteral("bind"));
+}
+
+void SqliteStatement::bindBlob(int position, QByteArrayView bytes) {
+    // An empty blob is still a blob, not NULL.
+    static const char none = 0;
+    const int rc = sqlite3_bind_blob64(stmt_, position, bytes.isEmpty() ? &none : bytes.data(),
+                                       sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db_, rc, QStringLiteral("bind"));
+}
+
+void SqliteStatement::bindNull(int position) {
+    const int rc = sqlite3_bind_null(stmt_, position);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db_, rc, QStringLiteral("bind"));
+}
+
 bool SqliteStatement::next() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)

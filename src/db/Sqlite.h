@@ -3,6 +3,7 @@
 #include "db/StoreError.h"
 
 #include <QString>
+#include <QByteArrayView>
 #include <QVariant>
 
 #include <functional>
@@ -23,6 +24,11 @@ public:
 
     // Null, bool, integers, doubles, QString and QByteArray; an invalid QVariant binds NULL.
     void bind(int position, const QVariant& value);
+    // Values already in their column form, for rows bound by the million.
+    void bindInt64(int position, qint64 value);
+    void bindText(int position, QByteArrayView utf8);
+    void bindBlob(int position, QByteArrayView bytes);
+    void bindNull(int position);
     // Steps once; true while a row is available.
     bool next();
     // Runs to completion, ignoring rows.

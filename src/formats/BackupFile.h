@@ -18,7 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class BackupHistory;
 
 // backup.json: the whole study state in one document. The settings, each
 // deck, the schedule and the reminders travel as their own file values; what
@@ -220,17 +223,45 @@ struct BackupFile {
     // Any whole number is taken as the version here; read() checks it.
     static BackupFile fromJson(const QJsonValue& value, const QString& path = {});
 
+    // An event as the store holds it, for writing without an entry.
+    struct StoredEvent {
+        QString id;
+        QDateTime timestamp;
+        QString kind;
+        std::optional<QString> reason;
+        QByteArray payload;
+    };
+    // The two histories handed to writeTo row by row, in file order, in
+    // place of the lists: each function calls its visitor once per row.
+    struct HistoryRows {
+        std::function<void(const std::function<void(const ReviewLogEntry&)>&)> reviewLogs;
+        std::function<void(const std::function<void(const StoredEvent&)>&)> events;
+    };
+
     // The document as the shared encoder writes it, byte for byte, written
-    // piece by piece to `device`, so that a large history is never held twice
-    // in memory. Throws std::runtime_error when a write fails.
-    void writeTo(QIODevice& device) const;
+    // piece by piece to `device`, so that a large history is never held
+    // in memory. With `rows`, the histories come from them, not from the
+    // lists. Throws std::runtime_error when a write fails.
+    void writeTo(QIODevice& device, const HistoryRows* rows = nullptr) const;
     QByteArray encoded() const;
 
-    // Reads a backup document: DecodingError for bytes that are not one
-    // (located by its path), UnsupportedVersionError for a version other
-    // than 1 and 2, checked after the whole document has decoded.
-    static BackupFile decode(const QByteArray& bytes);
-    // The same for a file; a file that cannot be read throws
-    // std::runtime_error naming it.
+    // Reads a backup document from `device` in one pass, never holding its
+    // text whole: everything but the two histories into the value (whose
+    // review and event lists stay empty), the histories into `history` as
+    // compact rows. DecodingError for text that is not a backup (located by
+    // its path, or by its line for JSON syntax; the first fault in the text
+    // is reported), UnsupportedVersionError for a version other than 1 and
+    // 2, checked after the whole document has decoded. `progress` hears the
+    // share of the bytes read, from 0 to 1. The text is read `blockSize`
+    // bytes at a time.
+    static constexpr qint64 readBlockSize = 4 << 20;
+    static BackupFile readFrom(QIODevice& device, BackupHistory& history,
+                               const std::function<void(double)>& progress = {},
+                               qint64 blockSize = readBlockSize);
+    // The same into one value.
+    static BackupFile decode(const QByteArray& bytes, qint64 blockSize = readBlockSize);
+    // A file that cannot be opened throws std::runtime_error naming it.
     static BackupFile read(const QString& path);
+    static BackupFile read(const QString& path, BackupHistory& history,
+                           const std::function<void(double)>& progress = {});
 };

@@ -3,7 +3,8 @@
 #include "core/DecodingError.h"
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
-#include "formats/UnsupportedVersionError.h"
+#include "formats/BackupHistory.h"
+#include "formats/BackupJsonText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -33,15 +34,29 @@ std::optional<QList<T>> optionalListOf(const JsonObjectReader& r, QStringView ke
 // a top-level list) at a time. Each piece is encoded by the shared encoder on
 // its own and indented to its depth, which gives the bytes the encoder gives
 // for the whole document: strings never hold a raw line break, so indenting
-// every line after the first is exact.
+// every line after the first is exact. The histories' elements are printed
+// straight as bytes (BackupHistoryText), to the same effect. Output goes to
+// the device in large chunks.
 class PieceWriter {
 public:
-    explicit PieceWriter(QIODevice& device) : device_(device) {}
+    explicit PieceWriter(QIODevice& device) : device_(device) { buffer_.reserve(chunkSize + 4096); }
+    QByteArray& buffer() { return buffer_; }
 
     void put(const QByteArray& bytes) {
-        if (device_.write(bytes) != bytes.size())
+        buffer_.append(bytes);
+        flushIfFull();
+    }
+
+    void flushIfFull() {
+        if (buffer_.size() >= chunkSize)
+            flush();
+    }
+
+    void flush() {
+        if (device_.write(buffer_) != buffer_.size())
             throw std::runtime_error(
                 QStringLiteral("Could not write the backup: %1").arg(device_.errorString()).toStdString());
+        buffer_.clear();
     }
 
     void value(const QJsonValue& value, int depth) {
@@ -51,26 +66,48 @@ public:
         put(text);
     }
 
-    // A list written element by element; `element(i)` gives the i-th.
-    void list(qsizetype count, const std::function<QJsonValue(qsizetype)>& element, int depth) {
+    // A list written element by element: `elements` calls its visitor once
+    // per element, which appends the element's text to the buffer.
+    void list(const std::function<void(const std::function<void(const std::function<void(QByteArray&)>&)>&)>& elements,
+              int depth) {
         const QByteArray inner(4 * (depth + 1), ' ');
+        bool first = true;
         put("[\n");
-        for (qsizetype i = 0; i < count; ++i) {
-            put(inner);
-            value(element(i), depth + 1);
-            put(i + 1 < count ? ",\n" : "\n");
-        }
+        elements([&](const std::function<void(QByteArray&)>& appendElement) {
+            if (!first)
+                buffer_.append(",\n");
+            first = false;
+            buffer_.append(inner);
+            appendElement(buffer_);
+            flushIfFull();
+        });
+        if (!first)
+            put("\n");
         put(QByteArray(4 * depth, ' ') + "]");
     }
 
 private:
+    static constexpr qsizetype chunkSize = 1 << 20;
     QIODevice& device_;
+    QByteArray buffer_;
     JsonEncoder encoder_ = JSONCoding::encoder();
 };
 
+using AppendElement = std::function<void(QByteArray&)>;
+using ElementVisitor = std::function<void(const AppendElement&)>;
+
+// The elements of a list through the shared encoder; a large element (a
+// deck of many cards) is printed member by member.
 template <typename T>
-std::function<QJsonValue(qsizetype)> elementsOf(const QList<T>& items) {
-    return [&items](qsizetype i) -> QJsonValue { return items[i].toJson(); };
+std::function<void(const ElementVisitor&)> elementsOf(const QList<T>& items, int depth,
+                                                      PieceWriter& writer) {
+    return [&items, depth, &writer](const ElementVisitor& visit) {
+        for (const T& item : items)
+            visit([&](QByteArray& out) {
+                BackupJsonText::appendPretty(out, item.toJson(), depth,
+                                             [&writer] { writer.flushIfFull(); });
+            });
+    };
 }
 
 QJsonObject acknowledgementsJson(const QMap<QString, QList<QDateTime>>& acknowledgements) {
@@ -89,16 +126,6 @@ QJsonObject sessionStatesJson(const QMap<QString, BackupFile::SessionState>& sta
     for (auto it = states.cbegin(); it != states.cend(); ++it)
         json.insert(it.key(), it.value().toJson());
     return json;
-}
-
-// The line of a JSON syntax error: the line of the last character before the
-// reported offset that is not white space (the offset itself often lies past
-// the line break that follows the faulty token).
-qsizetype lineOfOffset(const QByteArray& bytes, qsizetype offset) {
-    qsizetype end = std::min(offset, bytes.size());
-    while (end > 0 && QChar::isSpace(uchar(bytes[end - 1])))
-        --end;
-    return bytes.left(std::max<qsizetype>(end - 1, 0)).count('\n') + 1;
 }
 
 } // namespace
@@ -151,8 +178,34 @@ BackupFile BackupFile::fromJson(const QJsonValue& value, const QString& path) {
     return file;
 }
 
-void BackupFile::writeTo(QIODevice& device) const {
+void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
     PieceWriter out(device);
+    constexpr int elementDepth = 2;
+    const std::function<void(const ElementVisitor&)> reviewElements =
+        [&](const ElementVisitor& visit) {
+            const auto one = [&](const ReviewLogEntry& entry) {
+                visit([&](QByteArray& text) { BackupHistoryText::appendReview(text, entry, elementDepth); });
+            };
+            if (rows)
+                rows->reviewLogs(one);
+            else
+                for (const ReviewLogEntry& entry : reviewLogs)
+                    one(entry);
+        };
+    const std::function<void(const ElementVisitor&)> eventElements =
+        [&](const ElementVisitor& visit) {
+            if (rows) {
+                rows->events([&](const StoredEvent& e) {
+                    visit([&](QByteArray& text) {
+                        BackupHistoryText::appendEvent(text, e.id, e.timestamp, e.kind, e.reason,
+                                                       e.payload, elementDepth);
+                    });
+                });
+                return;
+            }
+            for (const EventEntry& entry : events)
+                visit([&](QByteArray& text) { BackupHistoryText::appendEvent(text, entry, elementDepth); });
+        };
     // Every member under its key, in the encoder's (sorted) key order.
     const std::function<void()> none;
     struct Member {
@@ -161,14 +214,14 @@ void BackupFile::writeTo(QIODevice& device) const {
     };
     const QList<Member> members{
         {"createdAt", [&] { out.value(JSONCoding::date(createdAt), 1); }},
-        {"decks", [&] { out.list(decks.size(), elementsOf(decks), 1); }},
-        {"drafts", drafts ? std::function<void()>([&] { out.list(drafts->size(), elementsOf(*drafts), 1); }) : none},
-        {"events", [&] { out.list(events.size(), elementsOf(events), 1); }},
-        {"occurrences", occurrences ? std::function<void()>([&] { out.list(occurrences->size(), elementsOf(*occurrences), 1); }) : none},
-        {"overrides", overrides ? std::function<void()>([&] { out.list(overrides->size(), elementsOf(*overrides), 1); }) : none},
+        {"decks", [&] { out.list(elementsOf(decks, elementDepth, out), 1); }},
+        {"drafts", drafts ? std::function<void()>([&] { out.list(elementsOf(*drafts, elementDepth, out), 1); }) : none},
+        {"events", [&] { out.list(eventElements, 1); }},
+        {"occurrences", occurrences ? std::function<void()>([&] { out.list(elementsOf(*occurrences, elementDepth, out), 1); }) : none},
+        {"overrides", overrides ? std::function<void()>([&] { out.list(elementsOf(*overrides, elementDepth, out), 1); }) : none},
         {"reminderAcknowledgements", [&] { out.value(acknowledgementsJson(reminderAcknowledgements), 1); }},
         {"reminders", [&] { out.value(reminders.toJson(), 1); }},
-        {"reviewLogs", [&] { out.list(reviewLogs.size(), elementsOf(reviewLogs), 1); }},
+        {"reviewLogs", [&] { out.list(reviewElements, 1); }},
         {"schedule", [&] { out.value(schedule.toJson(), 1); }},
         {"sessionStates", [&] { out.value(sessionStatesJson(sessionStates), 1); }},
         {"settings", [&] { out.value(settings.toJson(), 1); }},
@@ -187,6 +240,7 @@ void BackupFile::writeTo(QIODevice& device) const {
         member.write();
     }
     out.put("\n}");
+    out.flush();
 }
 
 QByteArray BackupFile::encoded() const {
@@ -197,30 +251,3 @@ QByteArray BackupFile::encoded() const {
     return bytes;
 }
 
-BackupFile BackupFile::decode(const QByteArray& bytes) {
-    QJsonParseError error{};
-    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, QString(),
-                            QStringLiteral("The file is not valid JSON: %1 near line %2.")
-                                .arg(error.errorString())
-                                .arg(lineOfOffset(bytes, error.offset)));
-    if (!document.isObject())
-        throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
-                            QStringLiteral("The file does not hold one JSON object."));
-    BackupFile file = fromJson(document.object());
-    document = {};
-    if (file.version < oldestVersion || file.version > currentVersion)
-        throw UnsupportedVersionError(QStringLiteral("backup.json"), file.version,
-                                      {oldestVersion, currentVersion});
-    return file;
-}
-
-BackupFile BackupFile::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Could not read %1: %2")
-                                     .arg(QFileInfo(path).fileName(), file.errorString())
-                                     .toStdString());
-    return decode(file.readAll());
-}

@@ -140,6 +140,15 @@ TEST(BackupFile, PieceByPieceWritingGivesTheSharedEncodersBytes) {
     BackupFile file;
     file.createdAt = QDateTime(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC);
     file.decks.append(BackupFile::Deck{});
+    // A deck large enough to be printed member by member.
+    BackupFile::Deck large;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("c%1/\u00e9").arg(i);
+        large.file.cards.append({id, i % 3, "p\n\"q\"", "a", QStringList{"b"}, std::nullopt, "h", {}});
+        large.cardStats.insert(id, {i, i, 0, 1, file.createdAt, std::nullopt, FSRSState::initial()});
+        large.unitStatuses.insert(i, UnitStatus::done);
+    }
+    file.decks.append(large);
     file.reviewLogs = {BackupFile::ReviewLogEntry{"5:latin/c1", file.createdAt},
                        BackupFile::ReviewLogEntry{"5:latin/a/b", file.createdAt}};
     file.events = {BackupFile::EventEntry::fromStored("A", file.createdAt, "escHold", "why",

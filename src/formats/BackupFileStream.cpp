@@ -1,0 +1,312 @@
+// Reading backup.json in one pass over its bytes: the top-level object member
+// by member, the two long histories element by element.
+#include "formats/BackupFile.h"
+
+#include "core/DecodingError.h"
+#include "core/JsonRead.h"
+#include "formats/BackupHistory.h"
+#include "formats/UnsupportedVersionError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+[[noreturn]] void syntaxError(const QString& what, qint64 line) {
+    throw DecodingError(DecodingError::Kind::dataCorrupted, QString(),
+                        QStringLiteral("The file is not valid JSON: %1 near line %2.").arg(what).arg(line));
+}
+
+// The line of a fault Qt found at `offset` in `piece`, which starts on line
+// `firstLine`: the line of the last character before the offset that is not
+// white space (the offset itself often lies past the line break that follows
+// the faulty token).
+qint64 lineInPiece(const QByteArray& piece, qsizetype offset, qint64 firstLine) {
+    qsizetype end = std::min(offset, piece.size());
+    while (end > 0 && QChar::isSpace(uchar(piece[end - 1])))
+        --end;
+    return firstLine + piece.left(std::max<qsizetype>(end - 1, 0)).count('\n');
+}
+
+// The bytes of a device, read in large blocks, with the line counted.
+class JsonStream {
+public:
+    JsonStream(QIODevice& device, const std::function<void(double)>& progress, qint64 blockSize)
+        : device_(device), progress_(progress), blockSize_(blockSize),
+          total_(device.isSequential() ? 0 : device.size()) {}
+
+    qint64 line() const { return line_; }
+
+    // The next byte, or -1 at the end.
+    int peek() {
+        if (at_ == buffer_.size() && !fill())
+            return -1;
+        return uchar(buffer_.constData()[at_]);
+    }
+
+    void advance() {
+        if (buffer_.constData()[at_] == '\n')
+            ++line_;
+        ++at_;
+    }
+
+    void skipSpace() {
+        for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
+            advance();
+    }
+
+    void expect(char c, const char* what) {
+        skipSpace();
+        if (peek() != uchar(c))
+            syntaxError(QString::fromLatin1(what), line_);
+        advance();
+    }
+
+    // Appends the bytes of one JSON value to `out`, without checking more
+    // than where it ends; its reader checks the rest. Scans the buffer in
+    // place and copies whole runs.
+    void captureValue(QByteArray& out) {
+        const int first = peek();
+        if (first < 0)
+            return;
+        const bool nested = first == '{' || first == '[';
+        const bool string = first == '"';
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+        bool started = false;
+        while (true) {
+            if (at_ == buffer_.size() && !fill()) {
+                if (nested || string)
+                    syntaxError(string || inString ? QStringLiteral("unterminated string")
+                                : first == '{'    ? QStringLiteral("unterminated object")
+                                                  : QStringLiteral("unterminated array"),
+                                line_);
+                return;
+            }
+            const char* const data = buffer_.constData();
+            const qsizetype size = buffer_.size();
+            qsizetype i = at_;
+            bool done = false;
+            for (; i < size && !done; ++i) {
+                const char c = data[i];
+                if (c == '\n')
+                    ++line_;
+                if (inString) {
+                    if (escaped)
+                        escaped = false;
+                    else if (c == '\\')
+                        escaped = true;
+                    else if (c == '"') {
+                        inString = false;
+                        done = string;
+                    }
+                } else if (c == '"') {
+                    inString = true;
+                } else if (nested) {
+                    if (c == '{' || c == '[')
+                        ++depth;
+                    else if ((c == '}' || c == ']') && --depth == 0)
+                        done = true;
+                } else if (!string && (started || i > at_) &&
+                           (c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n' ||
+                            c == '\r' || c == '\t')) {
+                    // A literal or a number ends before its delimiter.
+                    if (c == '\n')
+                        --line_;
+                    out.append(data + at_, i - at_);
+                    at_ = i;
+                    return;
+                }
+            }
+            out.append(data + at_, i - at_);
+            at_ = i;
+            started = true;
+            if (done)
+                return;
+        }
+    }
+
+    // Past the end of the device.
+    bool atEnd() {
+        skipSpace();
+        return peek() < 0;
+    }
+
+private:
+    bool fill() {
+        buffer_ = device_.read(blockSize_);
+        at_ = 0;
+        read_ += buffer_.size();
+        if (progress_ && total_ > 0)
+            progress_(std::min(1.0, double(read_) / double(total_)));
+        return !buffer_.isEmpty();
+    }
+
+    QIODevice& device_;
+    const std::function<void(double)>& progress_;
+    qint64 blockSize_;
+    qint64 total_;
+    qint64 read_ = 0;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+    qint64 line_ = 1;
+};
+
+// One value read whole by Qt's reader; a syntax error is located by line.
+QJsonValue parsedPiece(const QByteArray& piece, qint64 firstLine) {
+    QJsonParseError error{};
+    const QByteArray wrapped = '[' + piece + ']';
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError)
+        syntaxError(error.errorString(), lineInPiece(wrapped, error.offset, firstLine));
+    return document.array().at(0);
+}
+
+// The elements of a history list, each read and added as it comes.
+void readHistory(JsonStream& in, const QString& key, BackupHistory& history) {
+    const bool reviews = key == QLatin1String("reviewLogs");
+    if (reviews)
+        history.clearReviews();
+    else
+        history.clearEvents();
+    in.advance(); // [
+    in.skipSpace();
+    if (in.peek() == ']') {
+        in.advance();
+        return;
+    }
+    QByteArray element;
+    for (qsizetype index = 0;; ++index) {
+        in.skipSpace();
+        element.clear();
+        const qint64 line = in.line();
+        in.captureValue(element);
+        QJsonParseError syntax{};
+        const QString path = JsonRead::indexPath(key, index);
+        const bool read = reviews ? history.readReview(element, path, syntax)
+                                  : history.readEvent(element, path, syntax);
+        if (!read)
+            syntaxError(syntax.errorString(), lineInPiece('[' + element + ']', syntax.offset, line));
+        in.skipSpace();
+        const int c = in.peek();
+        in.skipSpace();
+        if (c == ']') {
+            in.advance();
+            return;
+        }
+        if (c != ',')
+            syntaxError(QStringLiteral("missing value separator"), in.line());
+        in.advance();
+    }
+}
+
+} // namespace
+
+BackupFile BackupFile::readFrom(QIODevice& device, BackupHistory& history,
+                                const std::function<void(double)>& progress, qint64 blockSize) {
+    JsonStream in(device, progress, std::max<qint64>(1, blockSize));
+    in.skipSpace();
+    if (in.peek() != '{') {
+        // Not an object: valid JSON of another kind, or none at all.
+        QByteArray rest;
+        const qint64 line = in.line();
+        while (in.peek() >= 0)
+            in.captureValue(rest);
+        if (rest.isEmpty())
+            syntaxError(QStringLiteral("illegal value"), line);
+        parsedPiece(rest, line);
+        throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
+                            QStringLiteral("The file does not hold one JSON object."));
+    }
+    in.advance();
+    // Everything but the histories is small: read it whole, then as a value.
+    QJsonObject small;
+    in.skipSpace();
+    if (in.peek() == '}') {
+        in.advance();
+    } else {
+        QByteArray piece;
+        while (true) {
+            in.skipSpace();
+            if (in.peek() != '"')
+                syntaxError(QStringLiteral("missing object key"), in.line());
+            piece.clear();
+            qint64 line = in.line();
+            in.captureValue(piece);
+            const QString key = parsedPiece(piece, line).toString();
+            in.expect(':', "missing name separator");
+            in.skipSpace();
+            if ((key == QLatin1String("reviewLogs") || key == QLatin1String("events")) &&
+                in.peek() == '[') {
+                readHistory(in, key, history);
+                small.insert(key, QJsonArray());
+            } else {
+                piece.clear();
+                line = in.line();
+                in.captureValue(piece);
+                small.insert(key, parsedPiece(piece, line));
+            }
+            in.skipSpace();
+            const int c = in.peek();
+            if (c == '}') {
+                in.advance();
+                break;
+            }
+            if (c != ',')
+                syntaxError(QStringLiteral("unterminated object"), in.line());
+            in.advance();
+        }
+    }
+    if (!in.atEnd())
+        syntaxError(QStringLiteral("garbage at the end of the document"), in.line());
+
+    BackupFile file = fromJson(small);
+    if (file.version < oldestVersion || file.version > currentVersion)
+        throw UnsupportedVersionError(QStringLiteral("backup.json"), file.version,
+                                      {oldestVersion, currentVersion});
+    return file;
+}
+
+namespace {
+
+BackupFile withLists(BackupFile file, const BackupHistory& history) {
+    file.reviewLogs.reserve(history.reviews().size());
+    for (const BackupHistory::Review& review : history.reviews())
+        file.reviewLogs.append(history.reviewEntry(review));
+    file.events.reserve(history.events().size());
+    for (const BackupHistory::Event& event : history.events())
+        file.events.append(history.eventEntry(event));
+    return file;
+}
+
+} // namespace
+
+BackupFile BackupFile::decode(const QByteArray& bytes, qint64 blockSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BackupHistory history;
+    BackupFile file = readFrom(buffer, history, {}, blockSize);
+    return withLists(std::move(file), history);
+}
+
+BackupFile BackupFile::read(const QString& path, BackupHistory& history,
+                            const std::function<void(double)>& progress) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Could not read %1: %2")
+                                     .arg(QFileInfo(path).fileName(), file.errorString())
+                                     .toStdString());
+    return readFrom(file, history, progress);
+}
+
+BackupFile BackupFile::read(const QString& path) {
+    BackupHistory history;
+    BackupFile file = read(path, history);
+    return withLists(std::move(file), history);
+}

@@ -1,0 +1,262 @@
+#include "formats/BackupHistory.h"
+
+#include "core/JSONCoding.h"
+#include "formats/BackupJsonText.h"
+#include "formats/BackupPayloadText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <array>
+
+namespace {
+
+using BackupJsonText::FlatObject;
+using BackupJsonText::Member;
+
+QString latin1(QByteArrayView text) {
+    return QString::fromLatin1(text.data(), text.size());
+}
+
+template <typename E>
+std::optional<E> caseNamed(const Member* m) {
+    if (!m || m->kind != Member::Kind::string)
+        return std::nullopt;
+    for (const E value : allCases<E>())
+        if (QLatin1StringView(m->value.data(), m->value.size()) == rawValue(value))
+            return value;
+    return std::nullopt;
+}
+
+std::optional<qint64> dateOf(const Member* m) {
+    if (!m || m->kind != Member::Kind::string)
+        return std::nullopt;
+    return BackupJsonText::plainDateMs(m->value);
+}
+
+const Member* stringMember(const FlatObject& o, const char* key) {
+    const Member* m = o.find(key);
+    return m && m->kind == Member::Kind::string ? m : nullptr;
+}
+
+// The id form the writer uses: upper-case hexadecimal in 8-4-4-4-12 groups.
+bool isWrittenUuid(QByteArrayView text) {
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// One element through the full JSON reader; null after a syntax error.
+std::optional<QJsonValue> parsed(const QByteArray& json, QJsonParseError& syntax) {
+    const QJsonDocument document = QJsonDocument::fromJson('[' + json + ']', &syntax);
+    if (syntax.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+using BackupJsonText::appendIndent;
+
+void appendKey(QByteArray& out, const char* key, int depth) {
+    appendIndent(out, depth);
+    out.append('"').append(key).append("\": ");
+}
+
+// An enumeration's raw text as a JSON string, made once per case.
+template <typename E>
+const QByteArray& quoted(E value) {
+    static const auto texts = [] {
+        std::array<QByteArray, enumCaseCount<E>()> all;
+        for (const E c : allCases<E>())
+            all[std::size_t(c)] = '"' + rawValue(c).toLatin1() + '"';
+        return all;
+    }();
+    return texts[std::size_t(value)];
+}
+
+// Any entry through the shared encoder, indented to its depth (strings
+// never hold a raw line break, so every line break is layout).
+void appendEncoded(QByteArray& out, const QJsonObject& json, int depth) {
+    QByteArray text = JSONCoding::encoder().encode(json);
+    text.replace('\n', '\n' + QByteArray(4 * depth, ' '));
+    out.append(text);
+}
+
+} // namespace
+
+qint32 BackupHistory::pooled(const QString& text) {
+    const auto found = textIndex_.constFind(text);
+    if (found != textIndex_.cend())
+        return *found;
+    const auto index = qint32(texts_.size());
+    texts_.append(text);
+    textIndex_.insert(text, index);
+    return index;
+}
+
+void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {
+    reviews_.append({entry.timestamp.toMSecsSinceEpoch(), entry.responseMs, pooled(entry.cardId),
+                     entry.result, entry.context});
+}
+
+void BackupHistory::addEvent(QByteArrayView id, qint64 timestampMs, const QString& kind,
+                             const std::optional<QString>& reason, QByteArrayView storedPayload) {
+    Event event;
+    if (isWrittenUuid(id))
+        event.id = QUuid::fromString(QLatin1StringView(id.data(), id.size()));
+    if (event.id.isNull())
+        event.idText = pooled(QString::fromUtf8(id.data(), id.size()));
+    event.timestampMs = timestampMs;
+    event.kind = pooled(kind);
+    if (reason)
+        event.reason = pooled(*reason);
+    event.payloadAt = payloads_.size();
+    event.payloadSize = qint32(storedPayload.size());
+    payloads_.append(storedPayload);
+    events_.append(event);
+}
+
+void BackupHistory::addEvent(const BackupFile::EventEntry& entry) {
+    addEvent(entry.id.toUtf8(), entry.timestamp.toMSecsSinceEpoch(), entry.kind, entry.reason,
+             entry.storedPayload());
+}
+
+QString BackupHistory::idText(const Event& event) const {
+    if (event.idText >= 0)
+        return texts_[event.idText];
+    return event.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+BackupFile::ReviewLogEntry BackupHistory::reviewEntry(const Review& review) const {
+    return {texts_[review.cardKey], QDateTime::fromMSecsSinceEpoch(review.timestampMs, Qt::UTC),
+            review.result, review.responseMs, review.context};
+}
+
+BackupFile::EventEntry BackupHistory::eventEntry(const Event& event) const {
+    return BackupFile::EventEntry::fromStored(
+        idText(event), QDateTime::fromMSecsSinceEpoch(event.timestampMs, Qt::UTC),
+        texts_[event.kind],
+        event.reason >= 0 ? std::optional<QString>(texts_[event.reason]) : std::nullopt,
+        storedPayload(event).toByteArray());
+}
+
+bool BackupHistory::readReview(const QByteArray& json, const QString& path,
+                               QJsonParseError& syntax) {
+    FlatObject o;
+    if (o.parse(json) && o.size() == 5) {
+        const Member* cardId = stringMember(o, "cardId");
+        const auto context = caseNamed<ReviewContext>(o.find("context"));
+        const Member* responseMs = o.find("responseMs");
+        const auto result = caseNamed<ReviewResult>(o.find("result"));
+        const auto timestamp = dateOf(o.find("timestamp"));
+        if (cardId && context && responseMs && responseMs->kind == Member::Kind::integer &&
+            result && timestamp) {
+            reviews_.append({*timestamp, *BackupJsonText::plainInteger(responseMs->value),
+                             pooled(latin1(cardId->value)), *result, *context});
+            return true;
+        }
+    }
+    const auto value = parsed(json, syntax);
+    if (!value)
+        return false;
+    addReview(BackupFile::ReviewLogEntry::fromJson(*value, path));
+    return true;
+}
+
+bool BackupHistory::readEvent(const QByteArray& json, const QString& path,
+                              QJsonParseError& syntax) {
+    FlatObject o;
+    if (o.parse(json) && (o.size() == 4 || o.size() == 5)) {
+        const Member* id = stringMember(o, "id");
+        const Member* kind = stringMember(o, "kind");
+        const Member* reason = stringMember(o, "reason");
+        const Member* payload = o.find("payload");
+        const auto timestamp = dateOf(o.find("timestamp"));
+        if (id && kind && timestamp && payload && payload->kind == Member::Kind::object &&
+            (o.size() == 4 || reason)) {
+            if (const auto stored = BackupPayloadText::storedFromText(payload->value)) {
+                addEvent(id->value, *timestamp, latin1(kind->value),
+                         reason ? std::optional<QString>(latin1(reason->value)) : std::nullopt,
+                         *stored);
+                return true;
+            }
+        }
+    }
+    const auto value = parsed(json, syntax);
+    if (!value)
+        return false;
+    addEvent(BackupFile::EventEntry::fromJson(*value, path));
+    return true;
+}
+
+namespace BackupHistoryText {
+
+void appendReview(QByteArray& out, const BackupFile::ReviewLogEntry& entry, int depth) {
+    out.append("{\n");
+    appendKey(out, "cardId", depth + 1);
+    BackupJsonText::appendString(out, entry.cardId);
+    out.append(",\n");
+    appendKey(out, "context", depth + 1);
+    out.append(quoted(entry.context));
+    out.append(",\n");
+    appendKey(out, "responseMs", depth + 1);
+    BackupJsonText::appendInteger(out, entry.responseMs);
+    out.append(",\n");
+    appendKey(out, "result", depth + 1);
+    out.append(quoted(entry.result));
+    out.append(",\n");
+    appendKey(out, "timestamp", depth + 1);
+    BackupJsonText::appendDate(out, entry.timestamp);
+    out.append('\n');
+    appendIndent(out, depth);
+    out.append('}');
+}
+
+void appendEvent(QByteArray& out, const QString& id, const QDateTime& timestamp,
+                 const QString& kind, const std::optional<QString>& reason,
+                 const QByteArray& storedPayload, int depth) {
+    const qsizetype start = out.size();
+    out.append("{\n");
+    appendKey(out, "id", depth + 1);
+    BackupJsonText::appendString(out, id);
+    out.append(",\n");
+    appendKey(out, "kind", depth + 1);
+    BackupJsonText::appendString(out, kind);
+    out.append(",\n");
+    appendKey(out, "payload", depth + 1);
+    if (!BackupPayloadText::appendPrettyFromStored(out, storedPayload, depth + 1)) {
+        out.truncate(start);
+        appendEncoded(out,
+                      BackupFile::EventEntry::fromStored(id, timestamp, kind, reason, storedPayload)
+                          .toJson(),
+                      depth);
+        return;
+    }
+    out.append(",\n");
+    if (reason) {
+        appendKey(out, "reason", depth + 1);
+        BackupJsonText::appendString(out, *reason);
+        out.append(",\n");
+    }
+    appendKey(out, "timestamp", depth + 1);
+    BackupJsonText::appendDate(out, timestamp);
+    out.append('\n');
+    appendIndent(out, depth);
+    out.append('}');
+}
+
+void appendEvent(QByteArray& out, const BackupFile::EventEntry& entry, int depth) {
+    if (entry.payloadData) {
+        appendEncoded(out, entry.toJson(), depth);
+        return;
+    }
+    appendEvent(out, entry.id, entry.timestamp, entry.kind, entry.reason, entry.payload.encoded(),
+                depth);
+}
+
+} // namespace BackupHistoryText

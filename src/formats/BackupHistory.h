@@ -1,0 +1,90 @@
+#pragma once
+
+#include "formats/BackupFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QJsonParseError>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+// The two long lists of a backup, the review log and the event log, as
+// compact rows: what a restore binds, a few dozen bytes a row, with repeated
+// texts (card keys, kinds) kept once. A million answers and a million events
+// fit in well under 200 MB this way.
+class BackupHistory {
+public:
+    struct Review {
+        qint64 timestampMs = 0;
+        qint64 responseMs = 0;
+        qint32 cardKey = 0; // into texts()
+        ReviewResult result = ReviewResult::correct;
+        ReviewContext context = ReviewContext::interrupt;
+    };
+    struct Event {
+        QUuid id;            // null when the id text is not the writer's form
+        qint32 idText = -1;  // the id as written, when it is not that form
+        qint32 kind = 0;     // into texts()
+        qint32 reason = -1;  // into texts(); -1 when there is none
+        qint32 payloadSize = 0;
+        qint64 payloadAt = 0; // into payloads(): the stored payload bytes
+        qint64 timestampMs = 0;
+    };
+
+    void addReview(const BackupFile::ReviewLogEntry& entry);
+    void addEvent(const BackupFile::EventEntry& entry);
+    void addEvent(QByteArrayView id, qint64 timestampMs, const QString& kind,
+                  const std::optional<QString>& reason, QByteArrayView storedPayload);
+    // The rows of a list that appears again in a file are replaced.
+    void clearReviews() { reviews_.clear(); }
+    void clearEvents() { events_.clear(); }
+
+    const QList<Review>& reviews() const { return reviews_; }
+    const QList<Event>& events() const { return events_; }
+    const QString& text(qint32 index) const { return texts_[index]; }
+    qsizetype textCount() const { return texts_.size(); }
+    QByteArrayView storedPayload(const Event& event) const {
+        return QByteArrayView(payloads_).sliced(event.payloadAt, event.payloadSize);
+    }
+    // The id as the entry carried it.
+    QString idText(const Event& event) const;
+
+    // The rows as entries again.
+    BackupFile::ReviewLogEntry reviewEntry(const Review& review) const;
+    BackupFile::EventEntry eventEntry(const Event& event) const;
+
+    // Reads one element of "reviewLogs" or "events" (its JSON text) and adds
+    // it. Plain elements are read here directly; any other goes through the
+    // entry's own reader, whose DecodingError (at `path`) passes through.
+    // False when the text is not JSON at all, with Qt's error in `syntax`.
+    bool readReview(const QByteArray& json, const QString& path, QJsonParseError& syntax);
+    bool readEvent(const QByteArray& json, const QString& path, QJsonParseError& syntax);
+
+private:
+    qint32 pooled(const QString& text);
+
+    QList<Review> reviews_;
+    QList<Event> events_;
+    QStringList texts_;
+    QHash<QString, qint32> textIndex_;
+    QByteArray payloads_;
+};
+
+// The text of one history entry as the shared encoder prints it nested at
+// `depth` (as an element of a top-level list: depth 2), byte for byte.
+namespace BackupHistoryText {
+
+void appendReview(QByteArray& out, const BackupFile::ReviewLogEntry& entry, int depth);
+// A stored event: its payload bytes are written as they are when they are a
+// payload this version stores, else the entry carries them as it always does.
+void appendEvent(QByteArray& out, const QString& id, const QDateTime& timestamp,
+                 const QString& kind, const std::optional<QString>& reason,
+                 const QByteArray& storedPayload, int depth);
+void appendEvent(QByteArray& out, const BackupFile::EventEntry& entry, int depth);
+
+} // namespace BackupHistoryText
