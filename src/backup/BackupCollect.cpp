@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -176,6 +177,20 @@ BackupFile::OccurrenceEntry occurrenceEntry(const OccurrenceRecord& record,
     return e;
 }
 
+// Whether QUuid reads `text` as an id, without reading it for the common
+// 36-character form.
+bool isUuidText(const QString& text) {
+    if (text.size() != 36)
+        return !QUuid::fromString(text).isNull();
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !isxdigit(c < 0x80 ? int(c) : 0))
+            return false;
+    }
+    return true;
+}
+
 // The review log, oldest first, one entry at a time.
 void forEachReview(ModelContext& context,
                    const std::function<void(const BackupFile::ReviewLogEntry&)>& visit) {
@@ -207,7 +222,7 @@ void forEachEvent(ModelContext& context,
             // Ids go out in the standard upper-case form; a stored id that is
             // not a UUID is carried as it is (the restore gives it a new one).
             event.id = row[0].toString();
-            if (!QUuid::fromString(event.id).isNull())
+            if (isUuidText(event.id))
                 event.id = event.id.toUpper();
             event.timestamp = row[1].toDateTime();
             event.kind = row[2].toString();

@@ -27,9 +27,14 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <vector>
 #include <array>
 
 namespace {
+
+// From this many rows on, a history's indexes are built once after its rows
+// rather than kept up row by row.
+constexpr qsizetype bulkRows = 100'000;
 
 // Marks in the card lookup by key text: not looked up yet; no such card.
 constexpr qint64 unknownCard = -2;
@@ -247,23 +252,32 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
     QList<qint64> cardOfText(history.textCount(), unknownCard);
 
     // Ids repeated within the backup get new ones, so no event is lost; an
-    // id already stored is that very event, and stays as stored.
-    QSet<QUuid> seen;
-    seen.reserve(history.events().size());
-    qsizetype renamed = 0;
-    QList<QUuid> eventIds;
-    eventIds.reserve(history.events().size());
-    for (const BackupHistory::Event& event : history.events()) {
-        QUuid id = event.idText >= 0 ? QUuid::fromString(history.text(event.idText)) : event.id;
-        if (id.isNull() || seen.contains(id)) {
-            if (!id.isNull())
-                ++renamed;
-            id = QUuid::createUuid();
-        }
-        seen.insert(id);
-        eventIds.append(id);
+    // id already stored is that very event, and stays as stored. Repeats are
+    // found by sorting, not hashing: ids come from an untrusted file, and
+    // QUuid's hash folds many ids onto one bucket.
+    const auto& entries = history.events();
+    QList<QUuid> eventIds(entries.size());
+    std::vector<qsizetype> order;
+    order.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const BackupHistory::Event& event = entries[i];
+        eventIds[i] = event.idText >= 0 ? QUuid::fromString(history.text(event.idText)) : event.id;
+        if (eventIds[i].isNull())
+            eventIds[i] = QUuid::createUuid();
+        else
+            order.push_back(i);
     }
-    seen = {};
+    std::sort(order.begin(), order.end(), [&eventIds](qsizetype a, qsizetype b) {
+        return eventIds[a] != eventIds[b] ? eventIds[a] < eventIds[b] : a < b;
+    });
+    // Every later copy of an id gets a new one: the first in the file keeps it.
+    std::vector<qsizetype> repeated;
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (eventIds[order[k]] == eventIds[order[k - 1]])
+            repeated.push_back(order[k]);
+    for (const qsizetype i : repeated)
+        eventIds[i] = QUuid::createUuid();
+    const auto renamed = qsizetype(repeated.size());
     if (renamed > 0)
         notes.append(QString::number(renamed) +
                      QStringLiteral(" events shared an id with an earlier one and got new ids."));
@@ -293,6 +307,8 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
                                 {QStringLiteral("cardKey"), QStringLiteral("timestamp"),
                                  QStringLiteral("resultRaw"), QStringLiteral("responseMs"),
                                  QStringLiteral("contextRaw"), QStringLiteral("card")});
+            if (history.reviews().size() >= bulkRows)
+                reviews.suspendIndexes();
             for (const BackupHistory::Review& e : history.reviews()) {
                 qint64& card = cardOfText[e.cardKey];
                 if (card == unknownCard)
@@ -309,11 +325,14 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
                 reviews.insertBound();
                 meter.advance();
             }
+            reviews.finish();
             RowAppender events(database, Event::schema(),
                                {QStringLiteral("id"), QStringLiteral("timestamp"),
                                 QStringLiteral("kindRaw"), QStringLiteral("reason"),
                                 QStringLiteral("payload")},
                                true);
+            if (history.events().size() >= bulkRows)
+                events.suspendIndexes();
             for (qsizetype i = 0; i < history.events().size(); ++i) {
                 const BackupHistory::Event& e = history.events()[i];
                 events.bindText(0, eventIds[i].toByteArray(QUuid::WithoutBraces));
@@ -327,6 +346,7 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
                 events.insertBound();
                 meter.advance();
             }
+            events.finish();
         });
 }
 

@@ -5,6 +5,8 @@
 #include "db/SchemaSql.h"
 #include "db/Sqlite.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 void ModelContext::forEachValues(const RecordSchema& entity, const QString& orderField,
@@ -46,10 +48,24 @@ void ModelContext::forEachValues(const RecordSchema& entity, const QString& orde
                  sqlIdentifier(orderField)));
     QList<QVariant> values(wanted.size());
     while (rows.next()) {
-        for (qsizetype i = 0; i < wanted.size(); ++i)
-            values[i] = wanted[i] < 0 ? QVariant(rows.columnInt64(int(i)))
-                                      : SchemaSql::fromColumn(entity.fields[wanted[i]],
-                                                              rows.column(int(i)));
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            const int column = int(i);
+            if (wanted[i] < 0) {
+                values[i] = rows.columnInt64(column);
+                continue;
+            }
+            const FieldSchema& field = entity.fields[wanted[i]];
+            // Whole numbers and dates straight from the column: a history
+            // of millions of rows passes through here.
+            if (rows.columnIsNull(column))
+                values[i] = QVariant();
+            else if (field.type == FieldType::date)
+                values[i] = QDateTime::fromMSecsSinceEpoch(rows.columnInt64(column), Qt::UTC);
+            else if (field.type == FieldType::integer || field.type == FieldType::reference)
+                values[i] = rows.columnInt64(column);
+            else
+                values[i] = SchemaSql::fromColumn(field, rows.column(column));
+        }
         visit(values);
     }
 }

@@ -27,7 +27,7 @@ QString insertSql(const RecordSchema& entity, const QStringList& fields, bool sk
 
 RowAppender::RowAppender(SqliteDatabase& database, const RecordSchema& entity, QStringList fields,
                          bool skipDuplicateKeys)
-    : database_(database), insert_(database.prepare(insertSql(entity, fields, skipDuplicateKeys))) {
+    : database_(database), entity_(entity), insert_(database.prepare(insertSql(entity, fields, skipDuplicateKeys))) {
     for (const QString& name : fields)
         fields_.append(&entity.fields[entity.fieldIndex(name)]);
 }
@@ -42,4 +42,18 @@ bool RowAppender::insertBound() {
     insert_.run();
     insert_.reset();
     return sqlite3_changes(database_.handle()) > 0;
+}
+
+void RowAppender::suspendIndexes() {
+    for (const QString& statement : SchemaSql::dropIndexes(entity_))
+        database_.exec(statement);
+    indexesSuspended_ = true;
+}
+
+void RowAppender::finish() {
+    if (!indexesSuspended_)
+        return;
+    for (const QString& statement : SchemaSql::createIndexes(entity_))
+        database_.exec(statement);
+    indexesSuspended_ = false;
 }

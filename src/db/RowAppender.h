@@ -31,8 +31,18 @@ public:
     void bindNull(int field) { insert_.bindNull(field + 1); }
     bool insertBound();
 
+    // For a bulk of rows far larger than the table's page cache: the
+    // table's plain indexes are dropped now and built again, sorted, by
+    // finish(), which must then be called before the transaction ends (a
+    // failed transaction brings them back by its rollback). Unique keys
+    // stay checked row by row.
+    void suspendIndexes();
+    void finish();
+
 private:
     SqliteDatabase& database_;
+    const RecordSchema& entity_;
+    bool indexesSuspended_ = false;
     QList<const FieldSchema*> fields_;
     SqliteStatement insert_;
 };

@@ -68,23 +68,40 @@ QString createTable(const RecordSchema& entity) {
         .arg(tableName(entity), columns.join(QStringLiteral(", ")));
 }
 
-QStringList createIndexes(const RecordSchema& entity) {
-    QStringList statements;
+namespace {
+
+// The name of each index of an entity with the columns it covers.
+QList<QPair<QString, QStringList>> indexesOf(const RecordSchema& entity) {
+    QList<QPair<QString, QStringList>> indexes;
     for (const FieldSchema& field : entity.fields) {
         if (!field.indexed && field.type != FieldType::reference)
             continue;
-        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                              .arg(sqlIdentifier(entity.name + QLatin1Char('_') + field.name),
-                                   tableName(entity), sqlIdentifier(field.name)));
+        indexes.append({entity.name + QLatin1Char('_') + field.name, {field.name}});
     }
-    for (const QStringList& fields : entity.compositeIndexes) {
+    for (const QStringList& fields : entity.compositeIndexes)
+        indexes.append({entity.name + QLatin1Char('_') + fields.join(QLatin1Char('_')), fields});
+    return indexes;
+}
+
+} // namespace
+
+QStringList createIndexes(const RecordSchema& entity) {
+    QStringList statements;
+    for (const auto& [name, fields] : indexesOf(entity)) {
         QStringList columns;
         for (const QString& field : fields)
             columns.append(sqlIdentifier(field));
         statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                              .arg(sqlIdentifier(entity.name + QLatin1Char('_') + fields.join(QLatin1Char('_'))),
-                                   tableName(entity), columns.join(QStringLiteral(", "))));
+                              .arg(sqlIdentifier(name), tableName(entity),
+                                   columns.join(QStringLiteral(", "))));
     }
+    return statements;
+}
+
+QStringList dropIndexes(const RecordSchema& entity) {
+    QStringList statements;
+    for (const auto& index : indexesOf(entity))
+        statements.append(QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlIdentifier(index.first)));
     return statements;
 }
 

@@ -13,6 +13,8 @@ namespace SchemaSql {
 QString tableName(const RecordSchema& entity);
 QString createTable(const RecordSchema& entity);
 QStringList createIndexes(const RecordSchema& entity);
+// DROP INDEX statements for every index of createIndexes.
+QStringList dropIndexes(const RecordSchema& entity);
 // Creates the tables and indexes of `entities` that are missing.
 void createAll(SqliteDatabase& database, const QList<const RecordSchema*>& entities);
 

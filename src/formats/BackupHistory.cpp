@@ -99,6 +99,16 @@ qint32 BackupHistory::pooled(const QString& text) {
     return index;
 }
 
+qint32 BackupHistory::pooledAscii(QByteArrayView text) {
+    const std::string_view key(text.data(), std::size_t(text.size()));
+    const auto found = asciiIndex_.find(key);
+    if (found != asciiIndex_.end())
+        return found->second;
+    const qint32 index = pooled(latin1(text));
+    asciiIndex_.emplace(std::string(key), index);
+    return index;
+}
+
 void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {
     reviews_.append({entry.timestamp.toMSecsSinceEpoch(), entry.responseMs, pooled(entry.cardId),
                      entry.result, entry.context});
@@ -106,15 +116,19 @@ void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {
 
 void BackupHistory::addEvent(QByteArrayView id, qint64 timestampMs, const QString& kind,
                              const std::optional<QString>& reason, QByteArrayView storedPayload) {
+    addEventRow(id, timestampMs, pooled(kind), reason ? pooled(*reason) : -1, storedPayload);
+}
+
+void BackupHistory::addEventRow(QByteArrayView id, qint64 timestampMs, qint32 kind, qint32 reason,
+                                QByteArrayView storedPayload) {
     Event event;
     if (isWrittenUuid(id))
         event.id = QUuid::fromString(QLatin1StringView(id.data(), id.size()));
     if (event.id.isNull())
         event.idText = pooled(QString::fromUtf8(id.data(), id.size()));
     event.timestampMs = timestampMs;
-    event.kind = pooled(kind);
-    if (reason)
-        event.reason = pooled(*reason);
+    event.kind = kind;
+    event.reason = reason;
     event.payloadAt = payloads_.size();
     event.payloadSize = qint32(storedPayload.size());
     payloads_.append(storedPayload);
@@ -157,7 +171,7 @@ bool BackupHistory::readReview(const QByteArray& json, const QString& path,
         if (cardId && context && responseMs && responseMs->kind == Member::Kind::integer &&
             result && timestamp) {
             reviews_.append({*timestamp, *BackupJsonText::plainInteger(responseMs->value),
-                             pooled(latin1(cardId->value)), *result, *context});
+                             pooledAscii(cardId->value), *result, *context});
             return true;
         }
     }
@@ -180,9 +194,8 @@ bool BackupHistory::readEvent(const QByteArray& json, const QString& path,
         if (id && kind && timestamp && payload && payload->kind == Member::Kind::object &&
             (o.size() == 4 || reason)) {
             if (const auto stored = BackupPayloadText::storedFromText(payload->value)) {
-                addEvent(id->value, *timestamp, latin1(kind->value),
-                         reason ? std::optional<QString>(latin1(reason->value)) : std::nullopt,
-                         *stored);
+                addEventRow(id->value, *timestamp, pooledAscii(kind->value),
+                            reason ? pooledAscii(reason->value) : -1, *stored);
                 return true;
             }
         }

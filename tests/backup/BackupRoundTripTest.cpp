@@ -6,6 +6,7 @@
 #include "formats/UnsupportedVersionError.h"
 #include "model/AppState.h"
 #include "model/Deck.h"
+#include "model/Event.h"
 #include "model/ReviewLog.h"
 
 #include <QFile>
@@ -73,6 +74,32 @@ TEST(BackupRoundTrip, ReviewLogsFindTheirCardsAgainByKey) {
     ASSERT_NE(logs[1]->card(), nullptr);
     EXPECT_EQ(logs[1]->card()->cardID(), QStringLiteral("c1"));
     EXPECT_EQ(logs[1]->card()->reviews().size(), 1);
+}
+
+TEST(BackupRoundTrip, RepeatedEventIdsGetNewOnesAndTheFirstKeepsItsOwn) {
+    BackupStore original;
+    BackupFile backup = BackupWriter(*original.context, original.events).makeBackup(backupTime);
+    const QString x = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000F");
+    const QString y = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
+    const QStringList ids{x, y, x, "not an id", x, y.toLower()};
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        backup.events.append(BackupFile::EventEntry::fromStored(
+            ids[i], backupTime.addSecs(i), "escHold", QString::number(i), EventPayload().encoded()));
+
+    BackupStore restored;
+    const QStringList notes =
+        BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+    EXPECT_TRUE(notes.contains("3 events shared an id with an earlier one and got new ids."))
+        << notes.join('\n').toStdString();
+    const QList<QList<QVariant>> rows = restored.context->fetchValues(
+        Event::schema(), {}, {QStringLiteral("reason"), QStringLiteral("id")});
+    QHash<QString, QString> idOfReason;
+    for (const QList<QVariant>& row : rows)
+        idOfReason.insert(row[0].toString(), row[1].toString().toUpper());
+    ASSERT_EQ(idOfReason.size(), ids.size());
+    EXPECT_EQ(idOfReason["0"], x);
+    EXPECT_EQ(idOfReason["1"], y);
+    EXPECT_EQ(QSet<QString>(idOfReason.cbegin(), idOfReason.cend()).size(), ids.size());
 }
 
 TEST(BackupRoundTrip, RestoringTwiceAddsTheAnswersAgainButNothingElse) {

@@ -129,6 +129,19 @@ TEST(BackupWriter, WritingStampsTheStateAndLogsTheBackupAfterTheDocument) {
     EXPECT_FALSE(store.context->hasChanges());
 }
 
+TEST(BackupWriter, TheFileStreamedFromTheStoreHoldsTheBackupValuesBytes) {
+    BackupStore store;
+    fillEveryRecordType(*store.context, store.events);
+    store.context->save();
+    // An unsaved event is part of the picture too.
+    store.events.append(EventKind::escHold, QStringLiteral("a/b"), EventPayload::none(), at);
+    BackupWriter writer(*store.context, store.events);
+    const QByteArray expected = writer.makeBackup(at).encoded();
+    QFile file(writer.write(at, store.folder()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+}
+
 TEST(BackupWriter, AFailedWriteLeavesNoFileAndStampsNothing) {
     BackupStore store;
     BackupWriter writer(*store.context, store.events);
