@@ -22,7 +22,6 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
-#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -294,15 +293,6 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
                     text = history.text(index).toUtf8();
                 return text;
             };
-            // Binding a row needs a bigger page cache than the default once
-            // the indexes outgrow it; it is given back afterwards.
-            const qint64 cacheSize =
-                database.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-            database.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-            const auto restoreCache = qScopeGuard([&] {
-                database.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
-            });
-
             RowAppender reviews(database, ReviewLog::schema(),
                                 {QStringLiteral("cardKey"), QStringLiteral("timestamp"),
                                  QStringLiteral("resultRaw"), QStringLiteral("responseMs"),

@@ -55,7 +55,7 @@ void ModelContext::forEachValues(const RecordSchema& entity, const QString& orde
                 continue;
             }
             const FieldSchema& field = entity.fields[wanted[i]];
-            // Whole numbers and dates straight from the column: a history
+            // Numbers, dates, texts and bytes straight from the column: a history
             // of millions of rows passes through here.
             if (rows.columnIsNull(column))
                 values[i] = QVariant();
@@ -63,6 +63,10 @@ void ModelContext::forEachValues(const RecordSchema& entity, const QString& orde
                 values[i] = QDateTime::fromMSecsSinceEpoch(rows.columnInt64(column), Qt::UTC);
             else if (field.type == FieldType::integer || field.type == FieldType::reference)
                 values[i] = rows.columnInt64(column);
+            else if (field.type == FieldType::text)
+                values[i] = rows.columnText(column);
+            else if (field.type == FieldType::bytes)
+                values[i] = rows.columnBlob(column);
             else
                 values[i] = SchemaSql::fromColumn(field, rows.column(column));
         }

@@ -147,6 +147,16 @@ qint64 SqliteStatement::columnInt64(int index) const {
     return sqlite3_column_int64(stmt_, index);
 }
 
+QString SqliteStatement::columnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index));
+}
+
+QByteArray SqliteStatement::columnBlob(int index) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+    return QByteArray(data, sqlite3_column_bytes(stmt_, index));
+}
+
 bool SqliteStatement::columnIsNull(int index) const {
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }

@@ -39,6 +39,8 @@ public:
     // NULL gives an invalid QVariant; INTEGER qint64; REAL double; TEXT QString; BLOB QByteArray.
     QVariant column(int index) const;
     qint64 columnInt64(int index) const;
+    QString columnText(int index) const;
+    QByteArray columnBlob(int index) const;
     bool columnIsNull(int index) const;
 
 private:

@@ -183,11 +183,11 @@ void readHistory(JsonStream& in, const QString& key, BackupHistory& history) {
     QByteArray element;
     for (qsizetype index = 0;; ++index) {
         in.skipSpace();
-        element.clear();
+        element.truncate(0); // keeps its capacity for the next element
         const qint64 line = in.line();
         in.captureValue(element);
         QJsonParseError syntax{};
-        const QString path = JsonRead::indexPath(key, index);
+        const auto path = [&] { return JsonRead::indexPath(key, index); };
         const bool read = reviews ? history.readReview(element, path, syntax)
                                   : history.readEvent(element, path, syntax);
         if (!read)

@@ -159,7 +159,7 @@ BackupFile::EventEntry BackupHistory::eventEntry(const Event& event) const {
         storedPayload(event).toByteArray());
 }
 
-bool BackupHistory::readReview(const QByteArray& json, const QString& path,
+bool BackupHistory::readReview(const QByteArray& json, const Path& path,
                                QJsonParseError& syntax) {
     FlatObject o;
     if (o.parse(json) && o.size() == 5) {
@@ -178,11 +178,11 @@ bool BackupHistory::readReview(const QByteArray& json, const QString& path,
     const auto value = parsed(json, syntax);
     if (!value)
         return false;
-    addReview(BackupFile::ReviewLogEntry::fromJson(*value, path));
+    addReview(BackupFile::ReviewLogEntry::fromJson(*value, path()));
     return true;
 }
 
-bool BackupHistory::readEvent(const QByteArray& json, const QString& path,
+bool BackupHistory::readEvent(const QByteArray& json, const Path& path,
                               QJsonParseError& syntax) {
     FlatObject o;
     if (o.parse(json) && (o.size() == 4 || o.size() == 5)) {
@@ -203,7 +203,7 @@ bool BackupHistory::readEvent(const QByteArray& json, const QString& path,
     const auto value = parsed(json, syntax);
     if (!value)
         return false;
-    addEvent(BackupFile::EventEntry::fromJson(*value, path));
+    addEvent(BackupFile::EventEntry::fromJson(*value, path()));
     return true;
 }
 

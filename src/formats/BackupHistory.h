@@ -64,10 +64,11 @@ public:
 
     // Reads one element of "reviewLogs" or "events" (its JSON text) and adds
     // it. Plain elements are read here directly; any other goes through the
-    // entry's own reader, whose DecodingError (at `path`) passes through.
+    // entry's own reader, whose DecodingError (at `path()`) passes through.
     // False when the text is not JSON at all, with Qt's error in `syntax`.
-    bool readReview(const QByteArray& json, const QString& path, QJsonParseError& syntax);
-    bool readEvent(const QByteArray& json, const QString& path, QJsonParseError& syntax);
+    using Path = std::function<QString()>;
+    bool readReview(const QByteArray& json, const Path& path, QJsonParseError& syntax);
+    bool readEvent(const QByteArray& json, const Path& path, QJsonParseError& syntax);
 
 private:
     qint32 pooled(const QString& text);
