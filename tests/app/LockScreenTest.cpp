@@ -6,13 +6,17 @@
 #include "model/Event.h"
 #include "platform/fake/FakePlatform.h"
 #include "quiz/BackupWriting.h"
+#include "schedule/ScheduleStore.h"
+#include "session/SessionEngine.h"
 #include "session/FakeSessionPresenter.h"
 #include "store/EventLog.h"
 #include "store/MigrationPlan.h"
 
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -118,6 +122,36 @@ TEST_F(LockScreenTest, APromptWhoseLockClearedClosesAndNeverSkipsTheNextLock) {
     screen.prompt().confirm(QStringLiteral("late"));
     EXPECT_TRUE(services->lock().phase().isEngaged());
     EXPECT_TRUE(skips().isEmpty());
+}
+
+
+TEST_F(LockScreenTest, ASessionNagShowsTheStartNagCardWhoseStartBeginsTheSession) {
+    ScheduleDraft draft = ScheduleStore::load(services->context(), calendar);
+    const SessionBlock block{0, QStringLiteral("Focus"), QStringLiteral("Maths"), BlockKind::work,
+                             25, std::nullopt, {}, {}};
+    draft.templates.insert(QStringLiteral("t"),
+                           DraftTemplate{QStringLiteral("t"), QStringLiteral("Morning"), {block}});
+    draft.sessions.insert(QStringLiteral("s"), DraftSession{QStringLiteral("s"), QStringLiteral("t"),
+                                                            platform.clock.now(), std::nullopt});
+    ScheduleStore::save(draft, services->context());
+    services->sessions().start();
+    platform.clock.advance(2000ms); // the nag lock engages on its next try
+    ASSERT_TRUE(services->lock().phase().isEngaged(LockKind::sessionNag));
+    ASSERT_TRUE(screen.overlay().isShowing());
+
+    QQuickWindow* window = screen.overlay().keyWindow();
+    auto* name = window->findChild<QQuickItem*>(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr) << "the start-nag card is not on the lock";
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Morning"));
+
+    auto* start = window->findChild<QQuickItem*>(QStringLiteral("startButton"));
+    ASSERT_NE(start, nullptr);
+    const QPointF centre = start->mapToScene(QPointF(start->width() / 2, start->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(services->sessions().current());
+    EXPECT_TRUE(services->sessions().current()->run.isActive());
+    EXPECT_FALSE(services->lock().phase().isEngaged());
+    EXPECT_FALSE(screen.overlay().isShowing());
 }
 
 } // namespace

@@ -83,6 +83,10 @@ SessionEngine* OverlayModel::sessions() const {
     return sessions_;
 }
 
+QObject* OverlayModel::sessionEngine() const {
+    return sessions_;
+}
+
 SabbathEngine* OverlayModel::sabbath() const {
     return sabbath_;
 }

@@ -25,6 +25,8 @@ class OverlayModel : public QObject {
     Q_PROPERTY(QuizSession* session READ session NOTIFY sessionChanged)
     Q_PROPERTY(Card card READ card NOTIFY cardChanged)
     Q_PROPERTY(bool opaque READ opaque NOTIFY opaqueChanged)
+    // The session engine whose start-nag card a session nag shows; none once released.
+    Q_PROPERTY(QObject* sessionEngine READ sessionEngine NOTIFY cardChanged)
 
 public:
     // The kinds of lock, in the lock engine's order.
@@ -54,6 +56,7 @@ public:
     void setSessions(SessionEngine* engine);
     void setSabbath(SabbathEngine* engine);
     SessionEngine* sessions() const;
+    QObject* sessionEngine() const;
     SabbathEngine* sabbath() const;
     void setOnSimulateCorrect(std::function<void()> callback) {
         simulateCorrect_ = std::move(callback);

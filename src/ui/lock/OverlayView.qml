@@ -14,7 +14,7 @@ Item {
                                 || model.kind === OverlayModel.SabbathNag
     // Without a compositor nothing shows through: a question lock is drawn
     // on a solid dark grey instead of the dimmed desktop.
-    readonly property color background: nag ? "#5b3a6e"
+    readonly property color background: nag ? SessionPalette.plum
                                             : (model.opaque ? "#2c2c2e" : Qt.rgba(0, 0, 0, 0.32))
 
     Rectangle {
@@ -45,7 +45,8 @@ Item {
                 width: parent.width
                 active: view.showsCard
                 sourceComponent: view.model.card === OverlayModel.Question ? questionCard
-                                                                           : fallbackCard
+                                 : view.model.card === OverlayModel.StartNag ? startNagCard
+                                 : fallbackCard
             }
 
             EscHoldBar {
@@ -62,7 +63,17 @@ Item {
             overlay: view.model
         }
     }
-    // The start-nag and rest-day cards take this place once they exist.
+    Component {
+        id: startNagCard
+        StartNagView {
+            model: nagModel
+            StartNagModel {
+                id: nagModel
+                engine: view.model.sessionEngine
+            }
+        }
+    }
+    // The rest-day card takes this place once it exists.
     Component {
         id: fallbackCard
         FallbackCard {}
