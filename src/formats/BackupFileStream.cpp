@@ -264,6 +264,7 @@ BackupFile BackupFile::readFrom(QIODevice& device, BackupHistory& history,
     }
     if (!in.atEnd())
         syntaxError(QStringLiteral("garbage at the end of the document"), in.line());
+    history.squeeze();
 
     BackupFile file = fromJson(small);
     if (file.version < oldestVersion || file.version > currentVersion)

@@ -22,9 +22,10 @@ template <typename E>
 std::optional<E> caseNamed(const Member* m) {
     if (!m || m->kind != Member::Kind::string)
         return std::nullopt;
-    for (const E value : allCases<E>())
-        if (QLatin1StringView(m->value.data(), m->value.size()) == rawValue(value))
-            return value;
+    const auto& names = EnumNames<E>::raw;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (m->value == QByteArrayView(names[i].data(), qsizetype(names[i].size())))
+            return static_cast<E>(i);
     return std::nullopt;
 }
 
@@ -109,6 +110,13 @@ qint32 BackupHistory::pooledAscii(QByteArrayView text) {
     return index;
 }
 
+void BackupHistory::squeeze() {
+    reviews_.squeeze();
+    events_.squeeze();
+    payloads_.squeeze();
+    asciiIndex_ = {};
+}
+
 void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {
     reviews_.append({entry.timestamp.toMSecsSinceEpoch(), entry.responseMs, pooled(entry.cardId),
                      entry.result, entry.context});
@@ -116,11 +124,14 @@ void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {
 
 void BackupHistory::addEvent(QByteArrayView id, qint64 timestampMs, const QString& kind,
                              const std::optional<QString>& reason, QByteArrayView storedPayload) {
-    addEventRow(id, timestampMs, pooled(kind), reason ? pooled(*reason) : -1, storedPayload);
+    const qsizetype payloadAt = payloads_.size();
+    payloads_.append(storedPayload);
+    addEventRow(id, timestampMs, pooled(kind), reason ? pooled(*reason) : -1, payloadAt,
+                storedPayload.size());
 }
 
 void BackupHistory::addEventRow(QByteArrayView id, qint64 timestampMs, qint32 kind, qint32 reason,
-                                QByteArrayView storedPayload) {
+                                qsizetype payloadAt, qsizetype payloadSize) {
     Event event;
     if (isWrittenUuid(id))
         event.id = QUuid::fromString(QLatin1StringView(id.data(), id.size()));
@@ -129,9 +140,8 @@ void BackupHistory::addEventRow(QByteArrayView id, qint64 timestampMs, qint32 ki
     event.timestampMs = timestampMs;
     event.kind = kind;
     event.reason = reason;
-    event.payloadAt = payloads_.size();
-    event.payloadSize = qint32(storedPayload.size());
-    payloads_.append(storedPayload);
+    event.payloadAt = payloadAt;
+    event.payloadSize = qint32(payloadSize);
     events_.append(event);
 }
 
@@ -193,9 +203,11 @@ bool BackupHistory::readEvent(const QByteArray& json, const Path& path,
         const auto timestamp = dateOf(o.find("timestamp"));
         if (id && kind && timestamp && payload && payload->kind == Member::Kind::object &&
             (o.size() == 4 || reason)) {
-            if (const auto stored = BackupPayloadText::storedFromText(payload->value)) {
+            const qsizetype payloadAt = payloads_.size();
+            if (BackupPayloadText::appendStoredFromText(payloads_, payload->value)) {
                 addEventRow(id->value, *timestamp, pooledAscii(kind->value),
-                            reason ? pooledAscii(reason->value) : -1, *stored);
+                            reason ? pooledAscii(reason->value) : -1, payloadAt,
+                            payloads_.size() - payloadAt);
                 return true;
             }
         }

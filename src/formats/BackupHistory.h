@@ -48,6 +48,9 @@ public:
     void clearReviews() { reviews_.clear(); }
     void clearEvents() { events_.clear(); }
 
+    // Gives back the room the lists grew into while they were read.
+    void squeeze();
+
     const QList<Review>& reviews() const { return reviews_; }
     const QList<Event>& events() const { return events_; }
     const QString& text(qint32 index) const { return texts_[index]; }
@@ -72,8 +75,9 @@ public:
 
 private:
     qint32 pooled(const QString& text);
+    // An event whose payload bytes are already in payloads_.
     void addEventRow(QByteArrayView id, qint64 timestampMs, qint32 kind, qint32 reason,
-                     QByteArrayView storedPayload);
+                     qsizetype payloadAt, qsizetype payloadSize);
     // The same for ASCII text read from a file, found without making a QString.
     qint32 pooledAscii(QByteArrayView text);
 

@@ -58,8 +58,8 @@ constexpr Shape shapes[]{
 
 template <typename E>
 bool namesCase(QByteArrayView text) {
-    for (const E value : allCases<E>())
-        if (QLatin1StringView(text.data(), text.size()) == rawValue(value))
+    for (const auto& name : EnumNames<E>::raw)
+        if (text == QByteArrayView(name.data(), qsizetype(name.size())))
             return true;
     return false;
 }
@@ -149,18 +149,24 @@ bool appendPrettyFromStored(QByteArray& out, QByteArrayView stored, int depth) {
     // that writing them back gives the very same bytes.
     thread_local QByteArray unescaped;
     thread_local QByteArray again;
-    unescaped.truncate(0);
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '/')
-            return false;
-        if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '/')
-            ++i;
-        unescaped.append(stored[i]);
+    QByteArrayView plain = stored;
+    if (stored.contains('\\')) {
+        unescaped.truncate(0);
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (stored[i] == '/')
+                return false;
+            if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '/')
+                ++i;
+            unescaped.append(stored[i]);
+        }
+        plain = unescaped;
+    } else if (stored.contains('/')) {
+        return false; // the event log escapes every "/"
     }
     FlatObject outer;
     FlatObject inner;
     Parsed parsed;
-    if (!read(unescaped, outer, inner, true, parsed))
+    if (!read(plain, outer, inner, true, parsed))
         return false;
     again.truncate(0);
     appendCompact(again, parsed);
@@ -183,15 +189,14 @@ bool appendPrettyFromStored(QByteArray& out, QByteArrayView stored, int depth) {
     return true;
 }
 
-std::optional<QByteArray> storedFromText(QByteArrayView json) {
+bool appendStoredFromText(QByteArray& out, QByteArrayView json) {
     FlatObject outer;
     FlatObject inner;
     Parsed parsed;
     if (!read(json, outer, inner, false, parsed))
-        return std::nullopt;
-    QByteArray out;
+        return false;
     appendCompact(out, parsed);
-    return out;
+    return true;
 }
 
 } // namespace BackupPayloadText

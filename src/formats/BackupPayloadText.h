@@ -19,7 +19,8 @@ namespace BackupPayloadText {
 // nothing appended, when the bytes do not qualify.
 bool appendPrettyFromStored(QByteArray& out, QByteArrayView stored, int depth);
 
-// The stored bytes of a payload object read from a backup (any layout).
-std::optional<QByteArray> storedFromText(QByteArrayView json);
+// Appends the stored bytes of a payload object read from a backup (any
+// layout); false, with nothing appended, when it does not qualify.
+bool appendStoredFromText(QByteArray& out, QByteArrayView json);
 
 } // namespace BackupPayloadText
