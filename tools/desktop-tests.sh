@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command on a private X11 desktop: a fresh Xvfb display (1280x1024),
-# openbox as the window manager and a private session bus. Everything started
-# here is stopped on exit.
+# Runs a command on a private X11 desktop: a fresh Xvfb display with two
+# screens of 1280x1024 (Qt sees both; the first is the primary, where openbox
+# manages windows), openbox as the window manager and a private session bus.
+# Everything started here is stopped on exit.
 #   tools/desktop-tests.sh                      build/tests/tessilor_desktop_tests
 #   tools/desktop-tests.sh BINARY [ARGS...]     any program, e.g. the desktop tests of
 #                                               another build or the probes benchmark:
@@ -36,7 +37,7 @@ trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -screen 1 1280x1024x24 -nolisten tcp -noreset \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""

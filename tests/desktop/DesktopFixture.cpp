@@ -224,9 +224,12 @@ bool DesktopClient::isViewable(xcb_window_t window) {
 QRect DesktopClient::rootGeometry(xcb_window_t window) {
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry)
+        return {};
+    // On the window's own root: a window on the second screen lies under that screen's.
     const Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
-    if (!geometry || !position)
+        connection_, xcb_translate_coordinates(connection_, window, geometry->root, 0, 0), nullptr));
+    if (!position)
         return {};
     return {position->dst_x, position->dst_y, geometry->width, geometry->height};
 }

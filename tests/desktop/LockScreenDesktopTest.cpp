@@ -20,6 +20,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimeZone>
@@ -27,6 +28,7 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -64,6 +66,19 @@ public:
 private:
     xcb_connection_t* connection_;
 };
+
+// Whether an item under this one is the question card.
+bool holdsCard(const QQuickItem& item) {
+    const QList<QQuickItem*> children = item.childItems();
+    return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem* child) {
+        return QByteArray(child->metaObject()->className()).startsWith("QuizView") ||
+               holdsCard(*child);
+    });
+}
+
+bool showsCard(const QQuickWindow& window) {
+    return holdsCard(*window.contentItem());
+}
 
 // The real lock screen on Xvfb with openbox: the covering windows and the
 // keyboard grab are the X11 ones; the rest of the desktop is faked so the
@@ -179,14 +194,22 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     ASSERT_TRUE(services->lock().phase().isEngaged());
     ASSERT_TRUE(keyboard->isRunning());
 
-    // Every screen has its window, on top of everything there.
+    // Every screen (the desktop has two) has one window covering it, and the
+    // card is on the primary one.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
     const QList<QQuickWindow*> windows = screen->overlay().windows();
-    ASSERT_EQ(windows.size(), QGuiApplication::screens().size());
+    ASSERT_EQ(windows.size(), screens.size());
+    QList<QScreen*> covered;
     for (QQuickWindow* window : windows) {
         const auto id = xcb_window_t(window->winId());
         ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(id); }));
+        EXPECT_FALSE(covered.contains(window->screen()));
+        covered.append(window->screen());
         EXPECT_EQ(desktop->rootGeometry(id), window->screen()->geometry());
+        EXPECT_EQ(showsCard(*window), window->screen() == QGuiApplication::primaryScreen());
     }
+    EXPECT_EQ(screen->overlay().keyWindow()->screen(), QGuiApplication::primaryScreen());
     ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(screen->overlay().keyWindow()->winId()); }));
 
     constexpr xcb_keysym_t alt = 0xffe9, control = 0xffe3, super = 0xffeb, tab = 0xff09,

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Tessilor
 
 // The weekly backup, asked for on the lock.
 TintedPanel {
@@ -9,8 +10,8 @@ TintedPanel {
     readonly property var age: session ? session.backupAgeDays : undefined
 
     radius: 14
-    fill: "#fbf5ea"
-    border_: "#efe2c6"
+    fill: QuizPalette.backupTint
+    border_: QuizPalette.backupLine
     topPadding: 14
     bottomPadding: 14
 
@@ -19,17 +20,19 @@ TintedPanel {
         spacing: 16
 
         Text {
+            objectName: "ageLine"
             text: panel.age === undefined ? "No backup yet"
                                           : "Weekly backup is " + panel.age + " days old"
             font.pixelSize: 14
-            color: "#6b4b12"
+            color: QuizPalette.backupInk
         }
         Item { Layout.fillWidth: true }
         Rectangle {
+            objectName: "backUpButton"
             implicitWidth: label.implicitWidth + 36
             implicitHeight: 40
             radius: 10
-            color: "#b07a2a"
+            color: NeuPalette.warning
             Text {
                 id: label
                 anchors.centerIn: parent

@@ -22,6 +22,7 @@ ColumnLayout {
             Item {
                 id: step
                 required property int index
+                objectName: "rung" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: index === ladder.rung ? 14 : 10
@@ -31,21 +32,23 @@ ColumnLayout {
                 Rectangle {
                     anchors.fill: parent
                     radius: 5
-                    color: LockCard.rungColour(step.index)
+                    color: QuizPalette.rungs[step.index]
                     visible: !(step.index === 6 && ladder.rung === 6)
                 }
                 QuizShimmer {
+                    objectName: "shimmer"
                     anchors.fill: parent
                     radius: 5
                     visible: step.index === 6 && ladder.rung === 6
                 }
                 Text {
+                    objectName: "minutes"
                     anchors.centerIn: parent
                     visible: step.index === ladder.rung
                     text: LockCard.rungMinutes(ladder.table, step.index)
                     font.pixelSize: 9
                     font.weight: Font.Bold
-                    color: step.index === 4 ? "#1c1c1e" : "white"
+                    color: step.index === 4 ? NeuPalette.ink : "white"
                 }
             }
         }
@@ -57,12 +60,12 @@ ColumnLayout {
             font.pixelSize: 10
             font.weight: Font.DemiBold
             font.letterSpacing: 1
-            color: "#9ca3af"
+            color: NeuPalette.faint
         }
-        LadderLabel { text: LockCard.firstMinutes(ladder.table) + " MIN" }
+        LadderLabel { objectName: "firstLabel"; text: LockCard.firstMinutes(ladder.table) + " MIN" }
         Item { Layout.fillWidth: true }
         LadderLabel { text: "BUFFER TIME LADDER" }
         Item { Layout.fillWidth: true }
-        LadderLabel { text: LockCard.lastMinutes(ladder.table) + " MIN" }
+        LadderLabel { objectName: "lastLabel"; text: LockCard.lastMinutes(ladder.table) + " MIN" }
     }
 }

@@ -10,7 +10,7 @@ Item {
     property int rungBefore: 0
     property var table: []
     // Rung 4 is the one light rung: dark text on it.
-    readonly property color ink: rung === 4 ? "#1c1c1e" : "white"
+    readonly property color ink: rung === 4 ? NeuPalette.ink : "white"
 
     implicitWidth: row.implicitWidth + 8 + 12
     implicitHeight: row.implicitHeight + 12
@@ -18,10 +18,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: LockCard.rungColour(pill.rung)
+        color: QuizPalette.rungs[pill.rung]
         visible: pill.rung !== 6
     }
     QuizShimmer {
+        objectName: "pillShimmer"
         anchors.fill: parent
         radius: height / 2
         visible: pill.rung === 6
@@ -41,6 +42,7 @@ Item {
             opacity: 0.85
         }
         Text {
+            objectName: "pillText"
             text: "Buffer time · " + LockCard.rungMinutes(pill.table, pill.rung) + " min"
             font.pixelSize: 12
             font.weight: Font.Bold
@@ -48,6 +50,7 @@ Item {
             color: pill.ink
         }
         Text {
+            objectName: "wasText"
             visible: pill.rungBefore !== pill.rung
             text: "(was " + LockCard.rungMinutes(pill.table, pill.rungBefore) + ")"
             font.pixelSize: 12

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Tessilor
 
 // The numbered options of a multiple-choice question, its key hints, the
 // promise and, after a right answer, the correct row.
@@ -18,28 +19,30 @@ ColumnLayout {
             required property int index
             required property string modelData
             readonly property bool picked: block.quiz.picked === index
+            objectName: "choiceRow" + index
 
             Layout.fillWidth: true
             implicitHeight: Math.max(chip.height, optionText.implicitHeight) + 32
             radius: 14
-            color: picked ? "#f7f5f9" : "white"
-            border.color: picked ? "#5b3a6e" : "#e5e7eb"
+            color: picked ? NeuPalette.plumTint : "white"
+            border.color: picked ? NeuPalette.plum : QuizPalette.fieldLine
             border.width: 2
 
             Rectangle {
                 id: chip
+                objectName: "chip"
                 x: 18
                 y: 16
                 width: 28
                 height: 28
                 radius: 8
-                color: row.picked ? "#5b3a6e" : "#f3f4f6"
+                color: row.picked ? NeuPalette.plum : QuizPalette.fieldOff
                 Text {
                     anchors.centerIn: parent
                     text: row.index + 1
                     font.pixelSize: 13
                     font.weight: Font.Bold
-                    color: row.picked ? "white" : "#374151"
+                    color: row.picked ? "white" : NeuPalette.inkSecondary
                 }
             }
             Text {
@@ -53,7 +56,7 @@ ColumnLayout {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: Math.ceil(metrics.height) + 4
                 font.pixelSize: 15
-                color: "#1f2937"
+                color: QuizPalette.optionText
                 FontMetrics { id: metrics; font: optionText.font }
             }
             MouseArea {
@@ -71,12 +74,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 4
         Text {
+            objectName: "choiceKeyHint"
             text: "Press 1 to " + block.options.length + ", or click"
             font.pixelSize: 12
-            color: "#8a8f98"
+            color: QuizPalette.keyHint
         }
         Item { Layout.fillWidth: true }
-        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: "#8a8f98" }
+        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: QuizPalette.keyHint }
     }
     PromiseBox {
         Layout.fillWidth: true

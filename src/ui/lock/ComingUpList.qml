@@ -14,7 +14,7 @@ Item {
     Rectangle {
         width: parent.width
         height: 1
-        color: "#f0f0f2"
+        color: QuizPalette.rule
     }
     ColumnLayout {
         id: column
@@ -27,7 +27,7 @@ Item {
             font.pixelSize: 11
             font.weight: Font.Bold
             font.letterSpacing: 1.3
-            color: "#9ca3af"
+            color: NeuPalette.faint
         }
         Repeater {
             model: list.rows
@@ -41,7 +41,7 @@ Item {
                     width: 8
                     height: 8
                     radius: 4
-                    color: LockCard.colour(row.modelData.colour)
+                    color: Hex.color(row.modelData.colour)
                 }
                 Row {
                     Layout.fillWidth: true
@@ -51,7 +51,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
-                        color: "#374151"
+                        color: NeuPalette.inkSecondary
                     }
                     Text {
                         width: Math.max(0, parent.width - x)
@@ -59,7 +59,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 14
-                        color: "#374151"
+                        color: NeuPalette.inkSecondary
                     }
                 }
                 Text {
@@ -68,7 +68,7 @@ Item {
                     elide: Text.ElideRight
                     text: row.modelData.date
                     font.pixelSize: 13
-                    color: "#6b7280"
+                    color: NeuPalette.muted
                 }
                 Text {
                     Layout.preferredWidth: 130
@@ -77,7 +77,7 @@ Item {
                     text: row.modelData.dueLabel
                     font.pixelSize: 13
                     font.weight: row.modelData.open ? Font.DemiBold : Font.Normal
-                    color: row.modelData.open ? "#ba4949" : "#9ca3af"
+                    color: row.modelData.open ? NeuPalette.danger : NeuPalette.faint
                 }
             }
         }

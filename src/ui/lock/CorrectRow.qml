@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Tessilor
 
 // The feedback after a right answer.
 RowLayout {
@@ -11,13 +12,13 @@ RowLayout {
     Text {
         text: "✔"
         font.pixelSize: 15
-        color: "#16a34a"
+        color: NeuPalette.success
     }
     Text {
         text: parent.awaitingBackup ? "Correct. Back up now to unlock." : "Correct."
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: "#111827"
+        color: NeuPalette.inkStrong
     }
     Item { Layout.fillWidth: true }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tessilor
 
 // How far the five-second Esc hold has come; shown only during a hold.
 Item {
@@ -21,6 +22,6 @@ Item {
         width: bar.width * bar.progress
         height: bar.height
         radius: height / 2
-        color: "#B07A2A"
+        color: NeuPalette.warning
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tessilor
 
 // The card of a lock that has nothing to show.
 Rectangle {
@@ -27,7 +28,7 @@ Rectangle {
             width: parent.width
             text: "Hold Esc to clear this screen."
             font.pixelSize: 14
-            color: "#6b7280"
+            color: NeuPalette.muted
             wrapMode: Text.Wrap
         }
     }

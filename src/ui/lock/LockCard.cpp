@@ -90,41 +90,12 @@ QString LockCard::comesBack(qint64 count) const {
     return QuizText::comesBack(count);
 }
 
-QColor LockCard::colour(const QString& hex) const {
-    qsizetype from = 0;
-    qsizetype to = hex.size();
-    while (from < to && hex.at(from) == QLatin1Char('#'))
-        ++from;
-    while (to > from && hex.at(to - 1) == QLatin1Char('#'))
-        --to;
-    quint32 value = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = hex.at(i).unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        if (digit < 0)
-            break;
-        // Only the low 24 bits make the colour.
-        value = ((value << 4) | quint32(digit)) & 0xffffffu;
-    }
-    return QColor::fromRgb(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
-}
-
 QString LockCard::escaped(const QString& text) const {
     return text.toHtmlEscaped();
 }
 
 int LockCard::rungMinutes(const QList<qint64>& table, int rung) const {
     return int(BufferTier{BufferTier::clamp(rung)}.minutes(table));
-}
-
-QString LockCard::rungColour(int rung) const {
-    return BufferTier{BufferTier::clamp(rung)}.colourHex();
 }
 
 int LockCard::firstMinutes(const QList<qint64>& table) const {

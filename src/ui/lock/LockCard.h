@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -36,13 +35,9 @@ public:
     // The dropped line, or "Buffer time is … min" when the rung did not move.
     Q_INVOKABLE QString bufferFooter(QuizSession* session) const;
     Q_INVOKABLE QString comesBack(qint64 count) const;
-    // A colour from hexadecimal text: '#' trimmed from both ends, digits read
-    // up to the first that is not one; nothing readable is black.
-    Q_INVOKABLE QColor colour(const QString& hex) const;
     // Text made safe to place inside styled text.
     Q_INVOKABLE QString escaped(const QString& text) const;
     Q_INVOKABLE int rungMinutes(const QList<qint64>& table, int rung) const;
-    Q_INVOKABLE QString rungColour(int rung) const;
     // The ladder's left and right labels: the table's first and last entries.
     Q_INVOKABLE int firstMinutes(const QList<qint64>& table) const;
     Q_INVOKABLE int lastMinutes(const QList<qint64>& table) const;

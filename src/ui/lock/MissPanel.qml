@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Tessilor
 
 // After a wrong answer: what was given, struck through, and the right answer.
 TintedPanel {
@@ -10,8 +11,8 @@ TintedPanel {
     readonly property var alsoAccepted: session ? session.missAlsoAccepted : []
 
     radius: 16
-    fill: "#fdf3f3"
-    border_: "#f3d6d6"
+    fill: NeuPalette.dangerTint
+    border_: NeuPalette.dangerLine
     topPadding: 22
     bottomPadding: 22
     sidePadding: 24
@@ -28,7 +29,7 @@ TintedPanel {
                 font.pixelSize: 11
                 font.weight: Font.Bold
                 font.letterSpacing: 1.3
-                color: "#ba4949"
+                color: NeuPalette.danger
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -37,16 +38,17 @@ TintedPanel {
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                objectName: "givenAnswer"
                 text: panel.typed !== undefined ? panel.typed : "nothing"
                 font.pixelSize: 18
                 font.strikeout: panel.typed !== undefined
-                color: "#7f1d1d"
+                color: NeuPalette.dangerDeep
             }
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#f3d6d6"
+            color: NeuPalette.dangerLine
         }
         RowLayout {
             Layout.fillWidth: true
@@ -56,7 +58,7 @@ TintedPanel {
                 font.pixelSize: 11
                 font.weight: Font.Bold
                 font.letterSpacing: 1.3
-                color: "#6b7280"
+                color: NeuPalette.muted
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -68,18 +70,19 @@ TintedPanel {
                 text: panel.session ? panel.session.missCanonical : ""
                 font.pixelSize: 26
                 font.weight: Font.DemiBold
-                color: "#111827"
+                color: NeuPalette.inkStrong
             }
         }
         Text {
             Layout.fillWidth: true
+            objectName: "alsoAccepted"
             visible: panel.alsoAccepted.length > 0
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             text: "also accepted: " + panel.alsoAccepted.join(", ")
             font.pixelSize: 13
-            color: "#6b7280"
+            color: NeuPalette.muted
         }
     }
 }

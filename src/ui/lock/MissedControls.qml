@@ -15,7 +15,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 56
         radius: 14
-        color: "#111827"
+        color: NeuPalette.inkStrong
         Text {
             anchors.centerIn: parent
             text: "Next question"
@@ -37,16 +37,16 @@ ColumnLayout {
         Text {
             text: LockCard.comesBack(controls.session ? controls.session.reaskGap : 0)
             font.pixelSize: 12
-            color: "#9ca3af"
+            color: NeuPalette.faint
         }
         Item { Layout.fillWidth: true }
-        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: "#9ca3af" }
+        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: NeuPalette.faint }
     }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: footer.implicitHeight + 24
         radius: 12
-        color: "#fdf3f3"
+        color: NeuPalette.dangerTint
         RowLayout {
             id: footer
             x: 16
@@ -61,13 +61,13 @@ ColumnLayout {
                     return LockCard.bufferFooter(controls.session)
                 }
                 font.pixelSize: 13
-                color: "#7f1d1d"
+                color: NeuPalette.dangerDeep
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 16 }
             Text {
                 text: "You still need one right answer to unlock"
                 font.pixelSize: 13
-                color: "#6b7280"
+                color: NeuPalette.muted
             }
         }
     }

@@ -26,7 +26,7 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: "#f7f5f9"
+    color: NeuPalette.plumTint
 
     RowLayout {
         id: row
@@ -46,7 +46,7 @@ Rectangle {
                     + "</b>" + LockCard.escaped(box.parts[2])
                   : LockCard.escaped(box.promise)
             font.pixelSize: 13
-            color: "#3f2650"
+            color: NeuPalette.plumDeep
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 16 }
         Text {
@@ -56,7 +56,7 @@ Rectangle {
             text: box.missLine
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: "#6b7280"
+            color: NeuPalette.muted
         }
     }
 }

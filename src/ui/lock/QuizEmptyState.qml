@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Tessilor
 
 // Nothing to ask: a way out of the lock.
 ColumnLayout {
@@ -14,7 +15,7 @@ ColumnLayout {
         text: "Nothing to ask"
         font.pixelSize: 32
         font.weight: Font.DemiBold
-        color: "#111827"
+        color: NeuPalette.inkStrong
     }
     Text {
         Layout.fillWidth: true
@@ -22,14 +23,14 @@ ColumnLayout {
         wrapMode: Text.Wrap
         text: "Import a deck and enable it in Decks. Press Return to clear this screen."
         font.pixelSize: 14
-        color: "#6b7280"
+        color: NeuPalette.muted
     }
     Rectangle {
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: label.implicitWidth + 56
         implicitHeight: 44
         radius: 12
-        color: "#5b3a6e"
+        color: NeuPalette.plum
         Text {
             id: label
             anchors.centerIn: parent

@@ -20,7 +20,7 @@ RowLayout {
         font.pixelSize: 12
         font.weight: Font.DemiBold
         font.letterSpacing: 1.7
-        color: "#6b7280"
+        color: NeuPalette.muted
     }
     BufferPill {
         rung: header.session ? header.session.tier : 0
@@ -28,10 +28,11 @@ RowLayout {
         table: header.session ? header.session.tierTable : []
     }
     Text {
+        objectName: "missBadge"
         text: "MISSED " + header.misses
         font.pixelSize: 12
         font.weight: header.misses < 1 ? Font.DemiBold : Font.Bold
         font.letterSpacing: 1.0
-        color: header.misses < 1 ? "#9ca3af" : "#ba4949"
+        color: header.misses < 1 ? NeuPalette.faint : NeuPalette.danger
     }
 }

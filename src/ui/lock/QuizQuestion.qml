@@ -28,7 +28,7 @@ ColumnLayout {
         font.pixelSize: 11
         font.weight: Font.Bold
         font.letterSpacing: 1.3
-        color: "#9ca3af"
+        color: NeuPalette.faint
     }
     Text {
         id: promptText
@@ -42,7 +42,7 @@ ColumnLayout {
         font.weight: question.sentence ? Font.DemiBold : Font.Normal
         lineHeightMode: Text.FixedHeight
         lineHeight: Math.ceil(fontMetrics.height) + (question.sentence ? 4 : 0)
-        color: "#111827"
+        color: NeuPalette.inkStrong
         FontMetrics { id: fontMetrics; font: promptText.font }
     }
     Text {
@@ -53,6 +53,6 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: "#9ca3af"
+        color: NeuPalette.faint
     }
 }

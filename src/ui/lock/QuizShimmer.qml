@@ -1,4 +1,5 @@
 import QtQuick
+import Tessilor
 
 // The top rung's sweep of blues with five sparkles, one sweep every 2.4 s.
 // The gradient is twice the shape's width and slides from left to right; it
@@ -9,7 +10,7 @@ Rectangle {
 
     property real t: Date.now() / 1000
     readonly property real p: (t / 2.4) - Math.floor(t / 2.4)
-    readonly property var colours: ["#1d4ed8", "#3b82f6", "#93c5fd", "#3b82f6", "#1d4ed8"]
+    readonly property var colours: QuizPalette.shimmer
     readonly property var stops: stopsAt(p)
 
     // The stops that fall on the shape, with the colours at both edges.
@@ -17,12 +18,12 @@ Rectangle {
         function colourAt(x) {
             const f = (x - (2 * p - 1)) * 2  // 0…4 across the gradient
             if (f <= 0)
-                return Qt.color(colours[0])
+                return colours[0]
             if (f >= 4)
-                return Qt.color(colours[4])
+                return colours[4]
             const i = Math.floor(f)
-            const a = Qt.color(colours[i])
-            const b = Qt.color(colours[Math.min(i + 1, 4)])
+            const a = colours[i]
+            const b = colours[Math.min(i + 1, 4)]
             const k = f - i
             return Qt.rgba(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, 1)
         }
@@ -30,7 +31,7 @@ Rectangle {
         for (let i = 0; i < 5; ++i) {
             const x = (2 * p - 1) + i / 2
             if (x > 0 && x < 1)
-                list.push({ position: x, colour: Qt.color(colours[i]) })
+                list.push({ position: x, colour: colours[i] })
         }
         list.push({ position: 1, colour: colourAt(1) })
         while (list.length < 6)

@@ -156,7 +156,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#ba4949"
+                color: NeuPalette.danger
             }
         }
     }

@@ -16,7 +16,7 @@ Window {
 
     width: view.implicitWidth + 80
     height: view.implicitHeight + 80
-    color: opaque ? "#5b3a6e" : "transparent"
+    color: opaque ? SessionPalette.plum : "transparent"
     flags: Qt.FramelessWindowHint
 
     ReasonPromptView {

@@ -12,27 +12,30 @@ TintedPanel {
     signal acknowledge(string id)
 
     radius: 14
-    fill: "#f7f5f9"
-    border_: "#e9e3ee"
+    fill: NeuPalette.plumTint
+    border_: NeuPalette.plumLine
 
     ColumnLayout {
         width: panel.contentWidth
         spacing: 10
 
         Text {
+            objectName: "reminderTitle"
             Layout.fillWidth: true
             text: ("Due within " + panel.windowHours + " hours · acknowledge to continue").toUpperCase()
             wrapMode: Text.Wrap
             font.pixelSize: 11
             font.weight: Font.Bold
             font.letterSpacing: 1.3
-            color: "#5b3a6e"
+            color: NeuPalette.plum
         }
         Repeater {
             model: panel.rows
             delegate: Item {
                 id: row
                 required property var modelData
+                required property int index
+                objectName: "reminderRow" + index
                 Layout.fillWidth: true
                 implicitHeight: line.implicitHeight
 
@@ -42,16 +45,18 @@ TintedPanel {
                     spacing: 12
 
                     Text {
+                        objectName: "box"
                         Layout.preferredWidth: 18
                         text: row.modelData.acknowledged ? "☑" : "☐"
                         font.pixelSize: 18
-                        color: row.modelData.acknowledged ? "#5b3a6e" : "#6b7280"
+                        color: row.modelData.acknowledged ? NeuPalette.plum : NeuPalette.muted
                     }
                     Rectangle {
+                        objectName: "dot"
                         width: 8
                         height: 8
                         radius: 4
-                        color: LockCard.colour(row.modelData.colour)
+                        color: Hex.color(row.modelData.colour)
                     }
                     Row {
                         Layout.fillWidth: true
@@ -61,7 +66,7 @@ TintedPanel {
                             textFormat: Text.PlainText
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: "#1c1c1e"
+                            color: NeuPalette.ink
                         }
                         Text {
                             width: Math.max(0, parent.width - x)
@@ -69,7 +74,7 @@ TintedPanel {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 15
-                            color: "#1c1c1e"
+                            color: NeuPalette.ink
                         }
                     }
                     Item { Layout.minimumWidth: 12; Layout.preferredWidth: 12 }
@@ -80,14 +85,14 @@ TintedPanel {
                             text: row.modelData.date
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
-                            color: "#374151"
+                            color: NeuPalette.inkSecondary
                         }
                         Text {
                             anchors.right: parent.right
                             text: row.modelData.dueLabel
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
-                            color: "#ba4949"
+                            color: NeuPalette.danger
                         }
                     }
                 }

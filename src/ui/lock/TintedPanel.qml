@@ -1,11 +1,12 @@
 import QtQuick
+import Tessilor
 
 // A tinted, rounded panel with a thin border around its content.
 Rectangle {
     id: panel
 
-    property color fill: "#f7f5f9"
-    property color border_: "#e9e3ee"
+    property color fill: NeuPalette.plumTint
+    property color border_: NeuPalette.plumLine
     property real topPadding: 16
     property real sidePadding: 18
     property real bottomPadding: 16

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Tessilor
 
 // The answer field of a typed question, its key hints, the promise and,
 // after a right answer, the correct row.
@@ -18,14 +19,14 @@ ColumnLayout {
         font.pixelSize: 12
         font.weight: Font.DemiBold
         font.letterSpacing: 1.3
-        color: "#6b7280"
+        color: NeuPalette.muted
     }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: 56
         radius: 14
-        color: block.quiz.acknowledged ? "white" : "#f3f4f6"
-        border.color: "#e5e7eb"
+        color: block.quiz.acknowledged ? "white" : QuizPalette.fieldOff
+        border.color: QuizPalette.fieldLine
         border.width: 2
 
         TextField {
@@ -39,9 +40,9 @@ ColumnLayout {
             leftPadding: 0
             rightPadding: 0
             placeholderText: "Type the answer"
-            placeholderTextColor: "#9ca3af"
+            placeholderTextColor: NeuPalette.faint
             font.pixelSize: 20
-            color: "#111827"
+            color: NeuPalette.inkStrong
             inputMethodHints: Qt.ImhNoPredictiveText
             text: block.quiz.typed
             onTextEdited: block.quiz.typed = text
@@ -65,15 +66,15 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: block.open ? "Acknowledge the reminder above first" : block.quiz.typed
             font.pixelSize: 20
-            color: block.open ? "#9ca3af" : "#111827"
+            color: block.open ? NeuPalette.faint : NeuPalette.inkStrong
         }
     }
     RowLayout {
         Layout.fillWidth: true
         Layout.topMargin: -10
-        Text { text: "Press Return to check"; font.pixelSize: 12; color: "#8a8f98" }
+        Text { text: "Press Return to check"; font.pixelSize: 12; color: QuizPalette.keyHint }
         Item { Layout.fillWidth: true }
-        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: "#8a8f98" }
+        Text { text: "Hold Esc 5 s to skip (logged)"; font.pixelSize: 12; color: QuizPalette.keyHint }
     }
     PromiseBox {
         Layout.fillWidth: true

@@ -44,22 +44,6 @@ TEST(QuizCardText, OnlyTheClockTimeBetweenUntilAndTheBracketIsBold) {
         EXPECT_EQ(card.promiseParts(c.promise), c.parts) << c.promise.toStdString();
 }
 
-TEST(QuizCardText, HexColoursReadUpToTheFirstStrayCharacter) {
-    const LockCard card;
-    const struct {
-        QString hex;
-        QColor colour;
-    } cases[] = {
-        {QStringLiteral("#397097"), QColor(0x39, 0x70, 0x97)},
-        {QStringLiteral("##b07a2a#"), QColor(0xb0, 0x7a, 0x2a)},
-        {QStringLiteral("#12zz"), QColor(0, 0, 0x12)},
-        {QStringLiteral("red"), QColor(0, 0, 0)},
-        {QString(), QColor(0, 0, 0)},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(card.colour(c.hex), c.colour) << c.hex.toStdString();
-}
-
 class HeaderLabelTest : public QuizStore {};
 
 TEST_F(HeaderLabelTest, TheUnitIsNamedByItsLabelOrByTheDecksUnitWordAndNumber) {
