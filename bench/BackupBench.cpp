@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -32,8 +34,10 @@ const int eventCount = 1'000'000 / divisor();
 const QDateTime historyStart(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
 constexpr qint64 historySpanMs = 2LL * 365 * 86'400'000;
 
-// Peak resident memory since the last reset, in megabytes.
+// Peak resident memory since the last reset, in megabytes. Heap that an
+// earlier step freed is handed back first, so it is not counted again.
 void resetPeakMemory() {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
