@@ -179,6 +179,34 @@ void DesktopClient::pressAndReleaseKey() {
     fakeInput(XCB_KEY_RELEASE, harmlessKeycode);
 }
 
+xcb_keycode_t DesktopClient::keycodeOf(xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, uint8_t(count)),
+        nullptr));
+    xcb_keycode_t found = 0;
+    if (mapping) {
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        for (int i = 0; i < count && found == 0; ++i)
+            if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + i);
+    }
+    EXPECT_NE(found, 0) << "no key for keysym " << keysym;
+    return found;
+}
+
+void DesktopClient::key(uint8_t type, xcb_keysym_t keysym) {
+    fakeInput(type, keycodeOf(keysym));
+}
+
+void DesktopClient::type(const QByteArray& text) {
+    for (const char character : text) {
+        key(XCB_KEY_PRESS, xcb_keysym_t(character));
+        key(XCB_KEY_RELEASE, xcb_keysym_t(character));
+    }
+}
+
 void DesktopClient::movePointer(int x, int y) {
     fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
 }

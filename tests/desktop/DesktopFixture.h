@@ -87,6 +87,13 @@ public:
 
     // XTest input, as if from the keyboard and mouse.
     void pressAndReleaseKey();
+    // The keycode that types `keysym` unshifted on the display's keyboard (0, and a
+    // failure, when there is none).
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym);
+    // Presses (XCB_KEY_PRESS) or releases (XCB_KEY_RELEASE) the key of `keysym`.
+    void key(uint8_t type, xcb_keysym_t keysym);
+    // Taps each character's key in turn (letters, digits and the like).
+    void type(const QByteArray& text);
     void movePointer(int x, int y);
     void pressButton(int button);
     void releaseButton(int button);

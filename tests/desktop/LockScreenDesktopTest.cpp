@@ -26,7 +26,6 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,26 +124,7 @@ protected:
     }
     QDateTime now() { return platform.clock.now(); }
 
-    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
-        xcb_connection_t* c = desktop->xcb();
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
-        xcb_keycode_t found = 0;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        for (int i = 0; i < count && found == 0; ++i)
-            if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + i);
-        std::free(mapping);
-        EXPECT_NE(found, 0) << "no key for keysym " << keysym;
-        return found;
-    }
-    void key(uint8_t type, xcb_keysym_t keysym) {
-        xcb_test_fake_input(desktop->xcb(), type, keycodeOf(keysym), XCB_CURRENT_TIME,
-                            desktop->root(), 0, 0, 0);
-        desktop->sync();
-    }
+    void key(uint8_t type, xcb_keysym_t keysym) { desktop->key(type, keysym); }
     // Presses the modifiers, taps the key, lets go, and lets Tessilor read it.
     void chord(std::initializer_list<xcb_keysym_t> modifiers, xcb_keysym_t keysym) {
         for (const xcb_keysym_t modifier : modifiers)

@@ -1,15 +1,29 @@
 // The application itself on the test desktop: it starts from an empty home,
 // logs its launch, hands a second start's request to the first and leaves
-// cleanly on SIGTERM.
+// cleanly on SIGTERM; with a lock due it covers the screens at once and the
+// answer typed on the keyboard clears it.
+#include "DesktopFixture.h"
+
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
 #include "model/Event.h"
+#include "model/ReviewLog.h"
+#include "model/Unit.h"
+#include "platform/x11/X11WindowList.h"
 #include "store/StoreContainer.h"
 #include "values/EventKind.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,7 +32,9 @@
 
 namespace {
 
-class TessilorProcess : public ::testing::Test {
+using x11probes::Reply;
+
+class TessilorProcess : public DesktopTest {
 protected:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,8 +67,119 @@ protected:
         return condition();
     }
 
+    // The windows of process `pid` that cover screens the way a lock does:
+    // shown, and kept above everything (override-redirect or the above state),
+    // by their place on the root window.
+    QList<QRect> coveringWindows(qint64 pid) {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> candidates;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* top = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            candidates.append(top[i]);
+            // A managed window sits inside the window manager's frame.
+            const Reply<xcb_query_tree_reply_t> frame(
+                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
+            if (frame)
+                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
+                    candidates.append(xcb_query_tree_children(frame.get())[j]);
+        }
+        QList<QRect> covering;
+        for (const xcb_window_t window : std::as_const(candidates)) {
+            if (cardinal(window, "_NET_WM_PID") != std::optional<uint32_t>(uint32_t(pid)) ||
+                !desktop->isViewable(window))
+                continue;
+            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                c, xcb_get_window_attributes(c, window), nullptr));
+            if (attributes && (attributes->override_redirect != 0 || isAbove(window)))
+                covering.append(desktop->rootGeometry(window));
+        }
+        return covering;
+    }
+    // Whether every screen lies inside one of `windows`.
+    static bool coverEveryScreen(const QList<QRect>& windows) {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        return !screens.isEmpty() && std::all_of(screens.cbegin(), screens.cend(), [&](QScreen* screen) {
+            return std::any_of(windows.cbegin(), windows.cend(), [&](const QRect& window) {
+                return window.contains(screen->geometry());
+            });
+        });
+    }
+    // Whether some client holds the keyboard: the test's own grab is refused.
+    bool keyboardIsGrabbed() {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, desktop->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr));
+        const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        desktop->sync();
+        return taken;
+    }
+
     QTemporaryDir home;
+
+private:
+    std::optional<uint32_t> cardinal(xcb_window_t window, const char* name) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, desktop->atom(name), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return std::nullopt;
+        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+    bool isAbove(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, desktop->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr));
+        if (!reply)
+            return false;
+        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(states, states + count, desktop->atom("_NET_WM_STATE_ABOVE")) !=
+               states + count;
+    }
 };
+
+// A store as a user leaves it after setting Tessilor up: onboarding done, a
+// backup just made, one enabled deck asking "Capital of France?" (typed), and
+// the next question due a minute ago. Nothing in the settings defers a lock
+// (the test's own key presses must not count as typing).
+void prepareStoreWithALockDue(const QString& path) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
+    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
+    context->insert(deck);
+    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+    deck->setCurrentUnit(1, now);
+    for (const auto& [id, prompt, answer] :
+         {std::tuple{"c1", "Capital of France?", "paris"}, std::tuple{"c2", "Capital of Peru?", "lima"}}) {
+        auto* card = new Card(deck->id(), QString::fromLatin1(id), 1, QString::fromLatin1(prompt),
+                              {QString::fromLatin1(answer)}, std::nullopt, std::nullopt, {});
+        card->setDeck(deck);
+    }
+    AppSettings* settings = TessilorStore::settings(*context);
+    settings->setOnboardingDone(true);
+    settings->setAccessibilityExplained(true);
+    settings->setTypingIdleSeconds(0);
+    AppState* state = TessilorStore::appState(*context);
+    state->setLastBackupAt(now);
+    state->setNextInterruptAt(now.addSecs(-60));
+    context->save();
+}
+
+qsizetype countEvents(ModelContext& context, EventKind kind) {
+    return context.fetch<Event>(FetchRequest().where(QStringLiteral("kindRaw"), rawValue(kind))).size();
+}
 
 } // namespace
 
@@ -79,4 +206,46 @@ TEST_F(TessilorProcess, StartsLogsItsLaunchForwardsASecondStartAndLeavesOnSigter
     const QList<Event*> launches = context->fetch<Event>(
         FetchRequest().where(QStringLiteral("kindRaw"), rawValue(EventKind::appLaunched)));
     EXPECT_EQ(launches.size(), 1);
+}
+
+TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt) {
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    prepareStoreWithALockDue(storePath());
+
+    QProcess tessilor;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    ASSERT_TRUE(waitUntil([&] { return coverEveryScreen(coveringWindows(pid)); },
+                          std::chrono::seconds(10)))
+        << "no window of Tessilor covers every screen";
+    EXPECT_LE(sinceStart.elapsed(), 2000) << "the screens were covered only after "
+                                          << sinceStart.elapsed() << " ms";
+    // The question card takes the keyboard once its question is drawn.
+    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(5)));
+    EXPECT_LE(sinceStart.elapsed(), 2000);
+
+    desktop->type("paris");
+    desktop->key(XCB_KEY_PRESS, 0xff0d); // Return
+    desktop->key(XCB_KEY_RELEASE, 0xff0d);
+    EXPECT_TRUE(waitUntil([&] { return coveringWindows(pid).isEmpty(); }, std::chrono::seconds(5)))
+        << "the lock did not clear after the right answer";
+    EXPECT_FALSE(keyboardIsGrabbed());
+
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tessilor.exitCode(), 0);
+
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    EXPECT_EQ(context->fetch<Deck>().size(), 1);
+    EXPECT_EQ(context->fetch<Card>().size(), 2);
+    const QList<ReviewLog*> reviews = context->fetch<ReviewLog>();
+    ASSERT_EQ(reviews.size(), 1);
+    EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+    EXPECT_EQ(countEvents(*context, EventKind::interruptEngaged), 1);
+    EXPECT_EQ(countEvents(*context, EventKind::cardAnswered), 1);
+    EXPECT_EQ(countEvents(*context, EventKind::interruptCleared), 1);
+    EXPECT_EQ(countEvents(*context, EventKind::appLaunched), 1);
 }
