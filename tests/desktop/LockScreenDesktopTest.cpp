@@ -225,4 +225,27 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     EXPECT_EQ(witness.keyPresses(), 0);
 }
 
+TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNotTakeTheTypedAnswer) {
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
+
+    // As the main window does when it opens at launch without a tray: an
+    // ordinary window, activated by the window manager under the lock.
+    QQuickWindow other;
+    other.setGeometry(200, 200, 400, 300);
+    other.show();
+    other.requestActivate();
+    runEventLoop(300ms);
+    EXPECT_TRUE(waitUntil([&] { return card->isActive(); }));
+
+    desktop->type("paris");
+    chord({}, 0xff0d); // Return
+    EXPECT_TRUE(waitUntil([&] {
+        return services->lock().session() != nullptr &&
+               services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
+    }));
+}
+
 } // namespace

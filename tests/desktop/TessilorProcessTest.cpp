@@ -70,7 +70,7 @@ protected:
     // The windows of process `pid` that cover screens the way a lock does:
     // shown, and kept above everything (override-redirect or the above state),
     // by their place on the root window.
-    QList<QRect> coveringWindows(qint64 pid) {
+    QList<xcb_window_t> coveringWindows(qint64 pid) {
         xcb_connection_t* c = desktop->xcb();
         QList<xcb_window_t> candidates;
         const Reply<xcb_query_tree_reply_t> tree(
@@ -87,7 +87,7 @@ protected:
                 for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
                     candidates.append(xcb_query_tree_children(frame.get())[j]);
         }
-        QList<QRect> covering;
+        QList<xcb_window_t> covering;
         for (const xcb_window_t window : std::as_const(candidates)) {
             if (cardinal(window, "_NET_WM_PID") != std::optional<uint32_t>(uint32_t(pid)) ||
                 !desktop->isViewable(window))
@@ -95,18 +95,32 @@ protected:
             const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
                 c, xcb_get_window_attributes(c, window), nullptr));
             if (attributes && (attributes->override_redirect != 0 || isAbove(window)))
-                covering.append(desktop->rootGeometry(window));
+                covering.append(window);
         }
         return covering;
     }
     // Whether every screen lies inside one of `windows`.
-    static bool coverEveryScreen(const QList<QRect>& windows) {
+    bool coverEveryScreen(const QList<xcb_window_t>& covering) {
+        QList<QRect> windows;
+        for (const xcb_window_t window : covering)
+            windows.append(desktop->rootGeometry(window));
         const QList<QScreen*> screens = QGuiApplication::screens();
         return !screens.isEmpty() && std::all_of(screens.cbegin(), screens.cend(), [&](QScreen* screen) {
             return std::any_of(windows.cbegin(), windows.cend(), [&](const QRect& window) {
                 return window.contains(screen->geometry());
             });
         });
+    }
+    // Whether the input focus has stayed on one of `windows` for 300 ms.
+    bool keepsTheFocus(const QList<xcb_window_t>& windows) {
+        for (int look = 0; look < 6; ++look) {
+            const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(
+                desktop->xcb(), xcb_get_input_focus(desktop->xcb()), nullptr));
+            if (!focus || !windows.contains(focus->focus))
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
     }
     // Whether some client holds the keyboard: the test's own grab is refused.
     bool keyboardIsGrabbed() {
@@ -150,7 +164,7 @@ private:
 };
 
 // A store as a user leaves it after setting Tessilor up: onboarding done, a
-// backup just made, one enabled deck asking "Capital of France?" (typed), and
+// backup just made, one enabled deck of three typed questions about Paris, and
 // the next question due a minute ago. Nothing in the settings defers a lock
 // (the test's own key presses must not count as typing).
 void prepareStoreWithALockDue(const QString& path) {
@@ -161,10 +175,12 @@ void prepareStoreWithALockDue(const QString& path) {
     context->insert(deck);
     deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
     deck->setCurrentUnit(1, now);
-    for (const auto& [id, prompt, answer] :
-         {std::tuple{"c1", "Capital of France?", "paris"}, std::tuple{"c2", "Capital of Peru?", "lima"}}) {
+    // Whichever card comes first, "paris" answers it.
+    for (const auto& [id, prompt] : {std::pair{"c1", "Capital of France?"},
+                                     std::pair{"c2", "City of the Louvre?"},
+                                     std::pair{"c3", "City of the Eiffel Tower?"}}) {
         auto* card = new Card(deck->id(), QString::fromLatin1(id), 1, QString::fromLatin1(prompt),
-                              {QString::fromLatin1(answer)}, std::nullopt, std::nullopt, {});
+                              {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
         card->setDeck(deck);
     }
     AppSettings* settings = TessilorStore::settings(*context);
@@ -225,6 +241,12 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     // The question card takes the keyboard once its question is drawn.
     ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(5)));
     EXPECT_LE(sinceStart.elapsed(), 2000);
+    // Without a tray the main window opens at launch too; the window manager
+    // focuses it as it maps and the lock takes the focus back. The answer is
+    // typed once the card has it for good.
+    ASSERT_TRUE(waitUntil([&] { return keepsTheFocus(coveringWindows(pid)); },
+                          std::chrono::seconds(5)))
+        << "the lock's card never kept the input focus";
 
     desktop->type("paris");
     desktop->key(XCB_KEY_PRESS, 0xff0d); // Return
@@ -240,7 +262,7 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
 
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
     EXPECT_EQ(context->fetch<Deck>().size(), 1);
-    EXPECT_EQ(context->fetch<Card>().size(), 2);
+    EXPECT_EQ(context->fetch<Card>().size(), 3);
     const QList<ReviewLog*> reviews = context->fetch<ReviewLog>();
     ASSERT_EQ(reviews.size(), 1);
     EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);

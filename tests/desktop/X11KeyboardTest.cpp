@@ -165,7 +165,7 @@ protected:
 
 TEST_F(X11KeyboardTest, TheGrabTakesAltTabAndSuperFromTheWindowManagerAndHandsThemToTheLock) {
     LockWindow lock;
-    const xcb_window_t other = showLockBehind(lock);
+    showLockBehind(lock);
     OtherClient daemon; // binds Super alone, as desktops bind their overview
     ASSERT_TRUE(daemon.grabKey(keycodeOf(superLKeysym), 0));
 
@@ -183,7 +183,8 @@ TEST_F(X11KeyboardTest, TheGrabTakesAltTabAndSuperFromTheWindowManagerAndHandsTh
                lock.presses.contains({Qt::Key_Meta, Qt::MetaModifier});
     })) << "the lock window did not get Alt+Tab and Super";
     runEventLoop(150ms);
-    EXPECT_EQ(desktop->activeWindow(), other) << "the window manager switched windows";
+    // The grab gives its window the focus too, and Alt+Tab takes it nowhere else.
+    EXPECT_EQ(desktop->activeWindow(), xcb_window_t(lock.winId())) << "the window manager switched windows";
     EXPECT_EQ(daemon.keyPresses(), 0);
 
     // Without the grab the same keys reach the others: the test can tell.

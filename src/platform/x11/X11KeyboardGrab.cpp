@@ -103,8 +103,20 @@ uint8_t X11KeyboardGrab::take() {
     if (status == XCB_GRAB_STATUS_SUCCESS) {
         held_ = true;
         grabWindow_ = window;
+        focusTarget();
     }
     return status;
+}
+
+// The grab sends the keys to the target, but a toolkit hands them to a
+// window's focused field only while the window has the input focus. Another
+// window focused meanwhile (by the window manager as it maps one, with a
+// later timestamp than the toolkit's own request) would swallow them.
+void X11KeyboardGrab::focusTarget() {
+    if (target_ == XCB_WINDOW_NONE || grabWindow_ != target_)
+        return;
+    xcb_set_input_focus(grabber_, XCB_INPUT_FOCUS_PARENT, target_, XCB_CURRENT_TIME);
+    xcb_flush(grabber_);
 }
 
 bool X11KeyboardGrab::start() {
@@ -189,6 +201,11 @@ void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
             (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_UNGRAB)) {
             held_ = false;
             retakeSoon();
+        } else if ((event.response_type & 0x7f) == XCB_FOCUS_OUT && held_ &&
+                   focus.event == target_ && focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED &&
+                   focus.detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+            // The grab holds, but the focus went elsewhere: bring it back.
+            focusTarget();
         }
         break;
     }

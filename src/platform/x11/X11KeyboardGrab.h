@@ -73,6 +73,7 @@ public:
 private:
     uint8_t grabOn(xcb_window_t window);
     uint8_t take();
+    void focusTarget();
     void retakeSoon();
     void retake();
     void onEvent(const xcb_generic_event_t& event);
