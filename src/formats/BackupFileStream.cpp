@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void syntaxError(const QString& what, qint64 line) {
@@ -92,20 +94,35 @@ public:
             const qsizetype size = buffer_.size();
             qsizetype i = at_;
             bool done = false;
-            for (; i < size && !done; ++i) {
-                const char c = data[i];
-                if (c == '\n')
-                    ++line_;
+            while (i < size && !done) {
                 if (inString) {
-                    if (escaped)
+                    if (escaped) {
                         escaped = false;
-                    else if (c == '\\')
+                        ++i;
+                        continue;
+                    }
+                    // Strings are most of the text: run to the next quote or escape.
+                    while (i < size && data[i] != '"' && data[i] != '\\')
+                        ++i;
+                    if (i == size)
+                        break;
+                    if (data[i] == '\\') {
                         escaped = true;
-                    else if (c == '"') {
+                    } else {
                         inString = false;
                         done = string;
                     }
-                } else if (c == '"') {
+                    ++i;
+                    continue;
+                }
+                const char c = data[i];
+                if (c == ' ') {
+                    if (!nested && !string && (started || i > at_))
+                        break; // a literal or a number ends before its delimiter
+                    ++i;
+                    continue;
+                }
+                if (c == '"') {
                     inString = true;
                 } else if (nested) {
                     if (c == '{' || c == '[')
@@ -113,20 +130,18 @@ public:
                     else if ((c == '}' || c == ']') && --depth == 0)
                         done = true;
                 } else if (!string && (started || i > at_) &&
-                           (c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n' ||
-                            c == '\r' || c == '\t')) {
-                    // A literal or a number ends before its delimiter.
-                    if (c == '\n')
-                        --line_;
-                    out.append(data + at_, i - at_);
-                    at_ = i;
-                    return;
+                           (c == ',' || c == '}' || c == ']' || c == '\n' || c == '\r' ||
+                            c == '\t')) {
+                    break; // a literal or a number ends before its delimiter
                 }
+                ++i;
             }
+            line_ += std::count(data + at_, data + i, '\n');
+            const bool literalEnded = !nested && !string && i < size && !done;
             out.append(data + at_, i - at_);
             at_ = i;
             started = true;
-            if (done)
+            if (done || literalEnded)
                 return;
         }
     }
