@@ -48,6 +48,9 @@ if ! read -r -t 20 display <"$work/display" || [ -z "$display" ]; then
 fi
 
 export DISPLAY=":$display"
+# The test desktop has no GPU: Qt draws in software and loads no GL driver (a
+# driver unloaded at exit leaves leaks the sanitizers cannot even name).
+export QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software
 # The desktop under test is X11, whatever session runs this script.
 unset WAYLAND_DISPLAY
 export XDG_SESSION_TYPE=x11
