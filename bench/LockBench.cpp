@@ -9,13 +9,13 @@
 // decks and cards into the context, is reported apart (first_ms).
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
-#include "lock/OverlayPresenting.h"
 #include "lock/PresentationOptions.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
+#include "lock/FakeOverlay.h"
 #include "platform/FakeClock.h"
 #include "platform/SystemProbing.h"
 #include "platform/SystemSignals.h"
@@ -77,15 +77,6 @@ struct LockStoreOnDisk {
     }
 };
 
-class NoOverlay final : public OverlayPresenting {
-public:
-    void show(LockKind, QuizSession*) override {}
-    void hide() override {}
-    void suspend() override {}
-    void resume() override {}
-    bool isShowing() const override { return false; }
-};
-
 // Probes over a scripted window list, doing the work the real ones do per
 // snapshot: the full-screen owners (twice when a video plays) and the rest.
 class WindowListProbes final : public SystemProbing {
@@ -125,7 +116,7 @@ struct Rig {
     FakeClock clock{benchNow};
     WindowListProbes probes;
     SystemSignals systemSignals;
-    NoOverlay overlay;
+    FakeOverlay overlay;
     FakePresentationControl control;
     PresentationRequests requests{control};
     PresentationOptions presentation{requests};

@@ -4,15 +4,15 @@
 // menu asks for every second. Target: each under 5 ms median.
 // Run: build/bench/tessilor_bench --benchmark_filter=Session
 #include "db/ModelContext.h"
+#include "lock/FakeOverlay.h"
 #include "lock/LockController.h"
-#include "lock/OverlayPresenting.h"
 #include "lock/PresentationOptions.h"
 #include "platform/FakeClock.h"
 #include "platform/fake/FakePlatform.h"
 #include "schedule/ScheduleStore.h"
 #include "session/BrowserURLReading.h"
+#include "session/FakeSessionPresenter.h"
 #include "session/SessionEngine.h"
-#include "session/SessionPresenting.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
@@ -29,26 +29,6 @@ namespace {
 
 using namespace BenchScheduleData;
 
-class NoSessionWindows final : public SessionPresenting {
-public:
-    void show(SessionEngine*, const SessionBlock&) override {}
-    void setDim(bool, bool) override {}
-    void showSiteCover(const std::optional<SiteCover>&) override {}
-    void applyLockdown(const std::optional<Lockdown>&) override {}
-    void openApp(const QString&) override {}
-    void raise() override {}
-    void dismiss() override {}
-};
-
-class NoLockScreen final : public OverlayPresenting {
-public:
-    void show(LockKind, QuizSession*) override {}
-    void hide() override {}
-    void suspend() override {}
-    void resume() override {}
-    bool isShowing() const override { return false; }
-};
-
 class NoBrowser final : public BrowserURLReading {
 public:
     BrowserTabReading reading(const QString&) override { return BrowserTabReading::pending(); }
@@ -62,12 +42,12 @@ struct SessionRig {
     std::unique_ptr<ModelContext> context;
     FakePlatform platform{schedule.now};
     EventLog events{*context};
-    NoLockScreen overlay;
+    FakeOverlay overlay;
     PresentationOptions presentation{platform.presentation};
     LockController lock{LockController::Collaborators{
         *context, events, platform.clock, schedule.calendar, platform.probes,
         platform.systemSignals, overlay, presentation, platform.keyboard, nullptr}};
-    NoSessionWindows presenter;
+    FakeSessionPresenter presenter;
     NoBrowser browser;
     SessionEngine engine{SessionEngine::Collaborators{
         *context, events, lock, presenter, browser, platform.probes, platform.identity,

@@ -1,6 +1,7 @@
 #include "platform/x11/X11EscKeyWatch.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11RawKeys.h"
 #include "platform/x11/X11ShortcutKeys.h"
 #include "platform/x11/X11WindowList.h"
 
@@ -33,29 +34,8 @@ void X11EscKeyWatch::stop() {
 }
 
 bool X11EscKeyWatch::selectRawKeys() {
-    xcb_connection_t* c = connection_.xcb();
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
-    if (xinput == nullptr || xinput->present == 0)
-        return false;
-    const Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
-    if (!version || version->major_version < 2)
-        return false;
-    // One selection per client and window: the key-idle probe's raw presses
-    // are kept by asking for them too.
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_input_xi_select_events_checked(c, connection_.root(), 1, &selection.head));
-    if (error != nullptr) {
-        std::free(error);
-        return false;
-    }
-    xinputOpcode_ = xinput->major_opcode;
-    return true;
+    xinputOpcode_ = X11RawKeys::select(connection_);
+    return xinputOpcode_.has_value();
 }
 
 QList<xcb_keycode_t> X11EscKeyWatch::escKeycodes() {

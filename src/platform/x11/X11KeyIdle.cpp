@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeyIdle.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11RawKeys.h"
 #include "platform/x11/X11WindowList.h"
 
 #include <xcb/screensaver.h>
@@ -33,27 +34,8 @@ X11KeyIdle::~X11KeyIdle() {
 }
 
 bool X11KeyIdle::selectRawKeyPresses() {
-    xcb_connection_t* c = connection_.xcb();
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
-    if (xinput == nullptr || xinput->present == 0)
-        return false;
-    // Raw events reach the root whatever grab is active from XInput 2.1 on.
-    const Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
-    if (!version || version->major_version < 2)
-        return false;
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_input_xi_select_events_checked(c, connection_.root(), 1, &selection.head));
-    if (error != nullptr) {
-        std::free(error);
-        return false;
-    }
-    xinputOpcode_ = xinput->major_opcode;
-    return true;
+    xinputOpcode_ = X11RawKeys::select(connection_);
+    return xinputOpcode_.has_value();
 }
 
 double X11KeyIdle::secondsSinceLastKeyPress() {
