@@ -81,7 +81,7 @@ void AppServices::confirmSkip(const QString& reason) {
 MenuBarIcon::Inputs AppServices::menuBarInputs(const QDateTime& now) const {
     MenuBarIcon::Inputs in;
     in.now = now;
-    in.tierTable = {10, 15, 25, 30, 45, 50, 60};
+    in.tierTable = SettingsFile{}.tierMinutes; // the default ladder
     try {
         in.tier = TessilorStore::appState(*context_)->tier();
     } catch (const std::exception&) {

@@ -26,6 +26,19 @@ const AppSettings* settingsOrNone(ModelContext& context) {
     }
 }
 
+// The block's allowed applications, then the always-allowed ones, without repeats.
+QList<QString> allowedApps(const SessionBlock& block, const AppSettings* settings) {
+    QList<QString> apps;
+    for (const QList<QString>& list :
+         {block.allowedApps, settings ? settings->alwaysAllowedApps() : QStringList{}}) {
+        for (const QString& app : list) {
+            if (!apps.contains(app))
+                apps.append(app);
+        }
+    }
+    return apps;
+}
+
 QString coverHost(const QUrl& address) {
     const QString host = address.host();
     return host.isEmpty() ? address.toString() : host;
@@ -185,7 +198,8 @@ void SessionEngine::applyBlockLockdown() {
     if (block->kind == BlockKind::work && current_->run.isActive()) {
         const AppSettings* settings = settingsOrNone(context_);
         presenter_.applyLockdown(
-            Lockdown{lockdown(*block), settings ? settings->callPassThroughApps() : QStringList{}});
+            Lockdown{allowedApps(*block, settings),
+                     settings ? settings->callPassThroughApps() : QStringList{}});
     } else {
         presenter_.applyLockdown(std::nullopt);
     }
@@ -193,16 +207,7 @@ void SessionEngine::applyBlockLockdown() {
 }
 
 QList<QString> SessionEngine::lockdown(const SessionBlock& block) const {
-    const AppSettings* settings = settingsOrNone(context_);
-    QList<QString> apps;
-    for (const QList<QString>& list :
-         {block.allowedApps, settings ? settings->alwaysAllowedApps() : QStringList{}}) {
-        for (const QString& app : list) {
-            if (!apps.contains(app))
-                apps.append(app);
-        }
-    }
-    return apps;
+    return allowedApps(block, settingsOrNone(context_));
 }
 
 bool SessionEngine::listsApp(const QList<QString>& stored, const QString& appId) const {
@@ -236,7 +241,7 @@ void SessionEngine::checkSite() {
     const QStringList browsers = settings ? settings->browserApps() : QStringList{};
 
     // Unchanged, this costs the presenter nothing.
-    presenter_.applyLockdown(Lockdown{lockdown(*block), passThrough});
+    presenter_.applyLockdown(Lockdown{allowedApps(*block, settings), passThrough});
 
     const bool usable = listsApp(block->allowedApps, front) || listsApp(always, front);
     const bool focusHeld = !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
