@@ -2,7 +2,9 @@
 // cards, 1,000,000 review logs and 1,000,000 events. Reports the time and the
 // peak resident memory of each step (VmHWM, reset before the step).
 // Run: build/bench/tessilor_bench --benchmark_filter=Backup
-// TESSILOR_BENCH_BACKUP_DIVISOR=10 shrinks every count tenfold (for profiling).
+// TESSILOR_BENCH_BACKUP_DIVISOR=10 shrinks every count tenfold (for profiling);
+// TESSILOR_BENCH_BACKUP_STORE=folder keeps the large store there and reuses it
+// on the next run, so that a profile shows the backup and not the set-up.
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
@@ -12,6 +14,7 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -55,11 +58,15 @@ double peakMemoryMb() {
 }
 
 struct LargeStore {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("Tessilor.store"));
+    QTemporaryDir temporary;
+    QString folder = qEnvironmentVariable("TESSILOR_BENCH_BACKUP_STORE", temporary.path());
+    QString path = QDir(folder).filePath(QStringLiteral("Tessilor.store"));
     QString backup;
 
     LargeStore() {
+        QDir().mkpath(folder);
+        if (QFile::exists(path))
+            return;
         auto context = TessilorStore::makeContainer(path);
         auto* deck = new Deck(QStringLiteral("bench"), QStringLiteral("Bench"), QStringLiteral("k"),
                               QStringLiteral("Week"), std::nullopt, 1, 1.0, true, AnswerMode::typed,
@@ -126,7 +133,7 @@ void BackupWriteFull(benchmark::State& state) {
         resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         store.backup = BackupWriter(*context, events)
-                           .write(historyStart.addMSecs(historySpanMs), store.dir.path());
+                           .write(historyStart.addMSecs(historySpanMs), store.folder);
         state.counters["seconds"] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["peak_mb"] = peakMemoryMb();
@@ -141,7 +148,7 @@ void BackupRestoreFull(benchmark::State& state) {
         auto context = TessilorStore::makeContainer(store.path);
         EventLog events(*context);
         store.backup = BackupWriter(*context, events)
-                           .write(historyStart.addMSecs(historySpanMs), store.dir.path());
+                           .write(historyStart.addMSecs(historySpanMs), store.folder);
     }
     for (auto _ : state) {
         QTemporaryDir fresh;

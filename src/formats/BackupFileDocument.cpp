@@ -3,7 +3,7 @@
 #include "core/DecodingError.h"
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
-#include "formats/BackupHistory.h"
+#include "formats/BackupHistoryText.h"
 #include "formats/BackupJsonText.h"
 
 #include <QBuffer>
