@@ -2,6 +2,7 @@
 
 #include "backup/BackupRestoreDecks.h"
 #include "core/Calendar.h"
+#include "db/BulkLoadMode.h"
 #include "db/ModelContext.h"
 #include "db/RowAppender.h"
 #include "formats/BackupHistory.h"
@@ -75,6 +76,22 @@ private:
     double done_ = 0;
     qint64 calls_ = 0;
 };
+
+// An event id as two plain numbers, for sorting a million of them quickly.
+struct SortedId {
+    quint64 high = 0;
+    quint64 low = 0;
+    qsizetype index = 0;
+
+    friend auto operator<=>(const SortedId&, const SortedId&) = default;
+};
+
+SortedId sortedId(const QUuid& id, qsizetype index) {
+    quint64 low = 0;
+    for (const uchar byte : id.data4)
+        low = low << 8 | byte;
+    return {quint64(id.data1) << 32 | quint64(id.data2) << 16 | id.data3, low, index};
+}
 
 template <typename T>
 QSet<QString> idsOf(const QList<T>& entries) {
@@ -256,24 +273,24 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
     // QUuid's hash folds many ids onto one bucket.
     const auto& entries = history.events();
     QList<QUuid> eventIds(entries.size());
-    std::vector<qsizetype> order;
+    std::vector<SortedId> order;
     order.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const BackupHistory::Event& event = entries[i];
-        eventIds[i] = event.idText >= 0 ? QUuid::fromString(history.text(event.idText)) : event.id;
-        if (eventIds[i].isNull())
-            eventIds[i] = QUuid::createUuid();
+        QUuid& id = eventIds[i];
+        id = event.idText >= 0 ? QUuid::fromString(history.text(event.idText)) : event.id;
+        if (id.isNull())
+            id = QUuid::createUuid();
         else
-            order.push_back(i);
+            order.push_back(sortedId(id, i));
     }
-    std::sort(order.begin(), order.end(), [&eventIds](qsizetype a, qsizetype b) {
-        return eventIds[a] != eventIds[b] ? eventIds[a] < eventIds[b] : a < b;
-    });
+    // Equal ids end up side by side, the first in the file first.
+    std::sort(order.begin(), order.end());
     // Every later copy of an id gets a new one: the first in the file keeps it.
     std::vector<qsizetype> repeated;
     for (std::size_t k = 1; k < order.size(); ++k)
-        if (eventIds[order[k]] == eventIds[order[k - 1]])
-            repeated.push_back(order[k]);
+        if (order[k].high == order[k - 1].high && order[k].low == order[k - 1].low)
+            repeated.push_back(order[k].index);
     for (const qsizetype i : repeated)
         eventIds[i] = QUuid::createUuid();
     const auto renamed = qsizetype(repeated.size());
@@ -351,6 +368,8 @@ QStringList restoreWith(const BackupFile& backup, const BackupHistory& history,
                         const Progress& progress) {
     ProgressMeter meter(progress, history);
     QStringList notes;
+    // The unit writes the whole store at once: straight into the file.
+    const BulkLoadMode bulk(context.database());
     UnitOfWork unit(context);
 
     TessilorStore::settings(context)->apply(backup.settings);

@@ -46,6 +46,18 @@ void checkStorable(const Record& record, int field) {
                                     .arg(record.entity().name, column.name));
 }
 
+QString insertSql(const RecordSchema& entity) {
+    QStringList columns{QStringLiteral("\"pk\"")};
+    QStringList marks{QStringLiteral("?")};
+    for (const FieldSchema& field : entity.fields) {
+        columns.append(sqlIdentifier(field.name));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(SchemaSql::tableName(entity), columns.join(QStringLiteral(", ")),
+             marks.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void ModelContext::writeChanges() {
@@ -67,6 +79,9 @@ void ModelContext::writeChanges() {
             removedSet.insert(change.record);
             break;
         case Change::Kind::field: {
+            // A row inserted by this save is written whole: its field changes need no update.
+            if (insertedSet.contains(change.record))
+                break;
             auto& fields = fieldsOf[change.record];
             if (fields.isEmpty())
                 updated.append(change.record);
@@ -121,26 +136,22 @@ void ModelContext::writeChanges() {
         update.bind(2, record->pk_);
         runUnique(update, record->entity());
     }
-    // 4. New rows, in the order they were inserted.
+    // 4. New rows, in the order they were inserted. One statement per record
+    // type: a restore inserts a hundred thousand cards in one save.
+    QHash<const RecordSchema*, SqliteStatement*> inserts;
     for (Record* record : std::as_const(inserted)) {
         if (removedSet.contains(record))
             continue;
         const RecordSchema& entity = record->entity();
-        QStringList columns{QStringLiteral("\"pk\"")};
-        QStringList marks{QStringLiteral("?")};
-        for (qsizetype i = 0; i < entity.fields.size(); ++i) {
-            checkStorable(*record, int(i));
-            columns.append(sqlIdentifier(entity.fields[i].name));
-            marks.append(QStringLiteral("?"));
-        }
-        SqliteStatement& add = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(SchemaSql::tableName(entity),
-                                                  columns.join(QStringLiteral(", ")),
-                                                  marks.join(QStringLiteral(", "))));
-        add.bind(1, record->pk_);
         for (qsizetype i = 0; i < entity.fields.size(); ++i)
-            add.bind(int(i) + 2, SchemaSql::toColumn(entity.fields[i], record->values_[i]));
-        runUnique(add, entity);
+            checkStorable(*record, int(i));
+        SqliteStatement*& add = inserts[&entity];
+        if (!add)
+            add = &statement(insertSql(entity));
+        add->bind(1, record->pk_);
+        for (qsizetype i = 0; i < entity.fields.size(); ++i)
+            add->bind(int(i) + 2, SchemaSql::toColumn(entity.fields[i], record->values_[i]));
+        runUnique(*add, entity);
     }
 }
 
