@@ -43,10 +43,6 @@ private:
 };
 
 
-std::optional<QString> optionalText(const QVariant& value) {
-    return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
 DeckFile::Card deckFileCard(const Card& card) {
     const QStringList answers = card.acceptedAnswers();
     DeckFile::Card out;
@@ -177,57 +173,62 @@ BackupFile::OccurrenceEntry occurrenceEntry(const OccurrenceRecord& record,
     return e;
 }
 
-// Whether QUuid reads `text` as an id, without reading it for the common
-// 36-character form.
-bool isUuidText(const QString& text) {
-    if (text.size() != 36)
-        return !QUuid::fromString(text).isNull();
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != u'-' : !isxdigit(c < 0x80 ? int(c) : 0))
-            return false;
+// The id as it goes out: the standard upper-case form when it is a UUID in
+// the common 36-character form (into `upper`); any other text as stored (the
+// restore gives an id that is not a UUID a new one).
+QByteArrayView writtenId(QByteArrayView id, char (&upper)[36]) {
+    if (id.size() != 36) {
+        const QString text = QString::fromUtf8(id);
+        if (QUuid::fromString(text).isNull())
+            return id;
+        thread_local QByteArray other;
+        other = text.toUpper().toUtf8();
+        return other;
     }
-    return true;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char c = id[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !isxdigit(uchar(c)))
+            return id;
+        upper[i] = dash ? c : char(toupper(uchar(c)));
+    }
+    return QByteArrayView(upper, 36);
 }
 
-// The review log, oldest first, one entry at a time.
+// The review log, oldest first, one row at a time.
 void forEachReview(ModelContext& context,
-                   const std::function<void(const BackupFile::ReviewLogEntry&)>& visit) {
-    BackupFile::ReviewLogEntry entry;
-    context.forEachValues(
+                   const std::function<void(const BackupFile::StoredReview&)>& visit) {
+    BackupFile::StoredReview review;
+    context.forEachRow(
         ReviewLog::schema(), QStringLiteral("timestamp"),
         {QStringLiteral("cardKey"), QStringLiteral("timestamp"), QStringLiteral("resultRaw"),
          QStringLiteral("responseMs"), QStringLiteral("contextRaw")},
-        [&](const QList<QVariant>& row) {
-            entry.cardId = row[0].toString();
-            entry.timestamp = row[1].toDateTime();
-            entry.result = row[2].toString() == QLatin1String("correct") ? ReviewResult::correct
-                                                                          : ReviewResult::missed;
-            entry.responseMs = row[3].toLongLong();
-            entry.context = enumFromRaw(row[4].toString(), ReviewContext::manual);
-            visit(entry);
+        [&](const StoredRow& row) {
+            review.cardKey = row.utf8(0);
+            review.timestampMs = row.integer(1);
+            review.result = row.utf8(2) == "correct" ? ReviewResult::correct : ReviewResult::missed;
+            review.responseMs = row.integer(3);
+            review.context =
+                enumFromRawUtf8<ReviewContext>(row.utf8(4)).value_or(ReviewContext::manual);
+            visit(review);
         });
 }
 
-// The event log, oldest first, one stored event at a time.
+// The event log, oldest first, one stored row at a time.
 void forEachEvent(ModelContext& context,
                   const std::function<void(const BackupFile::StoredEvent&)>& visit) {
     BackupFile::StoredEvent event;
-    context.forEachValues(
+    char upper[36];
+    context.forEachRow(
         Event::schema(), QStringLiteral("timestamp"),
         {QStringLiteral("id"), QStringLiteral("timestamp"), QStringLiteral("kindRaw"),
          QStringLiteral("reason"), QStringLiteral("payload")},
-        [&](const QList<QVariant>& row) {
-            // Ids go out in the standard upper-case form; a stored id that is
-            // not a UUID is carried as it is (the restore gives it a new one).
-            event.id = row[0].toString();
-            if (isUuidText(event.id))
-                event.id = event.id.toUpper();
-            event.timestamp = row[1].toDateTime();
-            event.kind = row[2].toString();
-            event.reason = optionalText(row[3]);
-            event.payload = row[4].toByteArray();
+        [&](const StoredRow& row) {
+            event.id = writtenId(row.utf8(0), upper);
+            event.timestampMs = row.integer(1);
+            event.kind = row.utf8(2);
+            event.reason = row.isNull(3) ? std::nullopt : std::optional(row.utf8(3));
+            event.payload = row.bytes(4);
             visit(event);
         });
 }
@@ -300,13 +301,16 @@ BackupFile BackupWriter::makeBackup(const QDateTime& at) const {
     BackupFile backup = makeSummary(at);
     const BackupFile::HistoryRows rows = historyRows();
     TextPool texts; // many rows repeat a few texts (kinds, card keys): one copy each
-    rows.reviewLogs([&](const BackupFile::ReviewLogEntry& entry) {
-        backup.reviewLogs.append(entry);
-        backup.reviewLogs.back().cardId = texts(entry.cardId);
+    const auto instant = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); };
+    rows.reviewLogs([&](const BackupFile::StoredReview& review) {
+        backup.reviewLogs.append({texts(QString::fromUtf8(review.cardKey)), instant(review.timestampMs),
+                                  review.result, review.responseMs, review.context});
     });
     rows.events([&](const BackupFile::StoredEvent& e) {
-        backup.events.append(BackupFile::EventEntry::fromStored(e.id, e.timestamp, texts(e.kind),
-                                                                e.reason, e.payload));
+        backup.events.append(BackupFile::EventEntry::fromStored(
+            QString::fromUtf8(e.id), instant(e.timestampMs), texts(QString::fromUtf8(e.kind)),
+            e.reason ? std::optional(QString::fromUtf8(*e.reason)) : std::nullopt,
+            e.payload.toByteArray()));
     });
     return backup;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -42,6 +43,17 @@ std::optional<E> enumFromRaw(QStringView text) {
 template <typename E>
 E enumFromRaw(QStringView text, E fallback) {
     return enumFromRaw<E>(text).value_or(fallback);
+}
+
+// The same for a text in UTF-8 (raw texts are ASCII), as the store keeps it.
+template <typename E>
+std::optional<E> enumFromRawUtf8(QByteArrayView text) {
+    const auto& names = EnumNames<E>::raw;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (text == QByteArrayView(names[i].data(), qsizetype(names[i].size())))
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
 }
 
 // Every case in declaration order (the order of pickers).

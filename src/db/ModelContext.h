@@ -3,6 +3,7 @@
 #include "db/RecordSchema.h"
 #include "db/FetchRequest.h"
 #include "db/StoreError.h"
+#include "db/StoredRow.h"
 
 #include <QHash>
 #include <QMap>
@@ -81,11 +82,11 @@ public:
                                        const QStringList& fields);
     // The values of `fields` of every record of a large type (loadsOnDemand),
     // pending changes included, in the order of `orderField` and then of
-    // their ids, one row at a time: for reading a whole history without
-    // holding it in memory. "pk" reads the persistent id.
-    void forEachValues(const RecordSchema& entity, const QString& orderField,
-                       const QStringList& fields,
-                       const std::function<void(const QList<QVariant>&)>& visit);
+    // their ids, one row at a time (its columns in the order of `fields`):
+    // for reading a whole history without holding it in memory. "pk" reads
+    // the persistent id.
+    void forEachRow(const RecordSchema& entity, const QString& orderField,
+                    const QStringList& fields, const std::function<void(const StoredRow&)>& visit);
     // Rows of append-only types written straight to the store, without
     // record objects, inside the transaction of the next save (a unit's
     // commit included), after that save's own changes: how a restore brings

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-void ModelContext::forEachValues(const RecordSchema& entity, const QString& orderField,
-                                 const QStringList& fields,
-                                 const std::function<void(const QList<QVariant>&)>& visit) {
+void ModelContext::forEachRow(const RecordSchema& entity, const QString& orderField,
+                              const QStringList& fields,
+                              const std::function<void(const StoredRow&)>& visit) {
     const int order = entity.fieldIndex(orderField);
     if (order < 0)
         throw StoreError::store(StoreError::invalidRecord,
@@ -27,51 +27,26 @@ void ModelContext::forEachValues(const RecordSchema& entity, const QString& orde
         });
         for (QList<QVariant>& row : rows) {
             row.resize(orderAt);
-            visit(row);
+            visit(StoredRow(row));
         }
         return;
     }
     checkInjectedFetchFailure();
-    QList<int> wanted;
     QStringList columns;
     for (const QString& name : fields) {
         const int index = name == QLatin1String("pk") ? -1 : entity.fieldIndex(name);
         if (index < 0 && name != QLatin1String("pk"))
             throw StoreError::store(StoreError::invalidRecord,
                                     QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
-        wanted.append(index);
         columns.append(index < 0 ? QStringLiteral("\"pk\"") : sqlIdentifier(entity.fields[index].name));
     }
     SqliteStatement rows = database_->prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, \"pk\"")
             .arg(columns.join(QStringLiteral(", ")), SchemaSql::tableName(entity),
                  sqlIdentifier(orderField)));
-    QList<QVariant> values(wanted.size());
-    while (rows.next()) {
-        for (qsizetype i = 0; i < wanted.size(); ++i) {
-            const int column = int(i);
-            if (wanted[i] < 0) {
-                values[i] = rows.columnInt64(column);
-                continue;
-            }
-            const FieldSchema& field = entity.fields[wanted[i]];
-            // Numbers, dates, texts and bytes straight from the column: a history
-            // of millions of rows passes through here.
-            if (rows.columnIsNull(column))
-                values[i] = QVariant();
-            else if (field.type == FieldType::date)
-                values[i] = QDateTime::fromMSecsSinceEpoch(rows.columnInt64(column), Qt::UTC);
-            else if (field.type == FieldType::integer || field.type == FieldType::reference)
-                values[i] = rows.columnInt64(column);
-            else if (field.type == FieldType::text)
-                values[i] = rows.columnText(column);
-            else if (field.type == FieldType::bytes)
-                values[i] = rows.columnBlob(column);
-            else
-                values[i] = SchemaSql::fromColumn(field, rows.column(column));
-        }
-        visit(values);
-    }
+    const StoredRow row(rows);
+    while (rows.next())
+        visit(row);
 }
 
 void ModelContext::appendWithNextSave(QList<const RecordSchema*> entities,

@@ -157,6 +157,20 @@ QByteArray SqliteStatement::columnBlob(int index) const {
     return QByteArray(data, sqlite3_column_bytes(stmt_, index));
 }
 
+QByteArrayView SqliteStatement::columnUtf8(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, index));
+}
+
+QByteArrayView SqliteStatement::columnBytes(int index) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+    return QByteArrayView(data, sqlite3_column_bytes(stmt_, index));
+}
+
+double SqliteStatement::columnDouble(int index) const {
+    return sqlite3_column_double(stmt_, index);
+}
+
 bool SqliteStatement::columnIsNull(int index) const {
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }

@@ -42,6 +42,11 @@ public:
     QString columnText(int index) const;
     QByteArray columnBlob(int index) const;
     bool columnIsNull(int index) const;
+    // Views into the current row, valid until the next step or reset: for
+    // reading rows by the million without a copy each.
+    QByteArrayView columnUtf8(int index) const;
+    QByteArrayView columnBytes(int index) const;
+    double columnDouble(int index) const;
 
 private:
     sqlite3* db_;

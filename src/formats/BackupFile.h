@@ -9,6 +9,7 @@
 #include "values/SettingsFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QIODevice>
 #include <QJsonObject>
@@ -223,18 +224,27 @@ struct BackupFile {
     // Any whole number is taken as the version here; read() checks it.
     static BackupFile fromJson(const QJsonValue& value, const QString& path = {});
 
-    // An event as the store holds it, for writing without an entry.
+    // A history row as the store holds it, for writing without an entry:
+    // texts in UTF-8, dates in milliseconds since 1970. The views are valid
+    // only while the row is being visited.
+    struct StoredReview {
+        QByteArrayView cardKey;
+        qint64 timestampMs = 0;
+        ReviewResult result = ReviewResult::correct;
+        qint64 responseMs = 0;
+        ReviewContext context = ReviewContext::interrupt;
+    };
     struct StoredEvent {
-        QString id;
-        QDateTime timestamp;
-        QString kind;
-        std::optional<QString> reason;
-        QByteArray payload;
+        QByteArrayView id;
+        qint64 timestampMs = 0;
+        QByteArrayView kind;
+        std::optional<QByteArrayView> reason;
+        QByteArrayView payload;
     };
     // The two histories handed to writeTo row by row, in file order, in
     // place of the lists: each function calls its visitor once per row.
     struct HistoryRows {
-        std::function<void(const std::function<void(const ReviewLogEntry&)>&)> reviewLogs;
+        std::function<void(const std::function<void(const StoredReview&)>&)> reviewLogs;
         std::function<void(const std::function<void(const StoredEvent&)>&)> events;
     };
 

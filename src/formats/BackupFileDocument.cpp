@@ -183,22 +183,23 @@ void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
     constexpr int elementDepth = 2;
     const std::function<void(const ElementVisitor&)> reviewElements =
         [&](const ElementVisitor& visit) {
-            const auto one = [&](const ReviewLogEntry& entry) {
+            if (rows) {
+                rows->reviewLogs([&](const StoredReview& review) {
+                    visit([&](QByteArray& text) {
+                        BackupHistoryText::appendReview(text, review, elementDepth);
+                    });
+                });
+                return;
+            }
+            for (const ReviewLogEntry& entry : reviewLogs)
                 visit([&](QByteArray& text) { BackupHistoryText::appendReview(text, entry, elementDepth); });
-            };
-            if (rows)
-                rows->reviewLogs(one);
-            else
-                for (const ReviewLogEntry& entry : reviewLogs)
-                    one(entry);
         };
     const std::function<void(const ElementVisitor&)> eventElements =
         [&](const ElementVisitor& visit) {
             if (rows) {
-                rows->events([&](const StoredEvent& e) {
+                rows->events([&](const StoredEvent& event) {
                     visit([&](QByteArray& text) {
-                        BackupHistoryText::appendEvent(text, e.id, e.timestamp, e.kind, e.reason,
-                                                       e.payload, elementDepth);
+                        BackupHistoryText::appendEvent(text, event, elementDepth);
                     });
                 });
                 return;

@@ -7,15 +7,53 @@
 #include <QJsonObject>
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
-using BackupJsonText::appendIndent;
+// The fixed text before each member of an object nested at a depth: the
+// brace or comma, the line break, the indent and the key. Made once per
+// depth, so a row costs one append per member.
+class MemberPrefixes {
+public:
+    MemberPrefixes(int depth, std::initializer_list<const char*> keys) {
+        const QByteArray indent(4 * (depth + 1), ' ');
+        bool first = true;
+        for (const char* key : keys) {
+            prefixes_.append((first ? "{\n" : ",\n") + indent + '"' + key + "\": ");
+            first = false;
+        }
+        close_ = '\n' + QByteArray(4 * depth, ' ') + '}';
+    }
+    const QByteArray& operator[](int member) const { return prefixes_[member]; }
+    const QByteArray& close() const { return close_; }
 
-void appendKey(QByteArray& out, const char* key, int depth) {
-    appendIndent(out, depth);
-    out.append('"').append(key).append("\": ");
+private:
+    QList<QByteArray> prefixes_;
+    QByteArray close_;
+};
+
+const MemberPrefixes& reviewPrefixes(int depth) {
+    thread_local int madeFor = -1;
+    thread_local MemberPrefixes prefixes(0, {});
+    if (madeFor != depth) {
+        prefixes = MemberPrefixes(depth, {"cardId", "context", "responseMs", "result", "timestamp"});
+        madeFor = depth;
+    }
+    return prefixes;
 }
+
+const MemberPrefixes& eventPrefixes(int depth) {
+    thread_local int madeFor = -1;
+    thread_local MemberPrefixes prefixes(0, {});
+    if (madeFor != depth) {
+        prefixes = MemberPrefixes(depth, {"id", "kind", "payload", "reason", "timestamp"});
+        madeFor = depth;
+    }
+    return prefixes;
+}
+
+enum EventMember { eId, eKind, ePayload, eReason, eTimestamp };
 
 // An enumeration's raw text as a JSON string, made once per case.
 template <typename E>
@@ -37,62 +75,92 @@ void appendEncoded(QByteArray& out, const QJsonObject& json, int depth) {
     out.append(text);
 }
 
-} // namespace
-
-namespace BackupHistoryText {
-
-void appendReview(QByteArray& out, const BackupFile::ReviewLogEntry& entry, int depth) {
-    out.append("{\n");
-    appendKey(out, "cardId", depth + 1);
-    BackupJsonText::appendString(out, entry.cardId);
-    out.append(",\n");
-    appendKey(out, "context", depth + 1);
-    out.append(quoted(entry.context));
-    out.append(",\n");
-    appendKey(out, "responseMs", depth + 1);
-    BackupJsonText::appendInteger(out, entry.responseMs);
-    out.append(",\n");
-    appendKey(out, "result", depth + 1);
-    out.append(quoted(entry.result));
-    out.append(",\n");
-    appendKey(out, "timestamp", depth + 1);
-    BackupJsonText::appendDate(out, entry.timestamp);
-    out.append('\n');
-    appendIndent(out, depth);
-    out.append('}');
+QString text(QByteArrayView utf8) {
+    return QString::fromUtf8(utf8);
+}
+const QString& text(const QString& text) {
+    return text;
 }
 
-void appendEvent(QByteArray& out, const QString& id, const QDateTime& timestamp,
-                 const QString& kind, const std::optional<QString>& reason,
-                 const QByteArray& storedPayload, int depth) {
+// Stored rows carry UTF-8 and milliseconds, entries QString and QDateTime.
+void appendText(QByteArray& out, QByteArrayView utf8) {
+    BackupJsonText::appendUtf8String(out, utf8);
+}
+void appendText(QByteArray& out, const QString& text) {
+    BackupJsonText::appendString(out, text);
+}
+qint64 msOf(qint64 ms) {
+    return ms;
+}
+qint64 msOf(const QDateTime& instant) {
+    return instant.toMSecsSinceEpoch();
+}
+
+template <typename Text, typename Instant>
+void appendReviewOf(QByteArray& out, const Text& cardKey, const Instant& timestamp,
+                    ReviewResult result, qint64 responseMs, ReviewContext context, int depth) {
+    const MemberPrefixes& member = reviewPrefixes(depth);
+    out.append(member[0]);
+    appendText(out, cardKey);
+    out.append(member[1]);
+    out.append(quoted(context));
+    out.append(member[2]);
+    BackupJsonText::appendInteger(out, responseMs);
+    out.append(member[3]);
+    out.append(quoted(result));
+    out.append(member[4]);
+    BackupJsonText::appendDateMs(out, msOf(timestamp));
+    out.append(member.close());
+}
+
+template <typename Text, typename Instant, typename Payload>
+void appendEventOf(QByteArray& out, const Text& id, const Instant& timestamp, const Text& kind,
+                   const std::optional<Text>& reason, const Payload& storedPayload, int depth) {
+    const MemberPrefixes& member = eventPrefixes(depth);
     const qsizetype start = out.size();
-    out.append("{\n");
-    appendKey(out, "id", depth + 1);
-    BackupJsonText::appendString(out, id);
-    out.append(",\n");
-    appendKey(out, "kind", depth + 1);
-    BackupJsonText::appendString(out, kind);
-    out.append(",\n");
-    appendKey(out, "payload", depth + 1);
+    out.append(member[eId]);
+    appendText(out, id);
+    out.append(member[eKind]);
+    appendText(out, kind);
+    out.append(member[ePayload]);
     if (!BackupPayloadText::appendPrettyFromStored(out, storedPayload, depth + 1)) {
         out.truncate(start);
+        const qint64 ms = msOf(timestamp);
         appendEncoded(out,
-                      BackupFile::EventEntry::fromStored(id, timestamp, kind, reason, storedPayload)
+                      BackupFile::EventEntry::fromStored(
+                          text(id), QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), text(kind),
+                          reason ? std::optional<QString>(text(*reason)) : std::nullopt,
+                          QByteArray(storedPayload.data(), storedPayload.size()))
                           .toJson(),
                       depth);
         return;
     }
-    out.append(",\n");
     if (reason) {
-        appendKey(out, "reason", depth + 1);
-        BackupJsonText::appendString(out, *reason);
-        out.append(",\n");
+        out.append(member[eReason]);
+        appendText(out, *reason);
     }
-    appendKey(out, "timestamp", depth + 1);
-    BackupJsonText::appendDate(out, timestamp);
-    out.append('\n');
-    appendIndent(out, depth);
-    out.append('}');
+    out.append(member[eTimestamp]);
+    BackupJsonText::appendDateMs(out, msOf(timestamp));
+    out.append(member.close());
+}
+
+} // namespace
+
+namespace BackupHistoryText {
+
+void appendReview(QByteArray& out, const BackupFile::StoredReview& review, int depth) {
+    appendReviewOf(out, review.cardKey, review.timestampMs, review.result, review.responseMs,
+                   review.context, depth);
+}
+
+void appendReview(QByteArray& out, const BackupFile::ReviewLogEntry& entry, int depth) {
+    appendReviewOf(out, entry.cardId, entry.timestamp, entry.result, entry.responseMs,
+                   entry.context, depth);
+}
+
+void appendEvent(QByteArray& out, const BackupFile::StoredEvent& event, int depth) {
+    appendEventOf(out, event.id, event.timestampMs, event.kind, event.reason, event.payload,
+                  depth);
 }
 
 void appendEvent(QByteArray& out, const BackupFile::EventEntry& entry, int depth) {
@@ -100,8 +168,8 @@ void appendEvent(QByteArray& out, const BackupFile::EventEntry& entry, int depth
         appendEncoded(out, entry.toJson(), depth);
         return;
     }
-    appendEvent(out, entry.id, entry.timestamp, entry.kind, entry.reason, entry.payload.encoded(),
-                depth);
+    appendEventOf(out, entry.id, entry.timestamp, entry.kind, entry.reason,
+                  entry.payload.encoded(), depth);
 }
 
 } // namespace BackupHistoryText

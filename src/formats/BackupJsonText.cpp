@@ -59,8 +59,26 @@ void appendString(QByteArray& out, const QString& text) {
     *p = '"';
 }
 
+void appendUtf8String(QByteArray& out, QByteArrayView utf8) {
+    for (const char c : utf8) {
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            appendString(out, QString::fromUtf8(utf8));
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size() + 2);
+    char* p = out.data() + start;
+    *p = '"';
+    std::memcpy(p + 1, utf8.data(), std::size_t(utf8.size()));
+    p[utf8.size() + 1] = '"';
+}
+
 void appendDate(QByteArray& out, const QDateTime& instant) {
-    qint64 ms = instant.toMSecsSinceEpoch();
+    appendDateMs(out, instant.toMSecsSinceEpoch());
+}
+
+void appendDateMs(QByteArray& out, qint64 ms) {
     qint64 remainder = ms % 1000;
     if (remainder < 0)
         remainder += 1000;
@@ -80,7 +98,9 @@ void appendDate(QByteArray& out, const QDateTime& instant) {
         int dayOfMonth = 0;
         QDate::fromJulianDay(day + unixEpochJulianDay).getDate(&year, &month, &dayOfMonth);
         if (year < 1 || year > 9999) {
-            out.append('"').append(IsoDate::write(instant).toLatin1()).append('"');
+            out.append('"')
+                .append(IsoDate::write(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toLatin1())
+                .append('"');
             return;
         }
         writeDigits(dayText, year, 4);

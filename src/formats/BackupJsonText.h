@@ -19,8 +19,13 @@ namespace BackupJsonText {
 
 // `text` as a JSON string, escaped as Qt's encoder escapes it.
 void appendString(QByteArray& out, const QString& text);
+// The same for a text in UTF-8 (as the store keeps it; bytes that are not
+// UTF-8 are read as Qt reads them).
+void appendUtf8String(QByteArray& out, QByteArrayView utf8);
 // A date in the one ISO form ("2026-03-14T09:05:00Z").
 void appendDate(QByteArray& out, const QDateTime& instant);
+// The same for milliseconds since 1970.
+void appendDateMs(QByteArray& out, qint64 ms);
 void appendInteger(QByteArray& out, qint64 value);
 // 4 × depth spaces.
 void appendIndent(QByteArray& out, int depth);
