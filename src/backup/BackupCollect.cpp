@@ -43,22 +43,84 @@ private:
 };
 
 
-DeckFile::Card deckFileCard(const Card& card) {
-    const QStringList answers = card.acceptedAnswers();
-    DeckFile::Card out;
-    out.id = card.cardID();
-    out.unit = card.unitIndex();
-    out.prompt = card.prompt();
+// One card as its stored row holds it: its entry in the deck file and its
+// statistics, read without a record object (a deck may hold a hundred
+// thousand cards).
+struct CardRow {
+    DeckFile::Card card;
+    BackupFile::CardStats stats;
+};
+
+const QStringList& cardRowFields() {
+    static const QStringList fields{
+        QStringLiteral("deck"),          QStringLiteral("cardID"),
+        QStringLiteral("unitIndex"),     QStringLiteral("prompt"),
+        QStringLiteral("acceptedAnswers"), QStringLiteral("distractors"),
+        QStringLiteral("hint"),          QStringLiteral("tags"),
+        QStringLiteral("fsrsStatus"),    QStringLiteral("fsrsDue"),
+        QStringLiteral("fsrsStability"), QStringLiteral("fsrsDifficulty"),
+        QStringLiteral("fsrsElapsedDays"), QStringLiteral("fsrsScheduledDays"),
+        QStringLiteral("fsrsReps"),      QStringLiteral("fsrsLapses"),
+        QStringLiteral("fsrsLastReview"), QStringLiteral("seen"),
+        QStringLiteral("correct"),       QStringLiteral("missed"),
+        QStringLiteral("streak"),        QStringLiteral("lastMissedAt"),
+        QStringLiteral("lastCorrectAt")};
+    return fields;
+}
+
+CardRow cardRow(const StoredRow& row) {
+    const auto text = [&row](int column) { return QString::fromUtf8(row.utf8(column)); };
+    const auto date = [&row](int column) {
+        return QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
+    };
+    const auto optionalDate = [&](int column) {
+        return row.isNull(column) ? std::nullopt : std::optional(date(column));
+    };
+    CardRow out;
+    DeckFile::Card& card = out.card;
+    card.id = text(1);
+    card.unit = row.integer(2);
+    card.prompt = text(3);
+    const QStringList answers = Record::stringListFrom(row.bytes(4));
     if (!answers.isEmpty())
-        out.answer = answers.front();
-    out.acceptedAnswers = answers.mid(1);
-    out.distractors = card.distractors();
-    out.hint = card.hint();
-    out.tags = card.tags();
+        card.answer = answers.front();
+    card.acceptedAnswers = answers.mid(1);
+    if (!row.isNull(5))
+        card.distractors = Record::stringListFrom(row.bytes(5));
+    if (!row.isNull(6))
+        card.hint = text(6);
+    card.tags = Record::stringListFrom(row.bytes(7));
+    FSRSState& fsrs = out.stats.fsrs;
+    fsrs.status = text(8);
+    fsrs.due = date(9);
+    fsrs.stability = row.real(10);
+    fsrs.difficulty = row.real(11);
+    fsrs.elapsedDays = row.real(12);
+    fsrs.scheduledDays = row.real(13);
+    fsrs.reps = row.integer(14);
+    fsrs.lapses = row.integer(15);
+    fsrs.lastReview = optionalDate(16);
+    out.stats.seen = row.integer(17);
+    out.stats.correct = row.integer(18);
+    out.stats.missed = row.integer(19);
+    out.stats.streak = row.integer(20);
+    out.stats.lastMissedAt = optionalDate(21);
+    out.stats.lastCorrectAt = optionalDate(22);
     return out;
 }
 
-BackupFile::Deck deckEntry(const Deck& deck) {
+// Every card of a deck, by the deck's persistent id, in the order of their ids.
+QHash<qint64, QList<CardRow>> cardsByDeck(ModelContext& context) {
+    QHash<qint64, QList<CardRow>> decks;
+    context.forEachRow(Card::schema(), QStringLiteral("deck"), cardRowFields(),
+                       [&decks](const StoredRow& row) {
+                           if (!row.isNull(0))
+                               decks[row.integer(0)].append(cardRow(row));
+                       });
+    return decks;
+}
+
+BackupFile::Deck deckEntry(const Deck& deck, QList<CardRow> cards) {
     BackupFile::Deck entry;
     DeckFile& file = entry.file;
     file.id = deck.id();
@@ -79,17 +141,14 @@ BackupFile::Deck deckEntry(const Deck& deck) {
     if (!groups.isEmpty())
         file.groups = groups;
 
-    QList<Card*> cards = deck.cards();
     // Plain code-point order, as the file promises.
-    std::stable_sort(cards.begin(), cards.end(), [](const Card* a, const Card* b) {
-        return QStringView(a->cardID()).compare(QStringView(b->cardID()), Qt::CaseSensitive) < 0;
+    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
+        return QStringView(a.card.id).compare(QStringView(b.card.id), Qt::CaseSensitive) < 0;
     });
     file.cards.reserve(cards.size());
-    for (const Card* card : std::as_const(cards)) {
-        file.cards.append(deckFileCard(*card));
-        entry.cardStats.insert(card->cardID(),
-                               {card->seen(), card->correct(), card->missed(), card->streak(),
-                                card->lastMissedAt(), card->lastCorrectAt(), card->fsrs()});
+    for (CardRow& row : cards) {
+        entry.cardStats.insert(row.card.id, std::move(row.stats));
+        file.cards.append(std::move(row.card));
     }
     entry.mixWeight = deck.mixWeight();
     entry.enabled = deck.enabled();
@@ -243,8 +302,9 @@ BackupFile BackupWriter::makeSummary(const QDateTime& at) const {
     BackupFile backup;
     backup.version = BackupFile::currentVersion;
     backup.createdAt = at;
+    QHash<qint64, QList<CardRow>> cards = cardsByDeck(context_);
     for (const Deck* deck : decks)
-        backup.decks.append(deckEntry(*deck));
+        backup.decks.append(deckEntry(*deck, cards.take(deck->persistentId())));
 
     for (const SessionTemplate* sessionTemplate : context_.fetch<SessionTemplate>())
         backup.schedule.templates.append(templateEntry(*sessionTemplate));

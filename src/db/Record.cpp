@@ -38,6 +38,13 @@ QJsonArray jsonArray(const QVariant& stored) {
     return QJsonDocument::fromJson(stored.toByteArray()).array();
 }
 
+QList<QString> stringListFromJson(QByteArrayView stored) {
+    QList<QString> list;
+    for (const QJsonValue& item : QJsonDocument::fromJson(stored.toByteArray()).array())
+        list.append(item.toString());
+    return list;
+}
+
 } // namespace
 
 Record::Record(const RecordSchema& entity) : entity_(&entity) {
@@ -90,10 +97,40 @@ std::optional<QByteArray> Record::optionalBytesAt(int field) const {
 }
 
 QList<QString> Record::stringListAt(int field) const {
+    return stringListFrom(values_[field].toByteArray());
+}
+
+QList<QString> Record::stringListFrom(QByteArrayView stored) {
+    // The common case, short texts of plain ASCII as the compact writer
+    // leaves them ("[\"a\",\"b\"]"), is split here; anything else is read
+    // by the full JSON reader.
     QList<QString> list;
-    for (const QJsonValue& item : jsonArray(values_[field]))
-        list.append(item.toString());
-    return list;
+    const qsizetype size = stored.size();
+    bool plain = size >= 2 && stored[0] == '[' && stored[size - 1] == ']';
+    for (qsizetype at = 1; plain && at < size - 1;) {
+        if (stored[at] != '"') {
+            plain = false;
+            break;
+        }
+        const qsizetype start = ++at;
+        while (at < size - 1 && stored[at] != '"') {
+            const char c = stored[at];
+            if (c < 0x20 || c > 0x7e || c == '\\') {
+                plain = false;
+                break;
+            }
+            ++at;
+        }
+        if (!plain || at == size - 1)
+            return stringListFromJson(stored);
+        list.append(QString::fromLatin1(stored.sliced(start, at - start)));
+        ++at; // the closing quote
+        if (at < size - 1 && (stored[at] != ',' || at + 1 == size - 1))
+            plain = false;
+        else if (at < size - 1)
+            ++at;
+    }
+    return plain ? list : stringListFromJson(stored);
 }
 
 void Record::setStringList(int field, const QList<QString>& list) {

@@ -34,6 +34,10 @@ public:
     bool isDeleted() const { return deleted_; }
 
     const QVariant& value(int field) const { return values_[field]; }
+    // A list of text as its stored bytes read back (for rows read without a
+    // record); bytes that are not such a list read as an empty one.
+    static QList<QString> stringListFrom(QByteArrayView stored);
+
     // Writes one field; a write of the value already there changes nothing.
     // Throws StoreError, changing nothing, for NaN in a real field and for a
     // link to a record that does not exist or is being deleted.

@@ -3,6 +3,7 @@
 #include "core/DecodingError.h"
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
+#include "formats/BackupDeckText.h"
 #include "formats/BackupHistoryText.h"
 #include "formats/BackupJsonText.h"
 
@@ -213,9 +214,15 @@ void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
         const char* key;
         std::function<void()> write;
     };
+    const std::function<void(const ElementVisitor&)> deckElements = [&](const ElementVisitor& visit) {
+        for (const Deck& deck : decks)
+            visit([&](QByteArray& text) {
+                BackupDeckText::appendDeck(text, deck, elementDepth, [&out] { out.flushIfFull(); });
+            });
+    };
     const QList<Member> members{
         {"createdAt", [&] { out.value(JSONCoding::date(createdAt), 1); }},
-        {"decks", [&] { out.list(elementsOf(decks, elementDepth, out), 1); }},
+        {"decks", [&] { out.list(deckElements, 1); }},
         {"drafts", drafts ? std::function<void()>([&] { out.list(elementsOf(*drafts, elementDepth, out), 1); }) : none},
         {"events", [&] { out.list(eventElements, 1); }},
         {"occurrences", occurrences ? std::function<void()>([&] { out.list(elementsOf(*occurrences, elementDepth, out), 1); }) : none},

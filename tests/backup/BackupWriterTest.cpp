@@ -48,10 +48,19 @@ TEST(BackupWriter, CardsAreWrittenInCodePointOrderWithTheirFirstAnswerApart) {
     const QList<Row> rows{{"b2", {"A", "B", "C"}, "A", {"B", "C"}},
                           {"b10", {"A"}, "A", {}},
                           {"B3", {}, std::nullopt, {}},
-                          {"a", {"x"}, "x", {}}};
-    for (const Row& row : rows)
-        deck->addCard(new Card("d", row.id, 1, "p", row.answers, std::nullopt, std::nullopt, {}));
+                          {"a", {"x"}, "x", {}},
+                          {"c", {"é", "\"q\"", ""}, "é", {"\"q\"", ""}}};
+    QList<Card*> cards;
+    for (const Row& row : rows.first(4)) {
+        cards.append(new Card("d", row.id, 1, "p", {}, std::nullopt, std::nullopt, {}));
+        deck->addCard(cards.back());
+    }
     store.context->save();
+    // Changes not saved yet are written as they stand in memory.
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        cards[i]->setAcceptedAnswers(rows[i].answers);
+    cards[0]->setSeen(7);
+    deck->addCard(new Card("d", "c", 1, "p", rows[4].answers, QStringList{"d"}, "h", {"t"}));
 
     const BackupFile backup = BackupWriter(*store.context, store.events).makeBackup(at);
     ASSERT_EQ(backup.decks.size(), 1);
@@ -65,8 +74,12 @@ TEST(BackupWriter, CardsAreWrittenInCodePointOrderWithTheirFirstAnswerApart) {
                                       [&](const Row& r) { return card.id == QLatin1String(r.id); });
         EXPECT_EQ(card.answer, row->answer) << row->id;
         EXPECT_EQ(card.acceptedAnswers, row->rest) << row->id;
+        EXPECT_EQ(card.distractors, card.id == "c" ? std::optional(QStringList{"d"}) : std::nullopt);
+        EXPECT_EQ(card.hint, card.id == "c" ? std::optional(QString("h")) : std::nullopt);
+        EXPECT_EQ(card.tags, card.id == "c" ? QStringList{"t"} : QStringList{});
     }
-    EXPECT_EQ(order, (QStringList{"B3", "a", "b10", "b2"}));
+    EXPECT_EQ(order, (QStringList{"B3", "a", "b10", "b2", "c"}));
+    EXPECT_EQ(backup.decks[0].cardStats.value("b2").seen, 7);
 }
 
 TEST(BackupWriter, StoredTextsOutsideTheVocabularyAreWrittenByTheirFallbacks) {

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QJsonObject minimalDocument(int version = 2) {
@@ -158,6 +160,62 @@ TEST(BackupFile, PieceByPieceWritingGivesTheSharedEncodersBytes) {
     file.drafts = QList<BackupFile::DraftEntry>{BackupFile::DraftEntry{}};
     EXPECT_EQ(file.encoded(), JSONCoding::encoder().encode(file.toJson()));
     EXPECT_EQ(BackupFile::decode(file.encoded()).encoded(), file.encoded());
+}
+
+// Cards and their statistics are printed straight as bytes: every form their
+// texts, lists, numbers and dates can take comes out as the encoder prints it.
+TEST(BackupFile, DeckCardsOfEveryFormAreWrittenAsTheSharedEncoderWritesThem) {
+    const QDateTime at(QDate(2026, 3, 14), QTime(9, 5, 7, 250), Qt::UTC);
+    const double numbers[]{0.0,    -0.0,   1.0,     0.1,      1.0 / 3,     -2.5,
+                           1e-7,   4e15,   1e16,    9007199254740992.0,    9007199254740994.0,
+                           1e21,   1.5e300, -123456789.0, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+    const QStringList ids{"a", "B", "é", "\U0001F600", "\uFFFD", "q\"b\\s/t\t\x01", "", "z/1"};
+    BackupFile file;
+    file.createdAt = at;
+    BackupFile::Deck deck;
+    deck.file.id = "d/ü";
+    deck.file.name = "Deck \"x\"";
+    deck.file.units = QList<DeckFile::Unit>{{1, std::nullopt}, {2, "Zwei"}};
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        DeckFile::Card card{ids[i], i, "p\n" + ids[i], std::nullopt, std::nullopt,
+                            std::nullopt, std::nullopt, std::nullopt};
+        if (i % 2 == 0) {
+            card.answer = "a" + ids[i];
+            card.acceptedAnswers = i % 4 == 0 ? QStringList{} : QStringList{"x", ids[i]};
+            card.distractors = QStringList{ids[i]};
+            card.hint = "";
+            card.tags = QStringList{"t", "u"};
+        }
+        deck.file.cards.append(card);
+        FSRSState fsrs = i % 3 == 0 ? FSRSState::initial() : FSRSState{};
+        fsrs.status = "review";
+        fsrs.due = at.addDays(i);
+        fsrs.stability = numbers[i % std::size(numbers)];
+        fsrs.difficulty = numbers[(i + 4) % std::size(numbers)];
+        fsrs.elapsedDays = numbers[(i + 8) % std::size(numbers)];
+        fsrs.scheduledDays = numbers[(i + 12) % std::size(numbers)];
+        fsrs.reps = -i;
+        if (i % 2)
+            fsrs.lastReview = at;
+        deck.cardStats.insert(ids[i], {i, 2 * i, -1, 123456789012345,
+                                       i % 2 ? std::optional(at) : std::nullopt,
+                                       i % 3 ? std::optional(at.addYears(-3000)) : std::nullopt,
+                                       fsrs});
+    }
+    file.decks = {deck, BackupFile::Deck{}};
+    // Every number once in every place.
+    for (qsizetype n = 0; n < qsizetype(std::size(numbers)); ++n) {
+        BackupFile::Deck more;
+        DeckFile::Card card;
+        card.id = "c";
+        more.file.cards.append(card);
+        FSRSState fsrs;
+        fsrs.stability = fsrs.difficulty = fsrs.elapsedDays = fsrs.scheduledDays = numbers[n];
+        more.cardStats.insert("c", {0, 0, 0, 0, std::nullopt, std::nullopt, fsrs});
+        file.decks.append(more);
+    }
+    EXPECT_EQ(file.encoded(), JSONCoding::encoder().encode(file.toJson()));
 }
 
 } // namespace

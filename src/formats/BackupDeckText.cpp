@@ -1,0 +1,187 @@
+#include "formats/BackupDeckText.h"
+
+#include "formats/BackupJsonText.h"
+
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+using BackupJsonText::appendIndent;
+
+// An object's members one by one, in the order they are given (the caller
+// gives them in the encoder's sorted key order).
+class ObjectText {
+public:
+    ObjectText(QByteArray& out, int depth) : out_(out), depth_(depth) { out_.append('{'); }
+
+    QByteArray& member(const char* key) {
+        out_.append(first_ ? "\n" : ",\n");
+        first_ = false;
+        appendIndent(out_, depth_ + 1);
+        out_.append('"').append(key).append("\": ");
+        return out_;
+    }
+    QByteArray& member(const QString& key) {
+        out_.append(first_ ? "\n" : ",\n");
+        first_ = false;
+        appendIndent(out_, depth_ + 1);
+        BackupJsonText::appendString(out_, key);
+        out_.append(": ");
+        return out_;
+    }
+    void close() {
+        out_.append('\n');
+        appendIndent(out_, depth_);
+        out_.append('}');
+    }
+
+private:
+    QByteArray& out_;
+    int depth_;
+    bool first_ = true;
+};
+
+void appendStrings(QByteArray& out, const QStringList& texts, int depth) {
+    out.append('[');
+    bool first = true;
+    for (const QString& text : texts) {
+        out.append(first ? "\n" : ",\n");
+        first = false;
+        appendIndent(out, depth + 1);
+        BackupJsonText::appendString(out, text);
+    }
+    out.append('\n');
+    appendIndent(out, depth);
+    out.append(']');
+}
+
+void appendCard(QByteArray& out, const DeckFile::Card& card, int depth) {
+    ObjectText object(out, depth);
+    if (card.acceptedAnswers)
+        appendStrings(object.member("acceptedAnswers"), *card.acceptedAnswers, depth + 1);
+    if (card.answer)
+        BackupJsonText::appendString(object.member("answer"), *card.answer);
+    if (card.distractors)
+        appendStrings(object.member("distractors"), *card.distractors, depth + 1);
+    if (card.hint)
+        BackupJsonText::appendString(object.member("hint"), *card.hint);
+    BackupJsonText::appendString(object.member("id"), card.id);
+    BackupJsonText::appendString(object.member("prompt"), card.prompt);
+    if (card.tags)
+        appendStrings(object.member("tags"), *card.tags, depth + 1);
+    BackupJsonText::appendInteger(object.member("unit"), card.unit);
+    object.close();
+}
+
+void appendFsrs(QByteArray& out, const FSRSState& fsrs, int depth) {
+    using BackupDeckText::appendNumber;
+    ObjectText object(out, depth);
+    appendNumber(object.member("difficulty"), fsrs.difficulty);
+    BackupJsonText::appendDate(object.member("due"), fsrs.due);
+    appendNumber(object.member("elapsedDays"), fsrs.elapsedDays);
+    BackupJsonText::appendInteger(object.member("lapses"), fsrs.lapses);
+    if (fsrs.lastReview)
+        BackupJsonText::appendDate(object.member("lastReview"), *fsrs.lastReview);
+    BackupJsonText::appendInteger(object.member("reps"), fsrs.reps);
+    appendNumber(object.member("scheduledDays"), fsrs.scheduledDays);
+    appendNumber(object.member("stability"), fsrs.stability);
+    BackupJsonText::appendString(object.member("status"), fsrs.status);
+    object.close();
+}
+
+void appendStats(QByteArray& out, const BackupFile::CardStats& stats, int depth) {
+    ObjectText object(out, depth);
+    BackupJsonText::appendInteger(object.member("correct"), stats.correct);
+    appendFsrs(object.member("fsrs"), stats.fsrs, depth + 1);
+    if (stats.lastCorrectAt)
+        BackupJsonText::appendDate(object.member("lastCorrectAt"), *stats.lastCorrectAt);
+    if (stats.lastMissedAt)
+        BackupJsonText::appendDate(object.member("lastMissedAt"), *stats.lastMissedAt);
+    BackupJsonText::appendInteger(object.member("missed"), stats.missed);
+    BackupJsonText::appendInteger(object.member("seen"), stats.seen);
+    BackupJsonText::appendInteger(object.member("streak"), stats.streak);
+    object.close();
+}
+
+// The members of `json` in its order; `special` writes the ones it knows
+// (returning true), the shared printer the rest.
+void appendMembers(QByteArray& out, const QJsonObject& json, int depth,
+                   const std::function<void()>& pieceDone,
+                   const std::function<bool(const QString&, QByteArray&)>& special) {
+    ObjectText object(out, depth);
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        QByteArray& text = object.member(it.key());
+        if (!special(it.key(), text))
+            BackupJsonText::appendPretty(text, it.value(), depth + 1, pieceDone);
+    }
+    object.close();
+}
+
+} // namespace
+
+namespace BackupDeckText {
+
+void appendNumber(QByteArray& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("null");
+        return;
+    }
+    // The encoder keeps a double that is a whole number it can hold exactly
+    // as an integer.
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    if (value == std::trunc(value) && std::fabs(value) <= exactLimit) {
+        BackupJsonText::appendInteger(out, qint64(value));
+        return;
+    }
+    out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void appendDeck(QByteArray& out, const BackupFile::Deck& deck, int depth,
+                const std::function<void()>& pieceDone) {
+    // Everything but the cards and their statistics through the shared
+    // encoder's value; those two printed here.
+    BackupFile::Deck shell = deck;
+    shell.file.cards.clear();
+    shell.cardStats.clear();
+    const QJsonObject json = shell.toJson();
+    appendMembers(out, json, depth, pieceDone, [&](const QString& key, QByteArray& text) {
+        if (key == QLatin1String("cardStats")) {
+            if (deck.cardStats.isEmpty())
+                return false;
+            ObjectText stats(text, depth + 1);
+            for (auto it = deck.cardStats.cbegin(); it != deck.cardStats.cend(); ++it) {
+                appendStats(stats.member(it.key()), it.value(), depth + 2);
+                if (pieceDone)
+                    pieceDone();
+            }
+            stats.close();
+            return true;
+        }
+        if (key != QLatin1String("file"))
+            return false;
+        appendMembers(text, json.value(key).toObject(), depth + 1, pieceDone,
+                      [&](const QString& fileKey, QByteArray& fileText) {
+                          if (fileKey != QLatin1String("cards") || deck.file.cards.isEmpty())
+                              return false;
+                          fileText.append('[');
+                          bool first = true;
+                          for (const DeckFile::Card& card : deck.file.cards) {
+                              fileText.append(first ? "\n" : ",\n");
+                              first = false;
+                              appendIndent(fileText, depth + 3);
+                              appendCard(fileText, card, depth + 3);
+                              if (pieceDone)
+                                  pieceDone();
+                          }
+                          fileText.append('\n');
+                          appendIndent(fileText, depth + 2);
+                          fileText.append(']');
+                          return true;
+                      });
+        return true;
+    });
+}
+
+} // namespace BackupDeckText
