@@ -24,7 +24,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -247,9 +246,11 @@ QByteArrayView writtenId(QByteArrayView id, char (&upper)[36]) {
     for (qsizetype i = 0; i < 36; ++i) {
         const char c = id[i];
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != '-' : !isxdigit(uchar(c)))
+        const bool digit = c >= '0' && c <= '9';
+        const bool lower = c >= 'a' && c <= 'f';
+        if (dash ? c != '-' : !(digit || lower || (c >= 'A' && c <= 'F')))
             return id;
-        upper[i] = dash ? c : char(toupper(uchar(c)));
+        upper[i] = lower ? char(c - 'a' + 'A') : c;
     }
     return QByteArrayView(upper, 36);
 }

@@ -145,6 +145,19 @@ void appendCompact(QByteArray& out, const Parsed& p) {
 } // namespace
 
 bool appendPrettyFromStored(QByteArray& out, QByteArrayView stored, int depth) {
+    // Most events carry no payload: that one form is printed from a text
+    // made once per depth.
+    if (stored == QByteArrayView("{\"none\":{}}")) {
+        thread_local int madeFor = -1;
+        thread_local QByteArray none;
+        if (madeFor != depth) {
+            none = "{\n" + QByteArray(4 * (depth + 1), ' ') + "\"none\": {\n" +
+                   QByteArray(4 * (depth + 1), ' ') + "}\n" + QByteArray(4 * depth, ' ') + '}';
+            madeFor = depth;
+        }
+        out.append(none);
+        return true;
+    }
     // Stored texts escape every "/"; read them without, and make sure below
     // that writing them back gives the very same bytes.
     thread_local QByteArray unescaped;
