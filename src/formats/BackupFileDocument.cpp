@@ -4,6 +4,7 @@
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
 #include "formats/BackupDeckText.h"
+#include "formats/BackupHistoryPipeline.h"
 #include "formats/BackupHistoryText.h"
 #include "formats/BackupJsonText.h"
 
@@ -83,6 +84,16 @@ public:
             flushIfFull();
         });
         if (!first)
+            put("\n");
+        put(QByteArray(4 * depth, ' ') + "]");
+    }
+
+    // A list whose elements `writeElements` writes to the device itself
+    // (returning whether there were any), between the brackets written here.
+    void listWrittenBy(const std::function<bool(QIODevice&)>& writeElements, int depth) {
+        put("[\n");
+        flush();
+        if (writeElements(device_))
             put("\n");
         put(QByteArray(4 * depth, ' ') + "]");
     }
@@ -182,32 +193,25 @@ BackupFile BackupFile::fromJson(const QJsonValue& value, const QString& path) {
 void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
     PieceWriter out(device);
     constexpr int elementDepth = 2;
+    // The histories, from the rows when they are given (printed on a second
+    // thread while the rows are read), else from the lists.
     const std::function<void(const ElementVisitor&)> reviewElements =
         [&](const ElementVisitor& visit) {
-            if (rows) {
-                rows->reviewLogs([&](const StoredReview& review) {
-                    visit([&](QByteArray& text) {
-                        BackupHistoryText::appendReview(text, review, elementDepth);
-                    });
-                });
-                return;
-            }
             for (const ReviewLogEntry& entry : reviewLogs)
                 visit([&](QByteArray& text) { BackupHistoryText::appendReview(text, entry, elementDepth); });
         };
     const std::function<void(const ElementVisitor&)> eventElements =
         [&](const ElementVisitor& visit) {
-            if (rows) {
-                rows->events([&](const StoredEvent& event) {
-                    visit([&](QByteArray& text) {
-                        BackupHistoryText::appendEvent(text, event, elementDepth);
-                    });
-                });
-                return;
-            }
             for (const EventEntry& entry : events)
                 visit([&](QByteArray& text) { BackupHistoryText::appendEvent(text, entry, elementDepth); });
         };
+    const auto history = [&](bool (*writeRows)(QIODevice&, const HistoryRows&, int),
+                             const std::function<void(const ElementVisitor&)>& fromList) {
+        if (rows)
+            out.listWrittenBy([&](QIODevice& to) { return writeRows(to, *rows, 1); }, 1);
+        else
+            out.list(fromList, 1);
+    };
     // Every member under its key, in the encoder's (sorted) key order.
     const std::function<void()> none;
     struct Member {
@@ -224,12 +228,12 @@ void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
         {"createdAt", [&] { out.value(JSONCoding::date(createdAt), 1); }},
         {"decks", [&] { out.list(deckElements, 1); }},
         {"drafts", drafts ? std::function<void()>([&] { out.list(elementsOf(*drafts, elementDepth, out), 1); }) : none},
-        {"events", [&] { out.list(eventElements, 1); }},
+        {"events", [&] { history(BackupHistoryPipeline::writeEvents, eventElements); }},
         {"occurrences", occurrences ? std::function<void()>([&] { out.list(elementsOf(*occurrences, elementDepth, out), 1); }) : none},
         {"overrides", overrides ? std::function<void()>([&] { out.list(elementsOf(*overrides, elementDepth, out), 1); }) : none},
         {"reminderAcknowledgements", [&] { out.value(acknowledgementsJson(reminderAcknowledgements), 1); }},
         {"reminders", [&] { out.value(reminders.toJson(), 1); }},
-        {"reviewLogs", [&] { out.list(reviewElements, 1); }},
+        {"reviewLogs", [&] { history(BackupHistoryPipeline::writeReviews, reviewElements); }},
         {"schedule", [&] { out.value(schedule.toJson(), 1); }},
         {"sessionStates", [&] { out.value(sessionStatesJson(sessionStates), 1); }},
         {"settings", [&] { out.value(settings.toJson(), 1); }},
