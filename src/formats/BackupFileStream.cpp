@@ -4,6 +4,7 @@
 
 #include "core/DecodingError.h"
 #include "core/JsonRead.h"
+#include "formats/BackupDeckReader.h"
 #include "formats/BackupHistory.h"
 #include "formats/UnsupportedVersionError.h"
 
@@ -15,6 +16,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -34,14 +37,34 @@ qint64 lineInPiece(const QByteArray& piece, qsizetype offset, qint64 firstLine) 
     return firstLine + piece.left(std::max<qsizetype>(end - 1, 0)).count('\n');
 }
 
-// The bytes of a device, read in large blocks, with the line counted.
+// The line breaks in `size` bytes, eight at a time.
+qint64 lineBreaks(const char* data, qsizetype size) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
+    qint64 count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, data + i, 8);
+        const quint64 x = word ^ (ones * '\n'); // a line break becomes a zero byte
+        // The high bit of each byte that is zero, exactly.
+        count += std::popcount(~(((x & low7) + low7) | x | low7));
+    }
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
+// The bytes of a device, read in large blocks. Lines are counted only when
+// a fault needs one: a block's line breaks as it is left, the rest on demand.
 class JsonStream {
 public:
     JsonStream(QIODevice& device, const std::function<void(double)>& progress, qint64 blockSize)
         : device_(device), progress_(progress), blockSize_(blockSize),
           total_(device.isSequential() ? 0 : device.size()) {}
 
-    qint64 line() const { return line_; }
+    // The line of the next byte.
+    qint64 line() const { return lineAtBlock_ + lineBreaks(buffer_.constData(), at_); }
 
     // The next byte, or -1 at the end.
     int peek() {
@@ -50,11 +73,7 @@ public:
         return uchar(buffer_.constData()[at_]);
     }
 
-    void advance() {
-        if (buffer_.constData()[at_] == '\n')
-            ++line_;
-        ++at_;
-    }
+    void advance() { ++at_; }
 
     void skipSpace() {
         for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
@@ -64,7 +83,7 @@ public:
     void expect(char c, const char* what) {
         skipSpace();
         if (peek() != uchar(c))
-            syntaxError(QString::fromLatin1(what), line_);
+            syntaxError(QString::fromLatin1(what), line());
         advance();
     }
 
@@ -87,7 +106,7 @@ public:
                     syntaxError(string || inString ? QStringLiteral("unterminated string")
                                 : first == '{'    ? QStringLiteral("unterminated object")
                                                   : QStringLiteral("unterminated array"),
-                                line_);
+                                line());
                 return;
             }
             const char* const data = buffer_.constData();
@@ -136,7 +155,6 @@ public:
                 }
                 ++i;
             }
-            line_ += std::count(data + at_, data + i, '\n');
             const bool literalEnded = !nested && !string && i < size && !done;
             out.append(data + at_, i - at_);
             at_ = i;
@@ -154,6 +172,7 @@ public:
 
 private:
     bool fill() {
+        lineAtBlock_ += lineBreaks(buffer_.constData(), buffer_.size());
         buffer_ = device_.read(blockSize_);
         at_ = 0;
         read_ += buffer_.size();
@@ -169,7 +188,7 @@ private:
     qint64 read_ = 0;
     QByteArray buffer_;
     qsizetype at_ = 0;
-    qint64 line_ = 1;
+    qint64 lineAtBlock_ = 1; // the line of the block's first byte
 };
 
 // One value read whole by Qt's reader; a syntax error is located by line.
@@ -199,14 +218,16 @@ void readHistory(JsonStream& in, const QString& key, BackupHistory& history) {
     for (qsizetype index = 0;; ++index) {
         in.skipSpace();
         element.truncate(0); // keeps its capacity for the next element
-        const qint64 line = in.line();
         in.captureValue(element);
         QJsonParseError syntax{};
         const auto path = [&] { return JsonRead::indexPath(key, index); };
         const bool read = reviews ? history.readReview(element, path, syntax)
                                   : history.readEvent(element, path, syntax);
-        if (!read)
+        if (!read) {
+            // The element began this many lines before where the stream stands.
+            const qint64 line = in.line() - lineBreaks(element.constData(), element.size());
             syntaxError(syntax.errorString(), lineInPiece('[' + element + ']', syntax.offset, line));
+        }
         in.skipSpace();
         const int c = in.peek();
         in.skipSpace();
@@ -241,6 +262,7 @@ BackupFile BackupFile::readFrom(QIODevice& device, BackupHistory& history,
     in.advance();
     // Everything but the histories is small: read it whole, then as a value.
     QJsonObject small;
+    std::optional<BackupDeckReader::PlainDecks> plainDecks;
     in.skipSpace();
     if (in.peek() == '}') {
         in.advance();
@@ -264,7 +286,18 @@ BackupFile BackupFile::readFrom(QIODevice& device, BackupHistory& history,
                 piece.clear();
                 line = in.line();
                 in.captureValue(piece);
-                small.insert(key, parsedPiece(piece, line));
+                if (key == QLatin1String("decks")) {
+                    // A large deck's cards are read straight from the text when they can be.
+                    plainDecks = BackupDeckReader::read(piece);
+                    if (plainDecks) {
+                        small.insert(key, plainDecks->rest);
+                        plainDecks->rest = QJsonValue();
+                    } else {
+                        small.insert(key, parsedPiece(piece, line));
+                    }
+                } else {
+                    small.insert(key, parsedPiece(piece, line));
+                }
             }
             in.skipSpace();
             const int c = in.peek();
@@ -282,6 +315,8 @@ BackupFile BackupFile::readFrom(QIODevice& device, BackupHistory& history,
     history.squeeze();
 
     BackupFile file = fromJson(small);
+    if (plainDecks)
+        BackupDeckReader::restoreTakenOut(file.decks, std::move(*plainDecks));
     if (file.version < oldestVersion || file.version > currentVersion)
         throw UnsupportedVersionError(QStringLiteral("backup.json"), file.version,
                                       {oldestVersion, currentVersion});

@@ -74,20 +74,14 @@ qint32 BackupHistory::pooled(const QString& text) {
 }
 
 qint32 BackupHistory::pooledAscii(QByteArrayView text) {
-    const std::string_view key(text.data(), std::size_t(text.size()));
-    const auto found = asciiIndex_.find(key);
-    if (found != asciiIndex_.end())
-        return found->second;
-    const qint32 index = pooled(latin1(text));
-    asciiIndex_.emplace(std::string(key), index);
-    return index;
+    return asciiIndex_.findOrAdd(text, [&] { return pooled(latin1(text)); });
 }
 
 void BackupHistory::squeeze() {
     reviews_.squeeze();
     events_.squeeze();
     payloads_.squeeze();
-    asciiIndex_ = {};
+    asciiIndex_.clear();
 }
 
 void BackupHistory::addReview(const BackupFile::ReviewLogEntry& entry) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/AsciiTextIndex.h"
 #include "formats/BackupFile.h"
 
 #include <QByteArray>
@@ -13,9 +14,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 // The two long lists of a backup, the review log and the event log, as
 // compact rows: what a restore binds, a few dozen bytes a row, with repeated
@@ -81,17 +79,10 @@ private:
     // The same for ASCII text read from a file, found without making a QString.
     qint32 pooledAscii(QByteArrayView text);
 
-    struct ViewHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-
     QList<Review> reviews_;
     QList<Event> events_;
     QStringList texts_;
     QHash<QString, qint32> textIndex_;
-    std::unordered_map<std::string, qint32, ViewHash, std::equal_to<>> asciiIndex_;
+    AsciiTextIndex asciiIndex_;
     QByteArray payloads_;
 };
