@@ -6,6 +6,7 @@
 #include "core/JsonRead.h"
 #include "formats/BackupDeckReader.h"
 #include "formats/BackupHistory.h"
+#include "formats/BackupJsonText.h"
 #include "formats/UnsupportedVersionError.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -47,8 +47,9 @@ qint64 lineBreaks(const char* data, qsizetype size) {
         quint64 word = 0;
         std::memcpy(&word, data + i, 8);
         const quint64 x = word ^ (ones * '\n'); // a line break becomes a zero byte
-        // The high bit of each byte that is zero, exactly.
-        count += std::popcount(~(((x & low7) + low7) | x | low7));
+        // The high bit of each byte that is zero, exactly; then their sum.
+        const quint64 zeros = ~(((x & low7) + low7) | x | low7);
+        count += qint64((zeros >> 7) * ones >> 56);
     }
     for (; i < size; ++i)
         count += data[i] == '\n';
@@ -74,6 +75,13 @@ public:
     }
 
     void advance() { ++at_; }
+
+    // What is left of the block read, and skipping part of it.
+    QByteArrayView restOfBlock() {
+        peek(); // reads the next block when this one is used up
+        return QByteArrayView(buffer_).sliced(at_);
+    }
+    void skip(qsizetype length) { at_ += length; }
 
     void skipSpace() {
         for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
@@ -215,18 +223,28 @@ void readHistory(JsonStream& in, const QString& key, BackupHistory& history) {
         return;
     }
     QByteArray element;
+    BackupJsonText::FlatObject plain;
     for (qsizetype index = 0;; ++index) {
         in.skipSpace();
-        element.truncate(0); // keeps its capacity for the next element
-        in.captureValue(element);
-        QJsonParseError syntax{};
-        const auto path = [&] { return JsonRead::indexPath(key, index); };
-        const bool read = reviews ? history.readReview(element, path, syntax)
-                                  : history.readEvent(element, path, syntax);
-        if (!read) {
-            // The element began this many lines before where the stream stands.
-            const qint64 line = in.line() - lineBreaks(element.constData(), element.size());
-            syntaxError(syntax.errorString(), lineInPiece('[' + element + ']', syntax.offset, line));
+        // Most elements are plain and lie whole in the block read: read in place.
+        qsizetype length = 0;
+        const QByteArrayView rest = in.restOfBlock();
+        if (plain.parsePrefix(rest, length) &&
+            (reviews ? history.addPlainReview(plain) : history.addPlainEvent(plain))) {
+            in.skip(length);
+        } else {
+            element.truncate(0); // keeps its capacity for the next element
+            in.captureValue(element);
+            QJsonParseError syntax{};
+            const auto path = [&] { return JsonRead::indexPath(key, index); };
+            const bool read = reviews ? history.readReview(element, path, syntax)
+                                      : history.readEvent(element, path, syntax);
+            if (!read) {
+                // The element began this many lines before where the stream stands.
+                const qint64 line = in.line() - lineBreaks(element.constData(), element.size());
+                syntaxError(syntax.errorString(),
+                            lineInPiece('[' + element + ']', syntax.offset, line));
+            }
         }
         in.skipSpace();
         const int c = in.peek();

@@ -136,22 +136,46 @@ BackupFile::EventEntry BackupHistory::eventEntry(const Event& event) const {
         storedPayload(event).toByteArray());
 }
 
+bool BackupHistory::addPlainReview(const FlatObject& o) {
+    if (o.size() != 5)
+        return false;
+    const Member* cardId = stringMember(o, "cardId");
+    const auto context = caseNamed<ReviewContext>(o.find("context"));
+    const Member* responseMs = o.find("responseMs");
+    const auto result = caseNamed<ReviewResult>(o.find("result"));
+    const auto timestamp = dateOf(o.find("timestamp"));
+    if (!cardId || !context || !responseMs || responseMs->kind != Member::Kind::integer ||
+        !result || !timestamp)
+        return false;
+    reviews_.append({*timestamp, *BackupJsonText::plainInteger(responseMs->value),
+                     pooledAscii(cardId->value), *result, *context});
+    return true;
+}
+
+bool BackupHistory::addPlainEvent(const FlatObject& o) {
+    if (o.size() != 4 && o.size() != 5)
+        return false;
+    const Member* id = stringMember(o, "id");
+    const Member* kind = stringMember(o, "kind");
+    const Member* reason = stringMember(o, "reason");
+    const Member* payload = o.find("payload");
+    const auto timestamp = dateOf(o.find("timestamp"));
+    if (!id || !kind || !timestamp || !payload || payload->kind != Member::Kind::object ||
+        (o.size() == 5 && !reason))
+        return false;
+    const qsizetype payloadAt = payloads_.size();
+    if (!BackupPayloadText::appendStoredFromText(payloads_, payload->value))
+        return false;
+    addEventRow(id->value, *timestamp, pooledAscii(kind->value),
+                reason ? pooledAscii(reason->value) : -1, payloadAt, payloads_.size() - payloadAt);
+    return true;
+}
+
 bool BackupHistory::readReview(const QByteArray& json, const Path& path,
                                QJsonParseError& syntax) {
     FlatObject o;
-    if (o.parse(json) && o.size() == 5) {
-        const Member* cardId = stringMember(o, "cardId");
-        const auto context = caseNamed<ReviewContext>(o.find("context"));
-        const Member* responseMs = o.find("responseMs");
-        const auto result = caseNamed<ReviewResult>(o.find("result"));
-        const auto timestamp = dateOf(o.find("timestamp"));
-        if (cardId && context && responseMs && responseMs->kind == Member::Kind::integer &&
-            result && timestamp) {
-            reviews_.append({*timestamp, *BackupJsonText::plainInteger(responseMs->value),
-                             pooledAscii(cardId->value), *result, *context});
-            return true;
-        }
-    }
+    if (o.parse(json) && addPlainReview(o))
+        return true;
     const auto value = parsed(json, syntax);
     if (!value)
         return false;
@@ -162,23 +186,8 @@ bool BackupHistory::readReview(const QByteArray& json, const Path& path,
 bool BackupHistory::readEvent(const QByteArray& json, const Path& path,
                               QJsonParseError& syntax) {
     FlatObject o;
-    if (o.parse(json) && (o.size() == 4 || o.size() == 5)) {
-        const Member* id = stringMember(o, "id");
-        const Member* kind = stringMember(o, "kind");
-        const Member* reason = stringMember(o, "reason");
-        const Member* payload = o.find("payload");
-        const auto timestamp = dateOf(o.find("timestamp"));
-        if (id && kind && timestamp && payload && payload->kind == Member::Kind::object &&
-            (o.size() == 4 || reason)) {
-            const qsizetype payloadAt = payloads_.size();
-            if (BackupPayloadText::appendStoredFromText(payloads_, payload->value)) {
-                addEventRow(id->value, *timestamp, pooledAscii(kind->value),
-                            reason ? pooledAscii(reason->value) : -1, payloadAt,
-                            payloads_.size() - payloadAt);
-                return true;
-            }
-        }
-    }
+    if (o.parse(json) && addPlainEvent(o))
+        return true;
     const auto value = parsed(json, syntax);
     if (!value)
         return false;

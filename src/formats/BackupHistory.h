@@ -2,6 +2,7 @@
 
 #include "formats/AsciiTextIndex.h"
 #include "formats/BackupFile.h"
+#include "formats/BackupJsonText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -70,6 +71,10 @@ public:
     using Path = std::function<QString()>;
     bool readReview(const QByteArray& json, const Path& path, QJsonParseError& syntax);
     bool readEvent(const QByteArray& json, const Path& path, QJsonParseError& syntax);
+    // The plain forms alone, already parsed: false, with nothing added, for
+    // any other, which must then go through readReview or readEvent.
+    bool addPlainReview(const BackupJsonText::FlatObject& object);
+    bool addPlainEvent(const BackupJsonText::FlatObject& object);
 
 private:
     qint32 pooled(const QString& text);

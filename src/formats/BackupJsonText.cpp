@@ -229,6 +229,16 @@ std::optional<qint64> plainInteger(QByteArrayView text) {
 }
 
 bool FlatObject::parse(QByteArrayView json) {
+    qsizetype length = 0;
+    if (!parsePrefix(json, length))
+        return false;
+    for (; length < json.size(); ++length)
+        if (!isSpace(json[length]))
+            return false;
+    return true;
+}
+
+bool FlatObject::parsePrefix(QByteArrayView json, qsizetype& length) {
     count_ = 0;
     const char* p = json.data();
     const char* const end = p + json.size();
@@ -328,8 +338,8 @@ bool FlatObject::parse(QByteArrayView json) {
             skip();
         }
     }
-    skip();
-    return p == end;
+    length = p - json.data();
+    return true;
 }
 
 const Member* FlatObject::find(QByteArrayView key) const {

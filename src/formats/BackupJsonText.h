@@ -63,6 +63,9 @@ public:
     static constexpr int maxMembers = 8;
 
     bool parse(QByteArrayView json);
+    // The same for an object at the start of `text` with anything after it;
+    // `length` is then the object's length up to its closing brace.
+    bool parsePrefix(QByteArrayView text, qsizetype& length);
     int size() const { return count_; }
     const Member& operator[](int i) const { return members_[i]; }
     // The member under `key`, or null.
