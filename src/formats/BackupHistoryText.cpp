@@ -16,7 +16,7 @@ namespace {
 // depth, so a row costs one append per member.
 class MemberPrefixes {
 public:
-    MemberPrefixes(int depth, std::initializer_list<const char*> keys) {
+    MemberPrefixes(int depth, const QList<const char*>& keys) {
         const QByteArray indent(4 * (depth + 1), ' ');
         bool first = true;
         for (const char* key : keys) {
@@ -33,24 +33,33 @@ private:
     QByteArray close_;
 };
 
-const MemberPrefixes& reviewPrefixes(int depth) {
-    thread_local int madeFor = -1;
-    thread_local MemberPrefixes prefixes(0, {});
-    if (madeFor != depth) {
-        prefixes = MemberPrefixes(depth, {"cardId", "context", "responseMs", "result", "timestamp"});
-        madeFor = depth;
+// The prefixes of one kind of entry, made again only when the depth changes.
+class PrefixCache {
+public:
+    explicit PrefixCache(std::initializer_list<const char*> keys) : keys_(keys) {}
+
+    const MemberPrefixes& at(int depth) {
+        if (madeFor_ != depth) {
+            prefixes_ = MemberPrefixes(depth, keys_);
+            madeFor_ = depth;
+        }
+        return prefixes_;
     }
-    return prefixes;
+
+private:
+    QList<const char*> keys_;
+    int madeFor_ = -1;
+    MemberPrefixes prefixes_{0, {}};
+};
+
+const MemberPrefixes& reviewPrefixes(int depth) {
+    thread_local PrefixCache cache{"cardId", "context", "responseMs", "result", "timestamp"};
+    return cache.at(depth);
 }
 
 const MemberPrefixes& eventPrefixes(int depth) {
-    thread_local int madeFor = -1;
-    thread_local MemberPrefixes prefixes(0, {});
-    if (madeFor != depth) {
-        prefixes = MemberPrefixes(depth, {"id", "kind", "payload", "reason", "timestamp"});
-        madeFor = depth;
-    }
-    return prefixes;
+    thread_local PrefixCache cache{"id", "kind", "payload", "reason", "timestamp"};
+    return cache.at(depth);
 }
 
 enum EventMember { eId, eKind, ePayload, eReason, eTimestamp };

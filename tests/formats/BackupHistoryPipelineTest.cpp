@@ -76,23 +76,20 @@ private:
     qint64 room_;
 };
 
-TEST(BackupHistoryPipeline, RowsGiveTheListsBytesAcrossManyBatches) {
-    const BackupFile file = longHistories();
+QByteArray writtenFromRows(const BackupFile& file) {
     const BackupFile::HistoryRows rows = rowsOf(file);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     file.writeTo(buffer, &rows);
-    EXPECT_EQ(bytes, file.encoded());
+    return bytes;
+}
 
+TEST(BackupHistoryPipeline, RowsGiveTheListsBytesAcrossManyBatches) {
+    const BackupFile file = longHistories();
+    EXPECT_EQ(writtenFromRows(file), file.encoded());
     // Empty histories keep their brackets.
-    const BackupFile empty;
-    const BackupFile::HistoryRows none = rowsOf(empty);
-    QByteArray emptyBytes;
-    QBuffer emptyBuffer(&emptyBytes);
-    emptyBuffer.open(QIODevice::WriteOnly);
-    empty.writeTo(emptyBuffer, &none);
-    EXPECT_EQ(emptyBytes, empty.encoded());
+    EXPECT_EQ(writtenFromRows(BackupFile()), BackupFile().encoded());
 }
 
 TEST(BackupHistoryPipeline, AFailedWriteOrReadStopsTheWriting) {
