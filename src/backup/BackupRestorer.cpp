@@ -342,7 +342,8 @@ void appendHistories(const BackupHistory& history, ModelContext& context, Progre
                 events.suspendIndexes();
             for (qsizetype i = 0; i < history.events().size(); ++i) {
                 const BackupHistory::Event& e = history.events()[i];
-                events.bindText(0, eventIds[i].toByteArray(QUuid::WithoutBraces));
+                const QByteArray id = eventIds[i].toByteArray(QUuid::WithoutBraces);
+                events.bindText(0, id);
                 events.bindInteger(1, e.timestampMs);
                 events.bindText(2, textOf(e.kind));
                 if (e.reason >= 0)

@@ -39,8 +39,8 @@ bool RowAppender::append(const QList<QVariant>& values) {
 }
 
 bool RowAppender::insertBound() {
+    // Runs and resets; the next row binds every field anew.
     insert_.run();
-    insert_.reset();
     return sqlite3_changes(database_.handle()) > 0;
 }
 

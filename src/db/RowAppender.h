@@ -24,10 +24,11 @@ public:
     // The same with each value bound in its column form (`field` is its
     // place in the list of fields; dates are milliseconds since 1970 and
     // texts UTF-8), for rows by the million; then insertBound() inserts.
-    // Every field must be bound before each insert.
+    // Every field must be bound before each insert. Texts and bytes are not
+    // copied: they must stay as they are until insertBound() returns.
     void bindInteger(int field, qint64 value) { insert_.bindInt64(field + 1, value); }
-    void bindText(int field, QByteArrayView utf8) { insert_.bindText(field + 1, utf8); }
-    void bindBytes(int field, QByteArrayView bytes) { insert_.bindBlob(field + 1, bytes); }
+    void bindText(int field, QByteArrayView utf8) { insert_.bindTextInPlace(field + 1, utf8); }
+    void bindBytes(int field, QByteArrayView bytes) { insert_.bindBlobInPlace(field + 1, bytes); }
     void bindNull(int field) { insert_.bindNull(field + 1); }
     bool insertBound();
 

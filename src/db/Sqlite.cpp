@@ -77,17 +77,33 @@ void SqliteStatement::bindInt64(int position, qint64 value) {
 }
 
 void SqliteStatement::bindText(int position, QByteArrayView utf8) {
-    const int rc = sqlite3_bind_text64(stmt_, position, utf8.data(), sqlite3_uint64(utf8.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+    bindTextWith(position, utf8, SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindTextInPlace(int position, QByteArrayView utf8) {
+    bindTextWith(position, utf8, SQLITE_STATIC);
+}
+
+void SqliteStatement::bindTextWith(int position, QByteArrayView utf8, void (*lifetime)(void*)) {
+    const int rc = sqlite3_bind_text64(stmt_, position, utf8.data(),
+                                       sqlite3_uint64(utf8.size()), lifetime, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         throw sqliteError(db_, rc, QStringLiteral("bind"));
 }
 
 void SqliteStatement::bindBlob(int position, QByteArrayView bytes) {
+    bindBlobWith(position, bytes, SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindBlobInPlace(int position, QByteArrayView bytes) {
+    bindBlobWith(position, bytes, SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBlobWith(int position, QByteArrayView bytes, void (*lifetime)(void*)) {
     // An empty blob is still a blob, not NULL.
     static const char none = 0;
     const int rc = sqlite3_bind_blob64(stmt_, position, bytes.isEmpty() ? &none : bytes.data(),
-                                       sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                                       sqlite3_uint64(bytes.size()), lifetime);
     if (rc != SQLITE_OK)
         throw sqliteError(db_, rc, QStringLiteral("bind"));
 }

@@ -28,6 +28,10 @@ public:
     void bindInt64(int position, qint64 value);
     void bindText(int position, QByteArrayView utf8);
     void bindBlob(int position, QByteArrayView bytes);
+    // The same without a copy: the bytes must stay as they are until the
+    // statement has run (or is bound anew).
+    void bindTextInPlace(int position, QByteArrayView utf8);
+    void bindBlobInPlace(int position, QByteArrayView bytes);
     void bindNull(int position);
     // Steps once; true while a row is available.
     bool next();
@@ -49,6 +53,9 @@ public:
     double columnDouble(int index) const;
 
 private:
+    void bindTextWith(int position, QByteArrayView utf8, void (*lifetime)(void*));
+    void bindBlobWith(int position, QByteArrayView bytes, void (*lifetime)(void*));
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
