@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,11 @@ public:
         return QByteArrayView(buffer_).sliced(at_);
     }
     void skip(qsizetype length) { at_ += length; }
+    // The block read (shared, so that it outlives the next read) and where
+    // the stream stands in it; the number tells blocks apart.
+    const QByteArray& block() const { return buffer_; }
+    qsizetype offset() const { return at_; }
+    qint64 blockNumber() const { return blocks_; }
 
     void skipSpace() {
         for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
@@ -182,6 +191,7 @@ private:
     bool fill() {
         lineAtBlock_ += lineBreaks(buffer_.constData(), buffer_.size());
         buffer_ = device_.read(blockSize_);
+        ++blocks_;
         at_ = 0;
         read_ += buffer_.size();
         if (progress_ && total_ > 0)
@@ -197,7 +207,137 @@ private:
     QByteArray buffer_;
     qsizetype at_ = 0;
     qint64 lineAtBlock_ = 1; // the line of the block's first byte
+    qint64 blocks_ = 0;
 };
+
+// Plain history elements of one part of a block, read on a thread of its
+// own while the stream reads the part before it. The stream takes them only
+// when it arrives exactly where the part begins, as an element's start: then
+// they are the very elements it would have read there itself. Elsewhere they
+// are dropped. A part ends at its first element that is not plain.
+class HistoryPart {
+public:
+    HistoryPart(QByteArray block, qsizetype start, qsizetype stop, bool reviews)
+        : block_(std::move(block)), start_(start), stop_(stop), reviews_(reviews),
+          thread_([this] { read(); }) {}
+    HistoryPart(const HistoryPart&) = delete;
+    HistoryPart& operator=(const HistoryPart&) = delete;
+    ~HistoryPart() { join(); }
+
+    qsizetype start() const { return start_; }
+
+    // Waits for the part; the elements read and where the last one ends.
+    qsizetype take(BackupHistory& history, qsizetype& count) {
+        join();
+        if (reviews_)
+            history.addRead(reviewRows_);
+        else
+            history.addRead(eventRows_, payloads_);
+        count = reviews_ ? reviewRows_.size() : eventRows_.size();
+        return end_;
+    }
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    void read() {
+        const QByteArrayView text(block_);
+        BackupJsonText::FlatObject element;
+        qsizetype at = start_;
+        while (true) {
+            qsizetype length = 0;
+            if (!element.parsePrefix(text.sliced(at), length))
+                return;
+            if (reviews_) {
+                BackupHistory::PlainReview row;
+                if (!BackupHistory::readPlain(element, row))
+                    return;
+                reviewRows_.append(row);
+            } else {
+                BackupHistory::PlainEvent row;
+                if (!BackupHistory::readPlain(element, payloads_, row))
+                    return;
+                eventRows_.append(row);
+            }
+            at += length;
+            end_ = at;
+            while (at < text.size() && isJsonSpace(text[at]))
+                ++at;
+            if (at == text.size() || text[at] != ',')
+                return;
+            ++at;
+            while (at < text.size() && isJsonSpace(text[at]))
+                ++at;
+            if (at >= stop_)
+                return; // the next part's
+        }
+    }
+
+    static bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    QByteArray block_;
+    qsizetype start_;
+    qsizetype stop_;
+    bool reviews_;
+    qsizetype end_ = 0;
+    QList<BackupHistory::PlainReview> reviewRows_;
+    QList<BackupHistory::PlainEvent> eventRows_;
+    QByteArray payloads_;
+    std::thread thread_; // last: starts once the rest is set
+};
+
+// How many parts a block is read in at once.
+int historyParts() {
+    static const int parts = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return parts;
+}
+
+// Where an element of a pretty-printed list seems to begin at or after
+// `from`: a line whose first character is "{" after a line ending in ",".
+// A guess only (the stream checks it); -1 when there is none before `to`.
+qsizetype likelyElementStart(QByteArrayView block, qsizetype from, qsizetype to) {
+    for (qsizetype at = block.indexOf('\n', from); at >= 0 && at < to;
+         at = block.indexOf('\n', at + 1)) {
+        qsizetype before = at - 1;
+        while (before >= 0 && (block[before] == ' ' || block[before] == '\r'))
+            --before;
+        qsizetype next = at + 1;
+        while (next < block.size() && block[next] == ' ')
+            ++next;
+        if (before >= 0 && block[before] == ',' && next < to && block[next] == '{')
+            return next;
+    }
+    return -1;
+}
+
+// The parts of the rest of the block after `from`, each read on its own thread.
+std::vector<std::unique_ptr<HistoryPart>> startParts(const QByteArray& block, qsizetype from,
+                                                     bool reviews) {
+    std::vector<std::unique_ptr<HistoryPart>> parts;
+    const int count = historyParts();
+    const qsizetype size = block.size() - from;
+    constexpr qsizetype worthSplitting = 256 << 10;
+    if (count < 2 || size < worthSplitting)
+        return parts;
+    std::vector<qsizetype> starts;
+    for (int k = 1; k < count; ++k) {
+        const qsizetype start =
+            likelyElementStart(block, from + size * k / count, from + size * (k + 1) / count);
+        if (start >= 0)
+            starts.push_back(start);
+    }
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype stop = k + 1 < starts.size() ? starts[k + 1] : block.size();
+        try {
+            parts.push_back(std::make_unique<HistoryPart>(block, starts[k], stop, reviews));
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the stream reads the rest itself
+        }
+    }
+    return parts;
+}
 
 // One value read whole by Qt's reader; a syntax error is located by line.
 QJsonValue parsedPiece(const QByteArray& piece, qint64 firstLine) {
@@ -224,13 +364,32 @@ void readHistory(JsonStream& in, const QString& key, BackupHistory& history) {
     }
     QByteArray element;
     BackupJsonText::FlatObject plain;
+    std::vector<std::unique_ptr<HistoryPart>> parts; // of the block read, by start
+    std::size_t nextPart = 0;
+    qint64 partsBlock = -1;
     for (qsizetype index = 0;; ++index) {
         in.skipSpace();
-        // Most elements are plain and lie whole in the block read: read in place.
+        // Most elements are plain and lie whole in the block read: read in place,
+        // the later parts of the block on other threads meanwhile.
         qsizetype length = 0;
         const QByteArrayView rest = in.restOfBlock();
-        if (plain.parsePrefix(rest, length) &&
-            (reviews ? history.addPlainReview(plain) : history.addPlainEvent(plain))) {
+        if (in.blockNumber() != partsBlock) {
+            parts = startParts(in.block(), in.offset(), reviews);
+            nextPart = 0;
+            partsBlock = in.blockNumber();
+        }
+        while (nextPart < parts.size() && parts[nextPart]->start() < in.offset())
+            ++nextPart; // passed by: not an element's start after all
+        qsizetype taken = 0;
+        if (nextPart < parts.size() && parts[nextPart]->start() == in.offset()) {
+            const qsizetype end = parts[nextPart++]->take(history, taken);
+            if (taken > 0)
+                in.skip(end - in.offset());
+        }
+        if (taken > 0) {
+            index += taken - 1;
+        } else if (plain.parsePrefix(rest, length) &&
+                   (reviews ? history.addPlainReview(plain) : history.addPlainEvent(plain))) {
             in.skip(length);
         } else {
             element.truncate(0); // keeps its capacity for the next element

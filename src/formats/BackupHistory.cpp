@@ -136,7 +136,7 @@ BackupFile::EventEntry BackupHistory::eventEntry(const Event& event) const {
         storedPayload(event).toByteArray());
 }
 
-bool BackupHistory::addPlainReview(const FlatObject& o) {
+bool BackupHistory::readPlain(const FlatObject& o, PlainReview& review) {
     if (o.size() != 5)
         return false;
     const Member* cardId = stringMember(o, "cardId");
@@ -147,12 +147,12 @@ bool BackupHistory::addPlainReview(const FlatObject& o) {
     if (!cardId || !context || !responseMs || responseMs->kind != Member::Kind::integer ||
         !result || !timestamp)
         return false;
-    reviews_.append({*timestamp, *BackupJsonText::plainInteger(responseMs->value),
-                     pooledAscii(cardId->value), *result, *context});
+    review = {*timestamp, *BackupJsonText::plainInteger(responseMs->value), cardId->value,
+              *result, *context};
     return true;
 }
 
-bool BackupHistory::addPlainEvent(const FlatObject& o) {
+bool BackupHistory::readPlain(const FlatObject& o, QByteArray& payloads, PlainEvent& event) {
     if (o.size() != 4 && o.size() != 5)
         return false;
     const Member* id = stringMember(o, "id");
@@ -163,11 +163,64 @@ bool BackupHistory::addPlainEvent(const FlatObject& o) {
     if (!id || !kind || !timestamp || !payload || payload->kind != Member::Kind::object ||
         (o.size() == 5 && !reason))
         return false;
-    const qsizetype payloadAt = payloads_.size();
-    if (!BackupPayloadText::appendStoredFromText(payloads_, payload->value))
+    const qsizetype payloadAt = payloads.size();
+    if (!BackupPayloadText::appendStoredFromText(payloads, payload->value))
         return false;
-    addEventRow(id->value, *timestamp, pooledAscii(kind->value),
-                reason ? pooledAscii(reason->value) : -1, payloadAt, payloads_.size() - payloadAt);
+    event.id = isWrittenUuid(id->value)
+                   ? QUuid::fromString(QLatin1StringView(id->value.data(), id->value.size()))
+                   : QUuid();
+    event.idText = id->value;
+    event.timestampMs = *timestamp;
+    event.kind = kind->value;
+    event.reason = reason ? std::optional<QByteArrayView>(reason->value) : std::nullopt;
+    event.payloadAt = payloadAt;
+    event.payloadSize = payloads.size() - payloadAt;
+    return true;
+}
+
+void BackupHistory::add(const PlainReview& review) {
+    reviews_.append({review.timestampMs, review.responseMs, pooledAscii(review.cardKey),
+                     review.result, review.context});
+}
+
+void BackupHistory::add(const PlainEvent& plain, qsizetype payloadShift) {
+    Event event;
+    event.id = plain.id;
+    if (event.id.isNull())
+        event.idText = pooled(QString::fromUtf8(plain.idText.data(), plain.idText.size()));
+    event.timestampMs = plain.timestampMs;
+    event.kind = pooledAscii(plain.kind);
+    event.reason = plain.reason ? pooledAscii(*plain.reason) : -1;
+    event.payloadAt = plain.payloadAt + payloadShift;
+    event.payloadSize = qint32(plain.payloadSize);
+    events_.append(event);
+}
+
+void BackupHistory::addRead(const QList<PlainReview>& reviews) {
+    for (const PlainReview& review : reviews)
+        add(review);
+}
+
+void BackupHistory::addRead(const QList<PlainEvent>& events, QByteArrayView payloads) {
+    const qsizetype shift = payloads_.size();
+    payloads_.append(payloads);
+    for (const PlainEvent& event : events)
+        add(event, shift);
+}
+
+bool BackupHistory::addPlainReview(const FlatObject& o) {
+    PlainReview review;
+    if (!readPlain(o, review))
+        return false;
+    add(review);
+    return true;
+}
+
+bool BackupHistory::addPlainEvent(const FlatObject& o) {
+    PlainEvent event;
+    if (!readPlain(o, payloads_, event))
+        return false;
+    add(event, 0);
     return true;
 }
 

@@ -76,8 +76,38 @@ public:
     bool addPlainReview(const BackupJsonText::FlatObject& object);
     bool addPlainEvent(const BackupJsonText::FlatObject& object);
 
+    // A plain element read without touching the history, so that elements
+    // can be read on other threads and added here afterwards, in file order.
+    // The texts point into the element's text, which must outlive them.
+    struct PlainReview {
+        qint64 timestampMs = 0;
+        qint64 responseMs = 0;
+        QByteArrayView cardKey;
+        ReviewResult result = ReviewResult::correct;
+        ReviewContext context = ReviewContext::interrupt;
+    };
+    struct PlainEvent {
+        QUuid id; // null when the id text is not the writer's form
+        QByteArrayView idText;
+        qint64 timestampMs = 0;
+        QByteArrayView kind;
+        std::optional<QByteArrayView> reason;
+        qsizetype payloadAt = 0; // the stored payload bytes, in the reader's buffer
+        qsizetype payloadSize = 0;
+    };
+    // False, with nothing appended to `payloads`, for any other form.
+    static bool readPlain(const BackupJsonText::FlatObject& object, PlainReview& review);
+    static bool readPlain(const BackupJsonText::FlatObject& object, QByteArray& payloads,
+                          PlainEvent& event);
+    void addRead(const QList<PlainReview>& reviews);
+    // `payloads` is the buffer the events were read with.
+    void addRead(const QList<PlainEvent>& events, QByteArrayView payloads);
+
 private:
     qint32 pooled(const QString& text);
+    void add(const PlainReview& review);
+    // `payloadShift`: where the reader's buffer begins in payloads_.
+    void add(const PlainEvent& event, qsizetype payloadShift);
     // An event whose payload bytes are already in payloads_.
     void addEventRow(QByteArrayView id, qint64 timestampMs, qint32 kind, qint32 reason,
                      qsizetype payloadAt, qsizetype payloadSize);

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,56 @@ TEST(BackupFileStream, FaultsAreReportedWithTheirLineOrPath) {
                     << c.name << ": " << error.message().toStdString();
             }
         }
+    }
+}
+
+// Large blocks are read in parts on several threads; small ones element by
+// element. Both must give the same histories, and the same first fault.
+TEST(BackupFileStream, LargeHistoriesReadInPartsAsTheyReadWhole) {
+    BackupFile file;
+    file.createdAt = t;
+    const BackupFile awkward = awkwardHistories();
+    for (int i = 0; i < 12'000; ++i) {
+        // Every so often a form that only the full reader takes.
+        file.reviewLogs.append(i % 997 == 0 ? awkward.reviewLogs[i % awkward.reviewLogs.size()]
+                                            : BackupFile::ReviewLogEntry{
+                                                  "5:deck/c" + QString::number(i % 300), t.addSecs(i),
+                                                  ReviewResult::missed, i, ReviewContext::session});
+        file.events.append(i % 991 == 0 ? awkward.events[i % awkward.events.size()]
+                                        : stored(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                 "cardAnswered", std::nullopt,
+                                                 EventPayload::cardAnswered(QString::number(i), "deck",
+                                                                            ReviewResult::correct, i,
+                                                                            ReviewContext::interrupt)
+                                                     .encoded(),
+                                                 t.addSecs(i)));
+    }
+    const QByteArray bytes = file.encoded();
+    ASSERT_GT(bytes.size(), 4 << 20);
+    const qint64 inParts = 1 << 20;
+    const qint64 elementByElement = 64 << 10;
+    const BackupFile read = BackupFile::decode(bytes, inParts);
+    EXPECT_EQ(read.reviewLogs, BackupFile::decode(bytes, elementByElement).reviewLogs);
+    EXPECT_EQ(read.events, file.events);
+    EXPECT_EQ(read.encoded(), bytes);
+
+    // A fault far into a list: the same place either way.
+    const auto fault = [&](QByteArray text, qint64 block) {
+        try {
+            BackupFile::decode(text, block);
+        } catch (const DecodingError& error) {
+            return error.codingPath() + " " + error.message();
+        }
+        return QString("no fault");
+    };
+    QByteArray wrongCase = bytes;
+    wrongCase.replace(wrongCase.lastIndexOf("\"missed\""), 8, "\"mised\"");
+    QByteArray badSyntax = bytes;
+    badSyntax.replace(badSyntax.lastIndexOf("\"responseMs\": 1"), 16, "\"responseMs\" 1");
+    for (const QByteArray& damaged : {wrongCase, badSyntax}) {
+        const QString expected = fault(damaged, elementByElement);
+        EXPECT_NE(expected, "no fault");
+        EXPECT_EQ(fault(damaged, inParts), expected);
     }
 }
 
