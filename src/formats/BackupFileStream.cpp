@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -290,7 +291,9 @@ private:
 
 // How many parts a block is read in at once.
 int historyParts() {
-    static const int parts = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // The processors this process may run on, which a container or an
+    // affinity mask can make fewer than the machine's.
+    static const int parts = std::clamp(QThread::idealThreadCount(), 1, 4);
     return parts;
 }
 
