@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -59,6 +60,17 @@ qint64 lineBreaks(const char* data, qsizetype size) {
     for (; i < size; ++i)
         count += data[i] == '\n';
     return count;
+}
+
+// A quote or a bracket: what a nested value's end is found by.
+bool isStructural(char c) {
+    static constexpr auto table = [] {
+        std::array<bool, 256> marks{};
+        for (const char m : {'"', '{', '}', '[', ']'})
+            marks[uchar(m)] = true;
+        return marks;
+    }();
+    return table[uchar(c)];
 }
 
 // The bytes of a device, read in large blocks. Lines are counted only when
@@ -151,6 +163,13 @@ public:
                     }
                     ++i;
                     continue;
+                }
+                if (nested) {
+                    // Inside an object or an array only quotes and brackets matter.
+                    while (i < size && !isStructural(data[i]))
+                        ++i;
+                    if (i == size)
+                        break;
                 }
                 const char c = data[i];
                 if (c == ' ') {
