@@ -19,7 +19,8 @@ AsciiTextIndex::Slot& AsciiTextIndex::slotFor(QByteArrayView text, quint32 hash)
         if (slot.size < 0)
             return slot;
         if (slot.hash == hash && slot.size == text.size() &&
-            std::memcmp(texts_.constData() + slot.at, text.data(), std::size_t(text.size())) == 0)
+            (text.isEmpty() || std::memcmp(texts_.constData() + slot.at, text.data(),
+                                           std::size_t(text.size())) == 0))
             return slot;
     }
 }
