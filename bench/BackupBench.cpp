@@ -5,12 +5,11 @@
 // TESSILOR_BENCH_BACKUP_DIVISOR=10 shrinks every count tenfold (for profiling);
 // TESSILOR_BENCH_BACKUP_STORE=folder keeps the large store there and reuses it
 // on the next run, so that a profile shows the backup and not the set-up.
+#include "LargeStoreFill.h"
+
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
-#include "db/Sqlite.h"
-#include "model/Card.h"
-#include "model/Deck.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
@@ -34,8 +33,8 @@ int divisor() {
 const int cardCount = 100'000 / divisor();
 const int reviewCount = 1'000'000 / divisor();
 const int eventCount = 1'000'000 / divisor();
-const QDateTime historyStart(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
-constexpr qint64 historySpanMs = 2LL * 365 * 86'400'000;
+using LargeStoreFill::historySpanMs;
+using LargeStoreFill::historyStart;
 
 // Peak resident memory since the last reset, in megabytes. Heap that an
 // earlier step freed is handed back first, so it is not counted again.
@@ -67,56 +66,7 @@ struct LargeStore {
         QDir().mkpath(folder);
         if (QFile::exists(path))
             return;
-        auto context = TessilorStore::makeContainer(path);
-        auto* deck = new Deck(QStringLiteral("bench"), QStringLiteral("Bench"), QStringLiteral("k"),
-                              QStringLiteral("Week"), std::nullopt, 1, 1.0, true, AnswerMode::typed,
-                              historyStart);
-        context->insert(deck);
-        for (int i = 0; i < cardCount; ++i) {
-            auto* card = new Card(QStringLiteral("bench"), QString::number(i), 1 + i % 12,
-                                  QStringLiteral("Prompt %1").arg(i), {QStringLiteral("answer")},
-                                  std::nullopt, std::nullopt, {});
-            card->setDeck(deck);
-        }
-        context->save();
-        // Logs go in through SQL: the set-up should not measure object creation.
-        SqliteDatabase& db = context->database();
-        db.exec(QStringLiteral("BEGIN"));
-        const qint64 firstCard =
-            db.scalar(QStringLiteral("SELECT min(\"pk\") FROM \"Card\"")).toLongLong();
-        SqliteStatement review = db.prepare(QStringLiteral(
-            "INSERT INTO \"ReviewLog\" (\"cardKey\", \"timestamp\", \"resultRaw\", \"responseMs\", "
-            "\"contextRaw\", \"card\") VALUES (?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < reviewCount; ++i) {
-            const int c = i % cardCount;
-            review.bind(1, Card::makeKey(QStringLiteral("bench"), QString::number(c)));
-            review.bind(2, historyStart.toMSecsSinceEpoch() + historySpanMs / reviewCount * i);
-            review.bind(3, i % 4 == 0 ? QStringLiteral("missed") : QStringLiteral("correct"));
-            review.bind(4, qint64(1500));
-            review.bind(5, QStringLiteral("interrupt"));
-            review.bind(6, firstCard + c);
-            review.run();
-            review.reset();
-        }
-        SqliteStatement event = db.prepare(QStringLiteral(
-            "INSERT INTO \"Event\" (\"id\", \"timestamp\", \"kindRaw\", \"payload\") VALUES (?, ?, ?, ?)"));
-        // Answers each carry their own payload, as in a real log.
-        const auto answered = [](int i) {
-            return EventPayload::cardAnswered(QString::number(i % cardCount), QStringLiteral("bench"),
-                                              i % 4 == 0 ? ReviewResult::missed : ReviewResult::correct,
-                                              500 + i % 4000, ReviewContext::interrupt)
-                .encoded();
-        };
-        const QByteArray none = EventPayload().encoded();
-        for (int i = 0; i < eventCount; ++i) {
-            event.bind(1, QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
-            event.bind(2, historyStart.toMSecsSinceEpoch() + historySpanMs / eventCount * i);
-            event.bind(3, i % 3 == 0 ? QStringLiteral("cardAnswered") : QStringLiteral("interruptCleared"));
-            event.bind(4, i % 3 == 0 ? answered(i) : none);
-            event.run();
-            event.reset();
-        }
-        db.exec(QStringLiteral("COMMIT"));
+        LargeStoreFill::fill(path, cardCount, reviewCount, eventCount);
     }
 };
 
