@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,9 +37,13 @@ const int eventCount = 1'000'000 / divisor();
 using LargeStoreFill::historySpanMs;
 using LargeStoreFill::historyStart;
 
-// Peak resident memory since the last reset, in megabytes. Heap that an
-// earlier step freed is handed back first, so it is not counted again.
-void resetPeakMemory() {
+// Before each step: what earlier steps left to write goes to the disk first
+// (the set-up writes a gigabyte), so that a step's own flush to the disk is
+// not slowed by it; then the peak resident memory since this reset, in
+// megabytes. Heap that an earlier step freed is handed back first, so it is
+// not counted again.
+void prepareStep() {
+    sync();
     malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
@@ -80,7 +85,7 @@ void BackupWriteFull(benchmark::State& state) {
     for (auto _ : state) {
         auto context = TessilorStore::makeContainer(store.path);
         EventLog events(*context);
-        resetPeakMemory();
+        prepareStep();
         const auto start = std::chrono::steady_clock::now();
         store.backup = BackupWriter(*context, events)
                            .write(historyStart.addMSecs(historySpanMs), store.folder);
@@ -104,7 +109,7 @@ void BackupRestoreFull(benchmark::State& state) {
         QTemporaryDir fresh;
         auto context = TessilorStore::makeContainer(fresh.filePath(QStringLiteral("Tessilor.store")));
         EventLog events(*context);
-        resetPeakMemory();
+        prepareStep();
         const auto start = std::chrono::steady_clock::now();
         BackupRestorer::restoreFile(store.backup, *context, events, historyStart);
         state.counters["seconds"] =
