@@ -22,11 +22,7 @@ template <typename E>
 std::optional<E> caseNamed(const Member* m) {
     if (!m || m->kind != Member::Kind::string)
         return std::nullopt;
-    const auto& names = EnumNames<E>::raw;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (m->value == QByteArrayView(names[i].data(), qsizetype(names[i].size())))
-            return static_cast<E>(i);
-    return std::nullopt;
+    return enumFromRawUtf8<E>(m->value);
 }
 
 std::optional<qint64> dateOf(const Member* m) {

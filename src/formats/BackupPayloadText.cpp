@@ -58,10 +58,7 @@ constexpr Shape shapes[]{
 
 template <typename E>
 bool namesCase(QByteArrayView text) {
-    for (const auto& name : EnumNames<E>::raw)
-        if (text == QByteArrayView(name.data(), qsizetype(name.size())))
-            return true;
-    return false;
+    return enumFromRawUtf8<E>(text).has_value();
 }
 
 bool fits(const Member& m, FieldKind kind) {
