@@ -2,6 +2,7 @@
 
 #include "app/MainSection.h"
 #include "app/MenuBarIcon.h"
+#include "app/TrayText.h"
 #include "core/Calendar.h"
 #include "formats/ImportKind.h"
 
@@ -131,6 +132,8 @@ public:
     MenuBarIcon::State menuBarState(const QDateTime& now) const {
         return MenuBarIcon::state(menuBarInputs(now));
     }
+    // When the next question comes, as the tray's menu and tooltip say it.
+    TrayText::NextLine nextQuestionLine(const QDateTime& now);
 
     // --- Shared state ---
 

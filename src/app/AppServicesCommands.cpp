@@ -6,6 +6,7 @@
 #include "lock/EngageConditions.h"
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
+#include "quiz/QuizText.h"
 #include "model/AppState.h"
 #include "platform/Clock.h"
 #include "sabbath/SabbathEngine.h"
@@ -76,6 +77,20 @@ void AppServices::longPress() {
 void AppServices::confirmSkip(const QString& reason) {
     lock_->send(LockEvent::escHold(desktop_.clock.now()), reason);
     reloadState();
+}
+
+TrayText::NextLine AppServices::nextQuestionLine(const QDateTime& now) {
+    TrayText::NextLineInputs next;
+    next.nextInterruptAt = nextInterruptAt_;
+    next.now = now;
+    next.lockArmed = lock_->phase().isArmed();
+    if (!lock_->blockers().isEmpty())
+        next.firstBlocker = lock_->blockers().first().description();
+    if (!next.nextInterruptAt)
+        next.hasAskableCards = lock_->hasAskableCards();
+    const Calendar calendar = desktop_.calendar();
+    return TrayText::nextLine(
+        next, [&calendar](const QDateTime& at) { return QuizText::time(at, calendar); });
 }
 
 MenuBarIcon::Inputs AppServices::menuBarInputs(const QDateTime& now) const {

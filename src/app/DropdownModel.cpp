@@ -5,7 +5,6 @@
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
 #include "quiz/BufferTier.h"
-#include "quiz/QuizText.h"
 #include "session/SessionEngine.h"
 #include "session/SessionText.h"
 #include "store/StoreContainer.h"
@@ -89,7 +88,6 @@ DropdownModel::Shown DropdownModel::read() {
     Shown shown;
     const Calendar calendar = services_.desktop().calendar();
     const QDateTime now = services_.desktop().clock.now();
-    LockController& lock = services_.lock();
     const SessionEngine& sessions = services_.sessions();
 
     shown.rung = int(BufferTier::clamp(services_.tier()));
@@ -101,16 +99,7 @@ DropdownModel::Shown DropdownModel::read() {
     }
     shown.rungMinutes = BufferTier{shown.rung}.minutes(tierMinutes);
 
-    TrayText::NextLineInputs next;
-    next.nextInterruptAt = services_.nextInterruptAt();
-    next.now = now;
-    next.lockArmed = lock.phase().isArmed();
-    if (!lock.blockers().isEmpty())
-        next.firstBlocker = lock.blockers().first().description();
-    if (!next.nextInterruptAt)
-        next.hasAskableCards = lock.hasAskableCards();
-    const TrayText::NextLine line = TrayText::nextLine(
-        next, [&calendar](const QDateTime& at) { return QuizText::time(at, calendar); });
+    const TrayText::NextLine line = services_.nextQuestionLine(now);
     shown.nextLead = line.lead;
     shown.nextBold = line.bold;
     shown.nextTail = line.tail;

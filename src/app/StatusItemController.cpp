@@ -9,7 +9,6 @@
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
-#include "quiz/QuizText.h"
 #include "sabbath/SabbathEngine.h"
 #include "session/SessionEngine.h"
 
@@ -120,20 +119,9 @@ void StatusItemController::refresh() {
     QString nextQuestion;
     using Kind = MenuBarIcon::State::Kind;
     if (state.kind == Kind::normal || state.kind == Kind::deferred) {
-        LockController& lock = services_.lock();
-        TrayText::NextLineInputs next;
-        next.nextInterruptAt = services_.nextInterruptAt();
-        next.now = now;
-        next.lockArmed = lock.phase().isArmed();
-        if (!lock.blockers().isEmpty())
-            next.firstBlocker = lock.blockers().first().description();
-        if (!next.nextInterruptAt)
-            next.hasAskableCards = lock.hasAskableCards();
-        const Calendar calendar = services_.desktop().calendar();
-        const TrayText::NextLine line = TrayText::nextLine(
-            next, [&calendar](const QDateTime& at) { return QuizText::time(at, calendar); });
+        const TrayText::NextLine line = services_.nextQuestionLine(now);
         // The minutes left would change the tooltip every minute: the clock time says it.
-        nextQuestion = next.lockArmed ? line.text() : line.lead + line.bold;
+        nextQuestion = services_.lock().phase().isArmed() ? line.text() : line.lead + line.bold;
     }
     const QString tip = TrayText::tooltip(inputs, state, nextQuestion);
     if (tip != lastToolTip_) {

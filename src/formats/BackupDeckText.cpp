@@ -16,18 +16,13 @@ class ObjectText {
 public:
     ObjectText(QByteArray& out, int depth) : out_(out), depth_(depth) { out_.append('{'); }
 
+    // Keys of plain ASCII, as the known members' are.
     QByteArray& member(const char* key) {
-        out_.append(first_ ? "\n" : ",\n");
-        first_ = false;
-        appendIndent(out_, depth_ + 1);
-        out_.append('"').append(key).append("\": ");
+        startMember().append('"').append(key).append("\": ");
         return out_;
     }
     QByteArray& member(const QString& key) {
-        out_.append(first_ ? "\n" : ",\n");
-        first_ = false;
-        appendIndent(out_, depth_ + 1);
-        BackupJsonText::appendString(out_, key);
+        BackupJsonText::appendString(startMember(), key);
         out_.append(": ");
         return out_;
     }
@@ -38,6 +33,13 @@ public:
     }
 
 private:
+    QByteArray& startMember() {
+        out_.append(first_ ? "\n" : ",\n");
+        first_ = false;
+        appendIndent(out_, depth_ + 1);
+        return out_;
+    }
+
     QByteArray& out_;
     int depth_;
     bool first_ = true;
