@@ -5,7 +5,9 @@
 void CoverWindows::applyQtLevel(QWindow* window, Level level, bool covering) {
     const Qt::WindowFlags before = window->flags();
     Qt::WindowFlags flags = before & ~(Qt::BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-    if (level == Level::Floating)
+    if (level == Level::Dimming)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    else if (level == Level::Floating)
         flags |= Qt::WindowStaysOnTopHint;
     else if (level == Level::Shielding)
         flags |= Qt::BypassWindowManagerHint | Qt::WindowStaysOnTopHint;

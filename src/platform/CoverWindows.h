@@ -23,9 +23,16 @@ public:
     enum class Level {
         // An ordinary window.
         Normal,
+        // The front of the ordinary windows (raised there), under every
+        // Floating window and under the desktop's panels and docks, where the
+        // tray lives; the window manager never gives it the focus. The session
+        // dims: nothing they do, a click or the focus, brings them over the
+        // timer panel or the tray.
+        Dimming,
         // Above other applications' windows; panels and docks stay where the
-        // desktop keeps them. The session dims, and after them (raised later)
-        // the timer panel, dialogs and Tessilor's own windows while dims are up.
+        // desktop keeps them. The timer panel, site cover, dialogs and
+        // Tessilor's own windows while dims are up; within the level the
+        // last raised is in front.
         Floating,
         // Above everything, panels and docks included, out of the window
         // manager's reach: the lock's windows and the prompt over them. Later

@@ -1,5 +1,10 @@
 #include "ui/SessionPresenterFixture.h"
 
+#include "session/HiddenWindows.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 
 TEST_F(SessionPresenterTest, LockdownHidesEveryVisibleRegularApplicationThatIsNotAllowed) {
     runApp(11, QStringLiteral("code"));
@@ -110,4 +115,44 @@ TEST_F(SessionPresenterTest, LeavingTessilorMidBlockGivesHiddenApplicationsBack)
 
     EXPECT_FALSE(platform.appWindows.isHidden(12));
     EXPECT_EQ(platform.presentation.applied(), 0u);
+}
+
+TEST_F(SessionPresenterTest, WhatABlockHidIsWrittenDownUntilTheEndAndGivenBackAfterACrash) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hidden.json"));
+    const auto makePresenter = [&] {
+        return std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
+            platform.clock, platform.coverWindows, platform.appRegistry, platform.appWindows,
+            platform.presentation, platform.lockdownShortcuts, platform.escKeys,
+            platform.applications, platform.identity,
+            [] { return Calendar(QTimeZone("Europe/Berlin")); }, file});
+    };
+    presenter = makePresenter();
+    runApp(12, QStringLiteral("firefox"));
+    runApp(13, QStringLiteral("slack"));
+    platform.appWindows.window(130).minimized = true; // the user's own doing
+
+    presenter->applyLockdown(allowing({}));
+    EXPECT_EQ(HiddenWindows::load(file), (QList<HiddenWindows::Entry>{{12, 120}}));
+    presenter->applyLockdown(std::nullopt);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The process dies with firefox's window minimised; the next one gives it back.
+    presenter->applyLockdown(allowing({}));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray left = written.readAll();
+    written.close();
+    presenter.reset();
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(left);
+    again.close();
+    platform.appWindows.window(120).minimized = true;
+    platform.appWindows.minimizeRequests.clear();
+
+    presenter = makePresenter();
+    EXPECT_EQ(platform.appWindows.minimizeRequests,
+              (QList<QPair<AppWindows::WindowId, bool>>{{120, false}}));
+    EXPECT_FALSE(QFile::exists(file));
 }

@@ -64,8 +64,9 @@ TEST_F(SessionPresenterTest, FocusIsTakenOnceAndTheDimsComeBackAfterAScreenChang
     EXPECT_TRUE(presenter->dimVisible());
     EXPECT_TRUE(presenter->dimFocusHeld());
     EXPECT_NE(presenter->dimWindows().first(), nullptr);
-    EXPECT_NE(platform.coverWindows.windows.value(presenter->dimWindows().first()).level,
-              CoverWindows::Level::Normal);
+    // Under the panel and the desktop's panels, never focused by the window manager.
+    EXPECT_EQ(platform.coverWindows.windows.value(presenter->dimWindows().first()).level,
+              CoverWindows::Level::Dimming);
     (void)first;
 
     presenter->setDim(false, false);

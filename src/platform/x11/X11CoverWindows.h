@@ -26,6 +26,12 @@ class X11Connection;
 // that keeps raising itself in turn, at most `raisesPerSecond` such raises
 // happen each second, so the two never spin.
 //
+// Dimming: a managed window in the window manager's ordinary layer, raised to
+// its front, so panels and docks and every Floating window stay above it
+// whatever it is clicked or raised. Its WM_HINTS say it takes no input focus:
+// a focused undecorated window the size of a screen counts as full screen in
+// some window managers (openbox), which then stack it over everything.
+//
 // Floating: a managed window with _NET_WM_STATE_ABOVE, so the window manager
 // keeps it over ordinary windows; not full screen, since a focused full-screen
 // window goes over the panels and over Tessilor's own floating windows in most

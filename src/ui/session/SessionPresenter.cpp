@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -23,7 +24,9 @@ SessionPresenter::Collaborators SessionPresenter::collaborators(LinuxPlatform& p
     return {platform.clock(),        platform.coverWindows(),      platform.appRegistry(),
             platform.appWindows(),   platform.presentation(),      platform.lockdownShortcuts(),
             platform.escKeys(),      platform.applications(),      platform.identity(),
-            std::move(calendar)};
+            std::move(calendar),
+            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                QStringLiteral("/tessilor-hidden-windows.json")};
 }
 
 SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
@@ -31,7 +34,13 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
       escKeys_(c.escKeys), catalogue_(c.catalogue), identity_(c.identity),
       calendar_(std::move(c.calendar)), ownPid_(QCoreApplication::applicationPid()),
       qml_(std::make_unique<QQmlEngine>()), presentation_(c.presentation),
-      windowControl_(c.appWindows, c.clock) {
+      windowControl_(c.appWindows, c.clock), appWindows_(c.appWindows),
+      hiddenWindowsFile_(std::move(c.hiddenWindowsFile)) {
+    // A process that ended in the middle of a work block left these out of sight.
+    if (!hiddenWindowsFile_.isEmpty()) {
+        HiddenWindows::giveBack(HiddenWindows::load(hiddenWindowsFile_), appWindows_);
+        HiddenWindows::save(hiddenWindowsFile_, {});
+    }
     QPointer<SessionPresenter> self(this);
     cardModel_ = new TimerCardModel(catalogue_, calendar_, [self] {
         if (self)
@@ -60,6 +69,17 @@ SessionPresenter::~SessionPresenter() {
     dismiss();
     // The windows go before the QML engine their views were made with.
     dims_.clear();
+    for (const QPointer<QQuickWindow>& window : std::as_const(retired_))
+        delete window.data();
+}
+
+void SessionPresenter::retire(std::unique_ptr<QQuickWindow> window) {
+    if (!window)
+        return;
+    window->hide();
+    retired_.removeIf([](const QPointer<QQuickWindow>& gone) { return gone.isNull(); });
+    retired_.append(window.get());
+    window.release()->deleteLater();
 }
 
 // --- Showing a block --------------------------------------------------------
@@ -111,9 +131,7 @@ void SessionPresenter::placePanel() {
 // --- The site cover --------------------------------------------------------
 
 void SessionPresenter::removeCover() {
-    if (cover_)
-        cover_->hide();
-    cover_.reset();
+    retire(std::move(cover_));
     coverKey_.reset();
 }
 
@@ -163,6 +181,9 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
          {QStringLiteral("sites"), sites}},
         SessionWindowFactory::Sizing::FillWindow);
     cover_->setTitle(QStringLiteral("Tessilor site cover"));
+    // As large as the browser window, it may fill a screen: such a window
+    // that takes the focus counts as full screen in some window managers.
+    cover_->setFlag(Qt::WindowDoesNotAcceptFocus);
     covers_.makeCovering(cover_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
     cover_->setGeometry(frame->toAlignedRect());
     cover_->show();
@@ -175,10 +196,10 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
 // --- Raising ---------------------------------------------------------------
 
 void SessionPresenter::raise() {
-    if (panel_)
-        covers_.raise(panel_.get());
     if (dimVisible_)
         raiseOwnWindows();
+    if (panel_)
+        covers_.raise(panel_.get());
 }
 
 bool SessionPresenter::isOurs(QWindow* window) const {
@@ -240,9 +261,7 @@ void SessionPresenter::dismiss() {
     for (const auto& connection : std::as_const(panelMoves_))
         disconnect(connection);
     panelMoves_.clear();
-    if (panel_)
-        panel_->hide();
-    panel_.reset();
+    retire(std::move(panel_));
     panelOrigin_.reset();
     closeDialog();
 }

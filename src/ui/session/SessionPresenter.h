@@ -6,6 +6,7 @@
 #include "lock/PresentationOptions.h"
 #include "lock/WindowControl.h"
 #include "platform/Clock.h"
+#include "session/HiddenWindows.h"
 #include "session/SessionPresenting.h"
 #include "ui/session/PresenterChrome.h"
 
@@ -66,6 +67,10 @@ public:
         AppIdentity& identity;
         // Times of day in the dialogs and the card are written in it.
         std::function<Calendar()> calendar;
+        // Where the windows a work block hid are written down while they are
+        // hidden; none: nowhere. What an earlier process left there is given
+        // back when the presenter is made.
+        QString hiddenWindowsFile = {};
     };
 
     static constexpr Clock::Duration holeInterval{400};
@@ -160,7 +165,14 @@ private:
     void onAppActivated(const ActivatedApp& app);
     bool isAllowed(const std::optional<QString>& appId) const;
     bool listed(const QString& appId) const;
+    // Writes down the process's shown windows before they are hidden.
+    void rememberHidden(qint64 pid);
     void unhideAll();
+
+    // Hides a window now and destroys it on the event loop's next turn: a
+    // click in its own view may be what took it down, and a QML object must
+    // not go while one of its handlers runs.
+    void retire(std::unique_ptr<QQuickWindow> window);
 
     // Dialogs and Esc.
     void showDialog(const QString& file, const QVariantMap& properties);
@@ -198,6 +210,7 @@ private:
     std::vector<std::unique_ptr<QQuickWindow>> backdrops_;
     std::unique_ptr<QQuickWindow> dialog_;
     QList<QPointer<QQuickWindow>> raised_;
+    QList<QPointer<QQuickWindow>> retired_; // hidden, their deletion queued
 
     bool escMonitors_ = false;
     EscHoldTracker escTracker_{escHoldSeconds};
@@ -207,6 +220,9 @@ private:
     PresentationOptions presentation_;
     WindowControl windowControl_;
     QSet<qint64> hiddenByUs_;
+    AppWindows& appWindows_;
+    QString hiddenWindowsFile_;
+    QList<HiddenWindows::Entry> outOfSight_; // as written to hiddenWindowsFile_
     QMetaObject::Connection activationObserver_;
     QMetaObject::Connection windowsObserver_;
 };

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 // --- Dialogs ---------------------------------------------------------------
@@ -26,6 +27,10 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
             *qml_, QStringLiteral("ui/session/DialogBackdrop.qml"), {},
             SessionWindowFactory::Sizing::FillWindow);
         backdrop->setTitle(QStringLiteral("Tessilor backdrop"));
+        // A click on a backdrop goes nowhere: the window manager neither
+        // focuses it nor leaves it over the dialog (see eventFilter).
+        backdrop->setFlag(Qt::WindowDoesNotAcceptFocus);
+        backdrop->installEventFilter(this);
         backdrop->setScreen(screen);
         backdrop->setGeometry(screen->geometry());
         covers_.makeCovering(backdrop.get(), screen->geometry(), CoverWindows::Level::Floating);
@@ -37,7 +42,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     withPresenter.insert(QStringLiteral("presenter"), QVariant::fromValue(this));
     dialog_ = SessionWindowFactory::make(*qml_, file, withPresenter,
                                          SessionWindowFactory::Sizing::FitContent);
-    dialog_->setTitle(QStringLiteral("Tessilor"));
+    dialog_->setTitle(QStringLiteral("Tessilor dialog"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect frame = screen->geometry();
         dialog_->setPosition(frame.x() + frame.width() / 2 - dialog_->width() / 2,
@@ -52,11 +57,10 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
 
 void SessionPresenter::closeDialog() {
     chrome_.setDialogOpen(false);
-    if (dialog_)
-        dialog_->hide();
-    dialog_.reset();
-    for (const auto& backdrop : backdrops_)
-        backdrop->hide();
+    // The dialog's own buttons close it: its window goes once their handler has returned.
+    retire(std::move(dialog_));
+    for (auto& backdrop : backdrops_)
+        retire(std::move(backdrop));
     backdrops_.clear();
 }
 
@@ -113,6 +117,11 @@ void SessionPresenter::removeEscMonitors() {
 }
 
 bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
+    // The window manager raises what is clicked: the dialog goes back over its backdrop.
+    if (event->type() == QEvent::MouseButtonPress && dialog_ &&
+        std::any_of(backdrops_.cbegin(), backdrops_.cend(),
+                    [watched](const auto& backdrop) { return backdrop.get() == watched; }))
+        covers_.raise(dialog_.get());
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         qobject_cast<QWindow*>(watched) != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -55,7 +55,7 @@ void SessionPresenter::makeDimWindows() {
         QObject::connect(dim->window.get(), &QWindow::heightChanged, layer,
                          [layer](int height) { layer->setHeight(height); });
         dim->window->setGeometry(dim->screen);
-        covers_.makeCovering(dim->window.get(), dim->screen, CoverWindows::Level::Floating);
+        covers_.makeCovering(dim->window.get(), dim->screen, CoverWindows::Level::Dimming);
         dropKeys(dim->window.get());
         dims_.push_back(std::move(dim));
     }
@@ -99,23 +99,20 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
                                    &SessionPresenter::scheduleHoleUpdate);
         apps_.watchWindows(true);
     }
-    if (focusHeld && !dimFocusHeld_ && !dims_.empty()) {
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        QQuickWindow* target = dims_.front()->window.get();
-        for (const auto& dim : dims_) {
-            if (primary != nullptr && dim->window->screen() == primary) {
-                target = dim->window.get();
-                break;
-            }
-        }
-        target->requestActivate();
-        covers_.raise(target);
+    if (focusHeld && !dimFocusHeld_) {
+        // The dims never take the focus from the window manager; the panel,
+        // which drops every key too, holds it for them.
+        for (const auto& dim : dims_)
+            covers_.raise(dim->window.get());
+        if (panel_)
+            panel_->requestActivate();
     }
     dimFocusHeld_ = focusHeld;
     dimVisible_ = true;
     updateHoles();
-    restackAboveDims();
+    // Tessilor's other windows come over the dims, the panel and dialogs over them.
     raiseOwnWindows();
+    restackAboveDims();
 }
 
 void SessionPresenter::stopHoles() {

@@ -82,6 +82,7 @@ void SessionPresenter::hideAfterFullScreenExit(qint64 pid, bool askAllowed) {
         return; // it quit meanwhile
     if (askAllowed && isAllowed(found->appId))
         return;
+    rememberHidden(pid);
     if (windowControl_.hide(pid))
         hiddenByUs_.insert(pid);
     else
@@ -111,11 +112,34 @@ void SessionPresenter::onAppActivated(const ActivatedApp& app) {
     setDim(true, true);
 }
 
+void SessionPresenter::rememberHidden(qint64 pid) {
+    if (hiddenWindowsFile_.isEmpty())
+        return;
+    const auto windows = appWindows_.windows(pid);
+    if (!windows)
+        return;
+    bool added = false;
+    for (const AppWindows::WindowId window : *windows) {
+        const HiddenWindows::Entry entry{pid, window};
+        // Minimised already: the user's, not ours to give back.
+        if (outOfSight_.contains(entry) || appWindows_.isMinimized(window).value_or(true))
+            continue;
+        outOfSight_.append(entry);
+        added = true;
+    }
+    if (added)
+        HiddenWindows::save(hiddenWindowsFile_, outOfSight_);
+}
+
 void SessionPresenter::unhideAll() {
     windowControl_.restoreMinimized();
     for (const qint64 pid : std::as_const(hiddenByUs_))
         windowControl_.unhide(pid);
     hiddenByUs_.clear();
+    if (!outOfSight_.isEmpty()) {
+        outOfSight_.clear();
+        HiddenWindows::save(hiddenWindowsFile_, {});
+    }
 }
 
 void SessionPresenter::openApp(const QString& bundleID) {

@@ -1,0 +1,352 @@
+// The application itself on the test desktop during a work block it takes up
+// at start: its timer panel stays above the dims and takes clicks, its
+// dialogs close and act without taking Tessilor down, and the applications
+// the block hid come back, at the end of the block and after a crash.
+#include "DesktopFixture.h"
+
+#include "core/Calendar.h"
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/OccurrenceRecord.h"
+#include "platform/x11/X11WindowList.h"
+#include "schedule/DraftSession.h"
+#include "schedule/DraftTemplate.h"
+#include "schedule/ScheduleDraft.h"
+#include "schedule/ScheduleStore.h"
+#include "schedule/SessionOccurrence.h"
+#include "store/StoreContainer.h"
+#include "values/SessionBlock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <signal.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11probes::Reply;
+
+const QString sessionID = QStringLiteral("evening");
+
+// A store as a user leaves it when Tessilor stops in the middle of a work
+// block that started a minute ago and runs an hour: onboarding done, no
+// question due, the block allowing one application.
+void prepareStoreInAWorkBlock(const QString& path, const QDateTime& start) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
+    const SessionBlock block{0, QStringLiteral("Work"), QStringLiteral("Reading"),
+                             BlockKind::work, 60, std::nullopt,
+                             {QStringLiteral("org.example.Editor")}, {}};
+    ScheduleDraft draft = ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
+    draft.templates.insert(sessionID, DraftTemplate{sessionID, QStringLiteral("Evening study"), {block}});
+    draft.sessions.insert(sessionID, DraftSession{sessionID, sessionID, start, std::nullopt});
+    ScheduleStore::save(draft, *context);
+
+    auto* record = new OccurrenceRecord(SessionOccurrence::id(sessionID, start), sessionID, start,
+                                        std::nullopt);
+    context->insert(record);
+    record->setStatus(SessionStatus::active);
+    record->setStartedAt(start);
+    record->setBlockIndex(0);
+    record->setBlockStartedAt(start);
+    record->setSnapshotBlocks({block});
+
+    AppSettings* settings = TessilorStore::settings(*context);
+    settings->setOnboardingDone(true);
+    settings->setAccessibilityExplained(true);
+    AppState* state = TessilorStore::appState(*context);
+    state->setLastBackupAt(start);
+    state->setNextInterruptAt(start.addDays(1));
+    context->save();
+}
+
+class SessionProcess : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        prepareStoreInAWorkBlock(storePath(), start);
+    }
+    void TearDown() override {
+        if (tessilor.state() != QProcess::NotRunning) {
+            tessilor.kill();
+            tessilor.waitForFinished(5000);
+        }
+    }
+
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+    void launch() {
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
+        tessilor.setProcessEnvironment(env);
+        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
+        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(tessilor.waitForStarted(5000));
+    }
+    bool running() { return tessilor.state() == QProcess::Running; }
+    void quit() {
+        ::kill(pid_t(tessilor.processId()), SIGTERM);
+        ASSERT_TRUE(tessilor.waitForFinished(10000));
+        EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tessilor.exitCode(), 0);
+    }
+    SessionStatus storedStatus() {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, start)));
+        return record != nullptr ? record->status() : SessionStatus::pending;
+    }
+
+    // Tessilor's shown windows of that title, managed or not.
+    QList<xcb_window_t> shown(const QByteArray& title) {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> candidates;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* top = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            candidates.append(top[i]);
+            // A managed window sits inside the window manager's frame.
+            const Reply<xcb_query_tree_reply_t> frame(
+                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
+            if (frame)
+                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
+                    candidates.append(xcb_query_tree_children(frame.get())[j]);
+        }
+        QList<xcb_window_t> found;
+        for (const xcb_window_t window : std::as_const(candidates)) {
+            if (cardinal(window, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId())) &&
+                name(window) == title && desktop->isViewable(window))
+                found.append(window);
+        }
+        return found;
+    }
+    xcb_window_t one(const QByteArray& title) {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        waitUntil([&] {
+            const QList<xcb_window_t> windows = shown(title);
+            window = windows.size() == 1 ? windows.front() : xcb_window_t(XCB_WINDOW_NONE);
+            return window != XCB_WINDOW_NONE;
+        }, 10s);
+        return window;
+    }
+    // The window's place among the root's children, bottom first: what the
+    // X server draws, whatever the window manager claims.
+    qsizetype stackPosition(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+            if (!tree)
+                return -1;
+            if (tree->parent == desktop->root())
+                break;
+            window = tree->parent;
+        }
+        const Reply<xcb_query_tree_reply_t> top(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        if (!top)
+            return -1;
+        const xcb_window_t* children = xcb_query_tree_children(top.get());
+        const QList<xcb_window_t> order(children, children + xcb_query_tree_children_length(top.get()));
+        return order.indexOf(window);
+    }
+    bool stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others) {
+        const qsizetype position = stackPosition(window);
+        return position >= 0 && std::all_of(others.cbegin(), others.cend(), [&](xcb_window_t other) {
+                   return stackPosition(other) < position;
+               });
+    }
+    void click(QPoint at) {
+        desktop->movePointer(at.x(), at.y());
+        desktop->pressButton(1);
+        desktop->releaseButton(1);
+        desktop->sync();
+    }
+    QPoint fromBottomCentre(xcb_window_t window, int dy) {
+        const QRect frame = desktop->rootGeometry(window);
+        return {frame.center().x(), frame.bottom() - dy};
+    }
+    // Holds Esc for the five seconds that open the end-early dialog.
+    void holdEsc() {
+        desktop->key(XCB_KEY_PRESS, 0xff1b);
+        QThread::msleep(5600);
+        desktop->key(XCB_KEY_RELEASE, 0xff1b);
+    }
+
+    // Where the controls stand in their windows, in pixels above the middle
+    // of the bottom edge: the panel's action button (PAUSE in a work block),
+    // and in a dialog the reason box, the confirming button and "Keep going".
+    static constexpr int pauseFromBottom = 146;
+    static constexpr int reasonFromBottom = 236;
+    static constexpr int confirmFromBottom = 146;
+    static constexpr int keepGoingFromBottom = 92;
+
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-60);
+    QTemporaryDir home;
+    QProcess tessilor;
+
+private:
+    std::optional<uint32_t> cardinal(xcb_window_t window, const char* property) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, desktop->atom(property), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return std::nullopt;
+        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+    QByteArray name(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, desktop->atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr));
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+};
+
+} // namespace
+
+TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks) {
+    // A desktop panel along the top, where the tray lives.
+    const xcb_window_t dock = desktop->show(
+        aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, 0, 1280, 28}));
+    const xcb_window_t game = desktop->show(
+        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
+    launch();
+    const xcb_window_t panel = one("Tessilor session");
+    ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !shown("Tessilor dim").isEmpty(); }, 10s)) << "no dim";
+    const auto panelAndDockOnTop = [&] {
+        const QList<xcb_window_t> dims = shown("Tessilor dim");
+        return !dims.isEmpty() && stacksAbove(panel, dims) && stacksAbove(dock, dims);
+    };
+    runEventLoop(1s);
+    EXPECT_TRUE(panelAndDockOnTop()) << "a dim covers the panel or the dock";
+
+    // The user turns to the disallowed application: it goes and the dims take the keyboard.
+    desktop->requestActivation(game);
+    runEventLoop(1s);
+    EXPECT_TRUE(waitUntil(panelAndDockOnTop, 3s)) << "a dim covers the panel or the dock";
+    runEventLoop(1s); // nothing comes over them later
+    EXPECT_TRUE(panelAndDockOnTop());
+
+    // A click on the dim goes nowhere and leaves the order as it was.
+    click({640, 300});
+    runEventLoop(1s);
+    EXPECT_TRUE(panelAndDockOnTop()) << "a click on the dim brought it over the panel or the dock";
+
+    click(fromBottomCentre(panel, pauseFromBottom));
+    const xcb_window_t dialog = one("Tessilor dialog");
+    ASSERT_NE(dialog, XCB_WINDOW_NONE) << "the panel's pause control took no click";
+    EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel}));
+    click({100, 900}); // on the backdrop
+    runEventLoop(1s);
+    EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor backdrop")))
+        << "a click on the backdrop brought it over the dialog";
+    EXPECT_TRUE(running());
+    quit();
+}
+
+TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
+    const xcb_window_t game = desktop->show(
+        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
+    launch();
+    const xcb_window_t panel = one("Tessilor session");
+    ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s))
+        << "the disallowed application was not hidden";
+    const auto dialogGone = [&] { return shown("Tessilor dialog").isEmpty(); };
+
+    runEventLoop(1s); // Tessilor's own windows settle under the panel
+    // "Keep going" closes the pause dialog.
+    click(fromBottomCentre(panel, pauseFromBottom));
+    xcb_window_t dialog = one("Tessilor dialog");
+    ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
+    click(fromBottomCentre(dialog, keepGoingFromBottom));
+    EXPECT_TRUE(waitUntil(dialogGone));
+    runEventLoop(500ms);
+    ASSERT_TRUE(running()) << "Tessilor ended at \"Keep going\"";
+
+    // "Pause for 15 minutes", with a reason.
+    click(fromBottomCentre(panel, pauseFromBottom));
+    dialog = one("Tessilor dialog");
+    ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
+    click(fromBottomCentre(dialog, reasonFromBottom));
+    desktop->type("call");
+    click(fromBottomCentre(dialog, confirmFromBottom));
+    EXPECT_TRUE(waitUntil(dialogGone));
+    runEventLoop(500ms);
+    ASSERT_TRUE(running()) << "Tessilor ended at the pause";
+    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }));
+
+    // Holding Esc opens the end-early dialog; "End session", with a reason.
+    holdEsc();
+    dialog = one("Tessilor dialog");
+    ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
+    click(fromBottomCentre(dialog, reasonFromBottom));
+    desktop->type("done");
+    click(fromBottomCentre(dialog, confirmFromBottom));
+    EXPECT_TRUE(waitUntil(dialogGone));
+    runEventLoop(500ms);
+    ASSERT_TRUE(running()) << "Tessilor ended at \"End session\"";
+    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::overridden; }));
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }))
+        << "the hidden application did not come back";
+    EXPECT_TRUE(waitUntil([&] { return shown("Tessilor session").isEmpty(); }));
+    quit();
+}
+
+TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
+    const xcb_window_t game = desktop->show(
+        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s))
+        << "the disallowed application was not hidden";
+    tessilor.kill();
+    ASSERT_TRUE(tessilor.waitForFinished(5000));
+    runEventLoop(500ms);
+    ASSERT_FALSE(desktop->isViewable(game));
+
+    // The block is over by the time Tessilor starts again.
+    {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, start)));
+        ASSERT_NE(record, nullptr);
+        record->setStatus(SessionStatus::completed);
+        record->setFinishedAt(QDateTime::currentDateTimeUtc());
+        context->save();
+    }
+    launch();
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }, 10s))
+        << "the application hidden before the crash stayed hidden";
+    quit();
+}
