@@ -84,6 +84,7 @@ void LockController::stop() {
     dueTimer_.cancel();
     engageTimer_.cancel();
     passThroughTimer_.cancel();
+    captureRetryTimer_.cancel();
     for (const QMetaObject::Connection& observer : std::as_const(observers_))
         disconnect(observer);
     observers_.clear();
@@ -165,7 +166,6 @@ void LockController::fireDue(LockKind kind, const QDateTime& at) {
         LockStateMachine::reduce(phase_, LockEvent::due(kind, at));
     if (transition.next == phase_)
         return; // already armed or engaged: the earlier lock keeps its kind and date
-    captureFailureReported_ = false; // a new wait
     setPhase(transition.next);
     carryOut(transition.effects, at, std::nullopt);
     ensureEngageTimer();
@@ -296,7 +296,6 @@ void LockController::handleEngage(LockKind kind, const QDateTime& at) {
         captureFailed(kind, at);
         return;
     }
-    captureFailureReported_ = false;
     if (kind == LockKind::interrupt) {
         // Drawn only now that the lock really covers the screens, so a failed
         // attempt never marks a card as recently asked.
@@ -310,26 +309,24 @@ void LockController::handleEngage(LockKind kind, const QDateTime& at) {
     }
 }
 
-// The capture could not start: back to an armed wait, reported once per wait.
+// The capture could not start: back to an armed wait, retried with the
+// engage. The engage came with the capability to lock present (a missing one
+// holds every lock back before this), so the keyboard is only busy for a
+// moment (another client holds it): nothing is reported. A capability lost
+// meanwhile is found and reported by the next evaluation.
 void LockController::captureFailed(LockKind kind, const QDateTime& at) {
     overlay_.hide();
     presentation_.restore();
     retireSession();
     setPhase(LockPhase::armed(kind, at));
-    deferredForPermission_ = true;
-    const bool report = !captureFailureReported_;
-    captureFailureReported_ = true;
     ensureEngageTimer();
-    if (report) {
-        logAndSave(EventKind::lockDeferredNoPermission, at);
-        onAccessibilityMissing_();
-    }
 }
 
 void LockController::handleClear(LockKind kind, ClearReason reason,
                                  const std::optional<QString>& reasonText, const QDateTime& at) {
     engageTimer_.cancel();
     passThroughTimer_.cancel();
+    captureRetryTimer_.cancel();
     setSuspendedForPassThrough(false);
     tap_.stop();
     setEventTapRunning(false);
@@ -411,6 +408,7 @@ void LockController::passThroughCheck() {
     const bool visible = probes_.isCallAppVisible(apps);
     if (visible && !suspendedForPassThrough_) {
         setSuspendedForPassThrough(true);
+        captureRetryTimer_.cancel();
         tap_.stop();
         setEventTapRunning(false);
         presentation_.restore();
@@ -419,8 +417,25 @@ void LockController::passThroughCheck() {
         setSuspendedForPassThrough(false);
         overlay_.resume();
         presentation_.lock();
-        setEventTapRunning(tap_.start());
+        startCapture();
     }
+}
+
+// A lock back on the screens without the keyboard would be a way out: the
+// capture is tried again every second while the lock is up, until it starts.
+void LockController::startCapture() {
+    setEventTapRunning(tap_.start());
+    if (eventTapRunning_) {
+        captureRetryTimer_.cancel();
+        return;
+    }
+    if (!captureRetryTimer_.isActive())
+        captureRetryTimer_ = clock_.repeating(captureRetryInterval, [this] {
+            if (phase_.isEngaged() && !suspendedForPassThrough_)
+                startCapture();
+            else
+                captureRetryTimer_.cancel();
+        });
 }
 
 // MARK: - Callbacks, events and properties

@@ -54,6 +54,8 @@ public:
     static constexpr Clock::Duration dueCheckInterval{15000};
     static constexpr Clock::Duration engageRetryInterval{2000};
     static constexpr Clock::Duration passThroughInterval{2000};
+    // How often a lock that is up without the keyboard tries to take it again.
+    static constexpr Clock::Duration captureRetryInterval{1000};
     // How long a cleared question session outlives its lock, so the lock
     // screen can fade out over it.
     static constexpr Clock::Duration sessionRetirement{1000};
@@ -124,6 +126,7 @@ public:
     bool isStarted() const { return dueTimer_.isActive(); }
     bool engageRetryRunning() const { return engageTimer_.isActive(); }
     bool passThroughWatchRunning() const { return passThroughTimer_.isActive(); }
+    bool captureRetryRunning() const { return captureRetryTimer_.isActive(); }
 
     QString phaseName() const;
     QString lockKindName() const;
@@ -149,6 +152,7 @@ private:
     void carryOut(const QList<LockEffect>& effects, const QDateTime& at,
                   const std::optional<QString>& reasonText);
     void captureFailed(LockKind kind, const QDateTime& at);
+    void startCapture();
     void ensureEngageTimer();
     void startPassThroughWatch();
     void logAndSave(EventKind kind, const QDateTime& at);
@@ -180,8 +184,6 @@ private:
     std::unique_ptr<QuizSession> retiredSession_;
     bool inOffTime_ = false;
     bool deferredForPermission_ = false;
-    // A capture that failed is reported once per wait, like a missing capability.
-    bool captureFailureReported_ = false;
 
     GuardedCallback<bool()> interruptsSuppressed_{false};
     GuardedCallback<void(LockKind)> onSessionLockEngaged_;
@@ -192,6 +194,7 @@ private:
     TimerHandle dueTimer_;
     TimerHandle engageTimer_;
     TimerHandle passThroughTimer_;
+    TimerHandle captureRetryTimer_;
     TimerHandle retireTimer_;
     std::list<TimerHandle> deferred_;
     QList<QMetaObject::Connection> observers_;

@@ -17,6 +17,7 @@ public:
     virtual void stop() = 0;
 
 signals:
-    void escPressed(bool autoRepeat);
-    void escReleased();
+    // `stamp`: the X server's time of the key event, in milliseconds.
+    void escPressed(quint64 stamp, bool autoRepeat);
+    void escReleased(quint64 stamp);
 };

@@ -66,6 +66,63 @@ private:
     xcb_connection_t* connection_;
 };
 
+// The server's key auto-repeat (what `xset r on` and `xset r off` set), put
+// back as it was when the test ends.
+class AutoRepeat {
+public:
+    AutoRepeat(xcb_connection_t* connection, bool on) : connection_(connection) {
+        xcb_get_keyboard_control_reply_t* reply = xcb_get_keyboard_control_reply(
+            connection_, xcb_get_keyboard_control(connection_), nullptr);
+        was_ = reply != nullptr && reply->global_auto_repeat != 0;
+        std::free(reply);
+        set(on);
+    }
+    ~AutoRepeat() { set(was_); }
+    AutoRepeat(const AutoRepeat&) = delete;
+    AutoRepeat& operator=(const AutoRepeat&) = delete;
+
+private:
+    void set(bool on) {
+        const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t* connection_;
+    bool was_ = false;
+};
+
+// Another client taking the whole keyboard for a while, as a window
+// manager's switcher or an open menu does.
+class KeyboardHolder {
+public:
+    KeyboardHolder(xcb_connection_t* connection, xcb_window_t window) : connection_(connection) {
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            connection_,
+            xcb_grab_keyboard(connection_, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        holding_ = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+    }
+    ~KeyboardHolder() { release(); }
+    KeyboardHolder(const KeyboardHolder&) = delete;
+    KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+
+    bool holding() const { return holding_; }
+    void release() {
+        if (!holding_)
+            return;
+        holding_ = false;
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    xcb_connection_t* connection_;
+    bool holding_ = false;
+};
+
 // Whether an item under this one is the question card.
 bool holdsCard(const QQuickItem& item) {
     const QList<QQuickItem*> children = item.childItems();
@@ -246,6 +303,83 @@ TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNot
         return services->lock().session() != nullptr &&
                services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
     }));
+}
+
+// The desktop's default: a held key comes back from the server as release and
+// press pairs, 25 a second after 660 ms. The hold's five seconds pass on the
+// test clock while the repeats arrive.
+TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLockAfterFiveSeconds) {
+    AutoRepeat repeat(desktop->xcb(), true);
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+
+    constexpr xcb_keysym_t escape = 0xff1b;
+    key(XCB_KEY_PRESS, escape);
+    for (int step = 0; step < 12 && services->lock().phase().isEngaged(); ++step) {
+        runEventLoop(200ms);
+        if (step == 4)
+            EXPECT_GT(screen->overlay().model().escProgress(), 0); // repeating by now
+        platform.clock.advance(500ms);
+    }
+    key(XCB_KEY_RELEASE, escape);
+    runEventLoop(100ms);
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    EXPECT_EQ(services->events().events(EventKind::escHold).size(), 1);
+}
+
+// The capability to lock is there; another client just holds the keyboard.
+TEST_F(LockScreenDesktopTest, AKeyboardHeldByAnotherClientDelaysTheLockWithoutAskingForPermission) {
+    int permissionRequests = 0;
+    services->lock().setOnAccessibilityMissing(nullptr, [&] { ++permissionRequests; });
+    const xcb_window_t other = desktop->show(aWindow());
+    KeyboardHolder holder(desktop->xcb(), other);
+    ASSERT_TRUE(holder.holding());
+
+    services->lock().fireDue(LockKind::interrupt, now());
+    EXPECT_TRUE(services->lock().phase().isArmed(LockKind::interrupt));
+    EXPECT_FALSE(keyboard->isRunning());
+    platform.clock.advance(2s);
+    EXPECT_TRUE(services->lock().phase().isArmed(LockKind::interrupt));
+
+    holder.release();
+    platform.clock.advance(2s);
+    EXPECT_TRUE(services->lock().phase().isEngaged());
+    EXPECT_TRUE(keyboard->isRunning());
+    EXPECT_EQ(permissionRequests, 0);
+    EXPECT_TRUE(services->events().events(EventKind::lockDeferredNoPermission).isEmpty());
+}
+
+// Back from a call while another client holds the keyboard: the lock is up
+// without it, and takes it as soon as it is free, so typing reaches no one else.
+TEST_F(LockScreenDesktopTest, ALockBackFromACallTakesTheKeyboardOnceAnotherClientLetsItGo) {
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    platform.probes.visibleCallApps.insert(QStringLiteral("com.apple.FaceTime"));
+    platform.clock.advance(2s);
+    ASSERT_TRUE(services->lock().suspendedForPassThrough());
+    EXPECT_FALSE(keyboard->isRunning());
+
+    const xcb_window_t other = desktop->show(aWindow());
+    KeyWitness witness(other);
+    KeyboardHolder holder(desktop->xcb(), other);
+    ASSERT_TRUE(holder.holding());
+    platform.probes.visibleCallApps.clear();
+    platform.clock.advance(2s);
+    ASSERT_FALSE(services->lock().suspendedForPassThrough());
+    EXPECT_TRUE(screen->overlay().isShowing());
+    EXPECT_FALSE(keyboard->isRunning());
+
+    holder.release();
+    platform.clock.advance(1s);
+    EXPECT_TRUE(keyboard->isRunning());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    EXPECT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+    witness.keyPresses();
+    chord({}, 'x');
+    EXPECT_EQ(witness.keyPresses(), 0);
 }
 
 } // namespace

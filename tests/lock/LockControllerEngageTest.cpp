@@ -31,7 +31,9 @@ TEST_F(LockControllerTest, ANagEngagesWithoutLoggingAndTellsItsEngine) {
     EXPECT_TRUE(events.events().isEmpty());
 }
 
-TEST_F(LockControllerTest, ACaptureThatCannotStartTurnsTheEngageBackIntoAWaitReportedOnce) {
+// With the capability present, a capture that fails means another client
+// holds the keyboard for a moment: the engage waits and retries, unreported.
+TEST_F(LockControllerTest, ACaptureThatCannotStartTurnsTheEngageBackIntoAnUnreportedWait) {
     tap.canStart = false;
     controller->fireDue(LockKind::interrupt, start);
 
@@ -41,18 +43,24 @@ TEST_F(LockControllerTest, ACaptureThatCannotStartTurnsTheEngageBackIntoAWaitRep
     EXPECT_EQ(presentationControl.current(), 0u);
     EXPECT_EQ(controller->session(), nullptr);
     EXPECT_TRUE(controller->engageRetryRunning());
-    EXPECT_EQ(eventCount(EventKind::lockDeferredNoPermission), 1);
-    EXPECT_EQ(calls.missing, 1);
     EXPECT_EQ(calls.phaseHooks, 1); // idle → armed, once
 
-    // Every retry fails again, silently; no card is marked as asked.
+    // Every retry fails again; no card is marked as asked.
     clock.advance(10s);
     EXPECT_EQ(tap.starts, 6);
-    EXPECT_EQ(eventCount(EventKind::lockDeferredNoPermission), 1);
-    EXPECT_EQ(calls.missing, 1);
+    EXPECT_EQ(eventCount(EventKind::lockDeferredNoPermission), 0);
+    EXPECT_EQ(calls.missing, 0);
+    EXPECT_FALSE(controller->deferredForPermission());
     EXPECT_TRUE(state()->recentlyAskedKeys().isEmpty());
     EXPECT_EQ(eventCount(EventKind::interruptEngaged), 0);
 
+    // Only a missing capability is reported, once.
+    probes.next.accessibilityTrusted = false;
+    clock.advance(4s);
+    EXPECT_EQ(eventCount(EventKind::lockDeferredNoPermission), 1);
+    EXPECT_EQ(calls.missing, 1);
+
+    probes.next.accessibilityTrusted = true;
     tap.canStart = true;
     clock.advance(2s);
     EXPECT_TRUE(controller->phase().isEngaged(LockKind::interrupt));
@@ -195,6 +203,54 @@ TEST_F(LockControllerTest, AVisibleCallAppLetsTheLockStepAsideUntilItsWindowIsGo
     EXPECT_FALSE(controller->suspendedForPassThrough());
     EXPECT_FALSE(controller->eventTapRunning());
     EXPECT_EQ(presentationControl.current(), 0u);
+}
+
+// Back from a call while another client holds the keyboard: the lock is up
+// without it, so it tries again every second until it has it, and stops
+// trying when the lock steps aside or clears.
+TEST_F(LockControllerTest, ALockBackWithoutTheKeyboardRetakesItWhileItIsUp) {
+    const QString call = QStringLiteral("com.apple.FaceTime");
+    engageQuestionLock();
+    probes.visibleCallApps.insert(call);
+    clock.advance(2s);
+    ASSERT_TRUE(controller->suspendedForPassThrough());
+
+    tap.canStart = false;
+    probes.visibleCallApps.clear();
+    clock.advance(2s);
+    EXPECT_FALSE(controller->suspendedForPassThrough());
+    EXPECT_TRUE(overlay.showing);
+    EXPECT_FALSE(controller->eventTapRunning());
+    EXPECT_TRUE(controller->captureRetryRunning());
+    const int before = tap.starts;
+    clock.advance(3s);
+    EXPECT_EQ(tap.starts, before + 3);
+    EXPECT_EQ(calls.missing, 0);
+
+    tap.canStart = true;
+    clock.advance(1s);
+    EXPECT_TRUE(controller->eventTapRunning());
+    EXPECT_FALSE(controller->captureRetryRunning());
+
+    // Stepping aside, or clearing, ends the retries.
+    const auto retriesEndWith = [&](const std::function<void()>& change) {
+        tap.canStart = false;
+        probes.visibleCallApps.insert(call);
+        clock.advance(2s);
+        probes.visibleCallApps.clear();
+        clock.advance(2s);
+        ASSERT_TRUE(controller->captureRetryRunning());
+        change();
+        clock.advance(2s);
+        EXPECT_FALSE(controller->captureRetryRunning());
+        const int starts = tap.starts;
+        clock.advance(5s);
+        EXPECT_EQ(tap.starts, starts);
+    };
+    retriesEndWith([&] { probes.visibleCallApps.insert(call); });
+    probes.visibleCallApps.clear();
+    retriesEndWith([&] { controller->send(LockEvent::answeredCorrectly(clock.now())); });
+    EXPECT_FALSE(controller->eventTapRunning());
 }
 
 TEST_F(LockControllerTest, TheLockNeverDropsWhatASessionLockdownHolds) {

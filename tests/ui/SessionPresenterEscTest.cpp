@@ -17,6 +17,30 @@ TEST_F(SessionPresenterTest, EscHeldAndReleasedEarlyCountsDownAndResets) {
     EXPECT_EQ(presenter->dialog(), nullptr);
 }
 
+// The desktop-wide watch sees one press and one release; Tessilor's own
+// window also gets X11's repeats, a release and a press sharing one stamp,
+// flagged as repeats by the toolkit or not.
+TEST_F(SessionPresenterTest, AutoRepeatOfAHeldEscNeitherRestartsNorEndsTheHold) {
+    const QDateTime start = platform.clock.now();
+    platform.escKeys.press(false, 1000);
+    presenter->handleEscKey(true, 1000, false);
+    advanceMs(700);
+    presenter->handleEscKey(false, 1700, true);
+    presenter->handleEscKey(true, 1700, true);
+    advanceMs(40);
+    presenter->handleEscKey(false, 1740, false);
+    presenter->handleEscKey(true, 1740, false);
+    advanceMs(2260);
+    EXPECT_EQ(presenter->escTracker().pressedAt, start);
+    EXPECT_NEAR(presenter->chrome()->escProgress(), 0.6, 1e-9);
+
+    // The real release, reported by both.
+    presenter->handleEscKey(false, 4000, false);
+    platform.escKeys.release(4000);
+    EXPECT_EQ(presenter->chrome()->escProgress(), 0);
+    EXPECT_FALSE(presenter->escTracker().isPressed());
+}
+
 TEST_F(SessionPresenterTest, ACompletedHoldWithoutASessionOnlyResets) {
     platform.escKeys.press();
     advanceMs(5000);

@@ -11,8 +11,9 @@ public:
     }
     void stop() override { running = false; }
 
-    void press(bool autoRepeat = false) { emit escPressed(autoRepeat); }
-    void release() { emit escReleased(); }
+    // A stamp of 0 is unknown.
+    void press(bool autoRepeat = false, quint64 stamp = 0) { emit escPressed(stamp, autoRepeat); }
+    void release(quint64 stamp = 0) { emit escReleased(stamp); }
 
     bool running = false;
 };

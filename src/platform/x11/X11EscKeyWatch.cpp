@@ -71,7 +71,7 @@ void X11EscKeyWatch::onEvent(const xcb_generic_event_t& event) {
     if (!escCodes_.contains(xcb_keycode_t(raw.detail)))
         return;
     if (generic.event_type == XCB_INPUT_RAW_KEY_PRESS)
-        emit escPressed((raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+        emit escPressed(raw.time, (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
     else
-        emit escReleased();
+        emit escReleased(raw.time);
 }

@@ -133,6 +133,7 @@ bool X11KeyboardGrab::start() {
             running_ = true;
             attempts_ = 0;
             warnedLost_ = false;
+            warnedStart_ = false;
             return true;
         }
         const bool passing =
@@ -142,8 +143,11 @@ bool X11KeyboardGrab::start() {
         QThread::msleep(quickInterval.count());
     }
     unwatchAll();
-    qWarning().noquote() << QStringLiteral("KeyboardGrab: could not take the keyboard (%1)")
-                                .arg(QLatin1String(describe(status)));
+    // Callers try again while the keyboard is busy: said once until it is taken.
+    if (!warnedStart_)
+        qWarning().noquote() << QStringLiteral("KeyboardGrab: could not take the keyboard (%1)")
+                                    .arg(QLatin1String(describe(status)));
+    warnedStart_ = true;
     return false;
 }
 

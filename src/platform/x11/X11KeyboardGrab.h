@@ -23,8 +23,8 @@ class X11Connection;
 //
 // Taking it: a few attempts 40 ms apart (at most 160 ms of waiting) when
 // another client holds the keyboard for a moment (a window manager's switcher,
-// an open menu); then start() gives up, and the lock retries on its own
-// schedule. A target that is not viewable yet is no reason to fail: the root
+// an open menu); then start() gives up (said once until a start succeeds),
+// and the lock retries on its own schedule. A target that is not viewable yet is no reason to fail: the root
 // holds the keyboard meanwhile.
 //
 // Losing it, and the rule for noticing: the server ends a grab when its window
@@ -88,6 +88,7 @@ private:
     bool running_ = false;
     bool held_ = false;
     bool warnedLost_ = false;
+    bool warnedStart_ = false;
     int attempts_ = 0;
     QTimer retry_;
     // The event-mask bits this capture added on each window, removed again on stop.

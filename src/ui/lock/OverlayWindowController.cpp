@@ -78,7 +78,7 @@ void OverlayWindowController::show(LockKind kind, QuizSession* session) {
     suspended_ = false;
     rebuildWindows();
     stopMonitoring();
-    tracker_ = EscHoldTracker(holdSeconds);
+    escKeys_ = EscHoldKeys(holdSeconds);
     startMonitoring();
 }
 
@@ -132,7 +132,7 @@ void OverlayWindowController::resume() {
     suspended_ = false;
     rebuildWindows();
     stopMonitoring();
-    tracker_ = EscHoldTracker(holdSeconds);
+    escKeys_ = EscHoldKeys(holdSeconds);
     startMonitoring();
 }
 
@@ -262,19 +262,17 @@ bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
             return true;
         return false;
     }
+    // Key repeats neither restart nor end a hold, however X11 reports them.
     if (press) {
-        // A key repeat never starts a hold again; it only keeps the timer alive.
-        if (!event.isAutoRepeat())
-            tracker_.press(clock_.now());
+        escKeys_.pressed(event.timestamp(), event.isAutoRepeat(), clock_.now());
         startEscTimer();
         return true;
     }
-    // X11 reports each repeat as a release and a press: only a real release ends the hold.
-    if (event.isAutoRepeat())
-        return true;
-    tracker_.release();
-    escTimer_.cancel();
-    model_.setEscProgress(0);
+    escKeys_.released(event.timestamp(), event.isAutoRepeat());
+    if (!escKeys_.isHolding()) {
+        escTimer_.cancel();
+        model_.setEscProgress(0);
+    }
     return true;
 }
 
@@ -286,17 +284,17 @@ void OverlayWindowController::startEscTimer() {
 
 void OverlayWindowController::escTick() {
     const QDateTime now = clock_.now();
-    model_.setEscProgress(tracker_.progress(now));
-    if (!tracker_.isComplete(now))
+    model_.setEscProgress(escKeys_.tracker().progress(now));
+    if (!escKeys_.tracker().isComplete(now))
         return;
-    tracker_.release();
+    escKeys_.completed();
     escTimer_.cancel();
     model_.setEscProgress(0);
     onEscHold_();
 }
 
 void OverlayWindowController::cancelEscHold() {
-    tracker_.release();
+    escKeys_.cancel();
     escTimer_.cancel();
     model_.setEscProgress(0);
 }

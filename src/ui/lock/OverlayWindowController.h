@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/GuardedCallback.h"
-#include "lock/EscHoldTracker.h"
+#include "lock/EscHoldKeys.h"
 #include "lock/OverlayPresenting.h"
 #include "platform/Clock.h"
 #include "ui/lock/OverlayModel.h"
@@ -69,7 +69,7 @@ public:
     bool isSuspended() const { return suspended_; }
     // Windows still fading out.
     int fadingWindowCount() const;
-    const EscHoldTracker& tracker() const { return tracker_; }
+    const EscHoldTracker& tracker() const { return escKeys_.tracker(); }
 
     // A key event that reached one of the lock's windows; true swallows it.
     bool handleKeyEvent(const QKeyEvent& event);
@@ -109,7 +109,7 @@ private:
     bool suspended_ = false;
     // Whether keys on the lock's windows act on it (the key monitor).
     bool monitoring_ = false;
-    EscHoldTracker tracker_{holdSeconds};
+    EscHoldKeys escKeys_{holdSeconds};
     TimerHandle escTimer_;
     struct Fade {
         QList<QPointer<QQuickWindow>> windows;

@@ -60,9 +60,9 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionPresenter::dismiss);
     }
     connect(&escKeys_, &EscKeyWatch::escPressed, this,
-            [this](bool autoRepeat) { handleEscKey(true, autoRepeat); });
+            [this](quint64 stamp, bool autoRepeat) { handleEscKey(true, stamp, autoRepeat); });
     connect(&escKeys_, &EscKeyWatch::escReleased, this,
-            [this] { handleEscKey(false, false); });
+            [this](quint64 stamp) { handleEscKey(false, stamp, false); });
 }
 
 SessionPresenter::~SessionPresenter() {

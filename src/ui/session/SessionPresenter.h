@@ -2,7 +2,7 @@
 
 #include "core/Calendar.h"
 #include "session/SessionEngine.h"
-#include "lock/EscHoldTracker.h"
+#include "lock/EscHoldKeys.h"
 #include "lock/PresentationOptions.h"
 #include "lock/WindowControl.h"
 #include "platform/Clock.h"
@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE void closeDialog();
 
     // Esc seen by Tessilor's own windows or by the desktop-wide watch.
-    void handleEscKey(bool pressed, bool autoRepeat);
+    void handleEscKey(bool pressed, quint64 stamp, bool autoRepeat);
     // Rebuilds the dims for the screens there are now, showing them again as they were.
     void screensChanged();
     // Recomputes every dim's holes from the window list.
@@ -129,7 +129,7 @@ public:
     const std::optional<Lockdown>& lockdown() const { return lockdown_; }
     const QSet<qint64>& hiddenByUs() const { return hiddenByUs_; }
     const QList<QPointer<QQuickWindow>>& raisedWindows() const { return raised_; }
-    const EscHoldTracker& escTracker() const { return escTracker_; }
+    const EscHoldTracker& escTracker() const { return escHold_.tracker(); }
     SessionEngine* engine() const { return engine_; }
 
 protected:
@@ -180,6 +180,8 @@ private:
     void removeEscMonitors();
     void escHoldTick();
     void cancelEscHold();
+    // Stops the hold's timer and shows it at rest.
+    void resetEscHold();
 
     Clock& clock_;
     CoverWindows& covers_;
@@ -213,7 +215,7 @@ private:
     QList<QPointer<QQuickWindow>> retired_; // hidden, their deletion queued
 
     bool escMonitors_ = false;
-    EscHoldTracker escTracker_{escHoldSeconds};
+    EscHoldKeys escHold_{escHoldSeconds};
     TimerHandle escTimer_;
 
     std::optional<Lockdown> lockdown_;

@@ -126,20 +126,22 @@ bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
         qobject_cast<QWindow*>(watched) != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape)
-            handleEscKey(event->type() == QEvent::KeyPress, key->isAutoRepeat());
+            handleEscKey(event->type() == QEvent::KeyPress, key->timestamp(), key->isAutoRepeat());
     }
     return false; // never consumed: a text field still gets its Esc
 }
 
-void SessionPresenter::handleEscKey(bool pressed, bool autoRepeat) {
+// Key repeats neither restart nor end a hold, however X11 reports them.
+void SessionPresenter::handleEscKey(bool pressed, quint64 stamp, bool autoRepeat) {
     if (dialog_)
         return;
     if (!pressed) {
-        cancelEscHold();
+        escHold_.released(stamp, autoRepeat);
+        if (!escHold_.isHolding())
+            resetEscHold();
         return;
     }
-    if (!autoRepeat)
-        escTracker_.press(clock_.now());
+    escHold_.pressed(stamp, autoRepeat, clock_.now());
     if (!escTimer_.isActive()) {
         QPointer<SessionPresenter> self(this);
         escTimer_ = clock_.repeating(escInterval, [self] {
@@ -151,17 +153,22 @@ void SessionPresenter::handleEscKey(bool pressed, bool autoRepeat) {
 
 void SessionPresenter::escHoldTick() {
     const QDateTime now = clock_.now();
-    const double progress = escTracker_.progress(now);
+    const double progress = escHold_.tracker().progress(now);
     chrome_.setEscProgress(progress);
     chrome_.setEscSecondsLeft(std::max(0, int(std::ceil((1 - progress) * escHoldSeconds))));
-    if (escTracker_.isComplete(now)) {
-        cancelEscHold();
+    if (escHold_.tracker().isComplete(now)) {
+        escHold_.completed();
+        resetEscHold();
         showOverrideDialog();
     }
 }
 
 void SessionPresenter::cancelEscHold() {
-    escTracker_.release();
+    escHold_.cancel();
+    resetEscHold();
+}
+
+void SessionPresenter::resetEscHold() {
     escTimer_.cancel();
     chrome_.setEscProgress(0);
     chrome_.setEscSecondsLeft(int(escHoldSeconds));

@@ -44,6 +44,12 @@ protected:
               bool autoRepeat = false) {
         return overlay.handleKeyEvent(key(code, press, modifiers, autoRepeat));
     }
+    // Esc as X11 delivers it, with the server's time stamp.
+    bool sendEsc(bool press, quint64 stamp, bool autoRepeat = false) {
+        QKeyEvent event = key(Qt::Key_Escape, press, {}, autoRepeat);
+        event.setTimestamp(stamp);
+        return overlay.handleKeyEvent(event);
+    }
 
     FakePlatform platform{start};
     FakeBackupWriter backup{*context};

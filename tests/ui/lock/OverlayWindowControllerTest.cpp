@@ -126,6 +126,43 @@ TEST_F(OverlayTest, HoldingEscForFiveSecondsSkipsOnceAndANewHoldNeedsANewPress) 
     EXPECT_EQ(overlay.model().escProgress(), 0);
 }
 
+// X11 repeats a held key as a release and a press sharing one time stamp
+// (every 40 ms after 660 ms); the toolkit flags some of them as repeats and
+// misses others, and with detectable auto-repeat only the presses come.
+TEST_F(OverlayTest, AutoRepeatOfAHeldEscNeitherRestartsNorBreaksTheHold) {
+    int holds = 0;
+    overlay.setOnEscHold(nullptr, [&] { ++holds; });
+    overlay.show(LockKind::interrupt, &makeSession());
+
+    EXPECT_TRUE(sendEsc(true, 1000));
+    int at = 0;
+    for (int repeat = 0; at + 40 < 5000; ++repeat) {
+        const int next = repeat == 0 ? 660 : at + 40;
+        platform.clock.advance(std::chrono::milliseconds(next - at));
+        at = next;
+        const quint64 stamp = 1000 + quint64(at);
+        if (repeat % 3 == 2) {
+            EXPECT_TRUE(sendEsc(true, stamp)); // a press alone
+            continue;
+        }
+        const bool flagged = repeat % 3 == 1;
+        EXPECT_TRUE(sendEsc(false, stamp, flagged));
+        EXPECT_TRUE(sendEsc(true, stamp, flagged));
+    }
+    EXPECT_EQ(holds, 0);
+    EXPECT_GT(overlay.model().escProgress(), 0.95);
+    platform.clock.advance(std::chrono::milliseconds(5000 - at));
+    EXPECT_EQ(holds, 1);
+
+    // Still held: the repeats after the skip start nothing.
+    sendEsc(false, 6040);
+    sendEsc(true, 6040);
+    sendEsc(true, 6080);
+    platform.clock.advance(6000ms);
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+}
+
 TEST_F(OverlayTest, AHoldEndsWithoutASkipWhenEscIsReleasedOrTessilorStopsBeingActive) {
     int holds = 0;
     overlay.setOnEscHold(nullptr, [&] { ++holds; });
