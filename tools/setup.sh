@@ -15,14 +15,18 @@ packages=(
   libsqlite3-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
   libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  libxkbcommon-dev
   fonts-sil-gentiumplus
   xvfb xauth openbox x11-utils dbus
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
 )
 
+# One question to dpkg for the lot.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+            awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qxF "$p" <<< "$installed"; then
     missing+=("$p")
   fi
 done

@@ -2,20 +2,24 @@ import QtQuick
 import QtQuick.Layouts
 import Tessilor
 
-// The header row: deck and unit, the buffer pill and the miss badge.
+// The header row: deck and unit, the buffer pill and the miss badge. A long
+// deck and unit name wraps onto a second line rather than losing the unit.
 RowLayout {
     id: header
 
     required property var session
     readonly property int misses: session ? session.missCount : 0
+    property string label: session ? LockCard.headerLabel(session.deck, session.card) : " · "
 
     spacing: 10
 
     Text {
+        objectName: "headerLabel"
         Layout.fillWidth: true
-        text: header.session ? LockCard.headerLabel(header.session.deck, header.session.card)
-                               .toUpperCase() : " · "
+        text: header.label.toUpperCase()
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         font.pixelSize: 12
         font.weight: Font.DemiBold

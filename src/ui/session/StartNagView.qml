@@ -53,27 +53,44 @@ Item {
             spacing: 26
 
             // Header: when the session was due and how long it may wait.
+            // Side by side when both fit; otherwise the start time keeps its
+            // line where it can (the deadline keeping at least two fifths of
+            // the row) and the deadline wraps beside it. A time never parts
+            // from its AM or PM.
             Item {
+                id: header
                 width: stack.width
                 implicitHeight: Math.max(scheduled.implicitHeight, startBy.implicitHeight)
+
+                readonly property real room: width - 12
+                readonly property real scheduledWidth:
+                    Math.min(scheduledWhole.implicitWidth,
+                             room - Math.min(startByWhole.implicitWidth, room * 0.4))
+
+                function unbroken(text) { return String(text || "").replace(/ (AM|PM)\b/g, "\u00a0$1") }
+
+                // The two texts on one line each, measured only.
+                Caption { id: scheduledWhole; visible: false; text: scheduled.text }
+                Caption { id: startByWhole; visible: false; text: startBy.text }
 
                 Caption {
                     id: scheduled
                     objectName: "scheduled"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - startBy.width - 12)
-                    elide: Text.ElideRight
-                    text: root.c.scheduled || ""
+                    width: header.scheduledWidth
+                    wrapMode: Text.Wrap
+                    text: header.unbroken(root.c.scheduled)
                 }
                 Caption {
                     id: startBy
                     objectName: "startBy"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width * 0.6)
-                    elide: Text.ElideRight
-                    text: root.c.startBy || ""
+                    width: Math.min(startByWhole.implicitWidth, header.room - header.scheduledWidth)
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                    text: header.unbroken(root.c.startBy)
                 }
             }
 

@@ -34,6 +34,14 @@ Rectangle {
         return out
     }
 
+    // A session's line, "name · 1 h 50 min", with the length after the last
+    // " · " held together by no-break spaces.
+    function unbrokenMinutes(title) {
+        const text = String(title)
+        const at = text.lastIndexOf(" · ")
+        return at < 0 ? text : text.slice(0, at + 3) + text.slice(at + 3).replace(/ /g, "\u00a0")
+    }
+
     component Card: Rectangle {
         default property alias content: column.data
         property alias spacing: column.spacing
@@ -169,32 +177,53 @@ Rectangle {
 
             Repeater {
                 model: view.model.todayRows
-                RowLayout {
+                // A long name or detail wraps onto more lines (the detail
+                // within half the row); the session's length stays whole.
+                Item {
+                    id: todayRow
                     required property var modelData
+                    readonly property bool done: modelData.done
                     Layout.fillWidth: true
-                    spacing: 8
+                    implicitHeight: Math.max(todayTitle.implicitHeight, todayDetail.implicitHeight)
 
                     Rectangle {
+                        y: (todayTitle.font.pixelSize * 1.2 - height) / 2
                         width: 8
                         height: 8
                         radius: 4
-                        color: modelData.done ? Hex.color("#16a34a") : Hex.color("#5b3a6e")
+                        color: todayRow.done ? Hex.color("#16a34a") : Hex.color("#5b3a6e")
                     }
                     Text {
-                        text: modelData.title
+                        id: todayTitle
+                        objectName: "todayTitle"
+                        x: 16
+                        width: todayDetail.x - 8 - x
+                        text: view.unbrokenMinutes(todayRow.modelData.title)
                         textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
                         font.pixelSize: 13
-                        font.weight: modelData.done ? Font.Normal : Font.Bold
+                        font.weight: todayRow.done ? Font.Normal : Font.Bold
                         color: NeuPalette.ink
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
+                    }
+                    // The detail on one line, measured only.
+                    Text {
+                        id: detailWhole
+                        visible: false
+                        text: todayDetail.text
+                        font: todayDetail.font
                     }
                     Text {
-                        text: modelData.detail
+                        id: todayDetail
+                        objectName: "todayDetail"
+                        anchors.right: parent.right
+                        width: Math.min(detailWhole.implicitWidth, todayRow.width * 0.45)
+                        text: todayRow.modelData.detail
                         textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignRight
                         font.pixelSize: 13
-                        font.weight: modelData.done ? Font.Normal : Font.Bold
-                        color: modelData.done ? Hex.color("#9ca3af") : Hex.color("#374151")
+                        font.weight: todayRow.done ? Font.Normal : Font.Bold
+                        color: todayRow.done ? Hex.color("#9ca3af") : Hex.color("#374151")
                     }
                 }
             }

@@ -243,6 +243,24 @@ TestCase {
         compare(badge.font.weight, Font.Bold)
     }
 
+    // At the card's widest (760 wide, 648 inside its padding) the widest pill
+    // leaves the label about half the row: a long deck and unit name takes a
+    // second line and keeps the unit.
+    function test_aLongDeckAndUnitNameWrapsAndKeepsTheUnit() {
+        const item = createTemporaryObject(header, testCase, {
+            width: 648, label: "Spanish Starter Vocabulary · Greetings and introductions" })
+        item.session.tier = 3
+        item.session.tierBefore = 2
+        item.session.missCount = 12
+        const label = findChild(item, "headerLabel")
+        compare(label.text, "SPANISH STARTER VOCABULARY · GREETINGS AND INTRODUCTIONS")
+        verify(!label.truncated)
+        compare(label.lineCount, 2)
+        // The row grows to hold both lines.
+        tryVerify(() => label.height >= label.implicitHeight && label.y >= 0
+                        && label.y + label.height <= item.height)
+    }
+
     Component {
         id: backupPanel
         BackupPanel {

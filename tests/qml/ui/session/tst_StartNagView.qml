@@ -84,4 +84,36 @@ TestCase {
         mouseClick(child(view, "startButton"))
         compare(model.starts, 1)
     }
+
+    // The card at its widest (760): the start time and the deadline both
+    // show whole, wrapping rather than being cut, and never overlap.
+    function test_theHeaderShowsBothTimesWhole_data() {
+        return [
+            { tag: "deadline", startBy: "Must start by Sun 10:00 AM" },
+            { tag: "open window", startBy: "No later session: window stays open" },
+            { tag: "both long", startBy: "Must start by Wed 12:00 PM",
+              scheduled: "Scheduled study session · Wed 12:00 PM" },
+        ]
+    }
+
+    function test_theHeaderShowsBothTimesWhole(data) {
+        const model = createTemporaryObject(fakeModel, testCase)
+        const card = Object.assign({}, model.card)
+        card.scheduled = data.scheduled || "Scheduled study session · Sun 8:00 AM"
+        card.startBy = data.startBy
+        model.card = card
+        const view = createTemporaryObject(nagView, testCase, { model: model })
+        const scheduled = child(view, "scheduled")
+        const startBy = child(view, "startBy")
+        for (const text of [scheduled, startBy]) {
+            verify(!text.truncated, text.objectName)
+            verify(text.contentWidth <= text.width + 0.5, text.objectName)
+        }
+        // The start time keeps its line, its AM or PM with it.
+        compare(scheduled.lineCount, 1)
+        verify(/\u00a0(AM|PM)$/.test(startBy.text) || startBy.text.endsWith("open"), startBy.text)
+        const startByLeft = startBy.x + startBy.width - startBy.contentWidth
+        verify(scheduled.x + scheduled.contentWidth < startByLeft,
+               scheduled.contentWidth + " runs into " + startByLeft)
+    }
 }

@@ -84,4 +84,30 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(model.closes, 1)
     }
+
+    // A long session line at the dropdown's fixed width: the name and the
+    // start times wrap instead of losing the session's length.
+    function test_aLongTodayRowWrapsAndKeepsTheLength() {
+        const model = createTemporaryObject(fakeModel, testCase, { todayRows: [
+            { id: "a", title: "Evening study · 1 h 50 min", detail: "7:00 PM · start by 9:00 PM",
+              done: false },
+        ], startVisible: true, startLabel: "Start Evening study now" })
+        const view = createTemporaryObject(dropdown, testCase, { model: model })
+        const title = child(view, "todayTitle")
+        const detail = child(view, "todayDetail")
+        verify(title.text.endsWith("1\u00a0h\u00a050\u00a0min"), title.text)
+        for (const text of [title, detail]) {
+            verify(!text.truncated, text.objectName)
+            verify(text.contentWidth <= text.width + 0.5, text.objectName + ": " + text.contentWidth
+                   + " in " + text.width)
+        }
+        verify(title.x + title.contentWidth <= detail.x + detail.width - detail.contentWidth)
+        verify(detail.x + detail.width <= view.width)
+        // The card grows with the lines: the start button stays below them.
+        const start = child(view, "startButton")
+        tryVerify(() => start.mapToItem(view, 0, 0).y
+                         >= title.mapToItem(view, 0, title.implicitHeight).y
+                         && start.mapToItem(view, 0, 0).y
+                         >= detail.mapToItem(view, 0, detail.implicitHeight).y)
+    }
 }
