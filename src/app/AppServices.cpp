@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/HandedFileQueue.h"
 #include "app/Heartbeat.h"
 
 #include "db/ModelContext.h"
@@ -58,6 +59,7 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
 }
 
 AppServices::~AppServices() {
+    handedFiles_.reset(); // a read that finishes later reaches no one
     // The engines hold the lock; they go before it.
     reminders_.reset();
     notificationSchedule_.reset();

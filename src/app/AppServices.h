@@ -22,6 +22,7 @@ class Clock;
 class EventLog;
 class Heartbeat;
 class FrontTabReading;
+class HandedFileQueue;
 class KeyboardCapture;
 class LockController;
 class LoginItem;
@@ -121,8 +122,12 @@ public:
 
     // Queues the text for its import screen and opens the main window there.
     void queueImport(ImportKind kind, const std::optional<QString>& text);
-    // A JSON file dropped on the main window or handed to the application.
+    // A JSON file dropped on the main window or handed to the application:
+    // read off the main thread, then queued or explained in `lastError`, in
+    // the order the files came.
     Q_INVOKABLE void importFile(const QString& path);
+    // A handed file is still being read.
+    bool importsPending() const;
     // The tray's hold: the end-early dialog of a session, or the skip prompt
     // of an engaged lock.
     Q_INVOKABLE bool canLongPress() const;
@@ -208,6 +213,7 @@ private:
     std::unique_ptr<SabbathEngine> sabbath_;
     std::unique_ptr<NotificationSchedule> notificationSchedule_;
     std::unique_ptr<ReminderNotifier> reminders_;
+    std::unique_ptr<HandedFileQueue> handedFiles_;
 
     qint64 tier_ = 0;
     std::optional<QDateTime> nextInterruptAt_;

@@ -3,6 +3,8 @@
 
 #include "app/AppServices.h"
 
+#include "app/HandedFileQueue.h"
+
 #include "lock/EngageConditions.h"
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
@@ -13,12 +15,10 @@
 #include "session/SessionEngine.h"
 #include "store/StoreContainer.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QStringDecoder>
 
 #include <exception>
+#include <variant>
 
 void AppServices::queueImport(ImportKind kind, const std::optional<QString>& text) {
     setPendingImport(PendingImport{kind, text});
@@ -28,26 +28,19 @@ void AppServices::queueImport(ImportKind kind, const std::optional<QString>& tex
 }
 
 void AppServices::importFile(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    std::optional<QString> text;
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8(file.readAll());
-        if (!utf8.hasError())
-            text = decoded;
+    if (!handedFiles_) {
+        handedFiles_ = std::make_unique<HandedFileQueue>([this](const HandedFile::Outcome& outcome) {
+            if (const auto* read = std::get_if<HandedFile::Import>(&outcome))
+                queueImport(read->kind, read->text);
+            else
+                setLastError(std::get<QString>(outcome));
+        });
     }
-    if (!text) {
-        setLastError(QStringLiteral("Could not read ") + name + QStringLiteral("."));
-        return;
-    }
-    const std::optional<ImportKind> kind = detectImportKind(*text);
-    if (!kind) {
-        setLastError(name +
-                     QStringLiteral(" is not a Tessilor deck, schedule, reminders or settings file."));
-        return;
-    }
-    queueImport(*kind, text);
+    handedFiles_->add(path);
+}
+
+bool AppServices::importsPending() const {
+    return handedFiles_ && handedFiles_->busy();
 }
 
 bool AppServices::canLongPress() const {

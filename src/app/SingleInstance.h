@@ -4,32 +4,53 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
-// One Tessilor per user. The first process listens on a socket in the user's
-// runtime folder (private to the user); a second start hands it the files it
-// was asked to open and asks it to show its main window, then exits.
+// One Tessilor per user. The first process listens on a socket in a folder
+// that only the user can enter (see SingleInstanceFolder); a second start
+// hands it the files it was asked to open and asks it to show its main
+// window, then exits.
 //
 // A message is one JSON object, {"open": [absolute paths], "show": true},
 // ended by the connection closing; anything else, or more than 1 MiB, is
-// dropped. Only the user's own processes can reach the socket.
+// dropped. Both ends refuse a peer that runs as another user. A connection
+// that sends nothing for `idleTimeout` is closed, and only a few are served
+// at once.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
-    // `socketPath` defaults to $XDG_RUNTIME_DIR/tessilor.socket (the temporary
-    // folder with the user's name when there is no runtime folder).
+    struct Options {
+        // The only user either end talks to: this process's own but in tests.
+        uid_t peerUser = ::getuid();
+        std::chrono::milliseconds idleTimeout{2000};
+        int maxConnections = 8;
+    };
+
+    // `socketPath` defaults to tessilor.socket in SingleInstanceFolder's
+    // default folder.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    SingleInstance(QString socketPath, Options options, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultSocketPath();
 
-    // True when a running Tessilor took the files and the request to show.
+    // True when a running Tessilor of the same user took the files and the
+    // request to show.
     bool forwardToRunning(const QStringList& files, int timeoutMs = 2000) const;
-    // Starts listening; false when the socket cannot be made.
+    // Starts listening; false when the socket's folder is not the user's
+    // alone, another Tessilor answers, or the socket cannot be made.
     bool listen();
+    // Why the socket's folder cannot be used, or none: it must be this
+    // process's user's alone.
+    std::optional<QString> folderProblem() const;
 
     // The message's parts, or nothing when it is not a valid message.
     struct Request {
@@ -44,6 +65,11 @@ signals:
     void requested(const QStringList& files, bool show);
 
 private:
+    bool peerIsUser(const QLocalSocket& socket) const;
+    void serve(QLocalSocket* socket);
+
     QString socketPath_;
+    Options options_;
+    int connections_ = 0; // outlives the server, whose sockets count down as they go
     std::unique_ptr<QLocalServer> server_;
 };

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace ImportText {
 namespace {
@@ -35,6 +36,16 @@ qsizetype faultPosition(const QByteArray& bytes, const QJsonParseError& error) {
     return last >= 0 ? last : offset;
 }
 
+// " · the problem is near line N" for a "line N" in the reader's
+// description, else nothing.
+QString lineNote(const QString& readerError) {
+    static const QRegularExpression linePattern(QStringLiteral("line (\\d+)"));
+    const QRegularExpressionMatch match = linePattern.match(readerError);
+    if (!match.hasMatch())
+        return {};
+    return QStringLiteral(" · the problem is near line ") + match.captured(1);
+}
+
 // The JSON reader's description of a syntax error, with the line and column
 // of the fault, so the user can be pointed at the line.
 QString readerErrorDescription(const QByteArray& bytes, const QJsonParseError& error) {
@@ -51,6 +62,28 @@ QString readerErrorDescription(const QByteArray& bytes, const QJsonParseError& e
         .arg(error.errorString())
         .arg(line)
         .arg(position - lineStart + 1);
+}
+
+bool isNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The number the reader refused at `position` when it is written as JSON
+// allows, so that only its size can be at fault (1e999), else none.
+std::optional<QString> outOfRangeNumber(const QByteArray& bytes, qsizetype position) {
+    qsizetype begin = std::clamp<qsizetype>(position, 0, bytes.size());
+    while (begin > 0 && isNumberChar(bytes.at(begin - 1)))
+        --begin;
+    qsizetype end = begin;
+    while (end < bytes.size() && isNumberChar(bytes.at(end)))
+        ++end;
+    const QString number = QString::fromLatin1(bytes.sliced(begin, end - begin));
+    static const QRegularExpression jsonNumber(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    if (number.isEmpty() || !jsonNumber.match(number).hasMatch())
+        return std::nullopt;
+    constexpr qsizetype shown = 24;
+    return number.size() > shown ? number.left(shown) + QStringLiteral("…") : number;
 }
 
 } // namespace
@@ -103,6 +136,14 @@ TopLevel parseTopLevel(const QString& text) {
     const QByteArray bytes = cleaned.toUtf8();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::IllegalNumber) {
+        if (const std::optional<QString> number = outOfRangeNumber(bytes, faultPosition(bytes, error)))
+            return ImportProblem::atTopLevel(
+                QStringLiteral("Not valid JSON · the number ") + *number +
+                QStringLiteral(" is out of range") +
+                lineNote(readerErrorDescription(bytes, error)) +
+                QStringLiteral("; ask the AI to write it as an ordinary number"));
+    }
     if (error.error != QJsonParseError::NoError)
         return ImportProblem::atTopLevel(
             explainJSONError(cleaned, readerErrorDescription(bytes, error)));
@@ -117,11 +158,7 @@ QString explainJSONError(const QString& cleanedText, const QString& readerError)
         return QStringLiteral("This is a file path, not the file · drop the file itself onto the "
                               "box, or open it and paste what is inside");
 
-    static const QRegularExpression linePattern(QStringLiteral("line (\\d+)"));
-    QString note;
-    const QRegularExpressionMatch match = linePattern.match(readerError);
-    if (match.hasMatch())
-        note = QStringLiteral(" · the problem is near line ") + match.captured(1);
+    const QString note = lineNote(readerError);
 
     if (fullyTrimmed(cleanedText).startsWith(u'{'))
         return QStringLiteral("Not valid JSON · a comma, quote or bracket is missing or extra") +

@@ -16,10 +16,22 @@
 #include "store/MigrationPlan.h"
 #include "store/StoreContainer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -47,6 +59,11 @@ protected:
         services->setOpenMainWindow([this] { ++mainWindowOpened; });
     }
     ModelContext& context() { return services->context(); }
+    // Hands a file over and waits until it has been read.
+    void importAndWait(const QString& path) {
+        services->importFile(path);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !services->importsPending(); }, 5000));
+    }
     QDateTime at(int day, int hour, int minute = 0) const {
         return calendar.instant(QDate(2025, 3, day), QTime(hour, minute));
     }
@@ -150,15 +167,108 @@ TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
         file.write(bytes);
         return file.fileName();
     };
-    services->importFile(dir.filePath(QStringLiteral("missing.json")));
+    importAndWait(dir.filePath(QStringLiteral("missing.json")));
     EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
-    services->importFile(write(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
+    importAndWait(write(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
     EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read latin.json.")));
-    services->importFile(write(QStringLiteral("list.json"), QByteArray("[1, 2]")));
+    importAndWait(write(QStringLiteral("list.json"), QByteArray("[1, 2]")));
     EXPECT_EQ(services->lastError(),
               std::optional(QStringLiteral(
                   "list.json is not a Tessilor deck, schedule, reminders or settings file.")));
     EXPECT_EQ(mainWindowOpened, 0);
+}
+
+TEST_F(AppServicesTest, OnlyRegularFilesUnderTheSizeLimitAreReadAndLinksAreFollowed) {
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("deck.json"));
+    {
+        QFile file(deck);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"cards": []})");
+    }
+    const QString linkToDeck = dir.filePath(QStringLiteral("linked.json"));
+    ASSERT_TRUE(QFile::link(deck, linkToDeck));
+    const QString zeros = dir.filePath(QStringLiteral("zeros.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
+    const QString folder = dir.filePath(QStringLiteral("folder.json"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Sparse: no disk is used for the size.
+    const QString large = dir.filePath(QStringLiteral("large.json"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(64) << 20));
+    }
+
+    const struct {
+        QString path;
+        QString error;
+    } refused[] = {
+        {folder, QStringLiteral("Could not read folder.json: it is not a regular file.")},
+        {large, QStringLiteral("Could not read large.json: at 64 MB it is larger than any Tessilor file.")},
+        {zeros, QStringLiteral("Could not read zeros.json: it is not a regular file.")},
+    };
+    for (const auto& c : refused) {
+        importAndWait(c.path);
+        EXPECT_EQ(services->lastError(), std::optional(c.error));
+    }
+    EXPECT_EQ(services->pendingImport(), std::nullopt);
+
+    importAndWait(linkToDeck);
+    ASSERT_TRUE(services->pendingImport().has_value());
+    EXPECT_EQ(services->pendingImport()->kind, ImportKind::deck);
+}
+
+TEST_F(AppServicesTest, AFifoNeverHoldsUpTheMainThread) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that lets a reader stuck on the FIFO go again after a while,
+    // so a blocking read fails the test instead of hanging it.
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 100 && !done; ++i) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    services->importFile(fifo);
+    EXPECT_LT(clock.elapsed(), 16);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services->importsPending(); }, 5000));
+    done = true;
+    writer.join();
+    EXPECT_EQ(services->lastError(),
+              std::optional(QStringLiteral("Could not read pipe.json: it is not a regular file.")));
+}
+
+TEST_F(AppServicesTest, HandedFilesAreTakenInTheOrderTheyCame) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString reminders = write(QStringLiteral("reminders.json"), R"({"reminders": []})");
+    const QString schedule = write(QStringLiteral("schedule.json"), R"({"sessions": []})");
+    services->importFile(reminders);
+    services->importFile(dir.filePath(QStringLiteral("missing.json")));
+    services->importFile(schedule);
+    EXPECT_TRUE(services->importsPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services->importsPending(); }, 5000));
+    // The later file wins; the error of the one between stays shown.
+    ASSERT_TRUE(services->pendingImport().has_value());
+    EXPECT_EQ(services->pendingImport()->kind, ImportKind::schedule);
+    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
+    EXPECT_EQ(mainWindowOpened, 2);
 }
 
 TEST_F(AppServicesTest, TheHoldEndsASessionEarlyOrAsksWhyAQuestionIsSkipped) {

@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "store/StoreContainer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QScreen>
@@ -31,6 +32,12 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName();
+    }
+    // Drops and waits until the dropped file has been read.
+    bool drop(MainWindowModel& model, const QList<QUrl>& urls) {
+        const bool taken = model.dropUrls(urls);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !services->importsPending(); }, 5000));
+        return taken;
     }
     QString saved() const { return settings.value(MainWindowModel::sectionKey).toString(); }
 
@@ -125,8 +132,8 @@ TEST_F(MainWindowModelTest, ADroppedFileGoesToTheImportPathOnlyTheFirstLocalFile
     EXPECT_EQ(services->pendingImport(), std::nullopt);
 
     // Two files: only the first counts, a web address before it is skipped.
-    EXPECT_TRUE(model->dropUrls({QUrl(QStringLiteral("https://example.com/x.json")),
-                                 QUrl::fromLocalFile(schedule), QUrl::fromLocalFile(other)}));
+    EXPECT_TRUE(drop(*model, {QUrl(QStringLiteral("https://example.com/x.json")),
+                              QUrl::fromLocalFile(schedule), QUrl::fromLocalFile(other)}));
     ASSERT_TRUE(services->pendingImport().has_value());
     EXPECT_EQ(services->pendingImport()->kind, ImportKind::schedule);
     EXPECT_EQ(model->section(), MainSection::importSchedule);
@@ -146,9 +153,13 @@ TEST_F(MainWindowModelTest, ADroppedFileThatIsNoTessilorFileLeavesTheSectionAndS
          QStringLiteral("Could not read latin1.json.")},
         {QStringLiteral("notes.json"), R"({"hello": 1})",
          QStringLiteral("notes.json is not a Tessilor deck, schedule, reminders or settings file.")},
+        {QStringLiteral("folder.json"), {},
+         QStringLiteral("Could not read folder.json: it is not a regular file.")},
     };
+    QDir().mkpath(dir.filePath(QStringLiteral("folder.json")));
     for (const auto& c : cases) {
-        EXPECT_TRUE(model->dropUrls({QUrl::fromLocalFile(writeFile(c.name, c.bytes))}));
+        const QString path = c.bytes.isEmpty() ? dir.filePath(c.name) : writeFile(c.name, c.bytes);
+        EXPECT_TRUE(drop(*model, {QUrl::fromLocalFile(path)}));
         EXPECT_EQ(model->section(), MainSection::reminders);
         EXPECT_EQ(model->property("lastError").toString(), c.error);
     }

@@ -120,6 +120,29 @@ TEST(ImportTextTest, TheLineNoteNamesTheLineOfTheFaultNotWhereTheReaderStopped) 
             << c.name;
 }
 
+TEST(ImportTextTest, ANumberTooLargeForTheReaderIsNamedWithItsLine) {
+    const auto outOfRange = [](const QString& number, int line) {
+        return QStringLiteral("Not valid JSON · the number ") + number +
+               QStringLiteral(" is out of range · the problem is near line %1; ask the AI to "
+                              "write it as an ordinary number")
+                   .arg(line);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"an exponent", "{\n\"version\": 1,\n\"tierMinutes\": [1e999]\n}", outOfRange("1e999", 3)},
+        {"a negative one last in its object", "{\"a\": -2.5E+400}", outOfRange("-2.5E+400", 1)},
+        {"four hundred digits", "{\n\"a\": " + QString(400, u'9') + "}",
+         outOfRange(QString(24, u'9') + QStringLiteral("…"), 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(problemOf(c.text).toStdString(), c.message.toStdString()) << c.name;
+    // A small number in range still parses.
+    EXPECT_EQ(objectOf("{\"a\": 1e300}").value("a").toDouble(), 1e300);
+}
+
 TEST(ImportTextTest, TheLineNoteComesFromTheReadersDescription) {
     const QString text = QStringLiteral("{oops");
     EXPECT_EQ(ImportText::explainJSONError(text, "Unexpected character on line 12, column 3"),
