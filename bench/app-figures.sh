@@ -7,19 +7,27 @@
 #   bench/app-figures.sh [BINARY] [IDLE_SECONDS]
 #
 # BINARY defaults to build/src/tessilor, IDLE_SECONDS to 60. For each renderer
-# (Qt Quick's software renderer, then OpenGL through Mesa's llvmpipe) it
+# of RENDERERS ("software", Qt Quick's software renderer, by default; "software
+# opengl" adds OpenGL through Mesa's llvmpipe) it
 #   1. starts Tessilor with a private HOME holding a store where onboarding is
-#      done and no deck is enabled (nothing due: Tessilor only sits in the tray),
+#      done and ten enabled decks of 500 new cards wait (nothing due before the
+#      first rung's minutes: Tessilor only sits in the tray),
 #   2. measures start to tray item: from the start of the process until its
 #      window is embedded in the tray (target < 200 ms),
 #   3. lets it idle in the tray for IDLE_SECONDS and reads the CPU time
 #      (/proc/PID/stat utime+stime, and the threads' schedstat run time in ns)
-#      and the context switches (voluntary + nonvoluntary, summed over
-#      /proc/PID/task/*/status) (targets < 0.05 % of a core, < 4 per second),
+#      and the wake-ups: the context switches (voluntary + nonvoluntary) summed
+#      over /proc/PID/task/*/status, and per thread (targets < 0.05 % of a
+#      core, < 0.2 wake-ups a second),
 #   4. reads the proportional memory from /proc/PID/smaps_rollup (< 60 MB),
-#   5. with STRACE=1, counts the system calls of a further idle stretch
+#   5. opens the main window (a second start hands over to the running one),
+#      visits every section of the sidebar, closes the window, and measures
+#      steps 3 and 4 again (targets: the same idle CPU, PSS within 15 MB of the
+#      first),
+#   6. with STRACE=1, counts the system calls of a further idle stretch
 #      (strace -f -c) to show what wakes it.
-# Needs trayer (apt-get install trayer) besides what tools/setup.sh installs.
+# Needs trayer, xdotool and wmctrl (apt-get install trayer xdotool wmctrl)
+# besides what tools/setup.sh installs.
 set -eu # no pipefail: the early exits of grep -q and awk are expected
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,10 +36,12 @@ idle=${2:-60}
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
 if [ -z "${TESSILOR_FIGURES_INSIDE:-}" ]; then
-  if ! command -v trayer >/dev/null; then
-    echo "app-figures: trayer is missing (apt-get install trayer)" >&2
-    exit 1
-  fi
+  for tool in trayer xdotool wmctrl; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "app-figures: $tool is missing (apt-get install $tool)" >&2
+      exit 1
+    fi
+  done
   export TESSILOR_FIGURES_INSIDE=1
   exec "$root/tools/desktop-tests.sh" bash "$0" "$binary" "$idle"
 fi
@@ -64,12 +74,18 @@ if [ -z "$tray_window" ]; then
   exit 1
 fi
 
-# The CPU time in clock ticks, the threads' run time in ns, the context switches.
+# The CPU time in clock ticks, the threads' run time in ns.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s + 0}'
+# One line per thread: its id, its context switches, its name.
+thread_switches() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" '
+      /^Name:/ {name = $2}
+      /^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2}
+      END {print tid, s + 0, name}' "$task/status" 2>/dev/null || true
+  done
 }
 
 home_for() {
@@ -79,10 +95,20 @@ home_for() {
   echo "$home"
 }
 
+# env runs the command in its own process: a job started with it is the command.
+run_in() { # home, renderer, command...
+  local home=$1 backend=$2
+  shift 2
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend" "$@"
+}
+
 start_app() { # home, renderer
-  local home=$1
-  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
-    QT_QUICK_BACKEND=$2 "$binary" >"$home/app.log" 2>&1 &
+  local home=$1 backend=$2 gl=()
+  # The private desktop turns GL off for the tests; the OpenGL figures need it.
+  [ -z "$backend" ] && gl=(-u QT_XCB_GL_INTEGRATION)
+  env "${gl[@]}" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend" "$binary" >"$home/app.log" 2>&1 &
   app_pid=$!
 }
 
@@ -99,29 +125,115 @@ docked() {
   xwininfo -id "$tray_window" -tree 2>/dev/null | grep -q '"Tessilor")'
 }
 
+# Onboarding done, as after a user's first launch, and ten enabled decks of
+# 500 new cards each (rows as the store writes them: dates in ms since 1970,
+# lists as compact JSON).
+fill_store() { # store
+  python3 - "$1" <<'PY'
+import json, sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+db.execute('UPDATE "AppSettings" SET "onboardingDone" = 1, "accessibilityExplained" = 1')
+now = int(time.time() * 1000)
+distant_past = -62135596800000  # 0001-01-01T00:00:00Z
+for d in range(10):
+    deck_id = "figures-%d" % d
+    cursor = db.execute(
+        'INSERT INTO "Deck" ("id", "name", "kind", "unitLabel", "promptFont", "currentUnitIndex",'
+        ' "mixWeight", "enabled", "answerModeRaw", "importedAt", "updatedAt", "colorHex",'
+        ' "groupsData") VALUES (?, ?, ?, ?, NULL, 1, 1.0, 1, ?, ?, ?, ?, NULL)',
+        (deck_id, "Figures %d" % d, "vocabulary", "Week", "typed", now, now, "#5B3A6E"))
+    deck_pk = cursor.lastrowid
+    key_prefix = "%d:%s/" % (len(deck_id), deck_id)
+    db.executemany(
+        'INSERT INTO "Card" ("key", "cardID", "deckID", "unitIndex", "prompt", "acceptedAnswers",'
+        ' "distractors", "hint", "tags", "fsrsStatus", "fsrsDue", "fsrsStability",'
+        ' "fsrsDifficulty", "fsrsElapsedDays", "fsrsScheduledDays", "fsrsReps", "fsrsLapses",'
+        ' "fsrsLastReview", "seen", "correct", "missed", "streak", "lastMissedAt",'
+        ' "lastCorrectAt", "deck") VALUES (?, ?, ?, 1, ?, ?, NULL, NULL, ?, ?, ?, 0, 0, 0, 0,'
+        ' 0, 0, NULL, 0, 0, 0, 0, NULL, NULL, ?)',
+        [(key_prefix + str(c), str(c), deck_id, "Prompt %d of deck %d" % (c, d),
+          json.dumps(["answer %d" % c], separators=(",", ":")).encode(), b"[]", "new",
+          distant_past, deck_pk) for c in range(500)])
+db.commit()
+PY
+}
+
+# Opens the main window the way a second start does, clicks each sidebar row
+# (the rows sit below one another at the window's left), waits for each page
+# to be drawn, and closes the window through the window manager.
+visit_main_window() { # home, renderer
+  run_in "$1" "$2" "$binary" >>"$1/second.log" 2>&1
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Tessilor$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "app-figures: the main window did not open" >&2
+    return 1
+  fi
+  sleep 2
+  local row
+  for row in 0 1 2 3 4 0; do
+    xdotool mousemove --window "$window" 110 $((sidebar_top + row * sidebar_step)) click 1
+    sleep 2
+  done
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/main-$2.png"
+  wmctrl -i -c "$window"
+  sleep 1
+}
+
+# Where the sidebar's rows are, in the window's pixels.
+sidebar_top=${SIDEBAR_TOP:-96}
+sidebar_step=${SIDEBAR_STEP:-43}
+
+# Idle figures of the running application: CPU, wake-ups (with the threads
+# that woke), PSS in kB into the variable named by $2.
+measure_idle() { # title, pss variable
+  sleep 5 # settles
+  thread_switches "$app_pid" >"$work/threads0"
+  local t0 n0 w0 t1 n1 w1 pss threads
+  t0=$(cpu_ticks "$app_pid"); n0=$(run_ns "$app_pid"); w0=$(now_ns)
+  sleep "$idle"
+  t1=$(cpu_ticks "$app_pid"); n1=$(run_ns "$app_pid"); w1=$(now_ns)
+  thread_switches "$app_pid" >"$work/threads1"
+  pss=$(awk '/^Pss:/ {print $2}' "/proc/$app_pid/smaps_rollup")
+  threads=$(ls "/proc/$app_pid/task" | wc -l)
+  printf -v "$2" '%s' "$pss"
+  awk -v title="$1" -v t="$((t1 - t0))" -v hz="$ticks_per_second" -v n="$((n1 - n0))" \
+    -v wall="$((w1 - w0))" -v pss="$pss" -v threads="$threads" '
+    NR == FNR {before[$1] = $2; next}
+    {woke = $2 - before[$1]; total += woke; if (woke > 0) who = who sprintf(" %s %d", $3, woke)}
+    END {
+      secs = wall / 1e9
+      printf "  %s\n", title
+      printf "    idle CPU (stat)      %8.4f %% of a core (target < 0.05 %%)\n", 100 * t / hz / secs
+      printf "    idle CPU (schedstat) %8.4f %% of a core\n", 100 * n / 1e9 / secs
+      printf "    wake-ups             %8.3f per second (target < 0.2), %d threads\n", total / secs, threads
+      printf "    threads that woke   %s\n", (who == "" ? " none" : who)
+      printf "    PSS                  %8.1f MB         (target < 60 MB)\n", pss / 1024
+    }' "$work/threads0" "$work/threads1"
+}
+
 ticks_per_second=$(getconf CLK_TCK)
 cores=$(nproc)
 echo "Tessilor figures on Xvfb with openbox and trayer; $cores cores; idle ${idle} s"
+echo "Store: ten enabled decks of 500 new cards, onboarding done, nothing due"
 
-for renderer in software opengl; do
+for renderer in ${RENDERERS:-software}; do
   if [ "$renderer" = software ]; then backend=software; label="software (QT_QUICK_BACKEND=software)"
   else backend=""; label="OpenGL ($(glxinfo -B 2>/dev/null | awk -F': ' '/OpenGL renderer/ {print $2}' || true))"; fi
   [ "$label" = "OpenGL ()" ] && label="OpenGL (default backend)"
   home=$(home_for "$renderer")
 
-  # A first start makes the store; onboarding is then marked done, as after a
-  # user's first launch, so the next start goes straight to the tray.
+  # A first start makes the store.
   start_app "$home" "$backend"
   store=$home/data/Tessilor/Tessilor.store
   for _ in $(seq 200); do [ -S "$home/run/tessilor.socket" ] && break; sleep 0.05; done
   sleep 1
   stop_app
-  python3 - "$store" <<'EOF'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute('UPDATE "AppSettings" SET "onboardingDone" = 1, "accessibilityExplained" = 1')
-db.commit()
-EOF
+  fill_store "$store"
 
   start=$(now_ns)
   start_app "$home" "$backend"
@@ -135,24 +247,14 @@ EOF
     exit 1
   fi
 
-  sleep 5 # settles
-  t0=$(cpu_ticks "$app_pid"); n0=$(run_ns "$app_pid"); s0=$(switches "$app_pid"); w0=$(now_ns)
-  sleep "$idle"
-  t1=$(cpu_ticks "$app_pid"); n1=$(run_ns "$app_pid"); s1=$(switches "$app_pid"); w1=$(now_ns)
-  pss_kb=$(awk '/^Pss:/ {print $2}' "/proc/$app_pid/smaps_rollup")
-  threads=$(ls "/proc/$app_pid/task" | wc -l)
-
-  awk -v label="$label" -v docked="$docked_after" -v t="$((t1 - t0))" -v hz="$ticks_per_second" \
-    -v n="$((n1 - n0))" -v s="$((s1 - s0))" -v wall="$((w1 - w0))" -v pss="$pss_kb" -v threads="$threads" '
-    BEGIN {
-      secs = wall / 1e9
-      printf "\n%s\n", label
-      printf "  start to tray item   %6d ms          (target < 200 ms)\n", docked
-      printf "  idle CPU (stat)      %8.4f %% of a core (target < 0.05 %%)\n", 100 * t / hz / secs
-      printf "  idle CPU (schedstat) %8.4f %% of a core\n", 100 * n / 1e9 / secs
-      printf "  context switches     %8.2f per second (target < 4), %d threads\n", s / secs, threads
-      printf "  PSS                  %8.1f MB         (target < 60 MB)\n", pss / 1024
-    }'
+  echo
+  echo "$label"
+  printf "  start to tray item     %6d ms          (target < 200 ms)\n" "$docked_after"
+  measure_idle "in the tray" pss_first
+  visit_main_window "$home" "$backend"
+  measure_idle "in the tray after the main window's sections" pss_after
+  awk -v a="$pss_first" -v b="$pss_after" 'BEGIN {
+    printf "  PSS after the window   %+8.1f MB         (target < +15 MB)\n", (b - a) / 1024 }'
 
   if [ "${STRACE:-0}" = 1 ] && command -v strace >/dev/null; then
     echo "  system calls over ${idle} s of idle (strace -f -c):"

@@ -17,8 +17,11 @@ using Duration = Clock::Duration;
 
 // The longest wait one Qt timer can take (its interval is an int of milliseconds).
 constexpr Duration kLongestWait{std::numeric_limits<int>::max()};
-// Below a minute the 5% slack of a coarse timer would be visible (a 1 s countdown, a 2 s retry).
-constexpr Duration kCoarseFrom{60'000};
+// Waits of 15 s and more take a coarse timer: Qt lines those up on shared
+// boundaries, so the due check, the rescan, the heartbeat and the rest-day
+// check wake the idle process together. Below that the 5% slack would be
+// visible (a 1 s countdown, a 2 s retry).
+constexpr Duration kCoarseFrom{15'000};
 
 Qt::TimerType timerTypeFor(Duration wait) {
     return wait >= kCoarseFrom ? Qt::CoarseTimer : Qt::PreciseTimer;

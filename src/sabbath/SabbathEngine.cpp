@@ -16,21 +16,53 @@ SabbathEngine::SabbathEngine(Collaborators c, QObject* parent)
       calendar_(c.calendar ? std::move(c.calendar) : std::function<Calendar()>(&Calendar::system)),
       debugSunday_(std::move(c.debugSunday)), now_(c.clock.now()) {}
 
-SabbathEngine::~SabbathEngine() = default;
+SabbathEngine::~SabbathEngine() {
+    disconnect(settingsSaved_);
+}
 
 // MARK: - Start and stop
 
 void SabbathEngine::start() {
-    // The handle dies with the engine, so no tick can reach an engine that is gone.
-    ticker_ = clock_.repeating(tickInterval, [this] { tick(); });
+    // Sabbath mode switched on or off is acted on at once, not at the next check.
+    disconnect(settingsSaved_);
+    settingsSaved_ = connect(&context_, &ModelContext::didSave, this, [this](const QStringList& names) {
+        if (names.contains(QStringLiteral("AppSettings")))
+            pendingTick_ = clock_.nextTurn([this] { tick(); });
+    });
     setTicking(true);
     tick();
 }
 
 void SabbathEngine::stop() {
+    disconnect(settingsSaved_);
+    // The handles die with the engine, so no tick can reach an engine that is gone.
     ticker_.cancel();
+    pendingTick_.cancel();
+    cadence_ = Cadence::stopped;
     setTicking(false);
     hideReminder();
+}
+
+void SabbathEngine::scheduleTick() {
+    // A repeating timer is kept running, not restarted, so its beat stays where it was.
+    const auto every = [this](Cadence cadence, Clock::Duration interval) {
+        if (cadence_ != cadence)
+            ticker_ = clock_.repeating(interval, [this] { tick(); });
+        cadence_ = cadence;
+    };
+    if (suppressesInterrupts()) {
+        every(Cadence::everySecond, tickInterval);
+        return;
+    }
+    const Calendar calendar = calendar_();
+    const QDateTime dayEnds = calendar.startOfDay(calendar.date(now_).addDays(1));
+    const Clock::Duration untilDayEnds(std::max<qint64>(now_.msecsTo(dayEnds), 0));
+    if (untilDayEnds > restingInterval) {
+        every(Cadence::resting, restingInterval);
+        return;
+    }
+    cadence_ = Cadence::atDayEnd;
+    ticker_ = clock_.after(untilDayEnds, [this] { tick(); });
 }
 
 // MARK: - The day
@@ -58,9 +90,12 @@ bool SabbathEngine::suppressesInterrupts() const {
 // MARK: - Tick
 
 void SabbathEngine::tick() {
+    pendingTick_.cancel();
     // A restored phase is acted on in the same tick; it never asks for a third pass.
     if (step())
         step();
+    if (ticking_)
+        scheduleTick();
 }
 
 bool SabbathEngine::step() {

@@ -25,6 +25,12 @@ class ModelContext;
 // exception. Grace periods and exceptions are logged and kept in the state
 // record, so a restart resumes them; a new day ends them.
 //
+// The tick runs every second only on a rest day not taken as an exception.
+// Otherwise nothing it decides can change before the next day begins or the
+// settings are saved (a save ticks on the next turn), so it sleeps until the
+// day's end, looking again at least once a minute for a clock set by hand, a
+// new time zone or time spent asleep.
+//
 // Main thread only. Time comes from the clock handed in; the engine's own
 // arithmetic uses `now`, the time of the last tick. Every property notifies
 // only when its value changes. Store failures are ignored: the phase still
@@ -67,6 +73,8 @@ public:
     };
 
     static constexpr Clock::Duration tickInterval{1000};
+    // The longest sleep between ticks outside a rest day.
+    static constexpr Clock::Duration restingInterval{60'000};
     // A regular reminder card comes every this many seconds of a grace period…
     static constexpr qint64 reminderIntervalSeconds = 900;
     // …and the final one, which cannot be dismissed, when this many remain.
@@ -89,7 +97,7 @@ public:
     explicit SabbathEngine(Collaborators collaborators, QObject* parent = nullptr);
     ~SabbathEngine() override;
 
-    // Starts the one-second tick and ticks once at once.
+    // Starts the tick and ticks once at once.
     void start();
     // Stops the tick and hides the reminder card.
     void stop();
@@ -127,6 +135,8 @@ public:
     bool reminderIsFinal() const { return reminderIsFinal_; }
     const std::optional<QDateTime>& lastReminderAt() const { return lastReminderAt_; }
     bool ticking() const { return ticking_; }
+    // The tick runs every second (a rest day); otherwise it sleeps.
+    bool tickingEverySecond() const { return cadence_ == Cadence::everySecond; }
     const std::optional<QString>& dayKey() const { return dayKey_; }
 
     QVariant graceEndsValue() const;
@@ -152,6 +162,10 @@ signals:
 private:
     // One pass of tick(); true when it restored a phase and must run again.
     bool step();
+    // Sets the next tick: every second on a rest day, else every
+    // `restingInterval` and, from the last interval before it, at the day's end.
+    void scheduleTick();
+    enum class Cadence { stopped, everySecond, resting, atDayEnd };
     void followDay(const Calendar& calendar);
     void stepGrace();
     bool restore(const Calendar& calendar);
@@ -191,4 +205,7 @@ private:
     bool ticking_ = false;
     double graceRemaining_ = 0;
     TimerHandle ticker_;
+    Cadence cadence_ = Cadence::stopped;
+    TimerHandle pendingTick_;
+    QMetaObject::Connection settingsSaved_;
 };

@@ -238,3 +238,44 @@ TEST_F(SabbathEngineTest, AChangeOfTimeZoneIsANewDay) {
     EXPECT_TRUE(lordsDayScreenUp());
     EXPECT_EQ(stored().graceEnds, std::nullopt);
 }
+
+TEST_F(SabbathEngineTest, OutsideARestDayTheTickSleepsUntilTheDayEnds) {
+    launch(berlin(2025, 3, 8, 22).addMSecs(500), true, false);
+    QSignalSpy now(&engine(), &SabbathEngine::nowChanged);
+    engine().start();
+    EXPECT_FALSE(engine().tickingEverySecond());
+
+    advanceTo(berlin(2025, 3, 8, 23, 59, 59));
+    EXPECT_LE(now.count(), 121); // once a minute at most, never once a second
+    EXPECT_TRUE(lock().phase().isIdle());
+
+    advance(1s); // Sunday's first second
+    EXPECT_TRUE(lordsDayScreenUp());
+    EXPECT_TRUE(engine().tickingEverySecond());
+
+    // A day taken as an exception sleeps again until it ends.
+    engine().takeException(QStringLiteral("Wedding"));
+    advance(1s);
+    EXPECT_FALSE(engine().tickingEverySecond());
+    now.clear();
+    advanceTo(berlin(2025, 3, 9, 23, 59, 59));
+    EXPECT_LE(now.count(), 24 * 60 + 1);
+    EXPECT_EQ(engine().phaseKind(), PhaseKind::exception);
+}
+
+TEST_F(SabbathEngineTest, WhileAsleepSwitchingSabbathModeOnOrSettingTheClockIsSeenAtOnceOrWithinAMinute) {
+    // Sabbath mode switched on: the save ticks on the next turn.
+    launch(sunday, false);
+    EXPECT_FALSE(engine().tickingEverySecond());
+    advance(10min);
+    setSabbathMode(true);
+    clock().runPending();
+    EXPECT_TRUE(lordsDayScreenUp());
+
+    // The clock jumps to Sunday (set by hand, or a night asleep): seen at the next look.
+    launch(berlin(2025, 3, 8, 12), true);
+    EXPECT_FALSE(engine().tickingEverySecond());
+    clock().setNow(sunday);
+    advance(SabbathEngine::restingInterval);
+    EXPECT_TRUE(lordsDayScreenUp());
+}
