@@ -320,8 +320,9 @@ TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLock
     key(XCB_KEY_PRESS, escape);
     for (int step = 0; step < 12 && services->lock().phase().isEngaged(); ++step) {
         runEventLoop(200ms);
-        if (step == 4)
+        if (step == 4) {
             EXPECT_GT(screen->overlay().model().escProgress(), 0); // repeating by now
+        }
         platform.clock.advance(500ms);
     }
     key(XCB_KEY_RELEASE, escape);

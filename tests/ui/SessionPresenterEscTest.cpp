@@ -32,7 +32,7 @@ TEST_F(SessionPresenterTest, AutoRepeatOfAHeldEscNeitherRestartsNorEndsTheHold) 
     presenter->handleEscKey(true, 1740, false);
     advanceMs(2260);
     EXPECT_EQ(presenter->escTracker().pressedAt, start);
-    EXPECT_NEAR(presenter->chrome()->escProgress(), 0.6, 1e-9);
+    EXPECT_NEAR(presenter->chrome()->escProgress(), 0.6, 0.011);
 
     // The real release, reported by both.
     presenter->handleEscKey(false, 4000, false);

@@ -264,15 +264,16 @@ bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
     }
     // Key repeats neither restart nor end a hold, however X11 reports them.
     if (press) {
-        escKeys_.pressed(event.timestamp(), event.isAutoRepeat(), clock_.now());
+        const QDateTime now = clock_.now();
+        escKeys_.pressed(event.timestamp(), event.isAutoRepeat(), now);
+        model_.setEscProgress(escKeys_.tracker().progress(now));
         startEscTimer();
         return true;
     }
+    // The timer runs on to its next tick: a repeat's press may take the release back.
     escKeys_.released(event.timestamp(), event.isAutoRepeat());
-    if (!escKeys_.isHolding()) {
-        escTimer_.cancel();
+    if (!escKeys_.isHolding())
         model_.setEscProgress(0);
-    }
     return true;
 }
 
@@ -283,6 +284,11 @@ void OverlayWindowController::startEscTimer() {
 }
 
 void OverlayWindowController::escTick() {
+    if (!escKeys_.isHolding()) {
+        escTimer_.cancel();
+        model_.setEscProgress(0);
+        return;
+    }
     const QDateTime now = clock_.now();
     model_.setEscProgress(escKeys_.tracker().progress(now));
     if (!escKeys_.tracker().isComplete(now))

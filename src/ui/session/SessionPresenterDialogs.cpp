@@ -136,9 +136,12 @@ void SessionPresenter::handleEscKey(bool pressed, quint64 stamp, bool autoRepeat
     if (dialog_)
         return;
     if (!pressed) {
+        // The timer runs on to its next tick: a repeat's press may take the release back.
         escHold_.released(stamp, autoRepeat);
-        if (!escHold_.isHolding())
-            resetEscHold();
+        if (!escHold_.isHolding()) {
+            chrome_.setEscProgress(0);
+            chrome_.setEscSecondsLeft(int(escHoldSeconds));
+        }
         return;
     }
     escHold_.pressed(stamp, autoRepeat, clock_.now());
@@ -152,6 +155,10 @@ void SessionPresenter::handleEscKey(bool pressed, quint64 stamp, bool autoRepeat
 }
 
 void SessionPresenter::escHoldTick() {
+    if (!escHold_.isHolding()) {
+        resetEscHold();
+        return;
+    }
     const QDateTime now = clock_.now();
     const double progress = escHold_.tracker().progress(now);
     chrome_.setEscProgress(progress);
