@@ -1,12 +1,15 @@
 // A full backup of a large store and its restore into an empty one: 100,000
-// cards, 1,000,000 review logs and 1,000,000 events. Reports the time and the
-// peak resident memory of each step (VmHWM, reset before the step).
+// cards, 1,000,000 review logs and 1,000,000 events; and the same restore as
+// the store-failure window runs it, replacing a damaged store. Reports the
+// time and the peak resident memory of each step (VmHWM, reset before the
+// step).
 // Run: build/bench/tessilor_bench --benchmark_filter=Backup
 // TESSILOR_BENCH_BACKUP_DIVISOR=10 shrinks every count tenfold (for profiling);
 // TESSILOR_BENCH_BACKUP_STORE=folder keeps the large store there and reuses it
 // on the next run, so that a profile shows the backup and not the set-up.
 #include "LargeStoreFill.h"
 
+#include "app/StoreRecovery.h"
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -97,7 +101,8 @@ void BackupWriteFull(benchmark::State& state) {
 }
 BENCHMARK(BackupWriteFull)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BackupRestoreFull(benchmark::State& state) {
+// The large store's backup, written when the write step did not run.
+const QString& largeBackup() {
     LargeStore& store = largeStore();
     if (store.backup.isEmpty()) {
         auto context = TessilorStore::makeContainer(store.path);
@@ -105,6 +110,12 @@ void BackupRestoreFull(benchmark::State& state) {
         store.backup = BackupWriter(*context, events)
                            .write(historyStart.addMSecs(historySpanMs), store.folder);
     }
+    return store.backup;
+}
+
+void BackupRestoreFull(benchmark::State& state) {
+    LargeStore& store = largeStore();
+    largeBackup();
     for (auto _ : state) {
         QTemporaryDir fresh;
         auto context = TessilorStore::makeContainer(fresh.filePath(QStringLiteral("Tessilor.store")));
@@ -118,5 +129,41 @@ void BackupRestoreFull(benchmark::State& state) {
     }
 }
 BENCHMARK(BackupRestoreFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The recovery from a damaged store: the new store is filled beside it and
+// renamed into its place. `untouched` is 1 when the damaged store was still
+// in place, unchanged, once the restore had finished.
+void BackupRecoveryFull(benchmark::State& state) {
+    const QString& backup = largeBackup();
+    const QByteArray damaged("not a store");
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString storePath = folder.filePath(QStringLiteral("Tessilor.store"));
+        QFile store(storePath);
+        if (!store.open(QIODevice::WriteOnly) || store.write(damaged) != damaged.size()) {
+            state.SkipWithError("the damaged store could not be written");
+            return;
+        }
+        store.close();
+        bool untouched = false;
+        const StoreRecovery::Steps steps{
+            [](const QString& path) { return TessilorStore::makeContainer(path); },
+            [&](const QString& file, ModelContext& context) {
+                EventLog events(context);
+                BackupRestorer::restoreFile(file, context, events, historyStart);
+                QFile kept(storePath);
+                untouched = kept.open(QIODevice::ReadOnly) && kept.readAll() == damaged;
+            }};
+        prepareStep();
+        const auto start = std::chrono::steady_clock::now();
+        StoreRecovery::recover(backup, storePath, historyStart, Calendar(QTimeZone::utc()), steps,
+                               [](const QString&) {});
+        state.counters["seconds"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["peak_mb"] = peakMemoryMb();
+        state.counters["untouched"] = untouched ? 1 : 0;
+    }
+}
+BENCHMARK(BackupRecoveryFull)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

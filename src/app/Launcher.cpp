@@ -11,7 +11,6 @@
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
-#include "formats/BackupFile.h"
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
 #include "platform/LinuxPlatform.h"
@@ -23,6 +22,7 @@
 #include "store/StoreFiles.h"
 #include "ui/session/SessionPresenter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -186,8 +186,12 @@ void Launcher::lockPhaseChanged() {
 }
 
 void Launcher::showMainWindow() {
-    if (!services_)
+    if (!services_) {
+        // Waiting for a recovery: its window is the one there is.
+        if (storeFailureWindow_)
+            storeFailureWindow_->show();
         return;
+    }
     if (!mainWindow_)
         mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_);
     mainWindow_->show();
@@ -225,9 +229,11 @@ void Launcher::handleStoreFailure(const std::exception& error) {
         error, storePath, now, Calendar::system(),
         [now](const QString& text) { TessilorStore::logError(text, now); });
     storeFailureWindow_ = std::make_unique<StoreFailureWindow>(
-        engine_, failure.detail, failure.backupPath,
+        engine_, failure.detail, failure.backupPath, failure.copied,
         [this](const QString& file) { QMetaObject::invokeMethod(this, [this, file] { recover(file); }, Qt::QueuedConnection); },
         [this] { QMetaObject::invokeMethod(this, [this] { recover(std::nullopt); }, Qt::QueuedConnection); });
+    // Nothing else runs meanwhile: closing the window is leaving Tessilor.
+    storeFailureWindow_->setOnClosedByUser([] { QCoreApplication::quit(); });
     storeFailureWindow_->show();
 }
 
@@ -237,8 +243,7 @@ void Launcher::recover(const std::optional<QString>& backupFile) {
     try {
         const QString storePath = TessilorStore::storeURL();
         StoreRecovery::Steps steps{
-            [](const QString& file) { BackupFile::read(file); },
-            [] { return TessilorStore::makeContainer(); },
+            [](const QString& path) { return TessilorStore::makeContainer(path); },
             [now](const QString& file, ModelContext& context) {
                 EventLog events(context);
                 BackupRestorer::restoreFile(file, context, events, now);

@@ -5,11 +5,12 @@
 #include "app/QmlModule.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QQuickItem>
 #include <QStandardPaths>
 
 StoreFailureWindow::StoreFailureWindow(QQmlEngine& engine, const QString& detail,
-                                       const QString& backupPath,
+                                       const QString& backupPath, bool copySaved,
                                        std::function<void(const QString&)> onRestore,
                                        std::function<void()> onStartFresh,
                                        BackupChooser chooseBackup)
@@ -21,9 +22,12 @@ StoreFailureWindow::StoreFailureWindow(QQmlEngine& engine, const QString& detail
         WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Miniaturizable |
             WindowStyle::Resizable,
         860, 560,
-        {{QStringLiteral("detail"), detail}, {QStringLiteral("backupPath"), backupPath}});
+        {{QStringLiteral("detail"), detail},
+         {QStringLiteral("backupPath"), backupPath},
+         {QStringLiteral("copySaved"), copySaved}});
     window_->setMinimumSize(QSize(860, 560));
     window_->setFlag(Qt::WindowStaysOnTopHint);
+    window_->installEventFilter(this);
     const QList<QQuickItem*> roots = window_->contentItem()->childItems();
     if (!roots.isEmpty()) {
         connect(roots.front(), SIGNAL(restoreRequested()), this, SLOT(restoreRequested()));
@@ -39,8 +43,16 @@ void StoreFailureWindow::show() {
     window_->requestActivate();
 }
 
+bool StoreFailureWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && !closingByOwner_ && onClosedByUser_)
+        onClosedByUser_();
+    return QObject::eventFilter(watched, event);
+}
+
 void StoreFailureWindow::close() {
+    closingByOwner_ = true;
     window_->close();
+    closingByOwner_ = false;
 }
 
 std::optional<QString> StoreFailureWindow::chooseBackup() {
@@ -56,7 +68,12 @@ QString StoreFailureWindow::backupsFolder() {
 }
 
 void StoreFailureWindow::restoreRequested() {
-    if (const std::optional<QString> file = chooseBackup_())
+    // The chooser is an ordinary window: above one kept on top it would never
+    // be seen, and the window would look frozen.
+    window_->setFlag(Qt::WindowStaysOnTopHint, false);
+    const std::optional<QString> file = chooseBackup_();
+    window_->setFlag(Qt::WindowStaysOnTopHint, true);
+    if (file)
         onRestore_(*file);
 }
 

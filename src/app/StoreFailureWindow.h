@@ -14,7 +14,8 @@ class QQmlEngine;
 // The window shown alone when the store cannot be opened: the failure, the
 // copy of the unopened store, and the two ways out, which it hands to its
 // owner. It touches no file and never closes itself. It stays above other
-// windows so it is not lost behind them. Main thread only.
+// windows so it is not lost behind them, except while the backup chooser is
+// open, which must come to the front. Main thread only.
 class StoreFailureWindow final : public QObject {
     Q_OBJECT
 
@@ -22,18 +23,22 @@ public:
     // Asks for the backup file to restore; none when the user cancels.
     using BackupChooser = std::function<std::optional<QString>()>;
 
-    // `detail` is shown verbatim; `backupPath` is the copy's path, or "none".
-    // `onRestore` gets the chosen backup file, `onStartFresh` runs after the
-    // confirming press; each may run more than once.
+    // `detail` is shown verbatim; `backupPath` is the copy's path, or "none",
+    // and `copySaved` whether there is one. `onRestore` gets the chosen backup
+    // file, `onStartFresh` runs after the confirming press; each may run more
+    // than once.
     StoreFailureWindow(QQmlEngine& engine, const QString& detail, const QString& backupPath,
-                       std::function<void(const QString& backupFile)> onRestore,
+                       bool copySaved, std::function<void(const QString& backupFile)> onRestore,
                        std::function<void()> onStartFresh,
                        BackupChooser chooseBackup = StoreFailureWindow::chooseBackup);
     ~StoreFailureWindow() override;
 
     // Shows the window in front and asks for the focus.
     void show();
+    // Closes the window; onClosedByUser does not run.
     void close();
+    // Runs when the user closes the window (its close button, the window manager).
+    void setOnClosedByUser(std::function<void()> onClosed) { onClosedByUser_ = std::move(onClosed); }
     TessilorWindow& window() const { return *window_; }
 
     // The file dialog: JSON files only, opening in the backups folder under
@@ -43,6 +48,9 @@ public:
     // missing; empty when that fails.
     static QString backupsFolder();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void restoreRequested();
     void startFreshConfirmed();
@@ -50,6 +58,8 @@ private slots:
 private:
     std::function<void(const QString&)> onRestore_;
     std::function<void()> onStartFresh_;
+    std::function<void()> onClosedByUser_;
     BackupChooser chooseBackup_;
+    bool closingByOwner_ = false;
     std::unique_ptr<TessilorWindow> window_;
 };

@@ -16,16 +16,20 @@ class ModelContext;
 
 // What happens when the store cannot be opened at launch: the unreadable
 // store is copied aside and the failure logged, and the user chooses between
-// restoring a backup file and starting with an empty store. Either way the
-// damaged store's files move into "Backups" beside it under a time-stamped
-// name, a new store opens and the outcome is logged. A recovery that fails
-// puts the files back; when it cannot, it says where they are.
+// restoring a backup file and starting with an empty store. Either way the new
+// store is built beside the store and renamed into its place only once it is
+// complete, so until then the damaged store stays where it was and a recovery
+// cut short (the process killed) leaves it there, to be offered again. The
+// damaged store's files end in "Backups" beside it under a time-stamped name
+// and the outcome is logged. A recovery that fails puts everything back; when
+// it cannot, it says where the files are.
 namespace StoreRecovery {
 
 // What the store-failure window shows.
 struct Failure {
     QString detail;     // the error, then where the copy went or that none was made
     QString backupPath; // the copy's path, or "none"
+    bool copied = false;
 };
 
 // Copies the store aside (when its path is known) and logs the failure.
@@ -35,12 +39,10 @@ Failure handleFailure(const std::exception& error, const std::optional<QString>&
 
 // The steps that touch anything beyond the store's files.
 struct Steps {
-    // Reads a backup file and refuses one that cannot be restored; runs
-    // before any file moves.
-    std::function<void(const QString& backupFile)> check;
-    // Opens a new, empty store at the store's path.
-    std::function<std::unique_ptr<ModelContext>()> open;
-    // Fills the new store from the backup file.
+    // Opens the store at `path`, a new, empty one when no file is there.
+    std::function<std::unique_ptr<ModelContext>(const QString& path)> open;
+    // Fills the new store from the backup file, reading it once; a file that
+    // cannot be restored throws.
     std::function<void(const QString& backupFile, ModelContext& context)> restore;
 };
 
@@ -67,6 +69,14 @@ private:
 Recovered recover(const std::optional<QString>& backupFile, const QString& storePath,
                   const QDateTime& now, const Calendar& calendar, const Steps& steps,
                   const std::function<void(const QString&)>& log);
+
+// Where a recovery builds the new store: "Tessilor-recovering.store" beside
+// the store (on the same file system, so that the last move is a rename).
+QString recoveringPath(const QString& storePath);
+
+// Removes what a recovery cut short left beside the store and logs that it
+// was interrupted; does nothing when there is nothing.
+void clearInterrupted(const QString& storePath, const std::function<void(const QString&)>& log);
 
 // "yyyy-MM-dd'T'HHmmss-replaced.store" in the calendar's zone.
 QString replacedName(const QDateTime& now, const Calendar& calendar);

@@ -2,6 +2,7 @@
 
 #include "backup/BackupRestoreDecks.h"
 #include "core/Calendar.h"
+#include "core/DecodingError.h"
 #include "db/BulkLoadMode.h"
 #include "db/ModelContext.h"
 #include "db/RowAppender.h"
@@ -99,6 +100,34 @@ QSet<QString> idsOf(const QList<T>& entries) {
     for (const T& entry : entries)
         ids.insert(entry.id);
     return ids;
+}
+
+// Entries stored under their id must not share one: the store keeps one
+// record per id, and the backup would not say which of them is meant.
+template <typename T>
+void refuseRepeatedIds(const QList<T>& entries, const QString& list) {
+    QHash<QString, qsizetype> first;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto seen = first.constFind(entries[i].id);
+        if (seen == first.cend()) {
+            first.insert(entries[i].id, i);
+            continue;
+        }
+        throw DecodingError(DecodingError::Kind::dataCorrupted,
+                            QStringLiteral("%1[%2].id").arg(list).arg(i),
+                            QStringLiteral("The id “%1” appears twice in the backup, also at %2[%3]")
+                                .arg(entries[i].id, list)
+                                .arg(*seen));
+    }
+}
+
+void refuseRepeatedIds(const BackupFile& backup) {
+    if (backup.occurrences)
+        refuseRepeatedIds(*backup.occurrences, QStringLiteral("occurrences"));
+    if (backup.overrides)
+        refuseRepeatedIds(*backup.overrides, QStringLiteral("overrides"));
+    if (backup.drafts)
+        refuseRepeatedIds(*backup.drafts, QStringLiteral("drafts"));
 }
 
 void restoreReminders(const BackupFile& backup, ModelContext& context) {
@@ -367,6 +396,7 @@ namespace {
 QStringList restoreWith(const BackupFile& backup, const BackupHistory& history,
                         ModelContext& context, EventLog& events, const QDateTime& now,
                         const Progress& progress) {
+    refuseRepeatedIds(backup);
     ProgressMeter meter(progress, history);
     QStringList notes;
     // The unit writes the whole store at once: straight into the file.

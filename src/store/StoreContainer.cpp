@@ -16,6 +16,7 @@
 namespace TessilorStore {
 
 std::unique_ptr<ModelContext> makeContainer(const QString& path) {
+    checkWritable(path);
     std::unique_ptr<SqliteDatabase> database = openStoreDatabase(path);
     TessilorMigrationPlan::bringToCurrent(*database);
     return std::make_unique<ModelContext>(std::move(database), TessilorSchemaV4::models());

@@ -16,7 +16,8 @@ namespace TessilorStore {
 
 // Opens (creating when missing) the store at `path` with the current schema,
 // migrating an older store first. Throws StoreError when the file is not a
-// Tessilor store, is of a newer version, or a migration stage fails.
+// Tessilor store, is of a newer version, cannot be written (checkWritable),
+// or a migration stage fails.
 std::unique_ptr<ModelContext> makeContainer(const QString& path);
 // The same at the store's own place (see storeURL()).
 std::unique_ptr<ModelContext> makeContainer();

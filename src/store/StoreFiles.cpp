@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -154,7 +158,35 @@ void appendToExistingFile(const QString& path, const QByteArray& bytes) {
     file.close();
 }
 
+std::error_code lastSystemError() {
+    return {errno, std::generic_category()};
+}
+
 } // namespace
+
+void checkWritable(const QString& storePath) {
+    for (const QString& suffix : fileSuffixes) {
+        const QString path = storePath + suffix;
+        if (!QFileInfo::exists(path))
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        const std::error_code code = lastSystemError();
+        throw fileError(QStringLiteral("The store file “%1” cannot be written: %2.")
+                            .arg(path, QString::fromStdString(code.message())),
+                        {{QStringLiteral("path"), path}}, systemError(code));
+    }
+    const QString folder = QFileInfo(storePath).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const std::error_code code = lastSystemError();
+        throw fileError(QStringLiteral("The store folder “%1” cannot be written: %2.")
+                            .arg(folder, QString::fromStdString(code.message())),
+                        {{QStringLiteral("path"), folder}}, systemError(code));
+    }
+}
 
 QString applicationSupport() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -43,6 +43,13 @@ QString applicationSupport();
 QString storeURL();
 QString storeURL(const QString& dataFolder);
 
+// Throws a StoreError naming the file and the cause ("The store file “…”
+// cannot be written: Permission denied.") when the store file or one of its
+// side files exists but cannot be opened for writing, or when its folder
+// cannot take new files. Opened anyway, such a store would only be read, and
+// every save would fail.
+void checkWritable(const QString& storePath);
+
 // Copies the store file at `storePath` and those of its "-wal" and "-shm"
 // files that exist into "Backups" beside it, named by `date` as
 // "yyyy-MM-dd'T'HHmmss" in the calendar's zone plus ".store" (and the

@@ -13,19 +13,29 @@ TEST(StoreFailureWindowTest, RestoreAsksForAFileAndHandsItOnAndCancelCallsNothin
     std::optional<QString> chosen;
     QStringList restored;
     int freshStarts = 0;
+    bool onTopWhileChoosing = true;
+    StoreFailureWindow* shown = nullptr;
     StoreFailureWindow window(
-        engine, QStringLiteral("Error: malformed"), QStringLiteral("none"),
+        engine, QStringLiteral("Error: malformed"), QStringLiteral("none"), false,
         [&](const QString& file) { restored << file; }, [&] { ++freshStarts; },
-        [&] { return chosen; });
+        [&] {
+            onTopWhileChoosing = shown->window().flags().testFlag(Qt::WindowStaysOnTopHint);
+            return chosen;
+        });
+    shown = &window;
     const QList<QQuickItem*> roots = window.window().contentItem()->childItems();
     ASSERT_EQ(roots.size(), 1);
     QQuickItem* view = roots.front();
     EXPECT_EQ(view->property("detail").toString(), QStringLiteral("Error: malformed"));
     EXPECT_EQ(view->property("backupPath").toString(), QStringLiteral("none"));
+    EXPECT_FALSE(view->property("copySaved").toBool());
     EXPECT_TRUE(window.window().flags().testFlag(Qt::WindowStaysOnTopHint));
 
     QMetaObject::invokeMethod(view, "restoreRequested");
     EXPECT_TRUE(restored.isEmpty());
+    // The chooser shows in front of the window, which is back on top after it.
+    EXPECT_FALSE(onTopWhileChoosing);
+    EXPECT_TRUE(window.window().flags().testFlag(Qt::WindowStaysOnTopHint));
 
     chosen = QStringLiteral("/home/u/Documents/Tessilor/Backups/backup.json");
     QMetaObject::invokeMethod(view, "restoreRequested");
@@ -34,6 +44,21 @@ TEST(StoreFailureWindowTest, RestoreAsksForAFileAndHandsItOnAndCancelCallsNothin
 
     QMetaObject::invokeMethod(view, "startFreshConfirmed");
     EXPECT_EQ(freshStarts, 1);
+}
+
+// Closing the window is the user's way out; its owner's close is not.
+TEST(StoreFailureWindowTest, OnlyTheUsersCloseIsReported) {
+    QQmlEngine engine;
+    int closedByUser = 0;
+    StoreFailureWindow window(engine, QStringLiteral("Error"), QStringLiteral("none"), false,
+                              [](const QString&) {}, [] {}, [] { return std::nullopt; });
+    window.setOnClosedByUser([&] { ++closedByUser; });
+    window.show();
+    window.close();
+    EXPECT_EQ(closedByUser, 0);
+    window.show();
+    window.window().close(); // as the window manager's close button does
+    EXPECT_EQ(closedByUser, 1);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/StoreRecovery.h"
 
+#include "core/DecodingError.h"
 #include "db/ModelContext.h"
 #include "db/StoreError.h"
+#include "store/AnotherUser.h"
 #include "store/StoreContainer.h"
 
 #include <QDir>
@@ -24,14 +26,22 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     StoreRecovery::Steps steps() {
-        return {[this](const QString& file) {
-                    checked.append(file);
+        return {[this](const QString& path) {
+                    opened.append(path);
+                    return TessilorStore::makeContainer(path);
+                },
+                [this](const QString& file, ModelContext&) {
+                    // The store's place is untouched while the new store fills.
+                    EXPECT_EQ(read(storePath), QByteArray("damaged"));
                     if (file.endsWith(QStringLiteral("v3.json")))
                         throw std::runtime_error(
                             "Unsupported backup.json version 3; this app reads versions 1 and 2.");
-                },
-                [this] { return TessilorStore::makeContainer(storePath); },
-                [this](const QString& file, ModelContext&) { restored.append(file); }};
+                    restored.append(file);
+                }};
+    }
+    // Nothing of a new store is left beside the store.
+    bool noneBeingBuilt() const {
+        return QDir(dir.path()).entryList({QStringLiteral("*recovering*")}, QDir::Files).isEmpty();
     }
     StoreRecovery::Recovered recover(const std::optional<QString>& file,
                                      const StoreRecovery::Steps& with) {
@@ -46,7 +56,7 @@ protected:
     QDateTime now = calendar.instant(QDate(2025, 3, 10), QTime(9, 5, 7));
     QString replaced = backups + QStringLiteral("/2025-03-10T090507-replaced.store");
     QStringList logged;
-    QStringList checked;
+    QStringList opened;
     QStringList restored;
 };
 
@@ -60,27 +70,38 @@ TEST_F(StoreRecoveryTest, StartingFreshMovesTheStoreAsideAndOpensAnEmptyOne) {
     ASSERT_TRUE(recovered.context);
     EXPECT_EQ(read(replaced), QByteArray("damaged"));
     EXPECT_FALSE(QFile::exists(replaced + QStringLiteral("-wal")));
+    EXPECT_NE(read(storePath), QByteArray("damaged"));
+    EXPECT_EQ(opened.last(), storePath);
+    EXPECT_TRUE(noneBeingBuilt());
     EXPECT_EQ(recovered.message,
               QStringLiteral("Recovered by starting fresh; the previous store is at ") + replaced);
     EXPECT_EQ(logged, QStringList{recovered.message});
-    EXPECT_TRUE(checked.isEmpty());
 }
 
-TEST_F(StoreRecoveryTest, RestoringAFileNamesItAndThePreviousStore) {
+TEST_F(StoreRecoveryTest, RestoringAFileBuildsTheStoreBesideItAndNamesBoth) {
     write(storePath, "damaged");
     write(storePath + QStringLiteral("-wal"), "log");
+    write(storePath + QStringLiteral("-shm"), "shared");
     const QString file = dir.filePath(QStringLiteral("backup.json"));
 
     const StoreRecovery::Recovered recovered = recover(file, steps());
 
     EXPECT_EQ(restored, QStringList{file});
+    EXPECT_EQ(opened, (QStringList{StoreRecovery::recoveringPath(storePath), storePath}));
+    EXPECT_EQ(read(replaced), QByteArray("damaged"));
     EXPECT_EQ(read(replaced + QStringLiteral("-wal")), QByteArray("log"));
+    EXPECT_EQ(read(replaced + QStringLiteral("-shm")), QByteArray("shared"));
+    // The old side files never meet the new store.
+    EXPECT_NE(read(storePath + QStringLiteral("-wal")), QByteArray("log"));
+    EXPECT_NE(read(storePath + QStringLiteral("-shm")), QByteArray("shared"));
+    EXPECT_TRUE(noneBeingBuilt());
     EXPECT_EQ(recovered.message, QStringLiteral("Recovered by restoring ") + file +
                                      QStringLiteral("; the previous store is at ") + replaced);
 }
 
 TEST_F(StoreRecoveryTest, AFileThatCannotBeRestoredTouchesNothing) {
     write(storePath, "damaged");
+    write(storePath + QStringLiteral("-shm"), "shared");
     try {
         recover(dir.filePath(QStringLiteral("v3.json")), steps());
         FAIL() << "the recovery went ahead";
@@ -89,25 +110,32 @@ TEST_F(StoreRecoveryTest, AFileThatCannotBeRestoredTouchesNothing) {
             QStringLiteral("Recovery failed, nothing was replaced: Unsupported backup.json version 3")));
     }
     EXPECT_EQ(read(storePath), QByteArray("damaged"));
+    EXPECT_EQ(read(storePath + QStringLiteral("-shm")), QByteArray("shared"));
+    EXPECT_FALSE(QFile::exists(storePath + QStringLiteral("-wal")));
     EXPECT_FALSE(QDir(backups).exists());
+    EXPECT_TRUE(noneBeingBuilt());
     EXPECT_EQ(logged.size(), 1);
 }
 
-TEST_F(StoreRecoveryTest, AFailedRestorePutsTheOldStoreBackAndRemovesTheNewOne) {
+TEST_F(StoreRecoveryTest, AStoreThatWillNotOpenInPlacePutsTheOldStoreBack) {
     write(storePath, "damaged");
-    write(storePath + QStringLiteral("-shm"), "shared");
+    write(storePath + QStringLiteral("-wal"), "log");
     StoreRecovery::Steps failing = steps();
-    failing.restore = [](const QString&, ModelContext&) {
-        throw StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full"));
+    failing.open = [this](const QString& path) -> std::unique_ptr<ModelContext> {
+        if (path == storePath)
+            throw StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full"));
+        return TessilorStore::makeContainer(path);
     };
 
     EXPECT_THROW(recover(dir.filePath(QStringLiteral("backup.json")), failing),
                  StoreRecovery::RecoveryFailed);
 
     EXPECT_EQ(read(storePath), QByteArray("damaged"));
-    EXPECT_EQ(read(storePath + QStringLiteral("-shm")), QByteArray("shared"));
-    EXPECT_FALSE(QFile::exists(storePath + QStringLiteral("-wal"))); // the new store's, removed
+    EXPECT_EQ(read(storePath + QStringLiteral("-wal")), QByteArray("log"));
+    EXPECT_FALSE(QFile::exists(storePath + QStringLiteral("-shm")));
     EXPECT_FALSE(QFile::exists(replaced));
+    EXPECT_FALSE(QFile::exists(replaced + QStringLiteral("-wal")));
+    EXPECT_TRUE(noneBeingBuilt());
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().startsWith(QStringLiteral("Recovery failed, nothing was replaced: ")));
 }
@@ -116,7 +144,9 @@ TEST_F(StoreRecoveryTest, AFileThatCannotBePutBackIsNamedWhereItIs) {
     write(storePath, "damaged");
     write(storePath + QStringLiteral("-wal"), "log");
     StoreRecovery::Steps failing = steps();
-    failing.open = [this]() -> std::unique_ptr<ModelContext> {
+    failing.open = [this](const QString& path) -> std::unique_ptr<ModelContext> {
+        if (path != storePath)
+            return TessilorStore::makeContainer(path);
         // Something takes the log's place, so it cannot move back.
         QDir().mkpath(storePath + QStringLiteral("-wal"));
         throw std::runtime_error("cannot open");
@@ -135,6 +165,43 @@ TEST_F(StoreRecoveryTest, AFileThatCannotBePutBackIsNamedWhereItIs) {
     EXPECT_EQ(read(replaced + QStringLiteral("-wal")), QByteArray("log"));
 }
 
+TEST_F(StoreRecoveryTest, AnInterruptedRecoveryIsClearedAndLoggedAtTheNextFailure) {
+    write(storePath, "damaged");
+    const QString leftover = StoreRecovery::recoveringPath(storePath);
+    write(leftover, "half");
+    write(leftover + QStringLiteral("-wal"), "half log");
+    const StoreError error = StoreError::store(StoreError::injectedFailure, QStringLiteral("bad"));
+
+    StoreRecovery::handleFailure(error, storePath, now, calendar,
+                                 [this](const QString& text) { logged.append(text); });
+
+    EXPECT_TRUE(noneBeingBuilt());
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged.first(), QStringLiteral("A recovery was interrupted before it finished; the "
+                                             "store was left as it was and the unfinished new "
+                                             "store at ") +
+                                  leftover + QStringLiteral(" was removed."));
+    EXPECT_TRUE(logged.last().startsWith(QStringLiteral("Store failed to open\n")));
+    EXPECT_EQ(read(storePath), QByteArray("damaged"));
+}
+
+// A store left read-only, or by another user, is refused at open; both ways
+// out still work, as they need the folder, not the file.
+TEST_F(StoreRecoveryTest, AStoreThatCannotBeWrittenCanStillBeReplaced) {
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::WriteOther | QFile::ExeOther));
+    write(storePath, "damaged");
+    ASSERT_TRUE(QFile::setPermissions(storePath, QFile::ReadOwner | QFile::ReadOther));
+    const AnotherUser user;
+
+    EXPECT_THROW(TessilorStore::makeContainer(storePath), StoreError);
+    const StoreRecovery::Recovered recovered = recover(std::nullopt, steps());
+
+    EXPECT_TRUE(recovered.context); // opened for writing at the store's place
+    EXPECT_EQ(read(replaced), QByteArray("damaged"));
+}
+
 TEST_F(StoreRecoveryTest, AFailureCopiesTheStoreAsideAndLogsIt) {
     write(storePath, "damaged");
     const StoreError error = StoreError::store(StoreError::injectedFailure, QStringLiteral("bad"));
@@ -144,6 +211,7 @@ TEST_F(StoreRecoveryTest, AFailureCopiesTheStoreAsideAndLogsIt) {
         StoreRecovery::handleFailure(error, storePath, now, calendar, log);
 
     EXPECT_NE(failure.backupPath, QStringLiteral("none"));
+    EXPECT_TRUE(failure.copied);
     EXPECT_EQ(read(failure.backupPath), QByteArray("damaged"));
     EXPECT_TRUE(failure.detail.endsWith(QStringLiteral("\nBacked up to: ") + failure.backupPath));
     ASSERT_EQ(logged.size(), 1);
@@ -152,5 +220,13 @@ TEST_F(StoreRecoveryTest, AFailureCopiesTheStoreAsideAndLogsIt) {
     const StoreRecovery::Failure unknown =
         StoreRecovery::handleFailure(error, std::nullopt, now, calendar, log);
     EXPECT_EQ(unknown.backupPath, QStringLiteral("none"));
+    EXPECT_FALSE(unknown.copied);
     EXPECT_TRUE(unknown.detail.endsWith(QStringLiteral("\nThe store could not be backed up.")));
+}
+
+TEST(StoreRecoveryDescribe, AFaultInTheBackupIsNamedWithItsPlace) {
+    const DecodingError fault(DecodingError::Kind::typeMismatch, QStringLiteral("decks[0].currentUnit"),
+                              QStringLiteral("Expected a whole number."));
+    EXPECT_EQ(StoreRecovery::describe(fault),
+              QStringLiteral("Expected a whole number. (at decks[0].currentUnit)"));
 }

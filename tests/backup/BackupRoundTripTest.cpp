@@ -172,6 +172,26 @@ TEST(BackupRoundTrip, DamagedOrUnsupportedFilesAreRefusedWithTheirPlace) {
         EXPECT_EQ(error.codingPath(), QStringLiteral("reviewLogs[1].timestamp"));
     }
 
+    // A repeated id is refused by name and place before anything is written.
+    for (const QString& list : {QStringLiteral("occurrences"), QStringLiteral("overrides"),
+                               QStringLiteral("drafts")}) {
+        QJsonObject repeated = json;
+        QJsonArray entries = repeated[list].toArray();
+        ASSERT_FALSE(entries.isEmpty()) << list.toStdString();
+        entries.append(entries[0]);
+        repeated[list] = entries;
+        const QString id = entries[0].toObject()[QStringLiteral("id")].toString();
+        try {
+            restoreText(repeated);
+            ADD_FAILURE() << "a repeated id in " << list.toStdString() << " was restored";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.codingPath(), QStringLiteral("%1[%2].id").arg(list).arg(entries.size() - 1));
+            EXPECT_EQ(error.description(), QStringLiteral("The id “%1” appears twice in the backup, "
+                                                          "also at %2[0]")
+                                               .arg(id, list));
+        }
+    }
+
     QJsonObject newer = json;
     newer[QStringLiteral("version")] = 3;
     try {

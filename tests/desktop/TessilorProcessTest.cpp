@@ -271,3 +271,41 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     EXPECT_EQ(countEvents(*context, EventKind::interruptCleared), 1);
     EXPECT_EQ(countEvents(*context, EventKind::appLaunched), 1);
 }
+
+// With a store it cannot open, Tessilor shows only its recovery window, kept
+// above the others; closing that window ends Tessilor rather than leaving it
+// running unseen, where a second start would hand its request to nothing.
+TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    {
+        QFile damaged(storePath());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    QProcess tessilor;
+    start(tessilor);
+    QList<xcb_window_t> windows;
+    ASSERT_TRUE(eventually([&] {
+        windows = coveringWindows(tessilor.processId());
+        return !windows.isEmpty();
+    })) << "no recovery window appeared";
+
+    // The window manager's close button: WM_DELETE_WINDOW.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = windows.front();
+    message.type = desktop->atom("WM_PROTOCOLS");
+    message.data.data32[0] = desktop->atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(desktop->xcb(), 0, windows.front(), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    desktop->sync();
+
+    ASSERT_TRUE(tessilor.waitForFinished(10000)) << "Tessilor kept running without a window";
+    EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tessilor.exitCode(), 0);
+    QFile log(home.filePath(QStringLiteral("data/Tessilor/store-errors.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Store failed to open"));
+}

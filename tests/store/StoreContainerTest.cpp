@@ -5,7 +5,9 @@
 #include "store/EventLog.h"
 #include "db/ModelContext.h"
 #include "store/StoreContainer.h"
+#include "store/AnotherUser.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,3 +97,37 @@ TEST_F(StoreContainerTest, ARolledBackAppendIsGone) {
 }
 
 } // namespace
+
+// A store that can only be read (made read-only, or left by another user) is
+// refused at open with its path and the cause, before anything reads it.
+TEST(StoreContainerWritable, AStoreThatCannotBeWrittenIsRefusedWithItsPathAndCause) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tessilor.store"));
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                     QFile::WriteOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
+    TessilorStore::makeContainer(path).reset();
+    ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    {
+        const AnotherUser user;
+        try {
+            TessilorStore::makeContainer(path);
+            ADD_FAILURE() << "a read-only store was opened";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.description(),
+                      QStringLiteral("The store file “%1” cannot be written: Permission denied.").arg(path));
+        }
+    }
+    // A side file of another user stops it the same way.
+    ASSERT_TRUE(QFile::setPermissions(path, all));
+    QFile wal(path + QStringLiteral("-wal"));
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.close();
+    ASSERT_TRUE(QFile::setPermissions(wal.fileName(), QFile::ReadOwner | QFile::ReadOther));
+    {
+        const AnotherUser user;
+        EXPECT_THROW(TessilorStore::makeContainer(path), StoreError);
+    }
+}

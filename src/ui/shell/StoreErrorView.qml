@@ -12,6 +12,8 @@ Rectangle {
 
     property string detail
     property string backupPath
+    // Whether the copy of the unopened store was made; the header says so either way.
+    property bool copySaved: true
     // Set once "Start fresh" was pressed; it is never withdrawn.
     property bool confirmFresh: false
     signal restoreRequested()
@@ -22,6 +24,7 @@ Rectangle {
     color: NeuPalette.base
 
     NeuCard {
+        objectName: "card"
         anchors.centerIn: parent
         width: 760
         topPadding: 30
@@ -50,7 +53,10 @@ Rectangle {
                         color: NeuPalette.ink
                     }
                     Text {
-                        text: "Nothing has been changed. A copy of the store was saved first."
+                        objectName: "headerLine"
+                        text: view.copySaved
+                              ? "Nothing has been changed. A copy of the store was saved first."
+                              : "Nothing has been changed. No copy of the store could be saved."
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: NeuPalette.muted
@@ -103,6 +109,7 @@ Rectangle {
             }
 
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 12
 
                 NeuButton {
@@ -111,11 +118,16 @@ Rectangle {
                     text: "Restore from JSON backup…"
                     onClicked: view.restoreRequested()
                 }
-                Item { Layout.fillWidth: true }
+                Item {
+                    visible: !view.confirmFresh
+                    Layout.fillWidth: true
+                }
+                // Takes the room between the two buttons and wraps there.
                 Text {
                     objectName: "freshWarning"
                     visible: view.confirmFresh
-                    Layout.maximumWidth: 260
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: "This leaves the copy above in place and starts with an empty store."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

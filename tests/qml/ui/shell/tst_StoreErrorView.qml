@@ -47,6 +47,29 @@ TestCase {
         compare(restores.count, 1)
     }
 
+    // The confirming row stays inside its card, its text clear of the button.
+    function test_theConfirmRowFitsItsCard() {
+        const card = findChild(view, "card")
+        const fresh = findChild(view, "startFresh")
+        mouseClick(fresh)
+        waitForRendering(view)
+        const warning = findChild(view, "freshWarning")
+        const freshRight = fresh.mapToItem(card, fresh.width, 0).x
+        verify(freshRight <= card.width - card.rightPadding + 0.5,
+               "the button ends at " + freshRight + " in a card of " + card.width)
+        verify(warning.mapToItem(card, warning.width, 0).x <= fresh.mapToItem(card, 0, 0).x)
+        verify(warning.mapToItem(card, 0, 0).x >= findChild(view, "restore").mapToItem(card, 0, 0).x
+               + findChild(view, "restore").width)
+    }
+
+    function test_theHeaderSaysWhetherTheCopyWasMade() {
+        compare(findChild(view, "headerLine").text,
+                "Nothing has been changed. A copy of the store was saved first.")
+        view.copySaved = false
+        compare(findChild(view, "headerLine").text,
+                "Nothing has been changed. No copy of the store could be saved.")
+    }
+
     function test_pathsAndDetailAreShownAsPlainText() {
         compare(findChild(view, "backupLine").text, "Backup of the unopened store: none")
         view.backupPath = "<b>/tmp/x.store</b>"
