@@ -42,6 +42,8 @@ void FirstLaunchModel::refresh() {
     } catch (const std::exception&) {
         // Read as a first run with the default window.
     }
+    if (notifications)
+        setNotificationsError({});
     if (trusted == trusted_ && reason == trustMissingReason_ && login == login_ &&
         notifications == notifications_ && firstRun == firstRun_ && hours == reminderWindowHours_)
         return;
@@ -60,6 +62,15 @@ void FirstLaunchModel::checkAgain() {
 
 void FirstLaunchModel::allowNotifications() {
     const bool granted = services_.reminders().requestAuthorization();
+    if (granted) {
+        setNotificationsError({});
+    } else {
+        const QString reason = services_.reminders().unavailableReason();
+        setNotificationsError(
+            (reason.isEmpty() ? QStringLiteral("Notifications cannot be shown.") : reason) +
+            QStringLiteral(" Start your desktop's notification service (or install one, such as "
+                           "notification-daemon or dunst), then press Allow again."));
+    }
     if (granted == notifications_)
         return;
     notifications_ = granted;
@@ -93,6 +104,13 @@ void FirstLaunchModel::turnOnLogin() {
 void FirstLaunchModel::enter() {
     if (onEnter_)
         onEnter_();
+}
+
+void FirstLaunchModel::setNotificationsError(const QString& text) {
+    if (notificationsError_ == text)
+        return;
+    notificationsError_ = text;
+    emit notificationsErrorChanged();
 }
 
 void FirstLaunchModel::setLoginError(const QString& text) {

@@ -24,6 +24,7 @@ class FirstLaunchModel final : public QObject {
     Q_PROPERTY(bool firstRun READ firstRun NOTIFY statesChanged)
     Q_PROPERTY(int reminderWindowHours READ reminderWindowHours NOTIFY statesChanged)
     Q_PROPERTY(QString loginError READ loginError NOTIFY loginErrorChanged)
+    Q_PROPERTY(QString notificationsError READ notificationsError NOTIFY notificationsErrorChanged)
 
 public:
     // The states start false until the first refresh.
@@ -41,6 +42,8 @@ public:
     // 36 when the settings cannot be read.
     int reminderWindowHours() const { return reminderWindowHours_; }
     QString loginError() const { return loginError_; }
+    // What "Allow" found missing; empty before it is pressed and once granted.
+    QString notificationsError() const { return notificationsError_; }
 
     void setHighlightAccessibility(bool on);
     void setOnEnter(std::function<void()> onEnter) { onEnter_ = std::move(onEnter); }
@@ -59,9 +62,11 @@ signals:
     void statesChanged();
     void highlightChanged();
     void loginErrorChanged();
+    void notificationsErrorChanged();
 
 private:
     void setLoginError(const QString& text);
+    void setNotificationsError(const QString& text);
 
     AppServices& services_;
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
@@ -74,4 +79,5 @@ private:
     bool firstRun_ = true;
     int reminderWindowHours_ = 36;
     QString loginError_;
+    QString notificationsError_;
 };

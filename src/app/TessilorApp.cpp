@@ -4,6 +4,7 @@
 #include "app/Launcher.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
+#include "app/WindowIcon.h"
 #include "platform/AppIdentity.h"
 #include "platform/LinuxPlatform.h"
 #include "ui/design/Typography.h"
@@ -34,6 +35,7 @@ int run(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tessilor"));
     QApplication::setDesktopFileName(tessilorAppId());
     QApplication::setQuitOnLastWindowClosed(false);
+    WindowIcon::install();
     QuitOnSignal::install();
     Typography::registerBundledFonts();
     if (GalleryWindow::requested(argc, argv))

@@ -17,6 +17,9 @@ public:
     // notification server runs or can be started). Tessilor treats this as
     // being allowed to post.
     virtual bool isAvailable() = 0;
+    // Why notifications cannot be shown, for the user: what is missing. Empty
+    // while they can.
+    virtual QString unavailableReason() = 0;
     // Title and body are plain text.
     virtual void post(const QString& id, const QString& title, const QString& body) = 0;
     virtual void withdraw(const QString& id) = 0;

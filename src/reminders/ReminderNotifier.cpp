@@ -93,6 +93,10 @@ bool ReminderNotifier::requestAuthorization() {
     return service_.isAvailable();
 }
 
+QString ReminderNotifier::unavailableReason() {
+    return service_.unavailableReason();
+}
+
 NotificationAuthorization ReminderNotifier::notificationSettings() {
     return service_.isAvailable() ? NotificationAuthorization::authorized
                                   : NotificationAuthorization::denied;

@@ -50,6 +50,8 @@ public:
     // The desktop asks nobody for permission: posting is allowed whenever a
     // notification server runs or can be started.
     bool requestAuthorization();
+    // What keeps notifications from showing; empty when nothing does.
+    QString unavailableReason();
     NotificationAuthorization notificationSettings();
 
 private:

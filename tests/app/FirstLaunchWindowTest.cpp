@@ -53,12 +53,19 @@ TEST_F(FirstLaunchModelTest, RefreshReadsTheThreeStatesAndTheSettings) {
     EXPECT_EQ(changes, 0);
 }
 
-TEST_F(FirstLaunchModelTest, AllowTakesTheAnswerOfTheRequest) {
+TEST_F(FirstLaunchModelTest, AllowTakesTheAnswerOfTheRequestAndSaysWhatIsMissing) {
+    platform.notifications.reason = QStringLiteral("No notification service is running.");
     for (const bool available : {false, true, false}) {
         platform.notifications.available = available;
         model.allowNotifications();
         EXPECT_EQ(model.notifications(), available);
+        EXPECT_EQ(model.notificationsError().startsWith(platform.notifications.reason), !available)
+            << model.notificationsError().toStdString();
     }
+    // A service started meanwhile: the next refresh finds it and the message goes.
+    platform.notifications.available = true;
+    model.refresh();
+    EXPECT_TRUE(model.notificationsError().isEmpty());
 }
 
 TEST_F(FirstLaunchModelTest, TurnOnRegistersAndRecordsTheWish) {

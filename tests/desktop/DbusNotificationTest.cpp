@@ -79,6 +79,7 @@ protected:
 TEST_F(DbusNotificationTest, PostsPlainTextAsTessilorReplacesByIdentifierAndCloses) {
     DbusNotificationService service;
     EXPECT_TRUE(service.isAvailable());
+    EXPECT_EQ(service.unavailableReason(), QString());
 
     const QString body = QStringLiteral("Due Mon, Jan 6 · 9:00 AM. <b>Bring</b> A & B.");
     service.post(QStringLiteral("tessilor.reminder.a"), QStringLiteral("Uni · Essay"), body);
@@ -165,12 +166,15 @@ TEST(DbusNotificationServer, WithoutAServerNothingIsAvailableAndPostingIsHarmles
     REQUIRE_SESSION_BUS();
     DbusNotificationService service;
     EXPECT_FALSE(service.isAvailable());
+    EXPECT_TRUE(service.unavailableReason().contains("org.freedesktop.Notifications"))
+        << service.unavailableReason().toStdString();
     service.post(QStringLiteral("tessilor.reminder.x"), QStringLiteral("T"), QStringLiteral("B"));
     service.withdraw(QStringLiteral("tessilor.reminder.x"));
     runEventLoop(100ms);
 
     DbusNotificationService offline(QDBusConnection(QStringLiteral("no such connection")));
     EXPECT_FALSE(offline.isAvailable());
+    EXPECT_TRUE(offline.unavailableReason().contains("session bus"));
     offline.post(QStringLiteral("a"), QStringLiteral("T"), QStringLiteral("B"));
     offline.withdraw(QStringLiteral("a"));
 }

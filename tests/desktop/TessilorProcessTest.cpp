@@ -4,6 +4,8 @@
 // answer typed on the keyboard clears it.
 #include "DesktopFixture.h"
 
+#include "app/WindowIcon.h"
+
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -72,6 +75,19 @@ protected:
     // by their place on the root window.
     QList<xcb_window_t> coveringWindows(qint64 pid) {
         xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> covering;
+        for (const xcb_window_t window : shownWindows(pid)) {
+            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                c, xcb_get_window_attributes(c, window), nullptr));
+            if (attributes && (attributes->override_redirect != 0 || isAbove(window)))
+                covering.append(window);
+        }
+        return covering;
+    }
+    // The shown windows of process `pid`, top-level or inside the window
+    // manager's frame.
+    QList<xcb_window_t> shownWindows(qint64 pid) {
+        xcb_connection_t* c = desktop->xcb();
         QList<xcb_window_t> candidates;
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
@@ -87,17 +103,35 @@ protected:
                 for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
                     candidates.append(xcb_query_tree_children(frame.get())[j]);
         }
-        QList<xcb_window_t> covering;
+        QList<xcb_window_t> shown;
         for (const xcb_window_t window : std::as_const(candidates)) {
-            if (cardinal(window, "_NET_WM_PID") != std::optional<uint32_t>(uint32_t(pid)) ||
-                !desktop->isViewable(window))
-                continue;
-            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, window), nullptr));
-            if (attributes && (attributes->override_redirect != 0 || isAbove(window)))
-                covering.append(window);
+            if (cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
+                desktop->isViewable(window))
+                shown.append(window);
         }
-        return covering;
+        return shown;
+    }
+    // The first image of a window's _NET_WM_ICON (width, height, then
+    // ARGB pixels); a null image without one.
+    QImage iconOf(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, window, desktop->atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0,
+                             1 << 20),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < 8)
+            return {};
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        const int width = int(data[0]);
+        const int height = int(data[1]);
+        if (qsizetype(xcb_get_property_value_length(reply.get()) / 4) < 2 + qsizetype(width) * height)
+            return {};
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, data[2 + y * width + x]);
+        return image;
     }
     // Whether every screen lies inside one of `windows`.
     bool coverEveryScreen(const QList<xcb_window_t>& covering) {
@@ -308,4 +342,23 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
     QFile log(home.filePath(QStringLiteral("data/Tessilor/store-errors.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Store failed to open"));
+}
+
+TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    // Without a tray the main window opens at launch, with the first-launch window.
+    ASSERT_TRUE(eventually([&] { return !shownWindows(pid).isEmpty(); })) << "no window opened";
+    const QImage mark = WindowIcon::tessilorMark().pixmap(QSize(256, 256)).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    ASSERT_FALSE(mark.isNull());
+    for (const xcb_window_t window : shownWindows(pid)) {
+        const QImage icon = iconOf(window);
+        ASSERT_FALSE(icon.isNull()) << "window " << window << " has no icon";
+        EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32).scaled(mark.size()), mark)
+            << "window " << window << " carries another icon";
+    }
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
 }

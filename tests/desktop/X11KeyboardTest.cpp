@@ -314,4 +314,31 @@ TEST_F(X11KeyboardTest, ShortcutGrabsHoldWhatIsFreeWithEveryLockAndReportWhatOth
     }
 }
 
+TEST_F(X11KeyboardTest, ACombinationAnotherClientHoldsIsLoggedOnceWhateverComesAfter) {
+    OtherClient holder;
+    ASSERT_TRUE(holder.grabKey(keycodeOf('h'), super));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
+    {
+        X11ShortcutGrabs shortcuts(*connection);
+        // A lock, a block between locks, another lock.
+        for (const unsigned groups : {unsigned(X11ShortcutGrabs::allGroups), 0u,
+                                      unsigned(X11ShortcutGrabs::switching), 0u,
+                                      unsigned(X11ShortcutGrabs::allGroups)}) {
+            shortcuts.setGroups(groups);
+            EXPECT_EQ(shortcuts.failed().contains("Super+H"), groups != 0);
+        }
+    }
+    qInstallMessageHandler(previous);
+    const QStringList aboutSuperH =
+        warnings.filter(QStringLiteral("another application holds"))
+            .filter(QStringLiteral("Super+H"));
+    EXPECT_EQ(aboutSuperH.size(), 1) << warnings.join('\n').toStdString();
+}
+
 } // namespace

@@ -86,6 +86,16 @@ bool DbusNotificationService::isAvailable() {
                    [](const QVariant& v) { return v.toStringList().contains(kService); });
 }
 
+QString DbusNotificationService::unavailableReason() {
+    if (!bus_.isConnected())
+        return QStringLiteral("Tessilor cannot reach the session bus (D-Bus), through which "
+                              "desktops show notifications.");
+    if (isAvailable())
+        return {};
+    return QStringLiteral("No notification service is running: nothing on the session bus "
+                          "answers as org.freedesktop.Notifications, and none can be started.");
+}
+
 void DbusNotificationService::post(const QString& id, const QString& title, const QString& body) {
     Shown& shown = shown_[id];
     if (shown.awaiting) {

@@ -31,6 +31,8 @@ public:
 
     // A notification server runs, or the bus can start one.
     bool isAvailable() override;
+    // No session bus, or nothing on it that shows notifications.
+    QString unavailableReason() override;
     void post(const QString& id, const QString& title, const QString& body) override;
     void withdraw(const QString& id) override;
 

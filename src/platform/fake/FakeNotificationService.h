@@ -17,6 +17,7 @@ public:
     };
 
     bool isAvailable() override { return available; }
+    QString unavailableReason() override { return available ? QString() : reason; }
     void post(const QString& id, const QString& title, const QString& body) override {
         posted.append({id, title, body});
     }
@@ -30,6 +31,7 @@ public:
     }
 
     bool available = true;
+    QString reason = QStringLiteral("No notification service is running.");
     QList<Posted> posted; // in the order posted
     QStringList withdrawn;
 };

@@ -10,13 +10,8 @@ X11LockdownShortcuts::X11LockdownShortcuts(X11PresentationControl& presentation,
 bool X11LockdownShortcuts::start() {
     if (!capability_.isTrusted())
         return false;
+    // The grabs themselves log what another client holds, once.
     running_ = true;
-    const QStringList left = notSwallowed();
-    if (!left.isEmpty() && left != reported_) {
-        qWarning("Lockdown: these shortcuts stay with the desktop during a work block: %s",
-                 qPrintable(left.join(QStringLiteral(", "))));
-    }
-    reported_ = left;
     return true;
 }
 

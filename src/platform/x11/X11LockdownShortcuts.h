@@ -23,5 +23,4 @@ private:
     X11PresentationControl& presentation_;
     AccessibilityPermission& capability_;
     bool running_ = false;
-    QStringList reported_;
 };

@@ -227,10 +227,8 @@ void X11ShortcutGrabs::setGroups(unsigned groups) {
 
 void X11ShortcutGrabs::grabAll() {
     failed_.clear();
-    if (groups_ == 0) {
-        reported_.clear();
+    if (groups_ == 0)
         return;
-    }
     xcb_connection_t* c = connection_.xcb();
     const Keymap keymap = readKeymap(c);
     const QList<uint16_t> locks = lockVariants(keymap);
@@ -274,13 +272,19 @@ void X11ShortcutGrabs::grabAll() {
         if (refused.contains(index))
             failed_.append(QString::fromUtf8(combinations[index].name));
     }
-    if (!failed_.isEmpty() && failed_ != reported_) {
+    // Each combination once: every lock and block meets the same holder.
+    QStringList unreported;
+    for (const QString& name : std::as_const(failed_)) {
+        if (!reported_.contains(name))
+            unreported.append(name);
+    }
+    if (!unreported.isEmpty()) {
         qWarning().noquote() << QStringLiteral(
                                     "Shortcuts: another application holds %1; those keys still "
                                     "reach it")
-                                    .arg(failed_.join(QStringLiteral(", ")));
+                                    .arg(unreported.join(QStringLiteral(", ")));
     }
-    reported_ = failed_;
+    reported_.unite(QSet<QString>(unreported.cbegin(), unreported.cend()));
 }
 
 void X11ShortcutGrabs::releaseAll() {

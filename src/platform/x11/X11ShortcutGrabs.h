@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <xcb/xcb.h>
@@ -61,6 +62,6 @@ private:
     unsigned groups_ = 0;
     QList<Grab> held_;
     QStringList failed_;
-    QStringList reported_; // the failures last written to the log
+    QSet<QString> reported_; // the failures written to the log already
     int listener_ = 0;
 };

@@ -127,6 +127,18 @@ Rectangle {
                 body: "For the 5-minute session nag and the "
                       + (view.permissions ? view.permissions.reminderWindowHours : 36)
                       + "-hour reminder alerts, shown by your desktop's notification service."
+
+                Text {
+                    objectName: "notificationsError"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: view.permissions ? view.permissions.notificationsError : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: NeuPalette.danger
+                }
+
                 actions: [
                     NeuButton {
                         objectName: "allow"

@@ -22,6 +22,7 @@ TestCase {
             property bool firstRun: true
             property int reminderWindowHours: 36
             property string loginError: ""
+            property string notificationsError: ""
             property int refreshes: 0
             property string calls: ""
             function refresh() { refreshes++ }
@@ -106,6 +107,10 @@ TestCase {
         model.loginError = "autostart: Permission denied"
         verify(shown("loginCard", "loginError"))
         verify(shown("loginCard", "turnOn"))
+        verify(!shown("notificationsCard", "notificationsError"))
+        model.notificationsError = "No notification service is running."
+        verify(shown("notificationsCard", "notificationsError"))
+        verify(shown("notificationsCard", "allow"))
     }
 
     function test_refreshesEverySecondWhileShown() {
