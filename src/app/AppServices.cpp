@@ -45,7 +45,7 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
     notificationSchedule_ =
         std::make_unique<NotificationSchedule>(d.clock, d.notifications, d.systemSignals);
     reminders_ = std::make_unique<ReminderNotifier>(*context_, d.clock, *notificationSchedule_,
-                                                    d.notifications, d.calendar());
+                                                    d.notifications, d.calendar);
 
     lock_->setInterruptsSuppressed(this, [this] { return interruptsSuppressed(); });
     // The session engine reacts to a cleared nag first, the rest day after it.

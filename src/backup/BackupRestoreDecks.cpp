@@ -1,6 +1,7 @@
 #include "backup/BackupRestoreDecks.h"
 
 #include "db/ModelContext.h"
+#include "formats/DeckParser.h"
 #include "formats/UnsupportedVersionError.h"
 #include "model/Card.h"
 #include "model/Deck.h"
@@ -10,6 +11,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <set>
 
 namespace {
 
@@ -42,16 +45,33 @@ Deck* deckFor(const DeckFile& file, ModelContext& context, const QDateTime& now)
     return deck;
 }
 
-// Units by index. A repeated index in the file is kept as a unit of its own,
-// as the store held it: matching consumes the stored units of an index in order.
+// The declared units, then one for every index that cards name and no
+// declared unit has, in ascending order: the units the deck parser gives.
+QList<DeckFile::Unit> unitsOf(const DeckFile& file) {
+    QList<DeckFile::Unit> units = file.units.value_or(QList<DeckFile::Unit>());
+    QSet<qint64> declared;
+    for (const DeckFile::Unit& unit : units)
+        declared.insert(unit.index);
+    std::set<qint64> named;
+    for (const DeckFile::Card& card : file.cards) {
+        if (!declared.contains(card.unit))
+            named.insert(card.unit);
+    }
+    for (const qint64 index : named)
+        units.append({index, std::nullopt});
+    return units;
+}
+
+// Units by index, labelled as the deck parser labels them. A repeated index
+// in the file is kept as a unit of its own, as the store held it: matching
+// consumes the stored units of an index in order.
 void restoreUnits(Deck& deck, const DeckFile& file, QStringList& notes) {
     QHash<qint64, QList<Unit*>> stored;
     for (Unit* unit : deck.sortedUnits())
         stored[unit->index()].append(unit);
     QSet<qint64> seen;
-    for (const DeckFile::Unit& unit : file.units.value_or(QList<DeckFile::Unit>())) {
-        const QString label =
-            unit.label.value_or(file.unitLabel + QLatin1Char(' ') + QString::number(unit.index));
+    for (const DeckFile::Unit& unit : unitsOf(file)) {
+        const QString label = DeckParser::unitLabel(unit.label, file.unitLabel, unit.index);
         if (seen.contains(unit.index))
             notes.append(QStringLiteral("Deck ") + quoted(file.name) + QStringLiteral(": unit ") +
                          QString::number(unit.index) +

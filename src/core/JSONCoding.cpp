@@ -1,12 +1,15 @@
 #include "core/JSONCoding.h"
 
 #include "core/DecodingError.h"
+#include "core/EncodingError.h"
 #include "core/IsoDate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <cmath>
 
 namespace {
 
@@ -23,9 +26,37 @@ QByteArray escapeSlashes(const QByteArray& json) {
     return out;
 }
 
+// Qt would write such a number as null, which reads back as something else.
+void checkFinite(const QJsonValue& value) {
+    if (value.isDouble()) {
+        if (!std::isfinite(value.toDouble()))
+            throw EncodingError();
+    } else if (value.isArray()) {
+        qsizetype index = 0;
+        for (const QJsonValue& element : value.toArray()) {
+            try {
+                checkFinite(element);
+            } catch (const EncodingError& error) {
+                throw error.at(index);
+            }
+            ++index;
+        }
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            try {
+                checkFinite(it.value());
+            } catch (const EncodingError& error) {
+                throw error.under(it.key());
+            }
+        }
+    }
+}
+
 } // namespace
 
 QByteArray JsonEncoder::encode(const QJsonValue& value) const {
+    checkFinite(value);
     const QJsonDocument::JsonFormat format =
         prettyPrinted ? QJsonDocument::Indented : QJsonDocument::Compact;
     QByteArray json;

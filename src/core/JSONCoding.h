@@ -13,6 +13,7 @@ struct JsonEncoder {
     bool escapesSlashes = false;
 
     // Encodes an object or an array (the only top-level values Tessilor writes).
+    // Throws EncodingError, located, for a number that is not finite.
     QByteArray encode(const QJsonValue& value) const;
 };
 

@@ -62,10 +62,11 @@ void Record::setValue(int field, const QVariant& newValue) {
     const QVariant value = normalizedValue(schema, newValue);
     if (values_[field] == value && values_[field].isValid() == value.isValid())
         return;
-    // SQLite keeps no NaN (it would read back as none): refused before anything changes.
-    if (schema.type == FieldType::real && value.isValid() && std::isnan(value.toDouble()))
+    // SQLite keeps no NaN (it would read back as none), and no file can carry
+    // an infinity: both refused before anything changes.
+    if (schema.type == FieldType::real && value.isValid() && !std::isfinite(value.toDouble()))
         throw StoreError::store(StoreError::invalidRecord,
-                                QStringLiteral("The %1 field \"%2\" cannot hold a value that is not a number.")
+                                QStringLiteral("The %1 field \"%2\" cannot hold a value that is not a finite number.")
                                     .arg(entity_->name, schema.name));
     if (schema.type == FieldType::reference && value.isValid() && isInserted())
         context_->checkLinkTarget(*entity_, field, value.toLongLong());

@@ -39,8 +39,8 @@ public:
     static QList<QString> stringListFrom(QByteArrayView stored);
 
     // Writes one field; a write of the value already there changes nothing.
-    // Throws StoreError, changing nothing, for NaN in a real field and for a
-    // link to a record that does not exist or is being deleted.
+    // Throws StoreError, changing nothing, for NaN or an infinity in a real
+    // field and for a link to a record that does not exist or is being deleted.
     void setValue(int field, const QVariant& newValue);
 
 signals:

@@ -1,5 +1,6 @@
 #include "formats/BackupDeckText.h"
 
+#include "core/EncodingError.h"
 #include "formats/BackupJsonText.h"
 
 #include <QJsonObject>
@@ -77,18 +78,25 @@ void appendCard(QByteArray& out, const DeckFile::Card& card, int depth) {
     object.close();
 }
 
+void appendNumber(QByteArray& out, const char* key, double value) {
+    try {
+        BackupDeckText::appendNumber(out, value);
+    } catch (const EncodingError& error) {
+        throw error.under(QString::fromLatin1(key));
+    }
+}
+
 void appendFsrs(QByteArray& out, const FSRSState& fsrs, int depth) {
-    using BackupDeckText::appendNumber;
     ObjectText object(out, depth);
-    appendNumber(object.member("difficulty"), fsrs.difficulty);
+    appendNumber(object.member("difficulty"), "difficulty", fsrs.difficulty);
     BackupJsonText::appendDate(object.member("due"), fsrs.due);
-    appendNumber(object.member("elapsedDays"), fsrs.elapsedDays);
+    appendNumber(object.member("elapsedDays"), "elapsedDays", fsrs.elapsedDays);
     BackupJsonText::appendInteger(object.member("lapses"), fsrs.lapses);
     if (fsrs.lastReview)
         BackupJsonText::appendDate(object.member("lastReview"), *fsrs.lastReview);
     BackupJsonText::appendInteger(object.member("reps"), fsrs.reps);
-    appendNumber(object.member("scheduledDays"), fsrs.scheduledDays);
-    appendNumber(object.member("stability"), fsrs.stability);
+    appendNumber(object.member("scheduledDays"), "scheduledDays", fsrs.scheduledDays);
+    appendNumber(object.member("stability"), "stability", fsrs.stability);
     BackupJsonText::appendString(object.member("status"), fsrs.status);
     object.close();
 }
@@ -96,7 +104,11 @@ void appendFsrs(QByteArray& out, const FSRSState& fsrs, int depth) {
 void appendStats(QByteArray& out, const BackupFile::CardStats& stats, int depth) {
     ObjectText object(out, depth);
     BackupJsonText::appendInteger(object.member("correct"), stats.correct);
-    appendFsrs(object.member("fsrs"), stats.fsrs, depth + 1);
+    try {
+        appendFsrs(object.member("fsrs"), stats.fsrs, depth + 1);
+    } catch (const EncodingError& error) {
+        throw error.under(QStringLiteral("fsrs"));
+    }
     if (stats.lastCorrectAt)
         BackupJsonText::appendDate(object.member("lastCorrectAt"), *stats.lastCorrectAt);
     if (stats.lastMissedAt)
@@ -115,8 +127,12 @@ void appendMembers(QByteArray& out, const QJsonObject& json, int depth,
     ObjectText object(out, depth);
     for (auto it = json.begin(); it != json.end(); ++it) {
         QByteArray& text = object.member(it.key());
-        if (!special(it.key(), text))
-            BackupJsonText::appendPretty(text, it.value(), depth + 1, pieceDone);
+        try {
+            if (!special(it.key(), text))
+                BackupJsonText::appendPretty(text, it.value(), depth + 1, pieceDone);
+        } catch (const EncodingError& error) {
+            throw error.under(it.key());
+        }
     }
     object.close();
 }
@@ -126,10 +142,8 @@ void appendMembers(QByteArray& out, const QJsonObject& json, int depth,
 namespace BackupDeckText {
 
 void appendNumber(QByteArray& out, double value) {
-    if (!std::isfinite(value)) {
-        out.append("null");
-        return;
-    }
+    if (!std::isfinite(value))
+        throw EncodingError();
     // The encoder keeps a double that is a whole number it can hold exactly
     // as an integer.
     constexpr double exactLimit = 9007199254740992.0; // 2^53
@@ -154,7 +168,11 @@ void appendDeck(QByteArray& out, const BackupFile::Deck& deck, int depth,
                 return false;
             ObjectText stats(text, depth + 1);
             for (auto it = deck.cardStats.cbegin(); it != deck.cardStats.cend(); ++it) {
-                appendStats(stats.member(it.key()), it.value(), depth + 2);
+                try {
+                    appendStats(stats.member(it.key()), it.value(), depth + 2);
+                } catch (const EncodingError& error) {
+                    throw error.under(it.key());
+                }
                 if (pieceDone)
                     pieceDone();
             }

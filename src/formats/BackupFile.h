@@ -251,7 +251,9 @@ struct BackupFile {
     // The document as the shared encoder writes it, byte for byte, written
     // piece by piece to `device`, so that a large history is never held
     // in memory. With `rows`, the histories come from them, not from the
-    // lists. Throws std::runtime_error when a write fails.
+    // lists. Throws std::runtime_error when a write fails, and EncodingError,
+    // located in the document, for a number that is not finite (what was
+    // written before it stays on the device: the caller discards it).
     void writeTo(QIODevice& device, const HistoryRows* rows = nullptr) const;
     QByteArray encoded() const;
 

@@ -1,6 +1,7 @@
 #include "formats/BackupFile.h"
 
 #include "core/DecodingError.h"
+#include "core/EncodingError.h"
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
 #include "formats/BackupDeckText.h"
@@ -74,13 +75,19 @@ public:
               int depth) {
         const QByteArray inner(4 * (depth + 1), ' ');
         bool first = true;
+        qsizetype index = 0;
         put("[\n");
         elements([&](const std::function<void(QByteArray&)>& appendElement) {
             if (!first)
                 buffer_.append(",\n");
             first = false;
             buffer_.append(inner);
-            appendElement(buffer_);
+            try {
+                appendElement(buffer_);
+            } catch (const EncodingError& error) {
+                throw error.at(index);
+            }
+            ++index;
             flushIfFull();
         });
         if (!first)
@@ -249,7 +256,11 @@ void BackupFile::writeTo(QIODevice& device, const HistoryRows* rows) const {
             out.put(",\n");
         first = false;
         out.put(QByteArray("    \"") + member.key + "\": ");
-        member.write();
+        try {
+            member.write();
+        } catch (const EncodingError& error) {
+            throw error.under(QString::fromLatin1(member.key));
+        }
     }
     out.put("\n}");
     out.flush();

@@ -1,5 +1,6 @@
 #include "formats/BackupJsonText.h"
 
+#include "core/EncodingError.h"
 #include "core/IsoDate.h"
 #include "core/JSONCoding.h"
 
@@ -174,12 +175,21 @@ void appendPretty(QByteArray& out, const QJsonValue& value, int depth,
             appendIndent(out, depth + 1);
             appendString(out, it.key());
             out.append(": ");
-            member(it.value());
+            try {
+                member(it.value());
+            } catch (const EncodingError& error) {
+                throw error.under(it.key());
+            }
         }
     } else {
         for (const QJsonValue& child : value.toArray()) {
             appendIndent(out, depth + 1);
-            member(child);
+            const qsizetype at = index;
+            try {
+                member(child);
+            } catch (const EncodingError& error) {
+                throw error.at(at);
+            }
         }
     }
     appendIndent(out, depth);

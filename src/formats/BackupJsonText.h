@@ -33,7 +33,8 @@ void appendIndent(QByteArray& out, int depth);
 // `value` pretty-printed nested at `depth`, as the shared encoder prints it
 // inside a whole document. Large objects and arrays are printed member by
 // member, never as one text, and `pieceDone` is called after each member
-// so that the caller can pass on what it holds.
+// so that the caller can pass on what it holds. Throws EncodingError, located
+// within `value`, for a number that is not finite.
 void appendPretty(QByteArray& out, const QJsonValue& value, int depth,
                   const std::function<void()>& pieceDone = {});
 

@@ -72,11 +72,8 @@ ParsedDeck parse(const DeckFile& file) {
     }
 
     deck.units.reserve(qsizetype(labels.size()));
-    for (const auto& [index, label] : labels) {
-        deck.units.append({index, label.isEmpty()
-                                      ? deck.unitLabel + QLatin1Char(' ') + QString::number(index)
-                                      : label});
-    }
+    for (const auto& [index, label] : labels)
+        deck.units.append({index, unitLabel(label, deck.unitLabel, index)});
 
     if (file.currentUnit && !labels.count(*file.currentUnit))
         throw DeckParseError::unknownCurrentUnit(*file.currentUnit);
@@ -94,6 +91,14 @@ ParsedDeck parse(const DeckFile& file) {
         }
     }
     return deck;
+}
+
+QString unitLabel(const std::optional<QString>& ownLabel, const QString& deckUnitLabel,
+                  qint64 index) {
+    const QString own = ownLabel.value_or(QString()).trimmed();
+    if (!own.isEmpty())
+        return own;
+    return deckUnitLabel.trimmed() + QLatin1Char(' ') + QString::number(index);
 }
 
 ParsedDeck parseData(const QByteArray& data) {

@@ -1,6 +1,5 @@
 #include "quiz/BufferTier.h"
 
-#include "core/IsoDate.h"
 #include "core/JsonRead.h"
 
 #include <QDate>
@@ -43,8 +42,9 @@ qint64 BufferTier::clamp(qint64 index) {
 }
 
 qint64 BufferTier::minutes(const QList<qint64>& customMinutes) const {
+    // A rung of no time would bring the next lock back at its clear.
     if (index >= 0 && index < customMinutes.size())
-        return customMinutes.at(index);
+        return std::max<qint64>(customMinutes.at(index), shortestMinutes);
     return rung(index).minutes;
 }
 
@@ -65,17 +65,14 @@ QDateTime BufferTier::nextInterrupt(const QDateTime& from,
                                     const QList<qint64>& customMinutes) const {
     if (!from.isValid())
         return {};
-    const qint64 rungMinutes = minutes(customMinutes);
-    if (rungMinutes == 0)
-        return from;
+    const qint64 rungMinutes = minutes(customMinutes); // at least one
     // Saturate instead of multiplying blindly: minutes × 60 (and Qt's own
-    // × 1000 behind addSecs) would overflow and wrap for a huge rung. The
-    // minutes are not checked otherwise, so a negative rung still moves back.
-    const QDateTime bound = rungMinutes > 0 ? latestWritable() : IsoDate::distantPast();
+    // × 1000 behind addSecs) would overflow and wrap for a huge rung.
+    const QDateTime bound = latestWritable();
     const qint64 room = from.secsTo(bound);
-    if (rungMinutes > 0 ? room <= 0 : room >= 0)
+    if (room <= 0)
         return from; // already beyond the bound
-    if (rungMinutes > 0 ? rungMinutes > room / 60 : rungMinutes < room / 60)
+    if (rungMinutes > room / 60)
         return bound;
     return from.addSecs(rungMinutes * 60);
 }

@@ -24,9 +24,14 @@ struct BufferTier {
 
     // The index limited to the ladder.
     static qint64 clamp(qint64 index);
+    // The shortest rung a stored ladder is read with.
+    static constexpr qint64 shortestMinutes = 1;
+
     // The rung's minutes: the custom list's entry at the rung's position when
-    // it has one, else the rung's default (10, 15, 25, 30, 45, 50, 60). Only
-    // for rungs 0 to 6.
+    // it has one, else the rung's default (10, 15, 25, 30, 45, 50, 60). An
+    // entry of 0 or fewer minutes (a ladder the settings checks would refuse,
+    // kept by an old store or a backup) is read as shortestMinutes. Only for
+    // rungs 0 to 6.
     qint64 minutes(const QList<qint64>& customMinutes) const;
     // The rung's colour as "#rrggbb". Only for rungs 0 to 6.
     QString colourHex() const;

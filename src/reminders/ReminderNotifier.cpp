@@ -46,9 +46,9 @@ QDateTime postingTime(const QDateTime& fireTime, const QDateTime& now, const Cal
 
 ReminderNotifier::ReminderNotifier(ModelContext& context, Clock& clock,
                                    NotificationSchedule& schedule, NotificationService& service,
-                                   Calendar calendar)
+                                   std::function<Calendar()> calendar)
     : context_(context), clock_(clock), schedule_(schedule), service_(service),
-      calendar_(std::move(calendar)) {}
+      calendar_(calendar ? std::move(calendar) : std::function<Calendar()>(&Calendar::system)) {}
 
 void ReminderNotifier::reschedule() {
     const std::uint64_t generation = ++generation_;
@@ -77,14 +77,15 @@ QList<NotificationRequest> ReminderNotifier::requests() {
     }
 
     const QDateTime now = clock_.now();
+    const Calendar calendar = calendar_();
     QList<NotificationRequest> result;
     for (const Reminder* reminder : reminders) {
         // The moment locks start asking for it; acknowledgements play no part.
         const QDateTime fireTime = ReminderItem::fromReminder(*reminder).visibleFrom(windowHours);
         if (!fireTime.isValid() || fireTime <= now)
             continue;
-        result.append({family + reminder->id(), postingTime(fireTime, now, calendar_),
-                       title(*reminder), body(reminder->due(), calendar_)});
+        result.append({family + reminder->id(), postingTime(fireTime, now, calendar),
+                       title(*reminder), body(reminder->due(), calendar)});
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class Clock;
 class ModelContext;
@@ -36,10 +37,13 @@ public:
     // The identifiers of reminder notifications begin with this.
     static inline const QString family = QStringLiteral("tessilor.reminder.");
 
-    // `calendar` writes the due time in the bodies and decides what "the same
-    // minute" means for the fire time; the application passes the machine's.
+    // `calendar` gives the calendar as it is now, asked at every rebuild so
+    // that a change of time zone reaches the next one: it writes the due time
+    // in the bodies and decides what "the same minute" means for the fire
+    // time. The application passes the machine's (Calendar::system).
     ReminderNotifier(ModelContext& context, Clock& clock, NotificationSchedule& schedule,
-                     NotificationService& service, Calendar calendar = Calendar::system());
+                     NotificationService& service,
+                     std::function<Calendar()> calendar = &Calendar::system);
     ReminderNotifier(const ReminderNotifier&) = delete;
     ReminderNotifier& operator=(const ReminderNotifier&) = delete;
 
@@ -61,7 +65,7 @@ private:
     Clock& clock_;
     NotificationSchedule& schedule_;
     NotificationService& service_;
-    Calendar calendar_;
+    std::function<Calendar()> calendar_;
     // Raised at the start of every rebuild. A rebuild can start inside another
     // (settings made on first use are saved, and the shell may reschedule on
     // a save); the outer one then leaves the replacing to the newer one.

@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "model/Deck.h"
 #include "model/Event.h"
+#include "model/Unit.h"
 #include "model/ReviewLog.h"
 
 #include <QFile>
@@ -121,6 +122,53 @@ TEST(BackupRoundTrip, RestoringTwiceAddsTheAnswersAgainButNothingElse) {
     EXPECT_EQ(after.occurrences, backup.occurrences);
     EXPECT_EQ(after.overrides, backup.overrides);
     EXPECT_EQ(after.drafts, backup.drafts);
+}
+
+// A deck file need not declare its units: the deck gets every unit its cards
+// name, labelled as the deck parser labels them, so a card in a later unit
+// waits for it instead of being asked at once.
+TEST(BackupRoundTrip, ADeckGetsTheUnitsItsCardsNameLabelledAsTheParserLabelsThem) {
+    const auto entry = [](const QString& id, const QString& unitLabel,
+                          std::optional<QList<DeckFile::Unit>> units, QList<qint64> cardUnits,
+                          qint64 current) {
+        BackupFile::Deck deck;
+        deck.file.id = id;
+        deck.file.name = id;
+        deck.file.unitLabel = unitLabel;
+        deck.file.units = std::move(units);
+        for (const qint64 unit : cardUnits)
+            deck.file.cards.append({id + QString::number(deck.file.cards.size()), unit, QStringLiteral("p"),
+                                    QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt,
+                                    std::nullopt});
+        deck.currentUnit = current;
+        return deck;
+    };
+    BackupFile backup;
+    backup.createdAt = backupTime;
+    backup.decks = {
+        entry(QStringLiteral("undeclared"), QStringLiteral(" Week "), std::nullopt, {5, 1, 3, 5}, 3),
+        entry(QStringLiteral("partly"), QStringLiteral("Chapter"),
+              QList<DeckFile::Unit>{{4, QStringLiteral(" Four ")}, {2, QStringLiteral("  ")}},
+              {7, 2}, 2),
+    };
+    BackupStore restored;
+    BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+
+    using Units = QList<std::tuple<qint64, QString, UnitStatus>>;
+    const auto unitsOf = [&](const QString& id) {
+        Units units;
+        for (const Unit* unit : TessilorStore::deck(id, *restored.context)->sortedUnits())
+            units.append({unit->index(), unit->label(), unit->status()});
+        return units;
+    };
+    EXPECT_EQ(unitsOf(QStringLiteral("undeclared")),
+              (Units{{1, "Week 1", UnitStatus::done},
+                     {3, "Week 3", UnitStatus::inProgress},
+                     {5, "Week 5", UnitStatus::future}}));
+    EXPECT_EQ(unitsOf(QStringLiteral("partly")),
+              (Units{{2, "Chapter 2", UnitStatus::inProgress},
+                     {4, "Four", UnitStatus::future},
+                     {7, "Chapter 7", UnitStatus::future}}));
 }
 
 TEST(BackupRoundTrip, AFailingRestoreChangesNothing) {

@@ -1,10 +1,13 @@
 #include "BackupFixture.h"
 
 #include "backup/BackupWriter.h"
+#include "core/EncodingError.h"
+#include "db/Sqlite.h"
 #include "model/AppState.h"
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/Event.h"
+#include "model/OccurrenceRecord.h"
 #include "model/ScheduledSession.h"
 
 #include <QDir>
@@ -162,6 +165,56 @@ TEST(BackupWriter, AFailedWriteLeavesNoFileAndStampsNothing) {
     EXPECT_THROW(writer.write(at, missing), std::runtime_error);
     EXPECT_FALSE(TessilorStore::appState(*store.context)->lastBackupAt().has_value());
     EXPECT_TRUE(store.events.events().isEmpty());
+}
+
+// A store written before infinities were refused can still hold one; the
+// backup then fails where it meets it and leaves no trace.
+TEST(BackupWriter, ANumberThatIsNotFiniteFailsTheBackupWithItsPlaceAndWritesNothing) {
+    struct Case {
+        const char* sql;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"UPDATE \"Deck\" SET \"mixWeight\" = 9e999", "decks[0].mixWeight"},
+        {"UPDATE \"Card\" SET \"fsrsStability\" = -9e999",
+         "decks[0].cardStats.c1.fsrs.stability"},
+        {"UPDATE \"OccurrenceRecord\" SET \"pausedSeconds\" = 9e999",
+         "occurrences[0].pausedSeconds"},
+        {"UPDATE \"AppSettings\" SET \"typingIdleSeconds\" = 9e999",
+         "settings.typingIdleSeconds"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tessilor.store"));
+        {
+            auto context = TessilorStore::makeContainer(path);
+            TessilorStore::settings(*context);
+            auto* deck = new Deck(QStringLiteral("bio"), QStringLiteral("Bio"), QString(),
+                                  QStringLiteral("Week"), std::nullopt, 1, 1.0, true,
+                                  AnswerMode::typed, at);
+            context->insert(deck);
+            deck->addCard(new Card(QStringLiteral("bio"), QStringLiteral("c1"), 1,
+                                   QStringLiteral("cell"), {QStringLiteral("unit")},
+                                   std::nullopt, std::nullopt, {}));
+            context->insert(new OccurrenceRecord(QStringLiteral("s@1"), QStringLiteral("s"), at,
+                                                 std::nullopt));
+            context->save();
+        }
+        auto context = TessilorStore::makeContainer(path);
+        context->database().exec(QString::fromLatin1(c.sql));
+        EventLog events(*context);
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        try {
+            BackupWriter(*context, events).write(at, folder);
+            ADD_FAILURE() << c.sql << ": the backup was written";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.codingPath(), QLatin1String(c.path)) << c.sql;
+        }
+        EXPECT_TRUE(QDir(folder).isEmpty()) << c.sql;
+        EXPECT_FALSE(TessilorStore::appState(*context)->lastBackupAt().has_value()) << c.sql;
+        EXPECT_TRUE(events.events().isEmpty()) << c.sql;
+    }
 }
 
 TEST(BackupWriter, TheFormerFolderNameMovesOnceAndOnlyWhenTheNewOneIsMissing) {

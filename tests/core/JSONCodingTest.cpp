@@ -1,10 +1,14 @@
 #include "core/JSONCoding.h"
 
 #include "core/DecodingError.h"
+#include "core/EncodingError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,6 +65,29 @@ TEST(JSONCoding, IntegersAndDoublesKeepTheirValue) {
     EXPECT_EQ(back["big"].toInteger(), 9007199254740993);
     EXPECT_EQ(back["d"].toDouble(), 0.1);
     EXPECT_EQ(back["neg"].toInteger(), -3);
+}
+
+// Qt would write such a number as null; the encoder refuses it and says where.
+TEST(JSONCoding, ANumberThatIsNotFiniteFailsTheEncodingAtItsPlace) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QJsonValue value;
+        const char* path;
+    } cases[] = {
+        {QJsonObject{{"a", 1}, {"w", -inf}}, "w"},
+        {QJsonArray{1.5, QJsonObject{{"x", QJsonArray{0, std::nan("")}}}}, "[1].x[1]"},
+        {QJsonObject{{"deck", QJsonObject{{"list", QJsonArray{inf}}}}}, "deck.list[0]"},
+        {QJsonValue(inf), ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            JSONCoding::encoder().encode(c.value);
+            ADD_FAILURE() << c.path << ": encoded";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.codingPath(), QLatin1String(c.path));
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.path))) << error.what();
+        }
+    }
 }
 
 TEST(JSONCoding, DecoderRejectsInvalidJson) {

@@ -244,17 +244,21 @@ TEST_F(RecordEngineFaultsTest, ValuesThatCannotBeStoredAreRefusedClearly) {
     context->rollback();
     EXPECT_EQ(store.open()->count(Note::schema()), 0);
 
-    // NaN is refused at the field and changes nothing.
+    // NaN and the infinities are refused at the field and change nothing; the
+    // largest finite numbers are stored exactly.
     Book* book = storedBook(QStringLiteral("b"));
     book->setBookRating(2.5);
     context->save();
-    EXPECT_THROW(book->setBookRating(std::numeric_limits<double>::quiet_NaN()), StoreError);
-    EXPECT_EQ(book->bookRating(), 2.5);
-    EXPECT_FALSE(context->hasChanges());
-    // Infinities are stored exactly.
-    book->setBookRating(-std::numeric_limits<double>::infinity());
+    for (const double refused : {std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(book->setBookRating(refused), StoreError) << refused;
+        EXPECT_EQ(book->bookRating(), 2.5);
+        EXPECT_FALSE(context->hasChanges());
+    }
+    book->setBookRating(-std::numeric_limits<double>::max());
     context->save();
-    EXPECT_EQ(store.open()->fetchFirst<Book>()->bookRating(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(store.open()->fetchFirst<Book>()->bookRating(), -std::numeric_limits<double>::max());
 }
 
 TEST_F(RecordEngineFaultsTest, KeysThatLookLikeInternalPlaceholdersAreOrdinaryData) {

@@ -1,6 +1,7 @@
 #include "formats/BackupFile.h"
 
 #include "core/DecodingError.h"
+#include "core/EncodingError.h"
 #include "core/JSONCoding.h"
 #include "formats/UnsupportedVersionError.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -168,8 +170,7 @@ TEST(BackupFile, DeckCardsOfEveryFormAreWrittenAsTheSharedEncoderWritesThem) {
     const QDateTime at(QDate(2026, 3, 14), QTime(9, 5, 7, 250), Qt::UTC);
     const double numbers[]{0.0,    -0.0,   1.0,     0.1,      1.0 / 3,     -2.5,
                            1e-7,   4e15,   1e16,    9007199254740992.0,    9007199254740994.0,
-                           1e21,   1.5e300, -123456789.0, std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()};
+                           1e21,   1.5e300, -123456789.0, -1.7e308};
     const QStringList ids{"a", "B", "é", "\U0001F600", "\uFFFD", "q\"b\\s/t\t\x01", "", "z/1"};
     BackupFile file;
     file.createdAt = at;
@@ -216,6 +217,51 @@ TEST(BackupFile, DeckCardsOfEveryFormAreWrittenAsTheSharedEncoderWritesThem) {
         file.decks.append(more);
     }
     EXPECT_EQ(file.encoded(), JSONCoding::encoder().encode(file.toJson()));
+}
+
+// The document printed piece by piece refuses what the encoder refuses, at
+// the same place, whichever printer meets it.
+TEST(BackupFile, ANumberThatIsNotFiniteFailsTheEncodingAtItsPlace) {
+    const double inf = std::numeric_limits<double>::infinity();
+    BackupFile cardFile;
+    cardFile.decks.append(BackupFile::Deck{});
+    BackupFile::Deck deck;
+    deck.file.cards.append(DeckFile::Card{});
+    deck.file.cards[0].id = "c";
+    FSRSState fsrs;
+    fsrs.elapsedDays = -inf;
+    deck.cardStats.insert("c", {0, 0, 0, 0, std::nullopt, std::nullopt, fsrs});
+    cardFile.decks.append(deck);
+    BackupFile weightFile;
+    weightFile.decks.append(BackupFile::Deck{});
+    weightFile.decks[0].mixWeight = inf;
+    BackupFile pauseFile;
+    pauseFile.occurrences = QList<BackupFile::OccurrenceEntry>{{}, {}};
+    (*pauseFile.occurrences)[1].pausedSeconds = std::nan("");
+    BackupFile settingsFile;
+    settingsFile.settings.typingIdleSeconds = inf;
+    const struct {
+        const BackupFile& file;
+        const char* path;
+    } cases[] = {
+        {cardFile, "decks[1].cardStats.c.fsrs.elapsedDays"},
+        {weightFile, "decks[0].mixWeight"},
+        {pauseFile, "occurrences[1].pausedSeconds"},
+        {settingsFile, "settings.typingIdleSeconds"},
+    };
+    for (const auto& c : cases) {
+        for (const bool wholeValue : {false, true}) {
+            try {
+                if (wholeValue)
+                    JSONCoding::encoder().encode(c.file.toJson());
+                else
+                    c.file.encoded();
+                ADD_FAILURE() << c.path << ": encoded";
+            } catch (const EncodingError& error) {
+                EXPECT_EQ(error.codingPath(), QLatin1String(c.path)) << wholeValue;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -91,6 +91,21 @@ TEST_F(LockControllerTest, ARightAnswerClearsTheLockAndSetsTheNextInterruptFromT
     EXPECT_EQ(clock.pendingCount(), 0); // nothing ticks while idle and not started
 }
 
+// A ladder of no time, kept by an old store, still leaves a minute after a
+// clear: the next 15-second check finds nothing due.
+TEST_F(LockControllerTest, ARungOfNoTimeIsReadAsAMinuteSoTheLockDoesNotComeStraightBack) {
+    settings()->setTierMinutes({0, 0, -5, 0, 0, 0, 0});
+    state()->setTierIndex(1);
+    context->save();
+    engageQuestionLock();
+    controller->session()->submitTyped(QStringLiteral("answer")); // climbs to rung 2
+    clock.advance(650ms);
+    ASSERT_TRUE(controller->phase().isIdle());
+    EXPECT_EQ(state()->nextInterruptAt(), clock.now().addSecs(60));
+    controller->checkInterruptDue(clock.now().addSecs(15));
+    EXPECT_TRUE(controller->phase().isIdle());
+}
+
 TEST_F(LockControllerTest, ASkippedQuestionLockMovesTheLadderOnlyInPenaltyMode) {
     const struct {
         qint64 tier;

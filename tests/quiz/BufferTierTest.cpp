@@ -27,6 +27,9 @@ TEST(BufferTierTest, MinutesComeFromTheCustomListWhereItHasThem) {
         EXPECT_EQ(tier.minutes({5, 8}), rung == 0 ? 5 : rung == 1 ? 8 : tier.minutes({}));
         EXPECT_EQ(tier.minutes(nine), rung + 1);
     }
+    // A rung of no time (or less) left in an old store is read as one minute.
+    for (const qint64 stored : {qint64{0}, qint64{-1}, std::numeric_limits<qint64>::min()})
+        EXPECT_EQ(BufferTier{2}.minutes({10, 15, stored}), 1) << stored;
 }
 
 TEST(BufferTierTest, ColoursPerRung) {
@@ -73,7 +76,10 @@ TEST(BufferTierTest, NextInterruptIsTheRungsMinutesLater) {
     EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {}), t.addSecs(600));
     EXPECT_EQ(BufferTier{4}.nextInterrupt(t, {}), t.addSecs(2700));
     EXPECT_EQ(BufferTier{1}.nextInterrupt(t, {5, 8}), t.addSecs(480));
-    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {0}), t);
+    // Never at the clear itself, nor before it.
+    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {0}), t.addSecs(60));
+    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {-1}), t.addSecs(60));
+    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {std::numeric_limits<qint64>::min()}), t.addSecs(60));
 }
 
 TEST(BufferTierTest, AHugeRungSaturatesInsteadOfWrapping) {
@@ -92,10 +98,6 @@ TEST(BufferTierTest, AHugeRungSaturatesInsteadOfWrapping) {
     // A long but representable rung is taken exactly.
     const qint64 yearOfMinutes = 365 * 24 * 60;
     EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {yearOfMinutes}), t.addSecs(yearOfMinutes * 60));
-    // The minutes are not checked: a negative rung moves back, saturating too.
-    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {-1}), t.addSecs(-60));
-    EXPECT_EQ(BufferTier{0}.nextInterrupt(t, {std::numeric_limits<qint64>::min()}),
-              IsoDate::distantPast());
 }
 
 TEST(BufferTierTest, DueAtOrAfterTheNextInterrupt) {

@@ -65,7 +65,8 @@ protected:
     FakeNotificationService service;
     SystemSignals systemSignals;
     NotificationSchedule schedule{clock, service, systemSignals};
-    ReminderNotifier notifier{*context, clock, schedule, service, berlin};
+    Calendar zone = berlin; // the machine's zone, as the notifier asks for it
+    ReminderNotifier notifier{*context, clock, schedule, service, [this] { return zone; }};
 
     AppSettings* settings() { return TessilorStore::settings(*context); }
 
@@ -152,6 +153,21 @@ TEST_F(ReminderNotifierTest, FireTimesAreAbsoluteAcrossDaylightSavingChanges) {
                                              line(family + "autumn", utc(2025, 10, 26, 1, 30),
                                                   "Autumn", body("Sun, Oct 26 · 3:30 AM")),
                                          }));
+}
+
+TEST_F(ReminderNotifierTest, ARebuildAfterTheTimeZoneChangedWritesTheNewZonesTimes) {
+    addReminder("exam", "Exam", utc(2025, 1, 8, 8, 0), 1);
+    context->save();
+    notifier.reschedule();
+    EXPECT_EQ(lines(schedule.pending()),
+              (std::vector<std::string>{line(family + "exam", utc(2025, 1, 8, 7, 0), "Exam",
+                                             body("Wed, Jan 8 · 9:00 AM"))}));
+
+    zone = Calendar(QTimeZone("America/New_York"));
+    notifier.reschedule();
+    EXPECT_EQ(lines(schedule.pending()),
+              (std::vector<std::string>{line(family + "exam", utc(2025, 1, 8, 7, 0), "Exam",
+                                             body("Wed, Jan 8 · 3:00 AM"))}));
 }
 
 TEST_F(ReminderNotifierTest, SwitchedOffOrUnreadableSettingsLeaveNoReminderPending) {
