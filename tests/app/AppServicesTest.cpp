@@ -241,7 +241,8 @@ TEST_F(AppServicesTest, AFifoNeverHoldsUpTheMainThread) {
     QElapsedTimer clock;
     clock.start();
     services->importFile(fifo);
-    EXPECT_LT(clock.elapsed(), 16);
+    // A read that waited for the writer would take 100 ms at least.
+    EXPECT_LT(clock.elapsed(), 80);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !services->importsPending(); }, 5000));
     done = true;
     writer.join();
