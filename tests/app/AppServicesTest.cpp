@@ -64,6 +64,13 @@ protected:
         services->importFile(path);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !services->importsPending(); }, 5000));
     }
+    // A file of the test's own folder with these bytes; its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
     QDateTime at(int day, int hour, int minute = 0) const {
         return calendar.instant(QDate(2025, 3, day), QTime(hour, minute));
     }
@@ -75,6 +82,7 @@ protected:
     FakeSessionPresenter presenter;
     bool debugSunday = false;
     int mainWindowOpened = 0;
+    QTemporaryDir files;
     std::unique_ptr<AppServices> services;
 };
 
@@ -160,18 +168,11 @@ TEST_F(AppServicesTest, AQueuedImportOpensItsScreenWithTheTextWaiting) {
 }
 
 TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
-    QTemporaryDir dir;
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    importAndWait(dir.filePath(QStringLiteral("missing.json")));
+    importAndWait(files.filePath(QStringLiteral("missing.json")));
     EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
-    importAndWait(write(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
+    importAndWait(writeFile(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
     EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read latin.json.")));
-    importAndWait(write(QStringLiteral("list.json"), QByteArray("[1, 2]")));
+    importAndWait(writeFile(QStringLiteral("list.json"), QByteArray("[1, 2]")));
     EXPECT_EQ(services->lastError(),
               std::optional(QStringLiteral(
                   "list.json is not a Tessilor deck, schedule, reminders or settings file.")));
@@ -179,21 +180,15 @@ TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
 }
 
 TEST_F(AppServicesTest, OnlyRegularFilesUnderTheSizeLimitAreReadAndLinksAreFollowed) {
-    QTemporaryDir dir;
-    const QString deck = dir.filePath(QStringLiteral("deck.json"));
-    {
-        QFile file(deck);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"cards": []})");
-    }
-    const QString linkToDeck = dir.filePath(QStringLiteral("linked.json"));
+    const QString deck = writeFile(QStringLiteral("deck.json"), R"({"cards": []})");
+    const QString linkToDeck = files.filePath(QStringLiteral("linked.json"));
     ASSERT_TRUE(QFile::link(deck, linkToDeck));
-    const QString zeros = dir.filePath(QStringLiteral("zeros.json"));
+    const QString zeros = files.filePath(QStringLiteral("zeros.json"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
-    const QString folder = dir.filePath(QStringLiteral("folder.json"));
+    const QString folder = files.filePath(QStringLiteral("folder.json"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // Sparse: no disk is used for the size.
-    const QString large = dir.filePath(QStringLiteral("large.json"));
+    const QString large = files.filePath(QStringLiteral("large.json"));
     {
         QFile file(large);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -251,17 +246,10 @@ TEST_F(AppServicesTest, AFifoNeverHoldsUpTheMainThread) {
 }
 
 TEST_F(AppServicesTest, HandedFilesAreTakenInTheOrderTheyCame) {
-    QTemporaryDir dir;
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QString reminders = write(QStringLiteral("reminders.json"), R"({"reminders": []})");
-    const QString schedule = write(QStringLiteral("schedule.json"), R"({"sessions": []})");
+    const QString reminders = writeFile(QStringLiteral("reminders.json"), R"({"reminders": []})");
+    const QString schedule = writeFile(QStringLiteral("schedule.json"), R"({"sessions": []})");
     services->importFile(reminders);
-    services->importFile(dir.filePath(QStringLiteral("missing.json")));
+    services->importFile(files.filePath(QStringLiteral("missing.json")));
     services->importFile(schedule);
     EXPECT_TRUE(services->importsPending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !services->importsPending(); }, 5000));

@@ -301,3 +301,12 @@ void DesktopTest::SetUp() {
     desktop = std::make_unique<DesktopClient>();
     ASSERT_TRUE(desktop->hasWindowManager()) << "no window manager runs on $DISPLAY";
 }
+
+std::optional<uint32_t> DesktopClient::cardinal(xcb_window_t window, const char* property) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}

@@ -104,6 +104,8 @@ public:
     bool isViewable(xcb_window_t window);
     bool isFrontmost(xcb_window_t window);
     QRect rootGeometry(xcb_window_t window);
+    // A window's 32-bit CARDINAL property (e.g. "_NET_WM_PID"), or none.
+    std::optional<uint32_t> cardinal(xcb_window_t window, const char* property);
 
     bool hasWindowManager();
     xcb_atom_t atom(const char* name);

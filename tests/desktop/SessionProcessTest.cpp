@@ -135,7 +135,7 @@ protected:
         }
         QList<xcb_window_t> found;
         for (const xcb_window_t window : std::as_const(candidates)) {
-            if (cardinal(window, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId())) &&
+            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId())) &&
                 name(window) == title && desktop->isViewable(window))
                 found.append(window);
         }
@@ -207,15 +207,6 @@ protected:
     QProcess tessilor;
 
 private:
-    std::optional<uint32_t> cardinal(xcb_window_t window, const char* property) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, desktop->atom(property), XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
-        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-            return std::nullopt;
-        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    }
     QByteArray name(xcb_window_t window) {
         xcb_connection_t* c = desktop->xcb();
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(

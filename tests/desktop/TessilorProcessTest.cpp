@@ -105,7 +105,7 @@ protected:
         }
         QList<xcb_window_t> shown;
         for (const xcb_window_t window : std::as_const(candidates)) {
-            if (cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
+            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
                 desktop->isViewable(window))
                 shown.append(window);
         }
@@ -174,15 +174,6 @@ protected:
     QTemporaryDir home;
 
 private:
-    std::optional<uint32_t> cardinal(xcb_window_t window, const char* name) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, desktop->atom(name), XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
-        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-            return std::nullopt;
-        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    }
     bool isAbove(xcb_window_t window) {
         xcb_connection_t* c = desktop->xcb();
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
