@@ -2,7 +2,7 @@
 // files, or that is no regular file, as a second start or a drop hands it.
 // Target: a handed 64 MiB file is refused in under 50 ms.
 // Run: build/bench/tessilor_bench --benchmark_filter=HandedFile
-#include "app/HandedFile.h"
+#include "services/HandedFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -18,8 +18,9 @@ declare -A rank=(
   [quiz]=8
   [lock]=9
   [session]=10 [sabbath]=10 [report]=10 [backup]=10 [import]=10
-  [ui]=11
-  [app]=12
+  [services]=11
+  [ui]=12
+  [app]=13
 )
 
 check() {

@@ -7,7 +7,7 @@
 // The first lock is a cold start (QML compiled, fonts loaded); the figure
 // that matters is the median of the later ones. bench/lock/lock-figures.sh
 // runs it on the private desktop of tools/desktop-tests.sh.
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/LockScreen.h"
 #include "db/TempStore.h"
 #include "lock/LockController.h"

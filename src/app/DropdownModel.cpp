@@ -1,7 +1,7 @@
 #include "app/DropdownModel.h"
 
-#include "app/AppServices.h"
-#include "app/TrayText.h"
+#include "services/AppServices.h"
+#include "services/TrayText.h"
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
 #include "quiz/BufferTier.h"

@@ -1,7 +1,7 @@
 #include "app/FirstLaunchModel.h"
 
-#include "app/AppServices.h"
-#include "app/LaunchAtLogin.h"
+#include "services/AppServices.h"
+#include "services/LaunchAtLogin.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "platform/AccessibilityPermission.h"

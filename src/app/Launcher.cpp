@@ -1,8 +1,8 @@
 #include "app/Launcher.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/FirstLaunchWindow.h"
-#include "app/Heartbeat.h"
+#include "services/Heartbeat.h"
 #include "app/LockScreen.h"
 #include "app/MainWindowController.h"
 #include "app/StatusItemController.h"

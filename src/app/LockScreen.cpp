@@ -1,6 +1,6 @@
 #include "app/LockScreen.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "lock/LockController.h"
 #include "platform/Clock.h"
 

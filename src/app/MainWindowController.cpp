@@ -1,6 +1,6 @@
 #include "app/MainWindowController.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
 #include "app/WindowFrame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainSection.h"
+#include "services/MainSection.h"
 #include "app/TessilorWindow.h"
 #include "app/WindowStyle.h"
 

@@ -1,6 +1,7 @@
 #include "app/MainWindowModel.h"
 
-#include "app/AppServices.h"
+#include "app/SectionScreens.h"
+#include "services/AppServices.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "quiz/BufferTier.h"
@@ -35,6 +36,14 @@ MainSection MainWindowModel::initialSection(const QSettings& settings) {
 
 void MainWindowModel::saveSection(QSettings& settings, MainSection section) {
     settings.setValue(sectionKey, MainSections::rawValue(MainSections::home(section)));
+}
+
+QUrl MainWindowModel::screenUrl() const {
+    return SectionScreens::url(section_);
+}
+
+QObject* MainWindowModel::servicesObject() const {
+    return &services_;
 }
 
 void MainWindowModel::appear() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainSection.h"
+#include "services/MainSection.h"
 
 #include <QObject>
 #include <QString>
@@ -19,6 +19,8 @@ class MainWindowModel final : public QObject {
     Q_PROPERTY(int section READ sectionValue NOTIFY sectionChanged)
     Q_PROPERTY(int home READ homeValue NOTIFY sectionChanged)
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY sectionChanged)
+    Q_PROPERTY(QUrl screenUrl READ screenUrl NOTIFY sectionChanged)
+    Q_PROPERTY(QObject* services READ servicesObject CONSTANT)
     Q_PROPERTY(QVariantList sidebar READ sidebarRows CONSTANT)
     Q_PROPERTY(QString tierColor READ tierColor NOTIFY bufferChanged)
     Q_PROPERTY(int tierMinutes READ tierMinutes NOTIFY bufferChanged)
@@ -61,6 +63,8 @@ private:
     int sectionValue() const { return int(section_); }
     int homeValue() const { return int(MainSections::home(section_)); }
     QString pageTitle() const { return MainSections::pageTitle(section_); }
+    QUrl screenUrl() const;
+    QObject* servicesObject() const;
     QVariantList sidebarRows() const;
     QString tierColor() const { return tierColor_; }
     int tierMinutes() const { return tierMinutes_; }

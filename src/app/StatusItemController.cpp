@@ -1,11 +1,11 @@
 #include "app/StatusItemController.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/DropdownModel.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
 #include "app/TessilorWindow.h"
-#include "app/TrayText.h"
+#include "services/TrayText.h"
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"

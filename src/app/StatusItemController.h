@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MenuBarGlyph.h"
-#include "app/MenuBarIcon.h"
+#include "services/MenuBarIcon.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "app/StoreFailureWindow.h"
 
-#include "app/ImportExport.h"
+#include "services/ImportExport.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
 

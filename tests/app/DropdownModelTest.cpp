@@ -1,7 +1,7 @@
 #include "app/DropdownModel.h"
 
 #include "app/TrayFixture.h"
-#include "app/TrayText.h"
+#include "services/TrayText.h"
 
 #include <QSignalSpy>
 

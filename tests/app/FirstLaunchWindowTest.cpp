@@ -1,6 +1,6 @@
 #include "app/FirstLaunchWindow.h"
 
-#include "ServicesFixture.h"
+#include "services/ServicesFixture.h"
 #include "app/FirstLaunchModel.h"
 #include "model/AppSettings.h"
 #include "store/StoreContainer.h"

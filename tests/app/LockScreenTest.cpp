@@ -1,4 +1,4 @@
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/LockScreen.h"
 
 #include "db/TempStore.h"

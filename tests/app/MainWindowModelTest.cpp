@@ -1,6 +1,6 @@
 #include "app/MainWindowModel.h"
 
-#include "ServicesFixture.h"
+#include "services/ServicesFixture.h"
 #include "app/MainWindowController.h"
 #include "app/WindowFrame.h"
 #include "model/AppSettings.h"

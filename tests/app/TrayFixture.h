@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 
 #include "db/TempStore.h"
 #include "lock/LockController.h"

@@ -1,6 +1,6 @@
 #include "DesktopFixture.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/LockScreen.h"
 #include "db/TempStore.h"
 #include "lock/LockController.h"

@@ -11,6 +11,8 @@ Item {
 
     property QtObject shell
     readonly property int home: shell ? shell.home : -1
+    // Screens live only while the window is shown.
+    readonly property bool onScreen: Window.window ? Window.window.visible : true
 
     implicitWidth: 1240
     implicitHeight: 760
@@ -97,7 +99,26 @@ Item {
                 SectionPage {
                     objectName: "sectionPage"
                     anchors.fill: parent
+                    visible: screenLoader.status !== Loader.Ready
                     title: view.shell ? view.shell.pageTitle : ""
+                }
+
+                // The section's screen, made when shown and released when the
+                // section changes or the window is put away. Each screen takes
+                // the service container and this model.
+                Loader {
+                    id: screenLoader
+                    objectName: "screenLoader"
+                    anchors.fill: parent
+                    readonly property url wanted: view.shell && view.onScreen ? view.shell.screenUrl : ""
+                    onWantedChanged: load()
+                    Component.onCompleted: load()
+                    function load() {
+                        if (wanted.toString() === "")
+                            source = ""
+                        else
+                            setSource(wanted, { services: view.shell.services, shell: view.shell })
+                    }
                 }
 
                 Column {

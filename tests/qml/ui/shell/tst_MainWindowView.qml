@@ -17,6 +17,8 @@ TestCase {
             property int section: 1
             property int home: 1
             property string pageTitle: "Calendar"
+            property url screenUrl: ""
+            property QtObject services: QtObject { objectName: "services" }
             property var sidebar: [
                 { section: 0, title: "Decks", icon: "rectangle.stack" },
                 { section: 1, title: "Calendar", icon: "calendar" },
@@ -49,6 +51,20 @@ TestCase {
         shell = createTemporaryObject(shellComponent, testCase)
         view = createTemporaryObject(viewComponent, testCase, { shell: shell, width: 1240, height: 760 })
         waitForRendering(view)
+    }
+
+    function test_aBuiltScreenReplacesTheTitleAndTakesTheServices() {
+        const page = findChild(view, "sectionPage")
+        verify(page.visible)
+        shell.screenUrl = Qt.resolvedUrl("ScreenStub.qml")
+        const loader = findChild(view, "screenLoader")
+        tryCompare(loader, "status", Loader.Ready)
+        verify(!page.visible)
+        compare(loader.item.shell, shell)
+        compare(loader.item.services.objectName, "services")
+        shell.screenUrl = ""
+        compare(loader.item, null)
+        verify(page.visible)
     }
 
     function test_theHomeRowIsSelectedAndARowClickAsksForItsSection() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HandedFile.h"
+#include "services/HandedFile.h"
 
 #include <QFutureWatcher>
 #include <QObject>

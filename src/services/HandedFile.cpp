@@ -1,4 +1,4 @@
-#include "app/HandedFile.h"
+#include "services/HandedFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Heartbeat.h"
+#include "services/Heartbeat.h"
 
 #include "db/ModelContext.h"
 #include "model/AppState.h"

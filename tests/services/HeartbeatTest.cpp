@@ -1,4 +1,4 @@
-#include "app/Heartbeat.h"
+#include "services/Heartbeat.h"
 
 #include "import/ImportStore.h"
 #include "model/AppState.h"

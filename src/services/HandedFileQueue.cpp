@@ -1,4 +1,4 @@
-#include "app/HandedFileQueue.h"
+#include "services/HandedFileQueue.h"
 
 #include <QPromise>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "app/MainSection.h"
+#include "services/MainSection.h"
 
 namespace MainSections {
 

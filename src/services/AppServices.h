@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainSection.h"
-#include "app/MenuBarIcon.h"
-#include "app/TrayText.h"
+#include "services/MainSection.h"
+#include "services/MenuBarIcon.h"
+#include "services/TrayText.h"
 #include "core/Calendar.h"
 #include "formats/ImportKind.h"
 

@@ -1,4 +1,4 @@
-#include "app/TrayText.h"
+#include "services/TrayText.h"
 
 namespace TrayText {
 

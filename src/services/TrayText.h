@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MenuBarIcon.h"
+#include "services/MenuBarIcon.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 
-#include "app/HandedFileQueue.h"
-#include "app/Heartbeat.h"
+#include "services/HandedFileQueue.h"
+#include "services/Heartbeat.h"
 
 #include "db/ModelContext.h"
 #include "lock/LockController.h"

@@ -1,4 +1,4 @@
-#include "app/ImportExport.h"
+#include "services/ImportExport.h"
 
 #include "import/SettingsExport.h"
 

@@ -1,4 +1,4 @@
-#include "app/MenuBarIcon.h"
+#include "services/MenuBarIcon.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The commands several places share: queued imports, the tray's hold, the
 // skip's confirmation and the tray item's inputs.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 
-#include "app/HandedFileQueue.h"
+#include "services/HandedFileQueue.h"
 
 #include "lock/EngageConditions.h"
 #include "lock/LockController.h"
