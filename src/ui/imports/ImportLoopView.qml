@@ -86,7 +86,7 @@ RowLayout {
 
                     TextEdit {
                         objectName: "promptText"
-                        width: parent.width
+                        width: parent.width - 12 // clear of the scroll bar
                         text: loop.model ? loop.model.prompt : ""
                         textFormat: TextEdit.PlainText
                         readOnly: true
