@@ -23,11 +23,12 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
         AppIcon {
+            id: icon
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
             iconName: chip.iconName
-            visible: chip.iconName.length > 0
+            visible: icon.available
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -12,16 +12,16 @@ void AppIcon::setIconName(const QString& name) {
     if (iconName_ == name)
         return;
     iconName_ = name;
+    if (name.isEmpty())
+        icon_ = QIcon();
+    else
+        icon_ = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
     emit iconNameChanged();
     update();
 }
 
 void AppIcon::paint(QPainter* painter) {
-    if (iconName_.isEmpty())
+    if (icon_.isNull())
         return;
-    const QIcon icon = QDir::isAbsolutePath(iconName_) ? QIcon(iconName_) : QIcon::fromTheme(iconName_);
-    if (icon.isNull())
-        return;
-    const QRect area(0, 0, int(width()), int(height()));
-    icon.paint(painter, area);
+    icon_.paint(painter, QRect(0, 0, int(width()), int(height())));
 }

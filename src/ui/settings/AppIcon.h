@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -10,11 +11,14 @@ class AppIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString iconName READ iconName WRITE setIconName NOTIFY iconNameChanged)
+    // Whether the name gives an icon to draw.
+    Q_PROPERTY(bool available READ available NOTIFY iconNameChanged)
 
 public:
     explicit AppIcon(QQuickItem* parent = nullptr);
 
     QString iconName() const { return iconName_; }
+    bool available() const { return !icon_.isNull(); }
     void setIconName(const QString& name);
     void paint(QPainter* painter) override;
 
@@ -23,4 +27,5 @@ signals:
 
 private:
     QString iconName_;
+    QIcon icon_;
 };

@@ -10,7 +10,7 @@ NeuTextField {
     property string stored
     signal commit(string time)
 
-    implicitWidth: 56
+    implicitWidth: 60
     implicitHeight: 28
     leftPadding: 2
     rightPadding: 2

@@ -21,7 +21,7 @@ SettingsCard {
             onClicked: section.model.backUpNow()
         }
     }
-    SettingRow {
+    StackedSettingRow {
         width: parent.width
         title: "Import"
         detail: "Every import goes through its helper: check the file, then review"
@@ -41,14 +41,13 @@ SettingsCard {
             onPick: (hour) => section.model.setCalendarStartHour(hour)
         }
     }
-    SettingRow {
+    StackedSettingRow {
         width: parent.width
         title: "Active period"
         detail: "The dates the schedule import prompt and review work within"
         Row {
             spacing: 8
             DateField {
-                width: 132
                 height: 34
                 date: section.model.activeStart
                 onEdited: (value) => section.model.setActiveStart(value)
@@ -61,7 +60,6 @@ SettingsCard {
                 color: NeuPalette.muted
             }
             DateField {
-                width: 132
                 height: 34
                 date: section.model.activeEnd
                 onEdited: (value) => section.model.setActiveEnd(value)

@@ -42,7 +42,7 @@ Rectangle {
                 required property int index
                 readonly property var block: editor.working[index] || ({ weekdays: [], start: "", end: "" })
                 objectName: "offTimeRow" + index
-                spacing: 8
+                spacing: 5
 
                 Repeater {
                     model: editor.dayOrder

@@ -50,7 +50,7 @@ Item {
                     id: columns
                     x: 10
                     y: 10
-                    width: parent.width - 20
+                    width: parent.width - 34
                     spacing: 20
                     readonly property real columnWidth: (width - spacing) / 2
 

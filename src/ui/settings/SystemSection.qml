@@ -9,7 +9,7 @@ SettingsCard {
 
     property SettingsModel model
 
-    SettingRow {
+    StackedSettingRow {
         width: parent.width
         title: "Accessibility permission"
         detail: section.model.accessibilityDetail
