@@ -69,7 +69,7 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
                              [](ModelContext& store, EventLog& log) {
                                  return std::make_unique<BackupWriter>(store, log);
                              },
-                             debugSunday});
+                             debugSunday, &platform_.applications()});
     AppServices* raw = services.get();
     lockScreen_->connectTo(*raw);
     presenter_->onTapFailed = [raw] { raw->showPermissions(); };
@@ -112,6 +112,15 @@ void Launcher::finishLaunching() {
     }
     if (trayShown)
         statusItem_->show();
+    services.setShowTrayItem([this](bool shown) {
+        if (shown) {
+            statusItem_->show();
+        } else {
+            // Without the tray item the window is how Tessilor is reached.
+            statusItem_->hide();
+            showMainWindow();
+        }
+    });
     // Without a tray item (switched off, or a desktop without a tray) the
     // window is how Tessilor is reached.
     if (!trayShown || !QSystemTrayIcon::isSystemTrayAvailable())

@@ -18,7 +18,7 @@ QString file(MainSection section) {
     case MainSection::stats:
         return {};
     case MainSection::settings:
-        return {};
+        return QStringLiteral("ui/settings/SettingsScreen.qml");
     case MainSection::deckBuilder:
         return {};
     case MainSection::importSchedule:

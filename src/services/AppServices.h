@@ -16,6 +16,7 @@
 
 class AccessibilityPermission;
 class AppIdentity;
+class ApplicationCatalogue;
 class BackupWriting;
 class BrowserURLWatcher;
 class Clock;
@@ -77,6 +78,8 @@ public:
         std::function<std::unique_ptr<BackupWriting>(ModelContext&, EventLog&)> makeBackupWriter;
         // The "treat today as Sunday" switch of the rest-day engine.
         std::function<bool()> debugSunday = [] { return false; };
+        // The installed applications, for the choosers; none lists nothing.
+        ApplicationCatalogue* applications = nullptr;
     };
 
     // A JSON text waiting for its import screen; no text opens it empty.
@@ -172,6 +175,9 @@ public:
     }
     // Closes the tray's dropdown, when it is open.
     void setCloseDropdown(std::function<void()> close) { closeDropdown_ = std::move(close); }
+    // Shows or hides the tray item (the settings' menu-bar icon switch).
+    void setShowTrayItem(std::function<void(bool)> show) { showTrayItem_ = std::move(show); }
+    void showTrayItem(bool shown) { showTrayItem_(shown); }
     Q_INVOKABLE void showPermissions() { showPermissions_(); }
     Q_INVOKABLE void openMainWindow() { openMainWindow_(); }
     Q_INVOKABLE void showPauseDialog() { showPauseDialog_(); }
@@ -231,4 +237,5 @@ private:
     std::function<void()> showPauseDialog_ = [] {};
     std::function<void(const ReasonPromptRequest&)> presentReasonPrompt_ = [](const ReasonPromptRequest&) {};
     std::function<void()> closeDropdown_ = [] {};
+    std::function<void(bool)> showTrayItem_ = [](bool) {};
 };

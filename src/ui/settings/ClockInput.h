@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Reading an hour and a minute typed into an off-time block's clock field.
+namespace ClockInput {
+
+// The text split at colons (empty pieces dropped); pieces that are not a
+// whole number (an optional sign and ASCII digits) dropped. Exactly two
+// numbers, an hour 0–23 and a minute 0–59, give "HH:mm"; anything else none.
+// "7:5" gives "07:05", ":12:30" and "12:xx:30" give "12:30", "9 :30" none.
+std::optional<QString> read(const QString& text);
+
+} // namespace ClockInput

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The settings screen's readings of typed text, for its fields.
+class SettingsInput : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // "HH:mm" for a typed time of day, or "" when it cannot be read.
+    Q_INVOKABLE QString readClock(const QString& text) const;
+};

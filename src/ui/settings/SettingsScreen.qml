@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The settings section: every setting, each change stored as it is made.
+Item {
+    id: screen
+    objectName: "settingsScreen"
+
+    property QtObject services
+    property QtObject shell
+    readonly property SettingsModel model: settingsModel
+
+    SettingsModel {
+        id: settingsModel
+        services: screen.services
+    }
+    Component.onCompleted: settingsModel.load()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 22
+        anchors.bottomMargin: 22
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        spacing: 18
+
+        RowLayout {
+            Layout.fillWidth: true
+            PageTitle { text: "Settings" }
+            Item { Layout.fillWidth: true }
+            Text {
+                text: "Changes save as you go"
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Hex.color("#9CA3AF")
+            }
+        }
+
+        MaybeScroll {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Item {
+                width: parent.width
+                implicitHeight: columns.implicitHeight + lines.implicitHeight + 24
+
+                Row {
+                    id: columns
+                    x: 10
+                    y: 10
+                    width: parent.width - 34
+                    spacing: 20
+                    readonly property real columnWidth: (width - spacing) / 2
+
+                    Column {
+                        width: columns.columnWidth
+                        spacing: 16
+                        LadderSection { width: parent.width; model: settingsModel }
+                        InterruptSection { width: parent.width; model: settingsModel }
+                        AppsSection { width: parent.width; model: settingsModel }
+                    }
+                    Column {
+                        width: columns.columnWidth
+                        spacing: 16
+                        DecksSection { width: parent.width; model: settingsModel }
+                        SabbathSection { width: parent.width; model: settingsModel }
+                        DataSection { width: parent.width; model: settingsModel }
+                        SystemSection { width: parent.width; model: settingsModel }
+                        DebugSection {
+                            width: parent.width
+                            model: settingsModel
+                            visible: settingsModel.debugVisible
+                        }
+                    }
+                }
+
+                Column {
+                    id: lines
+                    anchors.top: columns.bottom
+                    anchors.topMargin: 8
+                    x: 10
+                    width: columns.width
+                    spacing: 4
+                    Text {
+                        objectName: "settingsMessage"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: settingsModel.message
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: NeuPalette.muted
+                    }
+                    Text {
+                        objectName: "settingsError"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: settingsModel.lastError
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: NeuPalette.danger
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,167 @@
+// The settings screen of the application itself, driven by the keyboard on
+// the test desktop: a rung's minutes and an always-allowed application chosen
+// from the installed ones reach the store.
+#include "DesktopFixture.h"
+
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "platform/x11/X11WindowList.h"
+#include "store/StoreContainer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11probes::Reply;
+
+constexpr xcb_keysym_t tabKey = 0xff09;
+constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t controlKey = 0xffe3;
+
+class SettingsProcess : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        prepareStore();
+        writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+                  "[General]\ntessilor.lastSection=settings\n");
+        writeFile(home.filePath(QStringLiteral("data/applications/org.example.Notebook.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Quillnote Notebook\nExec=true\n");
+    }
+    void TearDown() override {
+        if (tessilor.state() != QProcess::NotRunning) {
+            tessilor.kill();
+            tessilor.waitForFinished(5000);
+        }
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+
+    // Set up, no question due, no tray (so the main window opens at launch)
+    // and no applications listed yet.
+    void prepareStore() {
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        settings->setMenuBarIcon(false);
+        settings->setCallPassThroughApps({});
+        settings->setAlwaysAllowedApps({});
+        AppState* state = TessilorStore::appState(*context);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        state->setLastBackupAt(now);
+        state->setNextInterruptAt(now.addDays(1));
+        context->save();
+    }
+    void launch() {
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
+        tessilor.setProcessEnvironment(env);
+        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
+        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(tessilor.waitForStarted(5000));
+    }
+    // Whether a window of Tessilor is shown and has the input focus.
+    bool mainWindowFocused() {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return focus && desktop->cardinal(focus->focus, "_NET_WM_PID") ==
+                            std::optional<uint32_t>(uint32_t(tessilor.processId()));
+    }
+    void press(xcb_keysym_t key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            desktop->key(XCB_KEY_PRESS, key);
+            desktop->key(XCB_KEY_RELEASE, key);
+            QThread::msleep(60);
+        }
+    }
+    void selectAll() {
+        desktop->key(XCB_KEY_PRESS, controlKey);
+        press('a');
+        desktop->key(XCB_KEY_RELEASE, controlKey);
+    }
+    // With TESSILOR_SCREENSHOTS=<folder>, a picture of the desktop.
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QThread::msleep(300);
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           folder + QStringLiteral("/settings-") + name + QStringLiteral(".png")});
+    }
+    // The stored settings, read by a context of the test's own.
+    template <typename T> bool storedEventually(const std::function<T(AppSettings&)>& read, const T& wanted) {
+        return waitUntil(
+            [&] {
+                const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+                return read(*TessilorStore::settings(*context)) == wanted;
+            },
+            5s);
+    }
+
+    QTemporaryDir home;
+    QProcess tessilor;
+};
+
+TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowFocused(); }, 10s)) << "the main window never took the focus";
+    QThread::msleep(500); // the screen is built
+    screenshot(QStringLiteral("opened"));
+
+    // Past the five sidebar rows to the first rung's minutes.
+    press(tabKey, 6);
+    selectAll();
+    desktop->type("12");
+    press(tabKey); // leaving the field stores it
+    screenshot(QStringLiteral("rung"));
+    EXPECT_TRUE(storedEventually<qint64>([](AppSettings& s) { return s.tierMinutes().value(0); }, 12))
+        << "the first rung was not stored";
+
+    // Past the other six rungs, penalty mode, the typing well, the video
+    // switch's three segments, the calls switch, off-time and the calls' "+ add".
+    press(tabKey, 6 + 1 + 1 + 3 + 1 + 1 + 1);
+    press(returnKey); // "+ add" of the always-allowed list
+    QThread::msleep(300);
+    desktop->type("quillnote");
+    screenshot(QStringLiteral("chooser"));
+    press(returnKey);
+    screenshot(QStringLiteral("added"));
+    EXPECT_TRUE(storedEventually<QStringList>([](AppSettings& s) { return s.alwaysAllowedApps(); },
+                                              QStringList{QStringLiteral("org.example.Notebook")}))
+        << "the chosen application was not stored";
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "ui/settings/SettingsModel.h"
+
+#include "services/ServicesFixture.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
+#include "model/AppSettings.h"
+#include "model/Deck.h"
+#include "store/StoreContainer.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings screen's model over a real store; the debug keys in a file of
+// the test's own.
+class SettingsModelTest : public ::testing::Test, protected ServicesFixture {
+protected:
+    SettingsModelTest() {
+        model = std::make_unique<SettingsModel>(*services, &defaults);
+        model->load();
+    }
+    ModelContext& context() { return services->context(); }
+    // The settings as another context reads them from the file.
+    std::unique_ptr<ModelContext> reopened;
+    AppSettings* stored() {
+        reopened = store.open();
+        return TessilorStore::settings(*reopened);
+    }
+    void storeLadder(const QList<qint64>& minutes) {
+        TessilorStore::settings(context())->setTierMinutes(minutes);
+        context().save();
+        model->load();
+    }
+    void addDeck(const QString& id, double weight, bool enabled) {
+        context().insert(new Deck(id, id.toUpper(), QStringLiteral("course"), QStringLiteral("Week"),
+                                  std::nullopt, 1, weight, enabled, AnswerMode::typed,
+                                  platform.clock.now()));
+        context().save();
+    }
+    static QList<qint64> integers(const QVariantList& list) {
+        QList<qint64> out;
+        for (const QVariant& v : list)
+            out.append(v.toLongLong());
+        return out;
+    }
+
+    QTemporaryDir folder;
+    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    std::unique_ptr<SettingsModel> model;
+};
+
+TEST_F(SettingsModelTest, ASwitchIsStoredAtOnceAndRefreshesTheScreenOnce) {
+    QSignalSpy reloads(model.get(), &SettingsModel::reloaded);
+    model->setPenaltyMode(true);
+    EXPECT_TRUE(stored()->penaltyMode());
+    EXPECT_TRUE(model->penaltyMode());
+    EXPECT_EQ(model->reloadToken(), 1);
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_FALSE(context().hasChanges());
+}
+
+TEST_F(SettingsModelTest, AFailedSaveShowsItsErrorAndKeepsNothingPending) {
+    context().failNextSave(StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full")));
+    model->setRungMinutes(0, 45);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_TRUE(model->lastError().startsWith(QStringLiteral("Could not save the setting: ")))
+        << model->lastError().toStdString();
+    EXPECT_EQ(model->rungMinutes().constFirst().toLongLong(), 10); // what is stored
+    EXPECT_EQ(model->reloadToken(), 1);
+
+    // The next change saves only itself.
+    model->setSabbathMode(true);
+    EXPECT_TRUE(stored()->sabbathMode());
+    EXPECT_EQ(stored()->tierMinutes().constFirst(), 10);
+}
+
+TEST_F(SettingsModelTest, RungMinutesOnAShortLadderStoreWhatTheFieldShows) {
+    storeLadder({12, 14});
+    EXPECT_EQ(integers(model->rungMinutes()), (QList<qint64>{12, 14, 25, 30, 45, 50, 60}));
+    model->editRungMinutes(4, QStringLiteral("40"));
+    EXPECT_EQ(stored()->tierMinutes(), (QList<qint64>{12, 14, 25, 30, 40}));
+    EXPECT_EQ(integers(model->rungMinutes()), (QList<qint64>{12, 14, 25, 30, 40, 50, 60}));
+
+    model->editRungMinutes(0, QStringLiteral("45"));
+    EXPECT_EQ(stored()->tierMinutes().constFirst(), 45);
+    EXPECT_EQ(model->penaltyDetail(), QStringLiteral("Skip a lock: down one. End a session early: "
+                                                     "down one. Let a session expire: back to 45 min."));
+}
+
+TEST_F(SettingsModelTest, TypedMinutesWithASignOrAPointAreRefusedWithAMessage) {
+    model->editRungMinutes(1, QStringLiteral("2.5"));
+    EXPECT_FALSE(model->ladderMessage().isEmpty());
+    EXPECT_EQ(stored()->tierMinutes().at(1), 15);
+    EXPECT_EQ(model->reloadToken(), 0);
+
+    model->editRungMinutes(1, QStringLiteral("25 min"));
+    EXPECT_TRUE(model->ladderMessage().isEmpty());
+    EXPECT_EQ(stored()->tierMinutes().at(1), 25);
+}
+
+TEST_F(SettingsModelTest, CallAppsGoToBothListsAndLeaveBoth) {
+    TessilorStore::settings(context())->setCallPassThroughApps({QStringLiteral("zoom")});
+    TessilorStore::settings(context())->setCallApps({QStringLiteral("zoom"), QStringLiteral("teams")});
+    context().save();
+
+    model->addCallApp(QStringLiteral("teams")); // a call app already
+    model->addCallApp(QStringLiteral("zoom"));  // listed already
+    EXPECT_EQ(stored()->callPassThroughApps(), (QStringList{QStringLiteral("zoom"), QStringLiteral("teams")}));
+    EXPECT_EQ(stored()->callApps(), (QStringList{QStringLiteral("zoom"), QStringLiteral("teams")}));
+
+    model->removeCallApp(QStringLiteral("zoom"));
+    EXPECT_EQ(stored()->callPassThroughApps(), QStringList{QStringLiteral("teams")});
+    EXPECT_EQ(stored()->callApps(), QStringList{QStringLiteral("teams")});
+}
+
+TEST_F(SettingsModelTest, AlwaysAllowedAppsAreTheirOwnListAndLoseEveryCopy) {
+    const QStringList calls = TessilorStore::settings(context())->callApps();
+    TessilorStore::settings(context())->setAlwaysAllowedApps(
+        {QStringLiteral("code"), QStringLiteral("gimp"), QStringLiteral("code")});
+    context().save();
+    model->removeAllowedApp(QStringLiteral("code"));
+    model->addAllowedApp(QStringLiteral("firefox"));
+    EXPECT_EQ(stored()->alwaysAllowedApps(), (QStringList{QStringLiteral("gimp"), QStringLiteral("firefox")}));
+    EXPECT_EQ(stored()->callApps(), calls);
+}
+
+TEST_F(SettingsModelTest, AnAppIdIsStoredAndNamedAsItIsAndNeverRun) {
+    platform.applications.installed = {{QStringLiteral("org.gnome.Terminal"),
+                                        QStringLiteral("Terminal"), QStringLiteral("terminal")}};
+    const QString marker = folder.filePath(QStringLiteral("ran"));
+    const QString hostile = QStringLiteral("x;touch ") + marker + QStringLiteral(" $(touch ") + marker +
+                            QStringLiteral(")");
+    model->addAllowedApp(hostile);
+    model->addAllowedApp(QStringLiteral("org.gnome.Terminal"));
+    EXPECT_EQ(stored()->alwaysAllowedApps().mid(stored()->alwaysAllowedApps().size() - 2),
+              (QStringList{hostile, QStringLiteral("org.gnome.Terminal")}));
+    const QVariantList chips = model->allowedApps();
+    EXPECT_EQ(chips.at(chips.size() - 1).toMap().value(QStringLiteral("name")), QStringLiteral("Terminal"));
+    EXPECT_EQ(chips.at(chips.size() - 2).toMap().value(QStringLiteral("id")), hostile);
+    EXPECT_TRUE(platform.applications.launched.isEmpty());
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(SettingsModelTest, SharesFollowTheWeightsAndASetShareStoresNewWeights) {
+    addDeck(QStringLiteral("a"), 1, true);
+    addDeck(QStringLiteral("b"), 3, true);
+    addDeck(QStringLiteral("c"), 5, false);
+    model->load();
+    ASSERT_EQ(model->decks().size(), 3);
+    EXPECT_TRUE(model->sharesAdjustable());
+    EXPECT_EQ(model->decks().at(0).toMap().value(QStringLiteral("share")).toInt(), 25);
+    EXPECT_EQ(model->decks().at(2).toMap().value(QStringLiteral("detail")), QStringLiteral("typed \u00B7 off"));
+
+    model->setDeckShare(QStringLiteral("a"), 40);
+    EXPECT_EQ(model->decks().at(0).toMap().value(QStringLiteral("share")).toInt(), 40);
+    EXPECT_EQ(model->decks().at(1).toMap().value(QStringLiteral("share")).toInt(), 60);
+    reopened = store.open();
+    const QList<Deck*> decks = reopened->fetch<Deck>(FetchRequest().sortedBy(QStringLiteral("name")));
+    EXPECT_DOUBLE_EQ(decks.at(0)->mixWeight(), 40);
+    EXPECT_DOUBLE_EQ(decks.at(1)->mixWeight(), 60);
+    EXPECT_DOUBLE_EQ(decks.at(2)->mixWeight(), 5);
+}
+
+TEST_F(SettingsModelTest, WithoutASettingsRecordTheScreenShowsItsFallbacks) {
+    context().failNextFetch(StoreError::store(StoreError::injectedFailure, QStringLiteral("unreadable")));
+    model->load();
+    EXPECT_FALSE(model->loaded());
+    EXPECT_EQ(integers(model->rungMinutes()), (QList<qint64>{10, 15, 25, 30, 45, 50, 60}));
+    EXPECT_EQ(model->typingSeconds(), 4);
+    EXPECT_EQ(model->videoChoice(), 2);
+    EXPECT_FALSE(model->waitDuringCalls());
+    EXPECT_TRUE(model->offTimeBlocks().isEmpty());
+    EXPECT_EQ(model->questionGap(), 20);
+    EXPECT_EQ(model->calendarStartHour(), 7);
+    EXPECT_TRUE(model->menuBarIcon());
+    EXPECT_TRUE(model->callApps().isEmpty());
+}
+
+TEST_F(SettingsModelTest, TheInterruptSettingsAndOffTimeBlocksAreStoredAsGiven) {
+    model->setTypingSeconds(8);
+    model->setVideoChoice(1);
+    model->setOffTimeBlocks({QVariantMap{{QStringLiteral("weekdays"), QVariantList{2, 6, 4}},
+                                         {QStringLiteral("start"), QStringLiteral("09:00")},
+                                         {QStringLiteral("end"), QString()}}});
+    AppSettings* settings = stored();
+    EXPECT_DOUBLE_EQ(settings->typingIdleSeconds(), 8);
+    EXPECT_EQ(settings->videoDeferralRaw(), QStringLiteral("fullScreenOnly"));
+    ASSERT_EQ(settings->offTimeBlocks().size(), 1);
+    EXPECT_EQ(settings->offTimeBlocks().first().weekdays,
+              (QList<Weekday>{Weekday::monday, Weekday::friday, Weekday::wednesday}));
+    EXPECT_EQ(settings->offTimeBlocks().first().end, QString());
+}
+
+TEST_F(SettingsModelTest, TheActivePeriodFillsItsMissingEnd) {
+    const QDateTime first = at(0, 0).addDays(2);
+    model->setActiveStart(first);
+    EXPECT_EQ(stored()->activePeriodEnd(), calendar.addDays(first, 90));
+    model->setActiveEnd(first.addDays(-5)); // an end before the start is kept
+    EXPECT_EQ(stored()->activePeriodEnd(), first.addDays(-5));
+}
+
+TEST_F(SettingsModelTest, ARefusedLoginItemShowsItsErrorAndStoresNothing) {
+    platform.loginItem.failure = LoginItemError(QStringLiteral("/home/ana/.config/autostart"),
+                                                QStringLiteral("Permission denied"));
+    model->setLaunchAtLogin(true);
+    EXPECT_FALSE(model->launchAtLogin());
+    EXPECT_EQ(model->lastError(), QStringLiteral("Could not change launch at login: "
+                                                 "/home/ana/.config/autostart: Permission denied"));
+    EXPECT_FALSE(stored()->launchAtLogin());
+
+    model->setLaunchAtLogin(true);
+    EXPECT_TRUE(model->launchAtLogin());
+    EXPECT_TRUE(stored()->launchAtLogin());
+}
+
+TEST_F(SettingsModelTest, TheTraySwitchStoresAndShowsOrHidesTheTrayItem) {
+    QList<bool> shown;
+    services->setShowTrayItem([&](bool on) { shown.append(on); });
+    model->setMenuBarIcon(false);
+    EXPECT_FALSE(stored()->menuBarIcon());
+    EXPECT_EQ(shown, QList<bool>{false});
+}
+
+TEST_F(SettingsModelTest, BackingUpNowNamesTheFileAndRefreshes) {
+    model->backUpNow();
+    EXPECT_EQ(model->message(), QStringLiteral("Backed up to /dev/null"));
+    EXPECT_EQ(model->reloadToken(), 1);
+}
+
+TEST_F(SettingsModelTest, TheDebugCardFollowsTheUserDefault) {
+    EXPECT_FALSE(model->debugVisible());
+    defaults.setValue(QStringLiteral("tessilor.debug"), true);
+    EXPECT_TRUE(model->debugVisible());
+    model->setDebugSunday(true);
+    EXPECT_TRUE(defaults.value(QStringLiteral("tessilor.debugSunday")).toBool());
+}
+
+} // namespace

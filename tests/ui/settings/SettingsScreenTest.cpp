@@ -1,0 +1,106 @@
+#include "services/ServicesFixture.h"
+
+#include "app/QmlModule.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "store/StoreContainer.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings screen on screen over a real store, inside a modal stage as
+// the main window holds it.
+class SettingsScreenTest : public ::testing::Test, protected ServicesFixture {
+protected:
+    void SetUp() override {
+        platform.applications.installed = {
+            {QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), {}},
+            {QStringLiteral("org.example.Notebook"), QStringLiteral("Notebook"), {}}};
+        QQmlComponent host(&qml);
+        host.setData("import QtQuick\nimport Tessilor\nModalStage { width: 1100; height: 900 }", QUrl());
+        stage.reset(qobject_cast<QQuickItem*>(host.create()));
+        ASSERT_NE(stage, nullptr) << host.errorString().toStdString();
+        QQmlComponent component(&qml, QmlModule::fileUrl(QStringLiteral("ui/settings/SettingsScreen.qml")));
+        owned.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(services.get())}})));
+        screen = owned.get();
+        ASSERT_NE(screen, nullptr) << component.errorString().toStdString();
+        screen->setParentItem(stage.get());
+        screen->setSize(stage->size());
+        window.resize(1100, 900);
+        stage->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Items made by repeaters and loaders are found through the item tree.
+    static void collect(QQuickItem* in, QList<QQuickItem*>& all) {
+        all.append(in);
+        for (QQuickItem* child : in->childItems())
+            collect(child, all);
+    }
+    static QQuickItem* find(QQuickItem* in, const QString& name) {
+        QList<QQuickItem*> all;
+        collect(in, all);
+        for (QQuickItem* item : std::as_const(all)) {
+            if (item->objectName() == name)
+                return item;
+        }
+        return nullptr;
+    }
+    QQuickItem* item(QQuickItem* in, const char* name) {
+        QQuickItem* found = find(in, QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QQuickItem* search() { return find(stage.get(), QStringLiteral("appSearch")); }
+
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> stage;
+    std::unique_ptr<QQuickItem> owned;
+    QQuickItem* screen = nullptr;
+};
+
+TEST_F(SettingsScreenTest, ShowsSevenCardsWithTheStoredValues) {
+    int cards = 0;
+    QList<QQuickItem*> all;
+    collect(screen, all);
+    for (QQuickItem* card : std::as_const(all)) {
+        if (card->objectName().startsWith(QStringLiteral("card_")) && card->isVisible())
+            ++cards;
+    }
+    EXPECT_EQ(cards, 7);
+    EXPECT_EQ(item(screen, "rungField0")->property("text").toString(), QStringLiteral("10"));
+}
+
+TEST_F(SettingsScreenTest, TheChooserAddsTheApplicationPickedByKeyboard) {
+    QQuickItem* chips = item(screen, "allowedChips");
+    QMetaObject::invokeMethod(chips, "openChooser");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search() && search()->hasActiveFocus(); }))
+        << "the chooser's search field never took the focus";
+    for (const char c : {'n', 'o', 't', 'e'})
+        QTest::keyClick(&window, c);
+    QTest::keyClick(&window, Qt::Key_Return);
+
+    const QStringList allowed = TessilorStore::settings(*store.open())->alwaysAllowedApps();
+    ASSERT_FALSE(allowed.isEmpty());
+    EXPECT_EQ(allowed.last(), QStringLiteral("org.example.Notebook"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search() == nullptr; }));
+}
+
+TEST_F(SettingsScreenTest, EscClosesTheChooserAndAddsNothing) {
+    const QStringList before = TessilorStore::settings(services->context())->alwaysAllowedApps();
+    QMetaObject::invokeMethod(item(screen, "allowedChips"), "openChooser");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search() && search()->hasActiveFocus(); }));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search() == nullptr; }));
+    EXPECT_EQ(TessilorStore::settings(*store.open())->alwaysAllowedApps(), before);
+}
+
+} // namespace
