@@ -219,10 +219,15 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     runEventLoop(std::chrono::milliseconds(1000));
     EXPECT_TRUE(coversTheScreen(again.processId())) << "the lock cleared with a reminder unticked";
 
-    // Its row on the card, centred on the primary screen (the card's layout is fixed).
+    // Its row on the card, centred on the primary screen (the card's layout is
+    // fixed); the pointer goes back where it was for the tests after this one.
+    const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
+        desktop->xcb(), xcb_query_pointer(desktop->xcb(), desktop->root()), nullptr));
     desktop->movePointer(640, 528);
     desktop->pressButton(1);
     desktop->releaseButton(1);
+    if (pointer)
+        desktop->movePointer(pointer->root_x, pointer->root_y);
     runEventLoop(std::chrono::milliseconds(600));
     screenshot(QStringLiteral("6-ticked"));
     desktop->type("paris");
