@@ -20,6 +20,7 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 #include "store/StoreFiles.h"
+#include "ui/restday/GraceReminderPanel.h"
 #include "ui/session/SessionPresenter.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ Launcher::~Launcher() {
     terminate();
     // Windows and the tray read the container; they go first.
     firstLaunchWindow_.reset();
+    gracePanel_.reset();
     mainWindow_.reset();
     statusItem_.reset();
     storeFailureWindow_.reset();
@@ -75,6 +77,8 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
     presenter_->onTapFailed = [raw] { raw->showPermissions(); };
     raw->setShowOverrideDialog([this] { presenter_->showOverrideDialog(); });
     raw->setShowPauseDialog([this] { presenter_->showPauseDialog(); });
+    gracePanel_ = std::make_unique<GraceReminderPanel>(engine_, platform_.coverWindows(),
+                                                       raw->sabbath());
     return services;
 }
 

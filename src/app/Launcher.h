@@ -12,6 +12,7 @@ class AppServices;
 class LinuxPlatform;
 class MainWindowController;
 class FirstLaunchWindow;
+class GraceReminderPanel;
 class LockScreen;
 class QQmlEngine;
 class SessionPresenter;
@@ -60,5 +61,6 @@ private:
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<StoreFailureWindow> storeFailureWindow_;
     std::unique_ptr<FirstLaunchWindow> firstLaunchWindow_;
+    std::unique_ptr<GraceReminderPanel> gracePanel_;
     bool terminated_ = false;
 };

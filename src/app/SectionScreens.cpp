@@ -14,7 +14,7 @@ QString file(MainSection section) {
     case MainSection::calendar:
         return {};
     case MainSection::reminders:
-        return {};
+        return QStringLiteral("ui/reminders/RemindersScreen.qml");
     case MainSection::stats:
         return {};
     case MainSection::settings:

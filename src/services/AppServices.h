@@ -107,6 +107,7 @@ public:
     SessionEngine& sessions() { return *sessions_; }
     SabbathEngine& sabbath() { return *sabbath_; }
     ReminderNotifier& reminders() { return *reminders_; }
+    NotificationSchedule& notificationSchedule() { return *notificationSchedule_; }
     LoginItem& loginItem() { return desktop_.loginItem; }
     AccessibilityPermission& permission() { return desktop_.permission; }
     SessionPresenting& sessionPresenter() { return desktop_.sessionPresenter; }

@@ -91,6 +91,10 @@ SabbathEngine* OverlayModel::sabbath() const {
     return sabbath_;
 }
 
+QObject* OverlayModel::sabbathEngine() const {
+    return sabbath_.data();
+}
+
 void OverlayModel::simulateCorrect() {
     if (simulateCorrect_)
         simulateCorrect_();

@@ -27,6 +27,8 @@ class OverlayModel : public QObject {
     Q_PROPERTY(bool opaque READ opaque NOTIFY opaqueChanged)
     // The session engine whose start-nag card a session nag shows; none once released.
     Q_PROPERTY(QObject* sessionEngine READ sessionEngine NOTIFY cardChanged)
+    // The rest-day engine whose Lord's Day card a Sabbath lock shows.
+    Q_PROPERTY(QObject* sabbathEngine READ sabbathEngine NOTIFY cardChanged)
 
 public:
     // The kinds of lock, in the lock engine's order.
@@ -58,6 +60,7 @@ public:
     SessionEngine* sessions() const;
     QObject* sessionEngine() const;
     SabbathEngine* sabbath() const;
+    QObject* sabbathEngine() const;
     void setOnSimulateCorrect(std::function<void()> callback) {
         simulateCorrect_ = std::move(callback);
     }

@@ -46,6 +46,7 @@ Item {
                 active: view.showsCard
                 sourceComponent: view.model.card === OverlayModel.Question ? questionCard
                                  : view.model.card === OverlayModel.StartNag ? startNagCard
+                                 : view.model.card === OverlayModel.RestDay ? restDayCard
                                  : fallbackCard
             }
 
@@ -73,7 +74,12 @@ Item {
             }
         }
     }
-    // The rest-day card takes this place once it exists.
+    Component {
+        id: restDayCard
+        RestDayCard {
+            engine: view.model.sabbathEngine
+        }
+    }
     Component {
         id: fallbackCard
         FallbackCard {}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// A category with its upcoming reminders and the three latest past ones.
+// The group of reminders without a category has no "+ Add" and no pencil.
+NeuCard {
+    id: card
+
+    required property var category
+    signal addRequested(string categoryId)
+    signal editCategoryRequested(string categoryId)
+    signal editReminderRequested(string reminderId)
+
+    topPadding: 18
+    bottomPadding: 18
+    leftPadding: 20
+    rightPadding: 20
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            Rectangle {
+                width: 12
+                height: 12
+                radius: 6
+                color: Hex.color(card.category.color)
+            }
+            Text {
+                text: card.category.shortName
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.weight: Font.Black
+                color: NeuPalette.ink
+                maximumLineCount: 1
+            }
+            Text {
+                Layout.fillWidth: true
+                text: card.category.name
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: NeuPalette.muted
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                text: card.category.upcomingCount + " upcoming"
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: NeuPalette.faint
+                maximumLineCount: 1
+            }
+            ReminderTextButton {
+                objectName: "addIn_" + card.category.id
+                visible: !card.category.uncategorised
+                text: "+ Add"
+                Accessible.name: "Add a reminder to " + card.category.shortName
+                onClicked: card.addRequested(card.category.id)
+            }
+            ReminderTextButton {
+                objectName: "editCategory_" + card.category.id
+                visible: !card.category.uncategorised
+                text: "\u270E"
+                color: NeuPalette.faint
+                Accessible.name: "Edit " + card.category.shortName
+                onClicked: card.editCategoryRequested(card.category.id)
+            }
+        }
+
+        Repeater {
+            model: card.category.upcoming
+            ReminderRow {
+                required property var modelData
+                Layout.fillWidth: true
+                reminder: modelData
+                onEditRequested: (id) => card.editReminderRequested(id)
+            }
+        }
+
+        Text {
+            visible: card.category.pastCount > 0
+            Layout.topMargin: 4
+            text: card.category.pastCount + " past"
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.weight: Font.Bold
+            font.letterSpacing: 1.2
+            font.capitalization: Font.AllUppercase
+            color: NeuPalette.faint
+        }
+        Repeater {
+            model: card.category.past
+            ReminderRow {
+                required property var modelData
+                Layout.fillWidth: true
+                opacity: 0.55
+                reminder: modelData
+                onEditRequested: (id) => card.editReminderRequested(id)
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The reminders page: every category as a card with its reminders, the
+// category editor above them and the reminder sheet over the page.
+Item {
+    id: screen
+
+    property QtObject services
+    property QtObject shell
+
+    RemindersModel {
+        id: remindersPage
+        services: screen.services
+    }
+
+    // The keyboard starts on the page's first action and comes back to it
+    // when an editor closes.
+    Component.onCompleted: addButton.forceActiveFocus()
+    Component.onDestruction: remindersPage.leave()
+    Connections {
+        target: remindersPage
+        function onEditingChanged() { if (remindersPage.editing === null) addButton.forceActiveFocus() }
+        function onCategoryEditChanged() { if (remindersPage.categoryEdit === null) addButton.forceActiveFocus() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 22
+        anchors.bottomMargin: 22
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        spacing: 18
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            PageTitle { text: "Reminders" }
+            Item { Layout.fillWidth: true }
+            NeuButton {
+                id: addButton
+                objectName: "addReminder"
+                text: "+ Reminder"
+                kind: ButtonKind.Plum
+                Layout.preferredHeight: 40
+                onClicked: remindersPage.addReminder()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            NeuButton {
+                objectName: "addCategory"
+                text: "+ Category"
+                kind: ButtonKind.Secondary
+                Layout.preferredHeight: 40
+                onClicked: remindersPage.addCategory()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            NeuButton {
+                objectName: "importReminders"
+                text: "Import reminders JSON"
+                kind: ButtonKind.Secondary
+                Layout.preferredHeight: 40
+                onClicked: remindersPage.importReminders()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+        }
+
+        MaybeScroll {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Item {
+                width: parent.width
+                implicitHeight: cards.implicitHeight
+
+            Column {
+                id: cards
+                // Room for the cards' shadows and the scroll bar.
+                x: 10
+                width: parent.width - 24
+                topPadding: 10
+                bottomPadding: 10
+                spacing: 16
+
+                NeuCard {
+                    visible: remindersPage.categoryEdit !== null
+                    width: parent.width
+                    topPadding: 18
+                    bottomPadding: 18
+                    leftPadding: 20
+                    rightPadding: 20
+                    contentItem: Loader {
+                        active: remindersPage.categoryEdit !== null
+                        sourceComponent: CategoryEditor {
+                            page: remindersPage
+                            edit: remindersPage.categoryEdit
+                        }
+                    }
+                }
+
+                NeuCard {
+                    objectName: "emptyState"
+                    visible: !remindersPage.hasCategories
+                    width: parent.width
+                    topPadding: 18
+                    bottomPadding: 18
+                    leftPadding: 20
+                    rightPadding: 20
+                    contentItem: Text {
+                        text: "No categories yet. Add one, or use Import to bring in a list."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        color: NeuPalette.muted
+                    }
+                }
+
+                Repeater {
+                    model: remindersPage.categories
+                    CategoryCard {
+                        required property var modelData
+                        width: parent.width
+                        category: modelData
+                        onAddRequested: (id) => remindersPage.addReminderIn(id)
+                        onEditCategoryRequested: (id) => remindersPage.editCategory(id)
+                        onEditReminderRequested: (id) => remindersPage.editReminder(id)
+                    }
+                }
+
+                Text {
+                    objectName: "pageMessage"
+                    visible: text !== ""
+                    width: parent.width
+                    text: remindersPage.editing === null && remindersPage.categoryEdit === null && remindersPage.error !== ""
+                          ? remindersPage.error : remindersPage.message
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: remindersPage.editing === null && remindersPage.categoryEdit === null && remindersPage.error !== ""
+                           ? NeuPalette.danger : NeuPalette.muted
+                }
+            }
+            }
+        }
+    }
+
+    ModalOverlay {
+        visible: remindersPage.editing !== null
+        cardWidth: 760
+        // The sheet goes before its edit does.
+        content: Loader {
+            active: remindersPage.editing !== null
+            sourceComponent: ReminderSheet {
+                page: remindersPage
+                edit: remindersPage.editing
+            }
+        }
+        onDismissRequested: remindersPage.cancelEdit()
+    }
+}

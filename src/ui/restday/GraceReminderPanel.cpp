@@ -1,0 +1,54 @@
+#include "ui/restday/GraceReminderPanel.h"
+
+#include "platform/CoverWindows.h"
+#include "sabbath/SabbathEngine.h"
+#include "ui/session/SessionWindowFactory.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+GraceReminderPanel::GraceReminderPanel(QQmlEngine& engine, CoverWindows& covers,
+                                       SabbathEngine& sabbath, QObject* parent)
+    : QObject(parent), engine_(engine), covers_(covers), sabbath_(&sabbath) {
+    connect(&sabbath, &SabbathEngine::reminderVisibleChanged, this, &GraceReminderPanel::follow);
+    // A card shown again comes to the front.
+    connect(&sabbath, &SabbathEngine::reminderShown, this, &GraceReminderPanel::follow);
+    follow();
+}
+
+GraceReminderPanel::~GraceReminderPanel() = default;
+
+void GraceReminderPanel::follow() {
+    if (sabbath_ && sabbath_->reminderVisible())
+        show();
+    else if (window_)
+        window_->hide();
+}
+
+void GraceReminderPanel::show() {
+    if (!window_) {
+        window_ = SessionWindowFactory::make(
+            engine_, QStringLiteral("ui/restday/GraceReminderCard.qml"),
+            {{QStringLiteral("engine"), QVariant::fromValue<QObject*>(sabbath_.data())}},
+            SessionWindowFactory::Sizing::FitContent);
+        window_->setTitle(QStringLiteral("Tessilor grace period"));
+        window_->setFlag(Qt::WindowDoesNotAcceptFocus);
+        // The final card is wider: the top right corner stays put.
+        connect(window_.get(), &QWindow::widthChanged, this, &GraceReminderPanel::place);
+        connect(window_.get(), &QWindow::heightChanged, this, &GraceReminderPanel::place);
+        covers_.makeCovering(window_.get(), window_->geometry(), CoverWindows::Level::Floating);
+    }
+    place();
+    window_->show();
+    covers_.raise(window_.get());
+}
+
+void GraceReminderPanel::place() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!window_ || screen == nullptr)
+        return;
+    const QRect visible = screen->availableGeometry();
+    window_->setPosition(visible.right() + 1 - window_->width() - rightMargin,
+                         visible.top() + topMargin);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class CoverWindows;
+class QQmlEngine;
+class QQuickWindow;
+class SabbathEngine;
+
+// The small window of a grace period's reminder card: shown whenever the
+// rest-day engine shows its reminder, hidden when it hides it. It floats
+// over other applications' windows near the top right of the primary
+// screen and never takes the keyboard focus. Made on first use and kept.
+// Main thread only.
+class GraceReminderPanel final : public QObject {
+    Q_OBJECT
+
+public:
+    // The card's distance from the screen's right and top edges.
+    static constexpr int rightMargin = 36;
+    static constexpr int topMargin = 12;
+
+    GraceReminderPanel(QQmlEngine& engine, CoverWindows& covers, SabbathEngine& sabbath,
+                       QObject* parent = nullptr);
+    ~GraceReminderPanel() override;
+
+    // The window, once a card was shown.
+    QQuickWindow* window() const { return window_.get(); }
+
+private:
+    void follow();
+    void show();
+    void place();
+
+    QQmlEngine& engine_;
+    CoverWindows& covers_;
+    QPointer<SabbathEngine> sabbath_;
+    std::unique_ptr<QQuickWindow> window_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Calendar.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The texts of the rest-day screen and of the grace reminder card.
+namespace RestDayText {
+
+// "Sunday, March 9 · Sabbath mode": the day of `now` with its weekday and
+// month in full, in the order and punctuation of `locale`, without the year.
+QString header(const QDateTime& now, const Calendar& calendar, const QLocale& locale);
+
+// The time left, rounded up to whole seconds: "07:00" on a regular card,
+// "5:00" on the final one. Nothing below zero.
+QString countdown(double remainingSeconds, bool final);
+
+// "Fifteen minutes gone of your 30. Wrap up what you came for." The minutes
+// left are those the countdown shows, so the two never disagree.
+QString graceMessage(qint64 graceMinutes, double remainingSeconds);
+
+} // namespace RestDayText

@@ -1,0 +1,296 @@
+// The reminders page of the application itself, driven from the keyboard: a
+// category and a reminder in it are added and stored, and the next lock asks
+// for the reminder before it takes an answer.
+#include "DesktopFixture.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Category.h"
+#include "model/Deck.h"
+#include "model/Event.h"
+#include "model/Reminder.h"
+#include "model/ReviewLog.h"
+#include "model/Unit.h"
+#include "platform/x11/X11WindowList.h"
+#include "store/StoreContainer.h"
+#include "values/EventKind.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+using x11probes::Reply;
+
+constexpr xcb_keysym_t space = 0x20;
+constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t tab = 0xff09;
+
+class RemindersProcess : public DesktopTest {
+protected:
+    QString path(const QString& relative) const { return home.filePath(relative); }
+    QString storePath() const { return path(QStringLiteral("data/Tessilor/Tessilor.store")); }
+
+    void start(QProcess& process) {
+        const QString runtime = path(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    static void stop(QProcess& process) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+
+    // The shown windows of process `pid`, top-level or in a window manager's frame.
+    QList<xcb_window_t> shownWindows(qint64 pid) {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> candidates;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        if (!tree)
+            return {};
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const xcb_window_t top = xcb_query_tree_children(tree.get())[i];
+            candidates.append(top);
+            const Reply<xcb_query_tree_reply_t> frame(
+                xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+            if (frame)
+                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
+                    candidates.append(xcb_query_tree_children(frame.get())[j]);
+        }
+        QList<xcb_window_t> shown;
+        for (const xcb_window_t window : std::as_const(candidates))
+            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
+                desktop->isViewable(window))
+                shown.append(window);
+        return shown;
+    }
+    bool focusIsOn(const QList<xcb_window_t>& windows) {
+        const Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(desktop->xcb(), xcb_get_input_focus(desktop->xcb()), nullptr));
+        return focus && windows.contains(focus->focus);
+    }
+    bool coversTheScreen(qint64 pid) {
+        for (const xcb_window_t window : shownWindows(pid))
+            if (desktop->rootGeometry(window).size() == desktop->screenSize())
+                return true;
+        return false;
+    }
+    void press(xcb_keysym_t keysym) {
+        desktop->key(XCB_KEY_PRESS, keysym);
+        desktop->key(XCB_KEY_RELEASE, keysym);
+        runEventLoop(std::chrono::milliseconds(400)); // the screen follows each key
+    }
+    // With TESSILOR_SCREENSHOTS set, the desktop as it is now, for a person to look at.
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           folder + QStringLiteral("/reminders-") + name + QStringLiteral(".png")});
+    }
+
+    QTemporaryDir home;
+};
+
+// Onboarded, a deck the lock can ask from, no reminders, the main window
+// opening on the reminders page and the next question an hour away.
+void prepareStore(const QString& storePath, const QString& configFolder) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDir().mkpath(QFileInfo(storePath).absolutePath());
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath);
+    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
+    context->insert(deck);
+    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+    deck->setCurrentUnit(1, now);
+    auto* card = new Card(deck->id(), QStringLiteral("c1"), 1, QStringLiteral("Capital of France?"),
+                          {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
+    card->setDeck(deck);
+    AppSettings* settings = TessilorStore::settings(*context);
+    settings->setOnboardingDone(true);
+    settings->setAccessibilityExplained(true);
+    settings->setTypingIdleSeconds(0);
+    // A new reminder is due a week ahead: locks ask for it at once.
+    settings->setReminderWindowHours(24 * 8);
+    AppState* state = TessilorStore::appState(*context);
+    state->setLastBackupAt(now);
+    state->setNextInterruptAt(now.addSecs(3600));
+    context->save();
+    QSettings preferences(configFolder + QStringLiteral("/Tessilor/Tessilor.conf"),
+                          QSettings::IniFormat);
+    preferences.setValue(QStringLiteral("tessilor.lastSection"), QStringLiteral("reminders"));
+}
+
+// Sabbath mode on and today taken for Sunday: the Lord's Day screen comes at once.
+void prepareRestDay(const QString& storePath, const QString& configFolder) {
+    prepareStore(storePath, configFolder);
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath);
+    TessilorStore::settings(*context)->setSabbathMode(true);
+    context->save();
+    QSettings preferences(configFolder + QStringLiteral("/Tessilor/Tessilor.conf"),
+                          QSettings::IniFormat);
+    preferences.setValue(QStringLiteral("tessilor.debugSunday"), true);
+}
+
+} // namespace
+
+TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLock) {
+    prepareStore(storePath(), path(QStringLiteral("config")));
+
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    // Without a tray the main window opens at launch, on the reminders page,
+    // with the keyboard on "+ Reminder".
+    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
+        << "the main window never took the focus";
+    runEventLoop(std::chrono::milliseconds(800));
+    screenshot(QStringLiteral("1-empty"));
+
+    press(space); // no category yet: the category editor opens
+    desktop->type("exams");
+    screenshot(QStringLiteral("2-category"));
+    press(returnKey);
+    press(space); // now the reminder sheet, its title field focused
+    desktop->type("essay");
+    screenshot(QStringLiteral("3-sheet"));
+    press(returnKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    screenshot(QStringLiteral("4-listed"));
+    stop(tessilor);
+
+    {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const QList<Reminder*> reminders = context->fetch<Reminder>();
+        ASSERT_EQ(reminders.size(), 1);
+        const Reminder* essay = reminders.front();
+        EXPECT_EQ(essay->title(), QStringLiteral("essay"));
+        ASSERT_NE(essay->category(), nullptr);
+        EXPECT_EQ(essay->category()->id(), QStringLiteral("exams"));
+        EXPECT_EQ(essay->category()->name(), QStringLiteral("exams"));
+        EXPECT_EQ(essay->kind(), ReminderKind::other);
+        // 8:00 a week ahead, in the test's UTC.
+        const QDateTime due = essay->due().toUTC();
+        EXPECT_EQ(due.time(), QTime(8, 0));
+        EXPECT_EQ(QDateTime::currentDateTimeUtc().date().daysTo(due.date()), 7);
+        EXPECT_TRUE(essay->acknowledged().isEmpty());
+        TessilorStore::appState(*context)->setNextInterruptAt(
+            QDateTime::currentDateTimeUtc().addSecs(-60));
+        context->save();
+    }
+
+    // The next lock lists the reminder and takes no answer before it is ticked.
+    QProcess again;
+    start(again);
+    ASSERT_TRUE(waitUntil([&] { return coversTheScreen(again.processId()); },
+                          std::chrono::seconds(10)))
+        << "the lock did not come";
+    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(again.processId())); },
+                          std::chrono::seconds(5)));
+    runEventLoop(std::chrono::milliseconds(800));
+    screenshot(QStringLiteral("5-lock"));
+    desktop->type("paris");
+    press(returnKey);
+    runEventLoop(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(coversTheScreen(again.processId())) << "the lock cleared with a reminder unticked";
+
+    // Its row on the card, centred on the primary screen (the card's layout is
+    // fixed); the pointer goes back where it was for the tests after this one.
+    const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
+        desktop->xcb(), xcb_query_pointer(desktop->xcb(), desktop->root()), nullptr));
+    desktop->movePointer(640, 528);
+    desktop->pressButton(1);
+    desktop->releaseButton(1);
+    if (pointer)
+        desktop->movePointer(pointer->root_x, pointer->root_y);
+    runEventLoop(std::chrono::milliseconds(600));
+    screenshot(QStringLiteral("6-ticked"));
+    desktop->type("paris");
+    press(returnKey);
+    EXPECT_TRUE(waitUntil([&] { return !coversTheScreen(again.processId()); },
+                          std::chrono::seconds(5)))
+        << "the lock stayed after the reminder was ticked and the answer typed";
+    stop(again);
+
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const QList<Reminder*> reminders = context->fetch<Reminder>();
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_EQ(reminders.front()->acknowledged().size(), 1) << "the lock did not show the reminder";
+    EXPECT_EQ(context->fetch<ReviewLog>().size(), 1);
+}
+
+TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
+    prepareRestDay(storePath(), path(QStringLiteral("config")));
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    ASSERT_TRUE(waitUntil([&] { return coversTheScreen(pid); }, std::chrono::seconds(10)))
+        << "the Lord's Day screen did not come";
+    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(5)));
+    runEventLoop(std::chrono::milliseconds(800));
+    screenshot(QStringLiteral("7-lords-day"));
+
+    press(tab);   // "I need a grace period"
+    press(space); // opens the choice of lengths
+    press(tab);   // "5 min"
+    press(space);
+    screenshot(QStringLiteral("8-grace-choice"));
+    for (int i = 0; i < 5; ++i)
+        press(tab); // past the other lengths to "Start 5 minute grace period"
+    press(space);
+
+    ASSERT_TRUE(waitUntil([&] { return !coversTheScreen(pid); }, std::chrono::seconds(5)))
+        << "the grace period did not lift the Lord's Day screen";
+    // A five-minute grace period shows its final card at once, top right.
+    QRect card;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const xcb_window_t window : shownWindows(pid)) {
+                const QRect frame = desktop->rootGeometry(window);
+                if (frame.width() < 500 && frame.top() < 100 &&
+                    frame.right() > desktop->screenSize().width() / 2) {
+                    card = frame;
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::seconds(5)))
+        << "no grace card came";
+    EXPECT_GE(card.width(), 360);
+    runEventLoop(std::chrono::milliseconds(500));
+    screenshot(QStringLiteral("9-grace-card"));
+    stop(tessilor);
+
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    EXPECT_EQ(TessilorStore::appState(*context)->sabbathGraceMinutes(), 5);
+    EXPECT_EQ(context->fetch<Event>(FetchRequest().where(QStringLiteral("kindRaw"),
+                                                          rawValue(EventKind::sabbathGrace)))
+                  .size(),
+              1);
+}

@@ -1,0 +1,112 @@
+#include "services/ServicesFixture.h"
+
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
+#include "model/Category.h"
+#include "model/Reminder.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The reminders page as the main window hosts it, over a real store.
+class RemindersScreenTest : public ::testing::Test {
+protected:
+    ModelContext& context() { return fixture.services->context(); }
+
+    void show() {
+        QQmlComponent component(&qml);
+        component.setData("import Tessilor\n"
+                          "ModalStage { width: 1000; height: 760\n"
+                          "  property alias services: screen.services\n"
+                          "  RemindersScreen { id: screen; anchors.fill: parent } }",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        window.resize(1000, 760);
+        root->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Searched through the visual tree: the modal's card is inside the stage too.
+    QQuickItem* item(const QString& name, QQuickItem* from = nullptr) {
+        from = from ? from : root.get();
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = item(name, child))
+                return found;
+        return nullptr;
+    }
+    void click(const QString& name) {
+        QQuickItem* button = item(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // With TESSILOR_SCREENSHOTS set, the window as it is now, for a person to look at.
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(50);
+        window.grabWindow().save(folder + QStringLiteral("/reminders-screen-") + name
+                                 + QStringLiteral(".png"));
+    }
+    void addReminder(Category* category, const QString& id, const QString& title, qint64 hours) {
+        auto* r = new Reminder(id, title, fixture.at(9, 0).addSecs(hours * 3600), ReminderKind::exam);
+        context().insert(r);
+        if (category)
+            category->addReminder(r);
+    }
+
+    ServicesFixture fixture;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(RemindersScreenTest, AFailedSaveKeepsTheSheetOpenWithItsErrorAndTheTyping) {
+    auto* work = new Category("work", "Work", "Coursework", "#BA4949");
+    context().insert(work);
+    addReminder(work, "r1", "Statistics exam", 30);
+    addReminder(work, "r2", "Lab report", 24 * 5);
+    addReminder(work, "r3", "Old essay", -24 * 3);
+    addReminder(nullptr, "r4", "Reminder left without a category", 24 * 2);
+    context().save();
+    show();
+    screenshot("list");
+    ASSERT_NE(item("editCategory_work"), nullptr);
+    EXPECT_NE(item("editReminder_r4"), nullptr) << "a reminder without category is not listed";
+
+    click("addReminder");
+    QQuickItem* title = item("reminderTitle");
+    ASSERT_NE(title, nullptr) << "the sheet did not open";
+    EXPECT_TRUE(title->hasActiveFocus());
+    for (const char c : std::string("Reading week"))
+        QTest::keyClick(&window, c);
+    context().failNextSave(StoreError::store(StoreError::injectedFailure, "disk full"));
+    click("saveReminder");
+    screenshot("failed-save");
+    ASSERT_NE(item("reminderTitle"), nullptr) << "the sheet closed after a failed save";
+    EXPECT_EQ(item("reminderTitle")->property("text").toString(), "Reading week");
+    EXPECT_TRUE(item("sheetError")->property("text").toString().startsWith(
+        "Could not save the reminder: "));
+    EXPECT_FALSE(context().hasChanges());
+
+    click("saveReminder");
+    EXPECT_EQ(item("reminderTitle"), nullptr);
+    EXPECT_EQ(context().fetch<Reminder>().size(), 5);
+    EXPECT_EQ(item("pageMessage")->property("text").toString(), "Added Reading week.");
+    screenshot("added");
+}
+
+} // namespace

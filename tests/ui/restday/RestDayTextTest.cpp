@@ -1,0 +1,54 @@
+#include "ui/restday/RestDayText.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RestDayTextTest, CountdownRoundsUpToWholeSeconds) {
+    struct Case {
+        double seconds;
+        bool final;
+        const char* text;
+    };
+    for (const Case& c : {Case{2700, false, "45:00"}, Case{900, false, "15:00"},
+                          Case{419.2, false, "07:00"}, Case{6000, false, "100:00"},
+                          Case{299.2, true, "5:00"}, Case{61, true, "1:01"}, Case{0.4, true, "0:01"},
+                          Case{0, true, "0:00"}, Case{-3, false, "00:00"}})
+        EXPECT_EQ(RestDayText::countdown(c.seconds, c.final), c.text) << c.seconds;
+}
+
+// The minutes gone are counted from the minutes the countdown shows: with
+// 899.5 s left the card reads 15:00, so a quarter of an hour is gone.
+TEST(RestDayTextTest, MessageAgreesWithTheCountdown) {
+    const QString ending = QStringLiteral(". Wrap up what you came for.");
+    struct Case {
+        qint64 minutes;
+        double seconds;
+        const char* start;
+    };
+    for (const Case& c : {Case{30, 900, "Fifteen minutes gone of your 30"},
+                          Case{30, 899.5, "Fifteen minutes gone of your 30"},
+                          Case{30, 840, "16 minutes gone of your 30"},
+                          Case{60, 1800, "Thirty minutes gone of your 60"},
+                          Case{60, 900, "Forty-five minutes gone of your 60"},
+                          Case{0, 0, "0 minutes gone of your 0"}})
+        EXPECT_EQ(RestDayText::graceMessage(c.minutes, c.seconds), c.start + ending) << c.seconds;
+}
+
+TEST(RestDayTextTest, HeaderNamesTheDayInTheUsersLocaleWithoutTheYear) {
+    const Calendar berlin{QTimeZone("Europe/Berlin")};
+    // Sunday 9 March 2025, 23:30 UTC is already Monday in Berlin.
+    const QDateTime sunday = berlin.instant(QDate(2025, 3, 9), QTime(10, 0));
+    EXPECT_EQ(RestDayText::header(sunday, berlin, QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("Sunday, March 9 \u00B7 Sabbath mode"));
+    EXPECT_EQ(RestDayText::header(sunday, berlin, QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("Sonntag, 9. M\u00E4rz \u00B7 Sabbath mode"));
+    const QDateTime lateUtc = QDateTime(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC);
+    EXPECT_TRUE(RestDayText::header(lateUtc, berlin, QLocale(QLocale::English, QLocale::UnitedStates))
+                    .startsWith("Monday, March 10"));
+    EXPECT_FALSE(RestDayText::header(sunday, berlin, QLocale(QLocale::Spanish, QLocale::Spain))
+                     .contains("2025"));
+}
+
+} // namespace
