@@ -63,7 +63,7 @@ ColumnLayout {
 
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: 1.4
             Layout.alignment: Qt.AlignTop
             spacing: 6
             SectionLabel { text: "Accepted answers \u00B7 first is shown on a miss" }

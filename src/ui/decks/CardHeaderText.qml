@@ -10,5 +10,4 @@ Text {
     font.capitalization: Font.AllUppercase
     color: NeuPalette.label
     maximumLineCount: 1
-    elide: Text.ElideRight
 }

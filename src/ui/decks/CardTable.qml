@@ -25,8 +25,8 @@ ColumnLayout {
         CardHeaderText { text: "Accepted answers"; Layout.preferredWidth: table.answersWidth }
         CardHeaderText { text: "Unit"; Layout.preferredWidth: 64 }
         CardHeaderText { text: "Misses \u25BE"; Layout.preferredWidth: 120; horizontalAlignment: Text.AlignRight }
-        CardHeaderText { text: "Seen / missed"; Layout.preferredWidth: 80; horizontalAlignment: Text.AlignRight }
-        Item { Layout.preferredWidth: 28 }
+        // Wider than its column: it takes the pencil's empty title too.
+        CardHeaderText { text: "Seen / missed"; Layout.preferredWidth: 80 + 12 + 28; horizontalAlignment: Text.AlignRight }
     }
 
     MaybeScroll {
@@ -34,6 +34,7 @@ ColumnLayout {
         objectName: "cardRows"
         Layout.fillWidth: true
         Layout.fillHeight: true
+        clip: true
         lazy: true
         model: table.rows
         delegate: CardTableRow {

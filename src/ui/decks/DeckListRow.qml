@@ -65,12 +65,14 @@ T.AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Layout.fillWidth: true
                 text: row.deck.name || ""
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.Bold
                 color: NeuPalette.ink
                 maximumLineCount: 1
+                elide: Text.ElideRight
             }
             Text {
                 Layout.fillWidth: true

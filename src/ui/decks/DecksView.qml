@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic
 import Tessilor
 
 // The decks screen: the deck list with the curated decks at the left, the
@@ -103,47 +104,75 @@ Item {
                 Item { Layout.fillHeight: true }
             }
 
-            ColumnLayout {
+            // The shown deck; it scrolls when the card sheet leaves the
+            // table too little room, and shows the sheet when it opens.
+            Flickable {
+                id: detailScroll
                 objectName: "deckDetail"
                 visible: decks.shown.id !== undefined
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 16
+                contentWidth: width
+                // Room for the cards' shadows at the right and bottom.
+                contentHeight: detail.height + 16
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    policy: detailScroll.contentHeight > detailScroll.height ? ScrollBar.AsNeeded
+                                                                              : ScrollBar.AlwaysOff
+                }
 
-                NeuCard {
-                    Layout.fillWidth: true
-                    topPadding: 20
-                    bottomPadding: 20
-                    leftPadding: 24
-                    rightPadding: 24
-                    DeckHeaderCard {
-                        width: parent.width
-                        model: decks
+                readonly property bool editing: decks.editing
+                // Follows the sheet down as it opens and grows, until the user scrolls.
+                property bool followSheet: false
+                function showSheet() { contentY = Math.max(0, contentHeight - height) }
+                onEditingChanged: { followSheet = editing; if (editing) showSheet() }
+                onContentHeightChanged: followSheet ? showSheet() : returnToBounds()
+                onHeightChanged: if (followSheet) showSheet()
+                onMovementStarted: followSheet = false
+
+                ColumnLayout {
+                    id: detail
+                    width: detailScroll.width - 16
+                    height: Math.max(detailScroll.height - 16, implicitHeight)
+                    spacing: 16
+
+                    NeuCard {
+                        Layout.fillWidth: true
+                        topPadding: 20
+                        bottomPadding: 20
+                        leftPadding: 24
+                        rightPadding: 24
+                        DeckHeaderCard {
+                            width: parent.width
+                            model: decks
+                        }
                     }
-                }
-                NeuCard {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumHeight: 160
-                    topPadding: 16
-                    bottomPadding: 12
-                    leftPadding: 8
-                    rightPadding: 8
-                    CardTable {
-                        anchors.fill: parent
-                        model: decks
+                    NeuCard {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredHeight: 260
+                        Layout.minimumHeight: 260
+                        topPadding: 16
+                        bottomPadding: 12
+                        leftPadding: 8
+                        rightPadding: 8
+                        CardTable {
+                            anchors.fill: parent
+                            model: decks
+                        }
                     }
-                }
-                NeuCard {
-                    visible: decks.editing
-                    Layout.fillWidth: true
-                    topPadding: 18
-                    bottomPadding: 18
-                    leftPadding: 20
-                    rightPadding: 20
-                    CardEditSheet {
-                        width: parent.width
-                        model: decks
+                    NeuCard {
+                        visible: decks.editing
+                        Layout.fillWidth: true
+                        topPadding: 18
+                        bottomPadding: 18
+                        leftPadding: 20
+                        rightPadding: 20
+                        CardEditSheet {
+                            width: parent.width
+                            model: decks
+                        }
                     }
                 }
             }

@@ -94,7 +94,8 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
+    // The legend, with the tip on a line of its own when there is no room.
+    Flow {
         Layout.fillWidth: true
         spacing: 16
         Repeater {
@@ -103,22 +104,21 @@ ColumnLayout {
                 { colour: NeuPalette.plum, text: "in progress \u00B7 most questions" },
                 { colour: NeuPalette.rule, text: "not yet \u00B7 never asked" }
             ]
-            RowLayout {
+            Row {
                 required property var modelData
                 spacing: 6
-                Rectangle { Layout.preferredWidth: 12; Layout.preferredHeight: 12; radius: 4; color: modelData.colour }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12; height: 12; radius: 4; color: modelData.colour
+                }
                 Text { text: modelData.text; textFormat: Text.PlainText; font.pixelSize: 12; color: NeuPalette.muted }
             }
         }
-        Item { Layout.fillWidth: true }
         Text {
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
             text: "Click a unit to make it current; everything before it becomes done."
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: NeuPalette.muted
-            elide: Text.ElideRight
         }
     }
 }
