@@ -38,18 +38,21 @@ bool codePointLess(const QString& a, const QString& b) {
 }
 
 QList<Row> load(ModelContext& context, qint64 deckId) {
-    const QList<QList<QVariant>> values = context.fetchValues(
-        Card::schema(), FetchRequest().where(QStringLiteral("deck"), deckId),
-        {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"), QStringLiteral("missed")});
+    // Column views, not a value object per column: a deck may hold 100,000 cards.
     QList<Row> rows;
-    rows.reserve(values.size());
     QList<qint64> missedOnce;
-    for (const QList<QVariant>& v : values) {
-        Row row{v[0].toLongLong(), v[1].toString(), v[2].toString(), v[3].toLongLong(), 0};
-        if (row.missed >= 1)
-            missedOnce.append(row.id);
-        rows.append(std::move(row));
-    }
+    context.forEachRow(Card::schema(), QStringLiteral("deck"),
+                       {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
+                        QStringLiteral("missed"), QStringLiteral("deck")},
+                       [&](const StoredRow& stored) {
+                           if (stored.isNull(4) || stored.integer(4) != deckId)
+                               return;
+                           Row row{stored.integer(0), QString::fromUtf8(stored.utf8(1)),
+                                   QString::fromUtf8(stored.utf8(2)), stored.integer(3), 0};
+                           if (row.missed >= 1)
+                               missedOnce.append(row.id);
+                           rows.append(std::move(row));
+                       });
     if (!missedOnce.isEmpty()) {
         const QHash<qint64, double> ratios = MissRatioCache::ratios(context, missedOnce);
         for (Row& row : rows) {

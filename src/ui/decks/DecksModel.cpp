@@ -151,7 +151,8 @@ void DecksModel::setServices(AppServices* services) {
             cards_->refreshShown();
         });
     }
-    deckCount_ = -1;
+    shownID_.clear();
+    shownDeck_ = nullptr;
     emit servicesChanged();
     refresh();
 }
@@ -218,6 +219,7 @@ void DecksModel::setUnitPickerOpen(bool open) {
 
 void DecksModel::refresh() {
     const QString before = shownID_;
+    const Deck* deckBefore = shownDeck_;
     deckList_.clear();
     if (services_) {
         try {
@@ -238,6 +240,7 @@ void DecksModel::refresh() {
     if (!shownDeck && !deckList_.isEmpty())
         shownDeck = deckList_.front();
     shownID_ = shownDeck ? shownDeck->id() : QString();
+    shownDeck_ = shownDeck;
 
     const MixShare::Weights weights = weightsOf(deckList_);
     const QSet<QString> enabled = enabledIDs(deckList_);
@@ -302,17 +305,14 @@ void DecksModel::refresh() {
     if (editingCard_ && (!editingCard_->isInserted() || editingCard_->isDeleted() ||
                          !deckWithID(editingCard_->deckID())))
         closeEdit();
-    if (shownID_ != before) {
+    if (shownID_ != before || shownDeck_ != deckBefore) {
         // Another deck shows: its own rows, no sheet or confirmation of the last one.
         closeEdit();
         setConfirmDelete(false);
         if (cards_)
             cards_->setShowAll(false);
         loadRows();
-    } else if (deckList_.size() != deckCount_) {
-        loadRows();
     }
-    deckCount_ = deckList_.size();
 }
 
 void DecksModel::loadRows() {

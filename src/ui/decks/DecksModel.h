@@ -153,7 +153,7 @@ private:
     RowListModel* curatedRows_;
     QVariantMap shown_;
     QString shownID_;
-    qsizetype deckCount_ = -1;
+    const Deck* shownDeck_ = nullptr; // a deck stored again under its id is another deck
 
     QString selectedID_;
     QString message_;

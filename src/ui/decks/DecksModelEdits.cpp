@@ -174,7 +174,8 @@ void DecksModel::saveCardEdit() {
         }))
         return;
     closeEdit();
-    loadRows();
+    // The prompt and answers decide nothing of the order: the rows stay,
+    // their shown fields are read again (the save did that).
 }
 
 // --- Curated decks ---
