@@ -113,10 +113,18 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     prepareStore();
     QProcess tessilor;
     start(tessilor);
-    // Without a tray the main window opens at launch, on the calendar.
-    ASSERT_TRUE(waitUntil([&] { return desktop->activeWindow() != XCB_WINDOW_NONE; },
-                          std::chrono::seconds(10)));
-    settle();
+    // Without a tray the main window opens at launch, on the calendar; keys
+    // go to it once it is the active window.
+    const auto pid = uint32_t(tessilor.processId());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const xcb_window_t active = desktop->activeWindow();
+            return active != XCB_WINDOW_NONE &&
+                   desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
+        },
+        std::chrono::seconds(15)))
+        << "the main window never became the active window";
+    QThread::msleep(1500);
     screenshot("0-launched");
 
     // The first stop is the sidebar's Decks row.
