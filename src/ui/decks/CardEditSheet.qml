@@ -11,6 +11,8 @@ ColumnLayout {
     readonly property bool open: model ? model.editing : false
 
     spacing: 14
+    // Esc anywhere in the sheet (its buttons too) closes it unsaved.
+    Keys.onEscapePressed: sheet.model.cancelCardEdit()
     // The sheet takes the keyboard when a card opens in it.
     onOpenChanged: if (open) promptField.forceActiveFocus()
 
