@@ -10,7 +10,7 @@ namespace {
 QString file(MainSection section) {
     switch (section) {
     case MainSection::decks:
-        return {};
+        return QStringLiteral("ui/decks/DecksView.qml");
     case MainSection::calendar:
         return {};
     case MainSection::reminders:

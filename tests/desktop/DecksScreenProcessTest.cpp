@@ -1,0 +1,194 @@
+// The decks screen in the real application, driven only by the keyboard:
+// open it from the sidebar, switch a curated deck on, and change one of a
+// card's answers to one holding a comma; the store keeps exactly that.
+// With TESSILOR_SCREENSHOTS=<folder> every state reached is saved as a PNG.
+#include "DesktopFixture.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "import/CuratedSet.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "store/StoreContainer.h"
+#include "ui/decks/CardRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+constexpr xcb_keysym_t tab = 0xff09;
+constexpr xcb_keysym_t space = 0x20;
+constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t control = 0xffe3;
+
+class DecksScreenProcess : public DesktopTest {
+protected:
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+    QString runtime() const { return home.filePath(QStringLiteral("run")); }
+
+    void start(QProcess& process) {
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // Set up, with no lock due for a day and no deck yet.
+    void prepareStore() {
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        AppState* state = TessilorStore::appState(*context);
+        state->setLastBackupAt(now);
+        state->setNextInterruptAt(now.addDays(1));
+        context->save();
+    }
+
+    void tap(xcb_keysym_t keysym, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            desktop->key(XCB_KEY_PRESS, keysym);
+            desktop->key(XCB_KEY_RELEASE, keysym);
+            QThread::msleep(60);
+        }
+    }
+    void selectAll() {
+        desktop->key(XCB_KEY_PRESS, control);
+        tap('a');
+        desktop->key(XCB_KEY_RELEASE, control);
+    }
+    void settle() { QThread::msleep(700); }
+
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(folder).filePath(QStringLiteral("decks-") + name + QStringLiteral(".png")));
+    }
+
+    // Read through a context of the test's own, as a restart would.
+    template <typename Check>
+    bool storeShows(Check check, int ms = 8000) {
+        for (int waited = 0; waited <= ms; waited += 200) {
+            try {
+                const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+                if (check(*context))
+                    return true;
+            } catch (const std::exception&) {
+                // busy: look again
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer) {
+    prepareStore();
+    QProcess tessilor;
+    start(tessilor);
+    // Without a tray the main window opens at launch, on the calendar; keys
+    // go to it once it is the active window.
+    const auto pid = uint32_t(tessilor.processId());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const xcb_window_t active = desktop->activeWindow();
+            return active != XCB_WINDOW_NONE &&
+                   desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
+        },
+        std::chrono::seconds(15)))
+        << "the main window never became the active window";
+    QThread::msleep(1500);
+    screenshot("0-launched");
+
+    // The first stop is the sidebar's Decks row.
+    tap(tab);
+    tap(space);
+    settle();
+    screenshot("1-decks-empty");
+
+    // Calendar, Reminders, Stats, Settings; help, DeckBuilder, Import, Export;
+    // then the first curated set's switch.
+    tap(tab, 9);
+    tap(space);
+    const CuratedSet& set = CuratedSet::catalogue().front();
+    ASSERT_TRUE(storeShows([&](ModelContext& context) {
+        const Deck* deck = TessilorStore::deck(set.id, context);
+        return deck != nullptr && deck->enabled();
+    })) << "the curated deck was not switched on";
+    settle();
+    screenshot("2-curated-on");
+
+    // The card shown first: nothing missed yet, so the smallest id.
+    QString first;
+    QStringList storedAnswers;
+    qsizetype units = 0;
+    ASSERT_TRUE(storeShows([&](ModelContext& context) {
+        const Deck* deck = TessilorStore::deck(set.id, context);
+        units = deck->units().size();
+        for (const Card* card : deck->cards()) {
+            if (first.isEmpty() || CardRows::codePointLess(card->cardID(), first)) {
+                first = card->cardID();
+                storedAnswers = card->acceptedAnswers();
+            }
+        }
+        return !first.isEmpty();
+    }));
+
+    // From the switch: the second set's switch, "Edit in DeckBuilder",
+    // "Delete deck", "Enabled", the two answer modes, the unit picker, a tile
+    // per unit, then the first row's pencil. The sheet takes the keyboard
+    // in its prompt; the next field is the first answer.
+    tap(tab, 7 + int(units) + 1);
+    tap(space);
+    settle();
+    screenshot("3-card-open");
+    tap(tab);
+    selectAll();
+    desktop->type("well, yes");
+    screenshot("4-answer-typed");
+    tap(returnKey);
+
+    QStringList expected = storedAnswers;
+    ASSERT_FALSE(expected.isEmpty());
+    expected[0] = QStringLiteral("well, yes");
+    EXPECT_TRUE(storeShows([&](ModelContext& context) {
+        const Card* card = context.fetchFirst<Card>(
+            FetchRequest().where(QStringLiteral("key"), Card::makeKey(set.id, first)));
+        return card != nullptr && card->acceptedAnswers() == expected;
+    })) << "the card's answers were not saved as typed";
+    settle();
+    screenshot("5-card-saved");
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+} // namespace
