@@ -25,10 +25,14 @@ QString describe(const std::exception& error) {
 
 } // namespace
 
-ScheduleImportModel::ScheduleImportModel(QObject* parent) : QObject(parent) {}
+ScheduleImportModel::ScheduleImportModel(QObject* parent) : QObject(parent) {
+    loop_.setConfig(loopConfig());
+}
 
 ScheduleImportModel::ScheduleImportModel(AppServices& services, QObject* parent)
-    : QObject(parent), services_(&services) {}
+    : QObject(parent), services_(&services) {
+    loop_.setConfig(loopConfig());
+}
 
 ScheduleImportModel::~ScheduleImportModel() = default;
 
@@ -48,6 +52,7 @@ void ScheduleImportModel::setServices(AppServices* services) {
     if (services == services_)
         return;
     services_ = services;
+    loop_.setConfig(loopConfig());
     emit servicesChanged();
     emit reviewChanged();
 }
@@ -99,15 +104,46 @@ QString ScheduleImportModel::fixupPrompt(const QList<ImportProblem>& problems) c
     return PromptTemplates::fixupPrompt(ImportKind::schedule, problems, sabbathMode());
 }
 
-std::optional<QString> ScheduleImportModel::consumePending() {
+ImportLoopConfig ScheduleImportModel::loopConfig() const {
+    ImportLoopConfig config;
+    config.prompt = buildPrompt();
+    config.promptNote = QStringLiteral("Paste your material where it says. Your notes, a plan, a "
+                                       "list, an export, a screenshot transcription, anything.");
+    config.dropName = QStringLiteral("schedule.json");
+    config.help = {
+        {QStringLiteral("What this makes"),
+         QStringLiteral("Session templates (the block pattern) and when they run. Existing "
+                        "sessions are kept; new ones are added.")},
+        {QStringLiteral("Conflicts come next"),
+         QStringLiteral("If any new session overlaps an existing one you will resolve them side "
+                        "by side before anything saves.")},
+        {QStringLiteral("Sunday"),
+         QStringLiteral("With Sabbath mode on, Sunday sessions are rejected here rather than in "
+                        "the resolver.")},
+        {QStringLiteral("Nothing is saved yet"),
+         QStringLiteral("Until the file passes and every conflict is resolved, your calendar "
+                        "does not change.")}};
+    // The page outlives no check: these run on the page's own model.
+    config.validate = [this](const QString& text) {
+        const ImportValidation<ScheduleFile> checked = validate(text);
+        return ImportLoopConfig::Result{checked.problems, checked.summary, checked.passed()};
+    };
+    config.fixup = [this](const QList<ImportProblem>& problems) { return fixupPrompt(problems); };
+    return config;
+}
+
+void ScheduleImportModel::consumePending() {
     if (!services_)
-        return std::nullopt;
+        return;
     const auto& waiting = services_->pendingImport();
     if (!waiting || waiting->kind != ImportKind::schedule)
-        return std::nullopt;
+        return;
     const std::optional<QString> text = waiting->text;
     services_->setPendingImport(std::nullopt);
-    return text;
+    // The settings may have changed since the page was made.
+    loop_.setConfig(loopConfig());
+    if (text)
+        loop_.loadText(*text);
 }
 
 void ScheduleImportModel::setStep(int step) {
@@ -117,11 +153,11 @@ void ScheduleImportModel::setStep(int step) {
     emit stepChanged();
 }
 
-void ScheduleImportModel::checkPassed(const QString& text) {
+void ScheduleImportModel::checkPassed() {
     if (!services_)
         return;
     services_->clearLastError();
-    const ImportValidation<ScheduleFile> checked = validate(text);
+    const ImportValidation<ScheduleFile> checked = validate(loop_.pasted());
     if (!checked.file)
         return;
     try {

@@ -4,6 +4,7 @@
 #include "formats/ImportProblem.h"
 #include "formats/ImportValidation.h"
 #include "import/ScheduleImporter.h"
+#include "ui/imports/ImportLoopModel.h"
 #include "ui/resolver/ResolverModel.h"
 #include "ui/scheduleimport/ScheduleReview.h"
 
@@ -28,6 +29,7 @@ class ScheduleImportModel : public QObject {
     QML_ELEMENT
     // The AppServices; anything else counts as none.
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
+    Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY stepChanged)
     Q_PROPERTY(QStringList steps READ steps CONSTANT)
@@ -47,12 +49,15 @@ public:
 
     void setServices(AppServices* services);
 
+    ImportLoopModel* loop() { return &loop_; }
+
     // The page came into view: a schedule text waiting for it is taken (and
-    // withdrawn); an import of another kind is left waiting. No check runs.
-    std::optional<QString> consumePending();
-    // The loop passed `text`: it is checked again, merged into the stored
+    // withdrawn) into the loop; an import of another kind is left waiting.
+    // No check runs.
+    Q_INVOKABLE void consumePending();
+    // The loop passed: its text is checked again, merged into the stored
     // schedule and either reviewed or, with overlaps, handed to the resolver.
-    Q_INVOKABLE void checkPassed(const QString& text);
+    Q_INVOKABLE void checkPassed();
     // The session editor saved the pending draft: overlaps left open the
     // resolver again.
     void editorSaved(const ScheduleDraft& draft, const QList<KeyPair>& moved);
@@ -67,6 +72,7 @@ public:
     ImportValidation<ScheduleFile> validate(const QString& text) const;
     std::optional<QString> buildPrompt() const;
     QString fixupPrompt(const QList<ImportProblem>& problems) const;
+    ImportLoopConfig loopConfig() const;
 
     int step() const { return step_; }
     const std::optional<ScheduleImporter::Pending>& pending() const { return pending_; }
@@ -102,6 +108,7 @@ private:
     void resolverCommitted();
 
     QPointer<AppServices> services_;
+    ImportLoopModel loop_;
     int step_ = 1;
     std::optional<ScheduleImporter::Pending> pending_;
     QList<KeyPair> movedIDs_;

@@ -10,6 +10,8 @@ RowLayout {
 
     property QtObject model
 
+    function focusAdd() { addButton.forceActiveFocus() }
+
     spacing: 20
 
     NeuCard {
@@ -106,6 +108,7 @@ RowLayout {
                         onClicked: review.model.back()
                     }
                     NeuButton {
+                        id: addButton
                         objectName: "addButton"
                         kind: ButtonKind.Plum
                         implicitHeight: 44

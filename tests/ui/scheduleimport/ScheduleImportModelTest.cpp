@@ -40,6 +40,12 @@ protected:
         return QStringLiteral(R"({"id": "%1", "templateId": "t", "scheduledStart": "%2"})")
             .arg(QLatin1String(id), QLatin1String(start));
     }
+    // The text checked in the loop, then its pass handled as the page does.
+    void pass(const QString& text) {
+        model.loop()->loadText(text);
+        ASSERT_TRUE(model.loop()->check()) << model.loop()->summary().toStdString();
+        model.checkPassed();
+    }
     QStringList storedSessionIDs() {
         QStringList ids = ScheduleStore::load(context(), calendar).sessions.keys();
         ids.sort();
@@ -52,7 +58,7 @@ protected:
 TEST_F(ScheduleImportModelTest, AFileThatOverlapsNothingGoesStraightToTheReview) {
     store({{QStringLiteral("s"), on(11, 9)}});
     services->setLastError(QStringLiteral("an earlier failure"));
-    model.checkPassed(file({once("b", "2025-03-12T10:00:00+01:00"),
+    pass(file({once("b", "2025-03-12T10:00:00+01:00"),
                             once("a", "2025-03-11T10:00:00+01:00")}));
     EXPECT_EQ(model.step(), 3);
     EXPECT_EQ(model.resolver(), nullptr);
@@ -74,7 +80,7 @@ TEST_F(ScheduleImportModelTest, AFileThatOverlapsNothingGoesStraightToTheReview)
 
 TEST_F(ScheduleImportModelTest, AnOverlapOpensTheResolverAndItsCommitLeadsToTheReview) {
     store({{QStringLiteral("s"), on(11, 9)}});
-    model.checkPassed(file({once("a", "2025-03-11T09:30:00+01:00")}));
+    pass(file({once("a", "2025-03-11T09:30:00+01:00")}));
     EXPECT_EQ(model.step(), 2);
     ResolverModel* resolver = model.resolver();
     ASSERT_NE(resolver, nullptr);
@@ -95,9 +101,10 @@ TEST_F(ScheduleImportModelTest, AnOverlapOpensTheResolverAndItsCommitLeadsToTheR
 TEST_F(ScheduleImportModelTest, CancellingInTheResolverLeavesForTheCalendarAndSavesNothing) {
     store({{QStringLiteral("s"), on(11, 9)}});
     services->queueImport(ImportKind::schedule, file({once("a", "2025-03-11T09:30:00+01:00")}));
-    const std::optional<QString> text = model.consumePending();
-    ASSERT_TRUE(text);
-    model.checkPassed(*text);
+    model.consumePending();
+    EXPECT_EQ(model.loop()->problems(), std::nullopt); // taken, not checked
+    ASSERT_TRUE(model.loop()->check());
+    model.checkPassed();
     const int token = services->navigationToken();
     model.resolver()->cancel();
     EXPECT_EQ(services->pendingImport(), std::nullopt);
@@ -108,17 +115,20 @@ TEST_F(ScheduleImportModelTest, CancellingInTheResolverLeavesForTheCalendarAndSa
 }
 
 TEST_F(ScheduleImportModelTest, OnlyAWaitingScheduleIsTaken) {
+    model.loop()->loadText(QStringLiteral("typed before"));
     services->queueImport(ImportKind::reminders, QStringLiteral("{}"));
-    EXPECT_EQ(model.consumePending(), std::nullopt);
+    model.consumePending();
+    EXPECT_EQ(model.loop()->pasted(), QStringLiteral("typed before"));
     EXPECT_EQ(services->pendingImport()->kind, ImportKind::reminders);
     services->queueImport(ImportKind::schedule, std::nullopt); // the calendar's button
-    EXPECT_EQ(model.consumePending(), std::nullopt);
+    model.consumePending();
+    EXPECT_EQ(model.loop()->pasted(), QStringLiteral("typed before"));
     EXPECT_EQ(services->pendingImport(), std::nullopt);
 }
 
 TEST_F(ScheduleImportModelTest, AddingSavesEverythingAndOpensTheCalendarAtTheFirstNewSession) {
     store({{QStringLiteral("s"), on(11, 9)}});
-    model.checkPassed(file({once("b", "2025-03-13T10:00:00+01:00"),
+    pass(file({once("b", "2025-03-13T10:00:00+01:00"),
                             once("a", "2025-03-12T10:00:00+01:00"), once("s", "2025-03-14T08:00:00+01:00")}));
     ASSERT_EQ(model.step(), 3);
     const int token = services->navigationToken();
@@ -135,7 +145,7 @@ TEST_F(ScheduleImportModelTest, AddingSavesEverythingAndOpensTheCalendarAtTheFir
 // something else writes none of it, and the page can try again.
 TEST_F(ScheduleImportModelTest, AFailedAddStoresNothingShowsTheErrorAndCanBeRetried) {
     store({{QStringLiteral("s"), on(11, 9)}});
-    model.checkPassed(file({once("a", "2025-03-12T10:00:00+01:00"), once("s", "2025-03-14T08:00:00+01:00")}));
+    pass(file({once("a", "2025-03-12T10:00:00+01:00"), once("s", "2025-03-14T08:00:00+01:00")}));
     ASSERT_EQ(model.step(), 3);
     context().failNextSave(StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full")));
     model.addToCalendar();
@@ -153,7 +163,7 @@ TEST_F(ScheduleImportModelTest, AFailedAddStoresNothingShowsTheErrorAndCanBeRetr
 }
 
 TEST_F(ScheduleImportModelTest, TheRangeFollowsTheActivePeriodUnlessItIsInverted) {
-    model.checkPassed(file({once("a", "2025-03-12T10:00:00+01:00"), once("b", "2025-03-20T10:00:00+01:00")}));
+    pass(file({once("a", "2025-03-12T10:00:00+01:00"), once("b", "2025-03-20T10:00:00+01:00")}));
     AppSettings* settings = TessilorStore::settings(context());
     settings->setActivePeriodStart(on(1, 0));
     settings->setActivePeriodEnd(on(31, 0));
@@ -170,7 +180,7 @@ TEST_F(ScheduleImportModelTest, TheRangeFollowsTheActivePeriodUnlessItIsInverted
 }
 
 TEST_F(ScheduleImportModelTest, AnEditorSaveThatLeavesAnOverlapReopensTheResolverAndMovesAccumulate) {
-    model.checkPassed(file({once("a", "2025-03-12T10:00:00+01:00"), once("b", "2025-03-12T12:00:00+01:00")}));
+    pass(file({once("a", "2025-03-12T10:00:00+01:00"), once("b", "2025-03-12T12:00:00+01:00")}));
     ASSERT_EQ(model.step(), 3);
     ScheduleDraft edited = model.pending()->draft;
     edited.sessions[QStringLiteral("b")].start = on(12, 10, 15);
@@ -181,7 +191,7 @@ TEST_F(ScheduleImportModelTest, AnEditorSaveThatLeavesAnOverlapReopensTheResolve
     EXPECT_EQ(model.movedIDs(), QList<ScheduleDraft::KeyPair>{pair});
 
     model.back(); // a new passing check starts afresh
-    model.checkPassed(file({once("a", "2025-03-12T10:00:00+01:00")}));
+    pass(file({once("a", "2025-03-12T10:00:00+01:00")}));
     EXPECT_TRUE(model.movedIDs().isEmpty());
     EXPECT_EQ(model.step(), 3);
 }

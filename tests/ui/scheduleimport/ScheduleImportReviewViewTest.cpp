@@ -16,7 +16,7 @@ namespace {
 class ScheduleImportReviewViewTest : public ::testing::Test, protected ServicesFixture {
 protected:
     void show() {
-        model.checkPassed(QStringLiteral(R"({"version": 1, "templates": [{"id": "t", "name": "Study",
+        model.loop()->loadText(QStringLiteral(R"({"version": 1, "templates": [{"id": "t", "name": "Study",
             "blocks": [{"label": "Reading", "activity": "History", "kind": "work", "minutes": 25},
                        {"label": "Rest", "activity": "", "kind": "rest", "minutes": 5}]}],
             "sessions": [{"id": "w", "templateId": "t", "scheduledStart": "2025-03-11T18:00:00+01:00",
@@ -24,6 +24,8 @@ protected:
                                          "start": "2025-03-11T18:00:00+01:00",
                                          "end": "2025-03-28T23:00:00+01:00"}},
                          {"id": "o", "templateId": "t", "scheduledStart": "2025-03-12T09:00:00+01:00"}]})"));
+        ASSERT_TRUE(model.loop()->check());
+        model.checkPassed();
         ASSERT_EQ(model.step(), 3);
         QQmlComponent component(&qml);
         component.setData("import Tessilor\nScheduleImportReview { width: 1000 }", QUrl());
