@@ -22,7 +22,7 @@ QString file(MainSection section) {
     case MainSection::deckBuilder:
         return {};
     case MainSection::importSchedule:
-        return {};
+        return QStringLiteral("ui/scheduleimport/ScheduleImportView.qml");
     case MainSection::importReminders:
         return {};
     case MainSection::importSettings:

@@ -17,8 +17,15 @@ FocusScope {
 
     Keys.onEscapePressed: model.cancel()
 
-    // Once nothing overlaps, the keyboard lands on the way out.
+    // The keyboard starts on the first card's minutes and, once nothing
+    // overlaps, lands on the way out.
     onConflictShownChanged: if (!conflictShown) commitButton.forceActiveFocus()
+    Component.onCompleted: Qt.callLater(() => {
+        if (conflictShown)
+            firstCard.focusFirstMinutes()
+        else
+            commitButton.forceActiveFocus()
+    })
 
     ColumnLayout {
         id: column
@@ -121,6 +128,7 @@ FocusScope {
             spacing: 18
 
             ResolverCard {
+                id: firstCard
                 objectName: "card0"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

@@ -14,6 +14,13 @@ Rectangle {
     readonly property var blocks: occurrence.blocks || []
     readonly property color accent: Hex.color(occurrence.accent || "#BA4949")
 
+    // The keyboard starts on the first block's minutes.
+    function focusFirstMinutes() {
+        const row = blockRows.itemAt(0)
+        if (row)
+            row.minutesField.forceActiveFocus()
+    }
+
     implicitHeight: content.implicitHeight + 36
     color: "white"
     radius: 14
@@ -100,11 +107,13 @@ Rectangle {
             // Counted, not listed, so the fields stay (and keep the keyboard)
             // while their minutes change.
             Repeater {
+                id: blockRows
                 model: card.blocks.length
 
                 Rectangle {
                     id: blockRow
                     required property int index
+                    readonly property alias minutesField: minutesField
                     readonly property var block: card.blocks[index] || ({})
                     width: parent.width
                     height: 20 + 12

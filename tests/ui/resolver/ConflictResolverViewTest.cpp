@@ -72,7 +72,7 @@ TEST_F(ConflictResolverViewTest, MinutesAreTakenOnEnterNotWhileTyping) {
     show();
     QQuickItem* field = item("minutes_0_0");
     ASSERT_NE(field, nullptr);
-    field->forceActiveFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); })); // where the keyboard starts
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_1);
     EXPECT_EQ(minutesOfA(0), 60);

@@ -1,0 +1,146 @@
+// A schedule file handed to a running Tessilor opens the schedule import
+// with the file waiting; its overlap with a stored session is resolved and
+// the schedule added to the calendar from the keyboard alone.
+#include "DesktopFixture.h"
+
+#include "core/Calendar.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "schedule/ScheduleStore.h"
+#include "store/StoreContainer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+
+namespace {
+
+class ScheduleImportProcess : public DesktopTest {
+protected:
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            ::kill(pid_t(app.processId()), SIGTERM);
+            app.waitForFinished(10000);
+        }
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
+        return env;
+    }
+    QString runtime() const { return home.filePath(QStringLiteral("run")); }
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+    void start(QProcess& process, const QStringList& arguments = {}) {
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (condition())
+                return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+    // With TESSILOR_SCREENSHOTS=<folder>, the whole display as it is now.
+    void shot(const char* name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QThread::msleep(400); // let the frame land
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           folder + QStringLiteral("/schedule-import-") + QLatin1String(name) +
+                               QStringLiteral(".png")});
+    }
+    void tap(xcb_keysym_t keysym) {
+        desktop->key(XCB_KEY_PRESS, keysym);
+        desktop->key(XCB_KEY_RELEASE, keysym);
+        desktop->sync();
+        QThread::msleep(300); // the application's turn
+    }
+    ScheduleDraft stored() {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        return ScheduleStore::load(*context, Calendar::system());
+    }
+
+    QTemporaryDir home;
+    QProcess app;
+    const Calendar calendar = Calendar::system();
+    const QDateTime nine =
+        calendar.instant(QDate::currentDate().addDays(2), QTime(9, 0)); // well after now
+};
+
+TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheKeyboard) {
+    // Set up: onboarding done, and a stored session from 9:00 to 10:00.
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        ScheduleDraft draft = ScheduleStore::load(*context, calendar);
+        draft.addSession(QStringLiteral("s"), QStringLiteral("Stored"), nine, std::nullopt,
+                         {SessionBlock{0, QStringLiteral("Reading"), QStringLiteral("History"),
+                                       BlockKind::work, 60, std::nullopt, {}, {}}});
+        ScheduleStore::save(draft, *context);
+    }
+    start(app);
+    ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }));
+
+    // The file: one session from 9:30, over the stored one.
+    const QString path = home.filePath(QStringLiteral("schedule.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 1,
+            "templates": [{"id": "t", "name": "Imported", "blocks": [
+                {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]}],
+            "sessions": [{"id": "a", "templateId": "t", "scheduledStart": "%1"}]})")
+                       .arg(nine.addSecs(1800).toUTC().toString(Qt::ISODate))
+                       .toUtf8());
+    }
+    QProcess second;
+    start(second, {path});
+    ASSERT_TRUE(second.waitForFinished(10000));
+
+    // The main window opens on the import with the file waiting and "Check it" focused.
+    QThread::msleep(2500);
+    shot("1-waiting");
+    tap(XK_space);
+    QThread::msleep(800);
+    shot("2-resolver");
+    // The keyboard starts on the stored session's block: 30 minutes ends it at 9:30.
+    desktop->type("30");
+    tap(XK_Return);
+    shot("3-resolved");
+    tap(XK_space); // "Next: review ›"
+    shot("4-review");
+    tap(XK_space); // "Add to calendar →"
+    shot("5-calendar");
+
+    ASSERT_TRUE(eventually([&] { return stored().sessions.size() == 2; }))
+        << "the schedule was not added";
+    const ScheduleDraft draft = stored();
+    EXPECT_EQ(draft.sessions.value(QStringLiteral("a")).start, nine.addSecs(1800));
+    const QString storedTemplate = draft.sessions.value(QStringLiteral("s")).templateID;
+    ASSERT_EQ(draft.templates.value(storedTemplate).blocks.size(), 1);
+    EXPECT_EQ(draft.templates.value(storedTemplate).blocks[0].minutes, 30);
+    EXPECT_EQ(draft.templates.value(QStringLiteral("t")).blocks[0].minutes, 60);
+}
+
+} // namespace
