@@ -20,7 +20,7 @@ QString file(MainSection section) {
     case MainSection::settings:
         return {};
     case MainSection::deckBuilder:
-        return {};
+        return QStringLiteral("ui/builder/DeckBuilderView.qml");
     case MainSection::importSchedule:
         return {};
     case MainSection::importReminders:
