@@ -13,6 +13,9 @@ ColumnLayout {
 
     spacing: 10
 
+    // Arriving on the list, the keyboard starts at "+ Card".
+    Component.onCompleted: if (model && model.editingRow < 0) addCardButton.forceActiveFocus()
+
     RowLayout {
         Layout.fillWidth: true
         Rectangle {
@@ -33,6 +36,7 @@ ColumnLayout {
             elide: Text.ElideRight
         }
         BuilderButton {
+            id: addCardButton
             objectName: "addCard"
             text: "+ Card"
             kind: ButtonKind.Secondary

@@ -81,21 +81,34 @@ void DeckBuilderPage::takePendingImport() {
         return;
     services_->setPendingImport(std::nullopt);
     model_.reset();
-    if (pending->text) {
-        const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
-        if (const auto* object = std::get_if<QJsonObject>(&top)) {
-            const QJsonValue name = object->value(QStringLiteral("name"));
-            const QJsonValue unitLabel = object->value(QStringLiteral("unitLabel"));
-            const QJsonValue mode = object->value(QStringLiteral("answerMode"));
-            model_.setTitle(name.isString() ? name.toString() : QString());
-            model_.setUnitLabel(unitLabel.isString() ? unitLabel.toString()
-                                                     : QStringLiteral("Week"));
-            model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
-                                     ? AnswerMode::multipleChoice
-                                     : AnswerMode::typed);
-        }
+    if (!pending->text)
+        return;
+    // The builder's choices start from the file's own, so the check holds the
+    // file to what it says.
+    const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
+    if (const auto* object = std::get_if<QJsonObject>(&top)) {
+        const QJsonValue name = object->value(QStringLiteral("name"));
+        const QJsonValue unitLabel = object->value(QStringLiteral("unitLabel"));
+        const QJsonValue mode = object->value(QStringLiteral("answerMode"));
+        model_.setTitle(name.isString() ? name.toString() : QString());
+        model_.setUnitLabel(unitLabel.isString() ? unitLabel.toString() : QStringLiteral("Week"));
+        model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
+                                 ? AnswerMode::multipleChoice
+                                 : AnswerMode::typed);
     }
-    model_.setStep(DeckBuilderModel::Step::aiLoop);
+    // A file that passes the check opens on its cards; one that does not is
+    // refused with its problems, and nothing is kept.
+    const DeckCheck check = checkDeckText(*pending->text);
+    if (check.passed) {
+        deckLoopPassed();
+        return;
+    }
+    model_.reset();
+    QStringList lines;
+    for (const ImportProblem& problem : check.problems)
+        lines.append(problem.location + QStringLiteral(": ") + problem.message);
+    services_->setLastError(QStringLiteral("The deck file was not taken: ") +
+                            lines.join(QStringLiteral(" · ")));
 }
 
 void DeckBuilderPage::takeEditRequest() {
@@ -118,13 +131,20 @@ void DeckBuilderPage::takeEditRequest() {
                                          .where(QStringLiteral("editingDeckID"), *deckID)
                                          .sortedBy(QStringLiteral("updatedAt"), false));
         if (!drafts.isEmpty()) {
-            model_.loadDraft(*drafts.front());
+            resume(*drafts.front());
             return;
         }
     } catch (const std::exception&) {
         // Without its drafts the deck itself is opened.
     }
     model_.loadDeck(*deck);
+}
+
+void DeckBuilderPage::resume(const DeckDraft& draft) {
+    model_.loadDraft(draft);
+    // This build has no AI step: such work goes on from its title.
+    if (model_.step() == DeckBuilderModel::Step::aiLoop)
+        model_.setStep(DeckBuilderModel::Step::titleType);
 }
 
 void DeckBuilderPage::backToDecks() {
@@ -186,10 +206,6 @@ QVariantList DeckBuilderPage::help() const {
             {QStringLiteral("Units"),
              QStringLiteral("How the deck is divided. You will mark units done as you progress; "
                             "the current one gets most of the questions.")},
-            {QStringLiteral("Get help with AI"),
-             QStringLiteral("If your material is in notes, a PDF or a spreadsheet, this writes a "
-                            "prompt you can hand to Claude, ChatGPT or any assistant to turn it "
-                            "into a deck file.")},
         };
         break;
     case Step::aiLoop:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/ImportProblem.h"
 #include "ui/builder/CardEdits.h"
 #include "ui/builder/DeckBuilderModel.h"
 
@@ -11,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppServices;
+class DeckDraft;
 
 // The deck builder page over the service container: it owns the builder's
 // model, takes over a deck file or an edit request handed to it, lists the
@@ -71,6 +73,16 @@ public:
     Q_INVOKABLE void leaveTitleStep(int step);
     Q_INVOKABLE void setMultipleChoice(bool multipleChoice);
 
+    // Step 3: checks a pasted deck file; one that passes becomes the cards.
+    struct DeckCheck {
+        QList<ImportProblem> problems;
+        QString summary; // "3 cards · 2 units", empty without cards
+        bool passed = false;
+    };
+    DeckCheck checkDeckText(const QString& text);
+    // After a passing check: the work is kept as a draft and shown on step 4.
+    void deckLoopPassed();
+
     // Step 4.
     Q_INVOKABLE void addCard() { model_.addCard(); }
     Q_INVOKABLE void addUnit() { model_.addUnit(); }
@@ -103,6 +115,7 @@ private:
     void refreshDrafts();
     void takePendingImport();
     void takeEditRequest();
+    void resume(const DeckDraft& draft);
     void editCard(int row, const CardEdits::Change& change);
     QString freeDeckID(const QString& id) const;
 

@@ -68,7 +68,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignTop
-                sourceComponent: [chooseStep, titleStep, aiStep, reviewStep][view.step] || null
+                sourceComponent: [chooseStep, titleStep, null, reviewStep][view.step] || null
             }
 
             BuilderHelpPanel {
@@ -117,10 +117,6 @@ Item {
                 }
             }
         }
-    }
-    Component {
-        id: aiStep
-        Item {}
     }
     Component {
         id: reviewStep

@@ -103,12 +103,11 @@ TEST_F(DeckBuilderPageTest, ANewBuildWhoseIdIsTakenGetsAFreeIdAndLeavesTheOtherD
 
 TEST_F(DeckBuilderPageTest, APastedFileWithAStoredDecksIdIsANewDeckUnlessThatDeckWasOpened) {
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
-    services.queueImport(ImportKind::deck, std::nullopt);
-    page.applyPending();
-    model.setPasted(QStringLiteral(
-        R"({"id":"greek","name":"Greek","unitLabel":"Week","cards":[{"id":"9","unit":1,"prompt":"x","answer":"y"}]})"));
-    model.validate();
-    ASSERT_TRUE(model.validation()->passed());
+    services.queueImport(
+        ImportKind::deck,
+        QStringLiteral(
+            R"({"id":"greek","name":"Greek","unitLabel":"Week","cards":[{"id":"9","unit":1,"prompt":"x","answer":"y"}]})"));
+    ASSERT_EQ(model.step(), Step::review);
     page.commit();
     EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 3);
     EXPECT_EQ(promptsOf(QStringLiteral("greek-2")), QStringList{"x"});
@@ -225,10 +224,10 @@ TEST_F(DeckBuilderPageTest, ACommitIsStoredWholeOrNotAtAllWhicheverSaveFails) {
 }
 
 TEST_F(DeckBuilderPageTest, AResumedDraftNeverCarriesTheCardsOfADeckOpenedBefore) {
-    // A draft saved on step 2: no cards of its own.
+    // A draft saved on leaving step 2: no cards of its own.
     page.startOwn();
     model.setTitle(QStringLiteral("Fresh"));
-    page.leaveTitleStep(int(Step::aiLoop));
+    page.leaveTitleStep(int(Step::review));
     page.backToDecks();
 
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
@@ -240,35 +239,42 @@ TEST_F(DeckBuilderPageTest, AResumedDraftNeverCarriesTheCardsOfADeckOpenedBefore
     ASSERT_EQ(drafts.size(), 1);
     page.continueDraft(drafts.front()->id());
     EXPECT_EQ(model.title(), "Fresh");
-    EXPECT_EQ(model.step(), Step::aiLoop);
+    EXPECT_EQ(model.step(), Step::review);
     EXPECT_EQ(model.cardCount(), 0);
     EXPECT_FALSE(model.editingDeckID());
 }
 
-TEST_F(DeckBuilderPageTest, APendingDeckFileOpensTheAIStepWithItsTitleAndMode) {
-    struct Case {
-        QString text;
-        QString title;
-        QString unitLabel;
-        AnswerMode mode;
-    };
-    const QList<Case> cases{
-        {R"({"name":"Greek","unitLabel":"Chapter","answerMode":"multipleChoice"})", "Greek",
-         "Chapter", AnswerMode::multipleChoice},
-        {R"({"name":3,"answerMode":"text"})", "", "Week", AnswerMode::typed},
-        {R"({"name":"N","answerMode":"typed"})", "N", "Week", AnswerMode::typed},
-        {"not json", "", "Week", AnswerMode::typed},
-    };
-    for (const Case& c : cases) {
+TEST_F(DeckBuilderPageTest, AHandedDeckFileThatPassesOpensOnItsCards) {
+    model.setTitle(QStringLiteral("leftover"));
+    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Greek","unitLabel":"Chapter",
+        "answerMode":"multipleChoice","cards":[{"id":"1","unit":1,"prompt":"p","answer":"a"}]})"));
+    // The page follows the queue while it is shown.
+    EXPECT_FALSE(services.pendingImport());
+    EXPECT_FALSE(services.lastError()) << services.lastError()->toStdString();
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.title(), "Greek");
+    EXPECT_EQ(model.unitLabel(), "Chapter");
+    EXPECT_EQ(model.answerMode(), AnswerMode::multipleChoice);
+    EXPECT_EQ(model.cardCount(), 1);
+    ASSERT_EQ(context.fetch<DeckDraft>().size(), 1);
+    EXPECT_EQ(context.fetch<DeckDraft>().front()->step(), 3);
+}
+
+TEST_F(DeckBuilderPageTest, AHandedDeckFileWithProblemsIsRefusedWithThemAndKeepsNothing) {
+    for (const QString& text :
+         {QStringLiteral("not json"),
+          QStringLiteral(R"({"name":"N","cards":[{"id":"1","unit":1,"prompt":"p"}]})")}) {
+        services.clearLastError();
         model.setTitle(QStringLiteral("leftover"));
-        services.queueImport(ImportKind::deck, c.text);
-        // The page follows the queue while it is shown.
-        EXPECT_FALSE(services.pendingImport()) << c.text.toStdString();
-        EXPECT_EQ(model.step(), Step::aiLoop);
-        EXPECT_EQ(model.title(), c.title) << c.text.toStdString();
-        EXPECT_EQ(model.unitLabel(), c.unitLabel);
-        EXPECT_EQ(model.answerMode(), c.mode);
+        services.queueImport(ImportKind::deck, text);
+        EXPECT_FALSE(services.pendingImport());
+        EXPECT_EQ(model.step(), Step::choose);
+        EXPECT_EQ(model.title(), "");
+        ASSERT_TRUE(services.lastError()) << text.toStdString();
+        EXPECT_TRUE(services.lastError()->startsWith("The deck file was not taken: "));
+        EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
     }
+    EXPECT_TRUE(services.lastError()->contains("Card 1: ")) << services.lastError()->toStdString();
 }
 
 TEST_F(DeckBuilderPageTest, OtherImportsAreLeftForTheirScreensAndAnEditWinsOverADeckFile) {
@@ -277,7 +283,7 @@ TEST_F(DeckBuilderPageTest, OtherImportsAreLeftForTheirScreensAndAnEditWinsOverA
     EXPECT_EQ(model.step(), Step::choose);
 
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 2);
-    services.setPendingImport(AppServices::PendingImport{ImportKind::deck, QStringLiteral("{}")});
+    services.setPendingImport(AppServices::PendingImport{ImportKind::deck, std::nullopt});
     services.setDeckBuilderEditing(QStringLiteral("greek"));
     page.applyPending();
     EXPECT_FALSE(services.pendingImport());
@@ -355,6 +361,39 @@ TEST_F(DeckBuilderPageTest, TheStatusNamesTheFirstIncompleteCardOrCountsTheUnits
     page.addUnit();
     EXPECT_EQ(page.listStatus(), "Passed · 1 cards · 2 chapters");
     EXPECT_TRUE(page.canCommit());
+}
+
+TEST_F(DeckBuilderPageTest, APastedFileThatPassesBecomesTheCardsOfADraftOnStepFour) {
+    page.startOwn();
+    model.setTitle(QStringLiteral("Greek"));
+    page.leaveTitleStep(int(Step::aiLoop));
+
+    const auto empty = page.checkDeckText(QString());
+    EXPECT_FALSE(empty.passed);
+    EXPECT_FALSE(empty.problems.isEmpty());
+    EXPECT_EQ(empty.summary, "");
+    EXPECT_EQ(model.attempts(), 1);
+    EXPECT_EQ(model.step(), Step::aiLoop);
+
+    const auto one = page.checkDeckText(
+        QStringLiteral(R"({"cards":[{"id":"1","unit":1,"prompt":"p","answer":"a"}]})"));
+    EXPECT_TRUE(one.passed);
+    EXPECT_EQ(one.summary, "1 cards · 1 units");
+
+    const auto three =
+        page.checkDeckText(QStringLiteral(R"({"units":[{"index":1},{"index":2}],"cards":[
+        {"id":"1","unit":1,"prompt":"p1","answer":"a"},{"id":"2","unit":2,"prompt":"p2","answer":"b"},
+        {"id":"3","unit":2,"prompt":"p3","answer":"c"}]})"));
+    ASSERT_TRUE(three.passed);
+    EXPECT_EQ(three.summary, "3 cards · 2 units");
+    page.deckLoopPassed();
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.cardCount(), 3);
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->step(), 3);
+    EXPECT_EQ(drafts.front()->attempts(), 3);
+    EXPECT_EQ(DeckFile::read(*drafts.front()->fileData()).cards.size(), 3);
 }
 
 TEST_F(DeckBuilderPageTest, ACuratedSetIsSwitchedOnAndRemovedAgain) {
