@@ -1,6 +1,7 @@
 // A deck built in the real application: a deck file handed to Tessilor opens
-// the deck builder on its cards, the keyboard stores it, and once the user
-// has switched it on the lock asks from it and the typed answer clears it.
+// the deck builder's AI step; the keyboard pastes the whole deck there, checks
+// it and stores it, and once the user has switched it on the lock asks from
+// it and the typed answer clears it.
 #include "DesktopFixture.h"
 
 #include "db/FetchRequest.h"
@@ -14,6 +15,7 @@
 #include "platform/x11/X11WindowList.h"
 #include "store/StoreContainer.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,14 @@ using x11probes::Reply;
 
 constexpr xcb_keysym_t tabKey = 0xff09;
 constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t shiftKey = 0xffe1;
+constexpr xcb_keysym_t controlKey = 0xffe3;
+constexpr xcb_keysym_t letterA = 0x61;
+constexpr xcb_keysym_t letterV = 0x76;
+
+// An AI assistant's first answer, with a card that has no answer.
+const QByteArray handedFile = R"({"name": "Capitals", "unitLabel": "Week", "answerMode": "typed",
+  "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?"}]})";
 
 const QByteArray deckFile = R"({"version": 1, "id": "capitals", "name": "Capitals",
   "unitLabel": "Week", "answerMode": "typed",
@@ -80,9 +90,13 @@ protected:
         state->setNextInterruptAt(now.addDays(1));
         context->save();
     }
-    void tap(xcb_keysym_t key) {
+    void tap(xcb_keysym_t key, std::optional<xcb_keysym_t> modifier = std::nullopt) {
+        if (modifier)
+            desktop->key(XCB_KEY_PRESS, *modifier);
         desktop->key(XCB_KEY_PRESS, key);
         desktop->key(XCB_KEY_RELEASE, key);
+        if (modifier)
+            desktop->key(XCB_KEY_RELEASE, *modifier);
         runEventLoop(std::chrono::milliseconds(150));
     }
     // The screen as the user sees it, into TESSILOR_SCREENSHOTS when it names a folder.
@@ -122,12 +136,22 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(deckFile);
+        out.write(handedFile);
     }
 
-    // The handed file passes its check: the builder shows its cards, kept as a draft.
+    // The handed file waits in the AI step with "Check it" focused; the whole
+    // deck is pasted over it and checked, and passes: the builder shows its
+    // cards, kept as a draft.
     QProcess tessilor;
     start(tessilor, {file});
+    runEventLoop(std::chrono::milliseconds(3000)); // the main window opens and takes the focus
+    shoot(QStringLiteral("ai-step"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
+    tap(tabKey, shiftKey);    // the paste area
+    tap(letterA, controlKey); // select what was handed
+    tap(letterV, controlKey); // paste the deck from the clipboard
+    tap(tabKey);              // "Check it"
+    tap(returnKey);
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto context = TessilorStore::makeContainer(storePath());
@@ -135,7 +159,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
         },
         std::chrono::seconds(15)))
         << "the handed deck file never reached the builder's review";
-    runEventLoop(std::chrono::milliseconds(1500)); // the window takes the focus
+    runEventLoop(std::chrono::milliseconds(500));
     shoot(QStringLiteral("review"));
 
     // The keyboard starts at "+ Card": "+ Week", the two rows, "Save as draft", then the commit.

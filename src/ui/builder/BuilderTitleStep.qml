@@ -84,6 +84,12 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Layout.topMargin: 6
+        BuilderTextButton {
+            objectName: "aiHelp"
+            text: "Get help with AI"
+            underline: true
+            onClicked: step.page.leaveTitleStep(2)
+        }
         Item { Layout.fillWidth: true }
         BuilderButton {
             objectName: "continueToReview"

@@ -157,7 +157,7 @@ void DeckBuilderPage::continueDraft(const QString& draftID) {
     try {
         if (DeckDraft* draft = services_->context().fetchFirst<DeckDraft>(
                 FetchRequest().where(QStringLiteral("id"), draftID)))
-            resume(*draft);
+            model_.loadDraft(*draft);
     } catch (const std::exception& error) {
         services_->setLastError(BuilderErrors::describe(error));
     }

@@ -21,6 +21,10 @@ DeckBuilderPage::DeckBuilderPage(QObject* parent)
             ++cardsRevision_;
             emit cardsChanged();
         });
+    // The loop's prompt and file name follow the builder's choices.
+    for (auto signal : {&DeckBuilderModel::promptChanged, &DeckBuilderModel::titleChanged})
+        connect(&model_, signal, this, [this] { loop_.setConfig(deckLoopConfig()); });
+    loop_.setConfig(deckLoopConfig());
     refreshCurated();
 }
 
@@ -81,34 +85,25 @@ void DeckBuilderPage::takePendingImport() {
         return;
     services_->setPendingImport(std::nullopt);
     model_.reset();
-    if (!pending->text)
-        return;
-    // The builder's choices start from the file's own, so the check holds the
-    // file to what it says.
-    const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
-    if (const auto* object = std::get_if<QJsonObject>(&top)) {
-        const QJsonValue name = object->value(QStringLiteral("name"));
-        const QJsonValue unitLabel = object->value(QStringLiteral("unitLabel"));
-        const QJsonValue mode = object->value(QStringLiteral("answerMode"));
-        model_.setTitle(name.isString() ? name.toString() : QString());
-        model_.setUnitLabel(unitLabel.isString() ? unitLabel.toString() : QStringLiteral("Week"));
-        model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
-                                 ? AnswerMode::multipleChoice
-                                 : AnswerMode::typed);
+    if (pending->text) {
+        // The builder's choices start from the file's own.
+        const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
+        if (const auto* object = std::get_if<QJsonObject>(&top)) {
+            const QJsonValue name = object->value(QStringLiteral("name"));
+            const QJsonValue unitLabel = object->value(QStringLiteral("unitLabel"));
+            const QJsonValue mode = object->value(QStringLiteral("answerMode"));
+            model_.setTitle(name.isString() ? name.toString() : QString());
+            model_.setUnitLabel(unitLabel.isString() ? unitLabel.toString()
+                                                     : QStringLiteral("Week"));
+            model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
+                                     ? AnswerMode::multipleChoice
+                                     : AnswerMode::typed);
+        }
+        loop_.loadText(*pending->text);
     }
-    // A file that passes the check opens on its cards; one that does not is
-    // refused with its problems, and nothing is kept.
-    const DeckCheck check = checkDeckText(*pending->text);
-    if (check.passed) {
-        deckLoopPassed();
-        return;
-    }
-    model_.reset();
-    QStringList lines;
-    for (const ImportProblem& problem : check.problems)
-        lines.append(problem.location + QStringLiteral(": ") + problem.message);
-    services_->setLastError(QStringLiteral("The deck file was not taken: ") +
-                            lines.join(QStringLiteral(" · ")));
+    model_.setStep(DeckBuilderModel::Step::aiLoop);
+    if (pending->text)
+        emit loopTextArrived();
 }
 
 void DeckBuilderPage::takeEditRequest() {
@@ -131,20 +126,13 @@ void DeckBuilderPage::takeEditRequest() {
                                          .where(QStringLiteral("editingDeckID"), *deckID)
                                          .sortedBy(QStringLiteral("updatedAt"), false));
         if (!drafts.isEmpty()) {
-            resume(*drafts.front());
+            model_.loadDraft(*drafts.front());
             return;
         }
     } catch (const std::exception&) {
         // Without its drafts the deck itself is opened.
     }
     model_.loadDeck(*deck);
-}
-
-void DeckBuilderPage::resume(const DeckDraft& draft) {
-    model_.loadDraft(draft);
-    // This build has no AI step: such work goes on from its title.
-    if (model_.step() == DeckBuilderModel::Step::aiLoop)
-        model_.setStep(DeckBuilderModel::Step::titleType);
 }
 
 void DeckBuilderPage::backToDecks() {
@@ -206,6 +194,10 @@ QVariantList DeckBuilderPage::help() const {
             {QStringLiteral("Units"),
              QStringLiteral("How the deck is divided. You will mark units done as you progress; "
                             "the current one gets most of the questions.")},
+            {QStringLiteral("Get help with AI"),
+             QStringLiteral("If your material is in notes, a PDF or a spreadsheet, this writes a "
+                            "prompt you can hand to Claude, ChatGPT or any assistant to turn it "
+                            "into a deck file.")},
         };
         break;
     case Step::aiLoop:

@@ -3,6 +3,7 @@
 #include "formats/ImportProblem.h"
 #include "ui/builder/CardEdits.h"
 #include "ui/builder/DeckBuilderModel.h"
+#include "ui/imports/ImportLoopModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppServices;
-class DeckDraft;
 
 // The deck builder page over the service container: it owns the builder's
 // model, takes over a deck file or an edit request handed to it, lists the
@@ -25,6 +25,8 @@ class DeckBuilderPage : public QObject {
     // An AppServices; anything else counts as none.
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
     Q_PROPERTY(DeckBuilderModel* model READ model CONSTANT)
+    // Step 3's import loop, configured for decks.
+    Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
     Q_PROPERTY(QVariantList curated READ curated NOTIFY curatedChanged)
     Q_PROPERTY(QVariantList drafts READ drafts NOTIFY draftsChanged)
     Q_PROPERTY(QVariantList help READ help NOTIFY helpChanged)
@@ -41,6 +43,7 @@ public:
 
     void setServices(AppServices* services);
     DeckBuilderModel* model() { return &model_; }
+    ImportLoopModel* loop() { return &loop_; }
 
     QVariantList curated() const { return curated_; }
     QVariantList drafts() const { return drafts_; }
@@ -73,7 +76,10 @@ public:
     Q_INVOKABLE void leaveTitleStep(int step);
     Q_INVOKABLE void setMultipleChoice(bool multipleChoice);
 
-    // Step 3: checks a pasted deck file; one that passes becomes the cards.
+    // Step 3: the loop's configuration follows the title, unit word, answer
+    // mode and deck id.
+    ImportLoopConfig deckLoopConfig();
+    // Checks a pasted deck file; one that passes becomes the cards.
     struct DeckCheck {
         QList<ImportProblem> problems;
         QString summary; // "3 cards · 2 units", empty without cards
@@ -81,7 +87,7 @@ public:
     };
     DeckCheck checkDeckText(const QString& text);
     // After a passing check: the work is kept as a draft and shown on step 4.
-    void deckLoopPassed();
+    Q_INVOKABLE void deckLoopPassed();
 
     // Step 4.
     Q_INVOKABLE void addCard() { model_.addCard(); }
@@ -106,6 +112,8 @@ signals:
     void draftsChanged();
     void helpChanged();
     void cardsChanged();
+    // A handed deck file was put into the loop, ready to be checked.
+    void loopTextArrived();
 
 private:
     QObject* servicesObject() const;
@@ -115,13 +123,13 @@ private:
     void refreshDrafts();
     void takePendingImport();
     void takeEditRequest();
-    void resume(const DeckDraft& draft);
     void editCard(int row, const CardEdits::Change& change);
     QString freeDeckID(const QString& id) const;
 
     QPointer<AppServices> services_;
     QList<QMetaObject::Connection> connections_;
     DeckBuilderModel model_;
+    ImportLoopModel loop_;
     std::optional<QString> removing_;
     QVariantList curated_;
     QVariantList drafts_;

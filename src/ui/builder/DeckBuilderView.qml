@@ -17,7 +17,11 @@ Item {
         id: builder
         services: view.services
     }
-    Component.onCompleted: builder.applyPending()
+    Component.onCompleted: {
+        builder.applyPending()
+        if (step === 2 && builder.loop.pasted !== "" && stepLoader.item)
+            stepLoader.item.focusCheck()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,7 +72,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignTop
-                sourceComponent: [chooseStep, titleStep, null, reviewStep][view.step] || null
+                sourceComponent: [chooseStep, titleStep, aiStep, reviewStep][view.step] || null
             }
 
             BuilderHelpPanel {
@@ -116,6 +120,21 @@ Item {
                     page: builder
                 }
             }
+        }
+    }
+    Component {
+        id: aiStep
+        ImportLoopView {
+            model: builder.loop
+            onPassed: builder.deckLoopPassed()
+        }
+    }
+    // A handed file waits in the loop with "Check it" ready for the keyboard.
+    Connections {
+        target: builder
+        function onLoopTextArrived() {
+            if (stepLoader.item && stepLoader.item.focusCheck)
+                stepLoader.item.focusCheck()
         }
     }
     Component {

@@ -107,6 +107,8 @@ TEST_F(DeckBuilderPageTest, APastedFileWithAStoredDecksIdIsANewDeckUnlessThatDec
         ImportKind::deck,
         QStringLiteral(
             R"({"id":"greek","name":"Greek","unitLabel":"Week","cards":[{"id":"9","unit":1,"prompt":"x","answer":"y"}]})"));
+    ASSERT_TRUE(page.loop()->check());
+    page.deckLoopPassed();
     ASSERT_EQ(model.step(), Step::review);
     page.commit();
     EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 3);
@@ -227,7 +229,7 @@ TEST_F(DeckBuilderPageTest, AResumedDraftNeverCarriesTheCardsOfADeckOpenedBefore
     // A draft saved on leaving step 2: no cards of its own.
     page.startOwn();
     model.setTitle(QStringLiteral("Fresh"));
-    page.leaveTitleStep(int(Step::review));
+    page.leaveTitleStep(int(Step::aiLoop));
     page.backToDecks();
 
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
@@ -239,42 +241,61 @@ TEST_F(DeckBuilderPageTest, AResumedDraftNeverCarriesTheCardsOfADeckOpenedBefore
     ASSERT_EQ(drafts.size(), 1);
     page.continueDraft(drafts.front()->id());
     EXPECT_EQ(model.title(), "Fresh");
-    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.step(), Step::aiLoop);
     EXPECT_EQ(model.cardCount(), 0);
     EXPECT_FALSE(model.editingDeckID());
 }
 
-TEST_F(DeckBuilderPageTest, AHandedDeckFileThatPassesOpensOnItsCards) {
-    model.setTitle(QStringLiteral("leftover"));
-    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Greek","unitLabel":"Chapter",
-        "answerMode":"multipleChoice","cards":[{"id":"1","unit":1,"prompt":"p","answer":"a"}]})"));
-    // The page follows the queue while it is shown.
-    EXPECT_FALSE(services.pendingImport());
-    EXPECT_FALSE(services.lastError()) << services.lastError()->toStdString();
-    EXPECT_EQ(model.step(), Step::review);
-    EXPECT_EQ(model.title(), "Greek");
-    EXPECT_EQ(model.unitLabel(), "Chapter");
-    EXPECT_EQ(model.answerMode(), AnswerMode::multipleChoice);
-    EXPECT_EQ(model.cardCount(), 1);
-    ASSERT_EQ(context.fetch<DeckDraft>().size(), 1);
-    EXPECT_EQ(context.fetch<DeckDraft>().front()->step(), 3);
+TEST_F(DeckBuilderPageTest, AHandedDeckFileWaitsUncheckedInTheLoopWithTheFilesChoices) {
+    struct Case {
+        QString text;
+        QString title;
+        QString unitLabel;
+        AnswerMode mode;
+    };
+    const QList<Case> cases{
+        {R"({"name":"Greek","unitLabel":"Chapter","answerMode":"multipleChoice"})", "Greek",
+         "Chapter", AnswerMode::multipleChoice},
+        {R"({"name":3,"answerMode":"text"})", "", "Week", AnswerMode::typed},
+        {R"({"name":"N","answerMode":"typed"})", "N", "Week", AnswerMode::typed},
+        {"not json", "", "Week", AnswerMode::typed},
+    };
+    for (const Case& c : cases) {
+        model.setTitle(QStringLiteral("leftover"));
+        services.queueImport(ImportKind::deck, c.text);
+        // The page follows the queue while it is shown.
+        EXPECT_FALSE(services.pendingImport()) << c.text.toStdString();
+        EXPECT_EQ(model.step(), Step::aiLoop);
+        EXPECT_EQ(model.title(), c.title) << c.text.toStdString();
+        EXPECT_EQ(model.unitLabel(), c.unitLabel);
+        EXPECT_EQ(model.answerMode(), c.mode);
+        EXPECT_EQ(page.loop()->pasted(), c.text);
+        EXPECT_FALSE(page.loop()->checked());
+        EXPECT_EQ(model.attempts(), 0);
+    }
+
+    // Without text the loop keeps what it had.
+    services.queueImport(ImportKind::deck, std::nullopt);
+    EXPECT_EQ(model.title(), "");
+    EXPECT_EQ(page.loop()->pasted(), "not json");
 }
 
-TEST_F(DeckBuilderPageTest, AHandedDeckFileWithProblemsIsRefusedWithThemAndKeepsNothing) {
-    for (const QString& text :
-         {QStringLiteral("not json"),
-          QStringLiteral(R"({"name":"N","cards":[{"id":"1","unit":1,"prompt":"p"}]})")}) {
-        services.clearLastError();
-        model.setTitle(QStringLiteral("leftover"));
-        services.queueImport(ImportKind::deck, text);
-        EXPECT_FALSE(services.pendingImport());
-        EXPECT_EQ(model.step(), Step::choose);
-        EXPECT_EQ(model.title(), "");
-        ASSERT_TRUE(services.lastError()) << text.toStdString();
-        EXPECT_TRUE(services.lastError()->startsWith("The deck file was not taken: "));
-        EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
-    }
-    EXPECT_TRUE(services.lastError()->contains("Card 1: ")) << services.lastError()->toStdString();
+TEST_F(DeckBuilderPageTest, TheLoopChecksWithTheBuildersChoicesAndListsEveryProblemInItsFixup) {
+    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Greek","cards":[
+        {"id":"1","unit":1,"prompt":"p"},{"id":"2","unit":1,"prompt":"q"}]})"));
+    const ImportLoopConfig config = page.deckLoopConfig();
+    EXPECT_EQ(config.dropName, "greek.json");
+    EXPECT_TRUE(config.prompt->contains("greek"));
+    EXPECT_EQ(config.help.size(), 4);
+    EXPECT_FALSE(page.loop()->check());
+    EXPECT_EQ(page.loop()->attempts(), 1);
+    EXPECT_EQ(model.attempts(), 1);
+    ASSERT_EQ(page.loop()->problems()->size(), 2);
+    const QString fixup = page.loop()->config().fixup({});
+    for (const ImportProblem& problem : *page.loop()->problems())
+        EXPECT_TRUE(fixup.contains(problem.location + ": " + problem.message));
+    EXPECT_EQ(model.step(), Step::aiLoop);
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty()) << "nothing is stored before a pass";
 }
 
 TEST_F(DeckBuilderPageTest, OtherImportsAreLeftForTheirScreensAndAnEditWinsOverADeckFile) {
