@@ -20,7 +20,7 @@ QString file(MainSection section) {
     case MainSection::settings:
         return QStringLiteral("ui/settings/SettingsScreen.qml");
     case MainSection::deckBuilder:
-        return {};
+        return QStringLiteral("ui/builder/DeckBuilderView.qml");
     case MainSection::importSchedule:
         return QStringLiteral("ui/scheduleimport/ScheduleImportView.qml");
     case MainSection::importReminders:

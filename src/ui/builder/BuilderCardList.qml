@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// Step 4: the status line with "+ Card" and "+ unit", the column titles, the
+// cards (the open one as its editor) and the footer that stores the deck.
+ColumnLayout {
+    id: list
+
+    property QtObject page
+    readonly property QtObject model: page ? page.model : null
+    readonly property int shown: model ? model.cardCount : 0
+
+    spacing: 10
+
+    // Arriving on the list, the keyboard starts at "+ Card".
+    Component.onCompleted: if (model && model.editingRow < 0) addCardButton.forceActiveFocus()
+
+    RowLayout {
+        Layout.fillWidth: true
+        Rectangle {
+            width: 8
+            height: 8
+            radius: 4
+            color: list.page && list.page.listComplete ? NeuPalette.success : NeuPalette.warning
+        }
+        Text {
+            objectName: "listStatus"
+            Layout.leftMargin: 2
+            Layout.fillWidth: true
+            text: list.page ? list.page.listStatus : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.Black
+            color: list.page && list.page.listComplete ? NeuPalette.success : NeuPalette.warning
+            elide: Text.ElideRight
+        }
+        BuilderButton {
+            id: addCardButton
+            objectName: "addCard"
+            text: "+ Card"
+            kind: ButtonKind.Secondary
+            onClicked: list.page.addCard()
+        }
+        BuilderButton {
+            objectName: "addUnit"
+            text: "+ " + (list.model ? list.model.unitLabel : "")
+            kind: ButtonKind.Secondary
+            onClicked: list.page.addUnit()
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        spacing: 12
+        component ColumnTitle: Text {
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.bold: true
+            font.letterSpacing: 1.1
+            font.capitalization: Font.AllUppercase
+            color: NeuPalette.label
+            elide: Text.ElideRight
+        }
+        ColumnTitle { Layout.preferredWidth: 40; text: "#" }
+        ColumnTitle { Layout.preferredWidth: 180; text: "Prompt" }
+        ColumnTitle { Layout.fillWidth: true; text: "Accepted answers · first shown on a miss" }
+        ColumnTitle { Layout.preferredWidth: 90; text: list.model ? list.model.unitLabel : "" }
+        ColumnTitle { Layout.preferredWidth: 40; text: "" }
+    }
+
+    MaybeScroll {
+        objectName: "cardScroll"
+        clip: true
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 120
+
+        Column {
+            width: parent.width
+            spacing: 4
+            Repeater {
+                model: list.shown
+                Loader {
+                    id: slot
+                    required property int index
+                    readonly property var card: list.page && list.page.cardsRevision >= 0 ? list.page.card(index) : ({})
+                    readonly property bool open: list.model && list.model.editingRow === index
+                    width: parent.width
+                    sourceComponent: open ? editorComponent : rowComponent
+                    Component {
+                        id: rowComponent
+                        BuilderCardRow {
+                            objectName: "cardRow" + slot.index
+                            number: slot.index + 1
+                            card: slot.card
+                            onClicked: list.page.openEditor(slot.index)
+                        }
+                    }
+                    Component {
+                        id: editorComponent
+                        BuilderCardEditor {
+                            objectName: "cardEditor" + slot.index
+                            page: list.page
+                            row: slot.index
+                            card: slot.card
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        height: 1
+        color: NeuPalette.rule
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Text {
+            Layout.fillWidth: true
+            text: list.shown + " of " + (list.model ? list.model.cardCount : 0)
+                  + " shown · edits save as you go"
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: NeuPalette.muted
+            elide: Text.ElideRight
+        }
+        BuilderButton {
+            objectName: "saveAsDraft"
+            text: "Save as draft"
+            kind: ButtonKind.Secondary
+            onClicked: list.page.saveAsDraft()
+        }
+        BuilderButton {
+            objectName: "commit"
+            text: list.model && list.model.editingDeck ? "Save changes →" : "Add to my decks →"
+            kind: ButtonKind.Plum
+            implicitHeight: 44
+            enabled: list.page && list.page.canCommit
+            opacity: enabled ? (down ? 0.8 : 1.0) : 0.25
+            onClicked: list.page.commit()
+        }
+    }
+}

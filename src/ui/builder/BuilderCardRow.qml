@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tessilor
+
+// A closed card row; clicking anywhere on it opens its editor.
+T.AbstractButton {
+    id: row
+
+    property int number: 1
+    property var card: ({})
+
+    focusPolicy: Qt.StrongFocus
+    padding: 0
+    implicitHeight: content.implicitHeight + 16
+
+    background: Rectangle {
+        color: row.hovered ? Qt.rgba(1, 1, 1, 0.5) : "transparent"
+        radius: 10
+        FocusRing { control: row; cornerRadius: 10 }
+    }
+    contentItem: Item {}
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 12
+
+        Text {
+            Layout.preferredWidth: 40
+            text: String(row.number)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: NeuPalette.faint
+        }
+        Text {
+            Layout.preferredWidth: 180
+            text: row.card.prompt === "" ? "(no prompt)" : row.card.prompt
+            textFormat: Text.PlainText
+            font: Typography.font(Typography.promptFamily, 20)
+            color: NeuPalette.ink
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            Layout.fillWidth: true
+            text: row.card.answers || ""
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: NeuPalette.inkSecondary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            Layout.preferredWidth: 90
+            text: row.card.unitName || ""
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: NeuPalette.muted
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            Layout.preferredWidth: 40
+            text: "✎"
+            textFormat: Text.PlainText
+            color: NeuPalette.faint
+            horizontalAlignment: Text.AlignRight
+        }
+    }
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+}

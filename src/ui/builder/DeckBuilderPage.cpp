@@ -1,0 +1,227 @@
+#include "ui/builder/DeckBuilderPage.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "formats/ImportText.h"
+#include "model/DeckDraft.h"
+#include "platform/Clock.h"
+#include "services/AppServices.h"
+#include "store/StoreContainer.h"
+
+#include <QVariantMap>
+
+DeckBuilderPage::DeckBuilderPage(QObject* parent)
+    : QObject(parent), model_([this] { return now(); }) {
+    connect(&model_, &DeckBuilderModel::stepChanged, this, &DeckBuilderPage::helpChanged);
+    connect(&model_, &DeckBuilderModel::unitLabelChanged, this, &DeckBuilderPage::helpChanged);
+    for (auto signal : {&DeckBuilderModel::cardsChanged, &DeckBuilderModel::unitsChanged,
+                        &DeckBuilderModel::unitLabelChanged, &DeckBuilderModel::titleChanged,
+                        &DeckBuilderModel::identityChanged})
+        connect(&model_, signal, this, [this] {
+            ++cardsRevision_;
+            emit cardsChanged();
+        });
+    // The loop's prompt and file name follow the builder's choices.
+    for (auto signal : {&DeckBuilderModel::promptChanged, &DeckBuilderModel::titleChanged})
+        connect(&model_, signal, this, [this] { loop_.setConfig(deckLoopConfig()); });
+    loop_.setConfig(deckLoopConfig());
+    refreshCurated();
+}
+
+DeckBuilderPage::DeckBuilderPage(AppServices& services, QObject* parent) : DeckBuilderPage(parent) {
+    setServices(&services);
+}
+
+QObject* DeckBuilderPage::servicesObject() const {
+    return services_.data();
+}
+
+void DeckBuilderPage::setServicesObject(QObject* services) {
+    setServices(qobject_cast<AppServices*>(services));
+}
+
+void DeckBuilderPage::setServices(AppServices* services) {
+    if (services_ == services)
+        return;
+    for (const auto& connection : connections_)
+        disconnect(connection);
+    connections_.clear();
+    services_ = services;
+    if (services_) {
+        connections_.append(connect(&services_->context(), &ModelContext::didSave, this,
+                                    [this](const QStringList& entities) {
+                                        if (entities.contains(QStringLiteral("Deck")))
+                                            refreshCurated();
+                                        if (entities.contains(QStringLiteral("DeckDraft")))
+                                            refreshDrafts();
+                                    }));
+        // Work handed over while the page is already shown.
+        connections_.append(connect(services_, &AppServices::pendingImportChanged, this,
+                                    &DeckBuilderPage::applyPending));
+        connections_.append(connect(services_, &AppServices::deckBuilderEditingChanged, this,
+                                    &DeckBuilderPage::applyPending));
+    }
+    refreshCurated();
+    refreshDrafts();
+    emit servicesChanged();
+}
+
+QDateTime DeckBuilderPage::now() const {
+    return services_ ? services_->desktop().clock.now() : QDateTime::currentDateTimeUtc();
+}
+
+// --- Work handed over ---
+
+void DeckBuilderPage::applyPending() {
+    if (!services_)
+        return;
+    takePendingImport();
+    takeEditRequest();
+}
+
+void DeckBuilderPage::takePendingImport() {
+    const auto pending = services_->pendingImport();
+    if (!pending || pending->kind != ImportKind::deck)
+        return;
+    services_->setPendingImport(std::nullopt);
+    model_.reset();
+    if (pending->text) {
+        // The builder's choices start from the file's own.
+        const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
+        if (const auto* object = std::get_if<QJsonObject>(&top)) {
+            const QJsonValue name = object->value(QStringLiteral("name"));
+            const QJsonValue unitLabel = object->value(QStringLiteral("unitLabel"));
+            const QJsonValue mode = object->value(QStringLiteral("answerMode"));
+            model_.setTitle(name.isString() ? name.toString() : QString());
+            model_.setUnitLabel(unitLabel.isString() ? unitLabel.toString()
+                                                     : QStringLiteral("Week"));
+            model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
+                                     ? AnswerMode::multipleChoice
+                                     : AnswerMode::typed);
+        }
+        loop_.loadText(*pending->text);
+    }
+    model_.setStep(DeckBuilderModel::Step::aiLoop);
+    if (pending->text)
+        emit loopTextArrived();
+}
+
+void DeckBuilderPage::takeEditRequest() {
+    const auto deckID = services_->deckBuilderEditing();
+    if (!deckID)
+        return;
+    ModelContext& context = services_->context();
+    Deck* deck = nullptr;
+    try {
+        deck = TessilorStore::deck(*deckID, context);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!deck)
+        return;
+    services_->setDeckBuilderEditing(std::nullopt);
+    try {
+        const QList<DeckDraft*> drafts =
+            context.fetch<DeckDraft>(FetchRequest()
+                                         .where(QStringLiteral("editingDeckID"), *deckID)
+                                         .sortedBy(QStringLiteral("updatedAt"), false));
+        if (!drafts.isEmpty()) {
+            model_.loadDraft(*drafts.front());
+            return;
+        }
+    } catch (const std::exception&) {
+        // Without its drafts the deck itself is opened.
+    }
+    model_.loadDeck(*deck);
+}
+
+void DeckBuilderPage::backToDecks() {
+    if (!services_)
+        return;
+    const bool nothingEntered =
+        !model_.builtFile() && model_.pasted().isEmpty() && model_.title().isEmpty();
+    if (model_.step() != DeckBuilderModel::Step::choose && !nothingEntered)
+        model_.saveDraft(services_->context(), now());
+    services_->setRequestedSection(MainSection::decks);
+    services_->advanceNavigation();
+}
+
+// --- Step 2 ---
+
+void DeckBuilderPage::leaveTitleStep(int step) {
+    const auto target = DeckBuilderModel::stepFromRaw(step);
+    if (!target || !services_)
+        return;
+    if (DeckBuilderModel::blankTrimmed(model_.title()).isEmpty()) {
+        model_.setMessage(QStringLiteral("Give the deck a title first."));
+        return;
+    }
+    model_.setMessage(std::nullopt);
+    model_.setStep(*target);
+    model_.saveDraft(services_->context(), now());
+}
+
+void DeckBuilderPage::setMultipleChoice(bool multipleChoice) {
+    model_.setAnswerMode(multipleChoice ? AnswerMode::multipleChoice : AnswerMode::typed);
+}
+
+// --- Help ---
+
+QVariantList DeckBuilderPage::help() const {
+    using Step = DeckBuilderModel::Step;
+    QList<std::pair<QString, QString>> entries;
+    const QString unit = model_.unitLabel().toLower();
+    switch (model_.step()) {
+    case Step::choose:
+        entries = {
+            {QStringLiteral("What is a deck?"),
+             QStringLiteral("A set of questions with accepted answers. Tessilor draws from every "
+                            "deck you switch on.")},
+            {QStringLiteral("Curated sets"),
+             QStringLiteral("Ship with the app. Switching one on copies it into your decks so you "
+                            "can edit it freely.")},
+            {QStringLiteral("Build my own"),
+             QStringLiteral("A four-step flow. You can stop after any step and come back; "
+                            "unfinished decks are saved as drafts.")},
+            {QStringLiteral("Already have a JSON file?"),
+             QStringLiteral("Skip the builder: Decks › Import deck JSON.")},
+        };
+        break;
+    case Step::titleType:
+        entries = {
+            {QStringLiteral("Title"),
+             QStringLiteral("Shows on the lock screen and in the menu bar, so keep it short.")},
+            {QStringLiteral("Units"),
+             QStringLiteral("How the deck is divided. You will mark units done as you progress; "
+                            "the current one gets most of the questions.")},
+            {QStringLiteral("Get help with AI"),
+             QStringLiteral("If your material is in notes, a PDF or a spreadsheet, this writes a "
+                            "prompt you can hand to Claude, ChatGPT or any assistant to turn it "
+                            "into a deck file.")},
+        };
+        break;
+    case Step::aiLoop:
+        break;
+    case Step::review:
+        entries = {
+            {QStringLiteral("Fix anything here"),
+             QStringLiteral("Click a row to edit the prompt, the answers, or the ") + unit +
+                 QStringLiteral(". Comma-separate answers.")},
+            {QStringLiteral("First answer matters"),
+             QStringLiteral("It is the one shown when you miss the card, so put the best gloss "
+                            "first.")},
+            {QStringLiteral("Multiple choice decks"),
+             QStringLiteral("Each row also shows its three wrong options; leave them blank and "
+                            "Tessilor picks wrong answers from the same ") +
+                 unit + QStringLiteral(".")},
+            {QStringLiteral("After adding"),
+             QStringLiteral("The deck starts disabled with ") + unit +
+                 QStringLiteral(" 1 in progress. Switch it on and set its share in Decks.")},
+        };
+        break;
+    }
+    QVariantList list;
+    for (const auto& [title, text] : entries)
+        list.append(QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("text"), text}});
+    return list;
+}

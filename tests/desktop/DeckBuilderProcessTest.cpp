@@ -1,0 +1,209 @@
+// A deck built in the real application: a deck file handed to Tessilor opens
+// the deck builder's AI step; the keyboard pastes the whole deck there, checks
+// it and stores it, and once the user has switched it on the lock asks from
+// it and the typed answer clears it.
+#include "DesktopFixture.h"
+
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/DeckDraft.h"
+#include "model/ReviewLog.h"
+#include "platform/x11/X11WindowList.h"
+#include "store/StoreContainer.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+using x11probes::Reply;
+
+constexpr xcb_keysym_t tabKey = 0xff09;
+constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t shiftKey = 0xffe1;
+constexpr xcb_keysym_t controlKey = 0xffe3;
+constexpr xcb_keysym_t letterA = 0x61;
+constexpr xcb_keysym_t letterV = 0x76;
+
+// An AI assistant's first answer, with a card that has no answer.
+const QByteArray handedFile = R"({"name": "Capitals", "unitLabel": "Week", "answerMode": "typed",
+  "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?"}]})";
+
+const QByteArray deckFile = R"({"version": 1, "id": "capitals", "name": "Capitals",
+  "unitLabel": "Week", "answerMode": "typed",
+  "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
+            {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"}]})";
+
+class DeckBuilderProcess : public DesktopTest {
+protected:
+    QString storePath() const {
+        return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store"));
+    }
+    QString runtime() const { return home.filePath(QStringLiteral("run")); }
+
+    void start(QProcess& process, const QStringList& arguments = {}) {
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    void stop(QProcess& process) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    // A store set up by a user who has no deck yet and no question due soon.
+    void prepareStore() {
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        settings->setTypingIdleSeconds(0);
+        AppState* state = TessilorStore::appState(*context);
+        state->setLastBackupAt(now);
+        state->setNextInterruptAt(now.addDays(1));
+        context->save();
+    }
+    void tap(xcb_keysym_t key, std::optional<xcb_keysym_t> modifier = std::nullopt) {
+        if (modifier)
+            desktop->key(XCB_KEY_PRESS, *modifier);
+        desktop->key(XCB_KEY_PRESS, key);
+        desktop->key(XCB_KEY_RELEASE, key);
+        if (modifier)
+            desktop->key(XCB_KEY_RELEASE, *modifier);
+        runEventLoop(std::chrono::milliseconds(150));
+    }
+    // The screen as the user sees it, into TESSILOR_SCREENSHOTS when it names a folder.
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            folder + QStringLiteral("/builder-desktop-") + name + QStringLiteral(".png"));
+    }
+    // Whether some client holds the keyboard: the test's own grab is refused.
+    bool keyboardIsGrabbed() {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_grab_keyboard_reply_t> grab(
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, desktop->root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        desktop->sync();
+        return taken;
+    }
+    // What another connection to the store reads now.
+    template <typename T> QList<T*> stored(ModelContext& context) { return context.fetch<T>(); }
+
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnTheLock) {
+    prepareStore();
+    const QString file = home.filePath(QStringLiteral("capitals.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(handedFile);
+    }
+
+    // The handed file waits in the AI step with "Check it" focused; the whole
+    // deck is pasted over it and checked, and passes: the builder shows its
+    // cards, kept as a draft.
+    QProcess tessilor;
+    start(tessilor, {file});
+    runEventLoop(std::chrono::milliseconds(3000)); // the main window opens and takes the focus
+    shoot(QStringLiteral("ai-step"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
+    tap(tabKey, shiftKey);    // the paste area
+    tap(letterA, controlKey); // select what was handed
+    tap(letterV, controlKey); // paste the deck from the clipboard
+    tap(tabKey);              // "Check it"
+    tap(returnKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            return stored<DeckDraft>(*context).size() == 1;
+        },
+        std::chrono::seconds(15)))
+        << "the handed deck file never reached the builder's review";
+    runEventLoop(std::chrono::milliseconds(500));
+    shoot(QStringLiteral("review"));
+
+    // The keyboard starts at "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
+    for (int i = 0; i < 5; ++i)
+        tap(tabKey);
+    tap(returnKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            return TessilorStore::deck(QStringLiteral("capitals"), *context) != nullptr;
+        },
+        std::chrono::seconds(10)))
+        << "the commit did not store the deck";
+    shoot(QStringLiteral("committed"));
+    stop(tessilor);
+
+    {
+        const auto context = TessilorStore::makeContainer(storePath());
+        Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+        ASSERT_TRUE(deck);
+        EXPECT_FALSE(deck->enabled()) << "a new deck starts switched off";
+        EXPECT_EQ(deck->cards().size(), 2);
+        EXPECT_TRUE(stored<DeckDraft>(*context).isEmpty());
+        // The user switches it on in Decks; its first question falls due.
+        deck->setEnabled(true);
+        TessilorStore::appState(*context)->setNextInterruptAt(
+            QDateTime::currentDateTimeUtc().addSecs(-60));
+        context->save();
+    }
+
+    QProcess again;
+    start(again);
+    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(15)))
+        << "no lock asked a question";
+    runEventLoop(std::chrono::milliseconds(1500)); // the card takes the focus for good
+    shoot(QStringLiteral("lock"));
+    desktop->type("paris");
+    tap(returnKey);
+    EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
+        << "the right answer did not clear the lock";
+    stop(again);
+
+    const auto context = TessilorStore::makeContainer(storePath());
+    const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
+    ASSERT_EQ(reviews.size(), 1);
+    EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+}

@@ -1,0 +1,451 @@
+#include "ui/builder/DeckBuilderPage.h"
+
+#include "services/ServicesFixture.h"
+
+#include "db/StoreError.h"
+#include "formats/DeckParser.h"
+#include "import/CuratedSet.h"
+#include "import/DeckImporter.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/DeckDraft.h"
+#include "store/StoreContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Step = DeckBuilderModel::Step;
+
+class DeckBuilderPageTest : public ::testing::Test {
+protected:
+    ServicesFixture fixture;
+    AppServices& services = *fixture.services;
+    ModelContext& context = services.context();
+    DeckBuilderPage page{services};
+    DeckBuilderModel& model = *page.model();
+
+    // A stored deck "id" of `count` typed cards "1"…, all in unit 1.
+    void storeDeck(const QString& id, const QString& name, int count) {
+        QStringList cards;
+        for (int i = 1; i <= count; ++i)
+            cards.append(QStringLiteral(R"({"id":"%1","unit":1,"prompt":"%2 p%1","answer":"a%1"})")
+                             .arg(i)
+                             .arg(id));
+        const QString text =
+            QStringLiteral(R"({"version":1,"id":"%1","name":"%2","unitLabel":"Week","cards":[%3]})")
+                .arg(id, name, cards.join(','));
+        DeckImporter(context, services.events())
+            .importDeck(DeckParser::parseData(text.toUtf8()), fixture.at(8, 0));
+    }
+    QStringList promptsOf(const QString& id) {
+        QStringList prompts;
+        const Deck* deck = TessilorStore::deck(id, context);
+        if (!deck)
+            return prompts;
+        for (const Card* card : deck->cards())
+            prompts.append(card->prompt());
+        prompts.sort();
+        return prompts;
+    }
+    // Step 2 with a title, then by hand to step 4 with `count` complete cards.
+    void buildByHand(const QString& title, int count) {
+        page.startOwn();
+        model.setTitle(title);
+        page.leaveTitleStep(int(Step::review));
+        for (int i = 0; i < count; ++i) {
+            page.addCard();
+            page.setCardPrompt(i, QStringLiteral("new p%1").arg(i + 1));
+            page.setCardAnswers(i, QStringLiteral("new a%1").arg(i + 1));
+        }
+    }
+    static StoreError diskFull() {
+        return StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full"));
+    }
+};
+
+TEST_F(DeckBuilderPageTest, ANewDeckIsStoredSwitchedOffAndTheBuilderGoesBackToDecks) {
+    buildByHand(QStringLiteral("Greek Vocabulary"), 7);
+    ASSERT_EQ(context.fetch<DeckDraft>().size(), 1);
+    const int token = services.navigationToken();
+    page.commit();
+
+    const Deck* deck = TessilorStore::deck(QStringLiteral("greek-vocabulary"), context);
+    ASSERT_TRUE(deck);
+    EXPECT_FALSE(deck->enabled());
+    EXPECT_EQ(deck->cards().size(), 7);
+    EXPECT_EQ(services.lastMessage(),
+              "Greek Vocabulary added with 7 cards. It starts off; switch it on in Decks.");
+    EXPECT_EQ(services.requestedSection(), MainSection::decks);
+    EXPECT_EQ(services.navigationToken(), token + 1);
+    EXPECT_EQ(model.step(), Step::choose);
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+    EXPECT_TRUE(page.drafts().isEmpty());
+}
+
+TEST_F(DeckBuilderPageTest, ANewBuildWhoseIdIsTakenGetsAFreeIdAndLeavesTheOtherDeckAlone) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+    storeDeck(QStringLiteral("greek-2"), QStringLiteral("Greek again"), 2);
+    const QStringList before = promptsOf(QStringLiteral("greek"));
+
+    buildByHand(QStringLiteral("Greek"), 1);
+    page.commit();
+
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")), before);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek-2")).size(), 2);
+    const Deck* added = TessilorStore::deck(QStringLiteral("greek-3"), context);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek-3")), QStringList{"new p1"});
+    EXPECT_FALSE(added->enabled());
+    EXPECT_EQ(services.lastMessage(),
+              "Greek added with 1 cards. It starts off; switch it on in Decks.");
+}
+
+TEST_F(DeckBuilderPageTest, APastedFileWithAStoredDecksIdIsANewDeckUnlessThatDeckWasOpened) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+    services.queueImport(
+        ImportKind::deck,
+        QStringLiteral(
+            R"({"id":"greek","name":"Greek","unitLabel":"Week","cards":[{"id":"9","unit":1,"prompt":"x","answer":"y"}]})"));
+    ASSERT_TRUE(page.loop()->check());
+    page.deckLoopPassed();
+    ASSERT_EQ(model.step(), Step::review);
+    page.commit();
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 3);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek-2")), QStringList{"x"});
+}
+
+TEST_F(DeckBuilderPageTest, AnOpenedDeckLosesTheCardsRemovedAndKeepsItsId) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 10);
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.applyPending();
+    ASSERT_EQ(model.step(), Step::review);
+    ASSERT_EQ(model.cardCount(), 10);
+    EXPECT_FALSE(services.deckBuilderEditing());
+    page.removeCard(9);
+    page.removeCard(8);
+    for (int row = 0; row < 3; ++row)
+        page.setCardPrompt(row, QStringLiteral("changed %1").arg(row));
+    page.setMultipleChoice(true);
+    page.commit();
+
+    const Deck* deck = TessilorStore::deck(QStringLiteral("greek"), context);
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->cards().size(), 8);
+    EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
+    EXPECT_EQ(TessilorStore::decks(context).size(), 1);
+    EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 8 updated.");
+}
+
+TEST_F(DeckBuilderPageTest, ACommitThatCannotBeSavedLeavesNoDeckAndKeepsTheWork) {
+    buildByHand(QStringLiteral("Greek"), 2);
+    context.failNextSave(diskFull());
+    page.commit();
+
+    EXPECT_EQ(services.lastError(), "disk full");
+    EXPECT_FALSE(TessilorStore::deck(QStringLiteral("greek"), context));
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.cardCount(), 2);
+    EXPECT_EQ(context.fetch<DeckDraft>().size(), 1);
+
+    // Nothing pending blocks the next try.
+    page.commit();
+    EXPECT_TRUE(TessilorStore::deck(QStringLiteral("greek"), context));
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+}
+
+TEST_F(DeckBuilderPageTest, AnEditThatCannotBeSavedLeavesEveryCardAsItWas) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 4);
+    const QStringList before = promptsOf(QStringLiteral("greek"));
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.applyPending();
+    page.removeCard(0);
+    page.setCardPrompt(0, QStringLiteral("changed"));
+    context.failNextSave(diskFull());
+    page.commit();
+
+    EXPECT_EQ(services.lastError(), "disk full");
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")), before);
+    const auto reopened = fixture.store.open();
+    EXPECT_EQ(TessilorStore::deck(QStringLiteral("greek"), *reopened)->cards().size(), 4);
+}
+
+// Whichever save of a commit fails, the store holds all of it or none of it.
+TEST_F(DeckBuilderPageTest, ACommitIsStoredWholeOrNotAtAllWhicheverSaveFails) {
+    for (int n = 1; n <= 3; ++n) {
+        ServicesFixture other;
+        DeckBuilderPage builder{*other.services};
+        ModelContext& store = other.services->context();
+        DeckImporter(store, other.services->events())
+            .importDeck(DeckParser::parseData(
+                            R"({"version":1,"id":"greek","name":"Greek","unitLabel":"Week","cards":[
+                {"id":"1","unit":1,"prompt":"p1","answer":"a1"},{"id":"2","unit":1,"prompt":"p2","answer":"a2"},
+                {"id":"3","unit":1,"prompt":"p3","answer":"a3"}]})"),
+                        other.at(8, 0));
+        other.services->setDeckBuilderEditing(QStringLiteral("greek"));
+        builder.applyPending();
+        builder.removeCard(0);
+        builder.setMultipleChoice(true);
+        builder.saveAsDraft();
+
+        auto saves = std::make_shared<int>(0);
+        if (n == 1)
+            store.failNextSave(diskFull());
+        QObject::connect(&store, &ModelContext::didSave, &builder, [&store, saves, n] {
+            if (++*saves == n - 1)
+                store.failNextSave(diskFull());
+        });
+        builder.commit();
+
+        const auto reopened = other.store.open();
+        const Deck* deck = TessilorStore::deck(QStringLiteral("greek"), *reopened);
+        const bool stored = other.services->lastError() == std::nullopt;
+        ASSERT_TRUE(deck);
+        EXPECT_EQ(deck->cards().size(), stored ? 2 : 3) << n;
+        EXPECT_EQ(deck->answerMode(), stored ? AnswerMode::multipleChoice : AnswerMode::typed) << n;
+        EXPECT_EQ(reopened->fetch<DeckDraft>().size(), stored ? 0 : 1) << n;
+        EXPECT_FALSE(store.hasChanges()) << n;
+
+        // A new deck is never left stored and switched on.
+        builder.startOwn();
+        builder.model()->setTitle(QStringLiteral("Latin"));
+        builder.leaveTitleStep(int(Step::review));
+        builder.addCard();
+        builder.setCardPrompt(0, QStringLiteral("amo"));
+        builder.setCardAnswers(0, QStringLiteral("I love"));
+        *saves = 0;
+        if (n == 1)
+            store.failNextSave(diskFull());
+        builder.commit();
+        const auto again = other.store.open();
+        const Deck* latin = TessilorStore::deck(QStringLiteral("latin"), *again);
+        EXPECT_TRUE(!latin || !latin->enabled()) << n;
+    }
+}
+
+TEST_F(DeckBuilderPageTest, AResumedDraftNeverCarriesTheCardsOfADeckOpenedBefore) {
+    // A draft saved on leaving step 2: no cards of its own.
+    page.startOwn();
+    model.setTitle(QStringLiteral("Fresh"));
+    page.leaveTitleStep(int(Step::aiLoop));
+    page.backToDecks();
+
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.applyPending();
+    ASSERT_EQ(model.cardCount(), 3);
+
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    page.continueDraft(drafts.front()->id());
+    EXPECT_EQ(model.title(), "Fresh");
+    EXPECT_EQ(model.step(), Step::aiLoop);
+    EXPECT_EQ(model.cardCount(), 0);
+    EXPECT_FALSE(model.editingDeckID());
+}
+
+TEST_F(DeckBuilderPageTest, AHandedDeckFileWaitsUncheckedInTheLoopWithTheFilesChoices) {
+    struct Case {
+        QString text;
+        QString title;
+        QString unitLabel;
+        AnswerMode mode;
+    };
+    const QList<Case> cases{
+        {R"({"name":"Greek","unitLabel":"Chapter","answerMode":"multipleChoice"})", "Greek",
+         "Chapter", AnswerMode::multipleChoice},
+        {R"({"name":3,"answerMode":"text"})", "", "Week", AnswerMode::typed},
+        {R"({"name":"N","answerMode":"typed"})", "N", "Week", AnswerMode::typed},
+        {"not json", "", "Week", AnswerMode::typed},
+    };
+    for (const Case& c : cases) {
+        model.setTitle(QStringLiteral("leftover"));
+        services.queueImport(ImportKind::deck, c.text);
+        // The page follows the queue while it is shown.
+        EXPECT_FALSE(services.pendingImport()) << c.text.toStdString();
+        EXPECT_EQ(model.step(), Step::aiLoop);
+        EXPECT_EQ(model.title(), c.title) << c.text.toStdString();
+        EXPECT_EQ(model.unitLabel(), c.unitLabel);
+        EXPECT_EQ(model.answerMode(), c.mode);
+        EXPECT_EQ(page.loop()->pasted(), c.text);
+        EXPECT_FALSE(page.loop()->checked());
+        EXPECT_EQ(model.attempts(), 0);
+    }
+
+    // Without text the loop keeps what it had.
+    services.queueImport(ImportKind::deck, std::nullopt);
+    EXPECT_EQ(model.title(), "");
+    EXPECT_EQ(page.loop()->pasted(), "not json");
+}
+
+TEST_F(DeckBuilderPageTest, TheLoopChecksWithTheBuildersChoicesAndListsEveryProblemInItsFixup) {
+    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Greek","cards":[
+        {"id":"1","unit":1,"prompt":"p"},{"id":"2","unit":1,"prompt":"q"}]})"));
+    const ImportLoopConfig config = page.deckLoopConfig();
+    EXPECT_EQ(config.dropName, "greek.json");
+    EXPECT_TRUE(config.prompt->contains("greek"));
+    EXPECT_EQ(config.help.size(), 4);
+    EXPECT_FALSE(page.loop()->check());
+    EXPECT_EQ(page.loop()->attempts(), 1);
+    EXPECT_EQ(model.attempts(), 1);
+    ASSERT_EQ(page.loop()->problems()->size(), 2);
+    const QString fixup = page.loop()->config().fixup({});
+    for (const ImportProblem& problem : *page.loop()->problems())
+        EXPECT_TRUE(fixup.contains(problem.location + ": " + problem.message));
+    EXPECT_EQ(model.step(), Step::aiLoop);
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty()) << "nothing is stored before a pass";
+}
+
+TEST_F(DeckBuilderPageTest, OtherImportsAreLeftForTheirScreensAndAnEditWinsOverADeckFile) {
+    services.queueImport(ImportKind::schedule, QStringLiteral("{}"));
+    EXPECT_TRUE(services.pendingImport());
+    EXPECT_EQ(model.step(), Step::choose);
+
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 2);
+    services.setPendingImport(AppServices::PendingImport{ImportKind::deck, std::nullopt});
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.applyPending();
+    EXPECT_FALSE(services.pendingImport());
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.editingDeckID(), "greek");
+
+    services.setDeckBuilderEditing(QStringLiteral("nowhere"));
+    page.applyPending();
+    EXPECT_EQ(services.deckBuilderEditing(), "nowhere");
+    EXPECT_EQ(model.editingDeckID(), "greek");
+}
+
+TEST_F(DeckBuilderPageTest, TheLatestDraftOfAnEditedDeckIsResumed) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 2);
+    for (const auto& [id, minutes] : {std::pair{"old", 1}, std::pair{"new", 2}}) {
+        auto* draft =
+            new DeckDraft(QString::fromUtf8(id), QString::fromUtf8(id), QStringLiteral("Week"),
+                          AnswerMode::typed, 1, QStringLiteral("greek"), fixture.at(9, minutes));
+        context.insert(draft);
+    }
+    context.save();
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.applyPending();
+    EXPECT_EQ(model.title(), "new");
+    EXPECT_EQ(model.step(), Step::titleType);
+}
+
+TEST_F(DeckBuilderPageTest, BackToDecksKeepsADraftOnlyWhenSomethingWasEntered) {
+    page.startOwn();
+    page.backToDecks();
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+    EXPECT_EQ(services.requestedSection(), MainSection::decks);
+
+    page.startOwn();
+    model.setTitle(QStringLiteral(" "));
+    page.backToDecks();
+    EXPECT_EQ(context.fetch<DeckDraft>().size(), 1);
+
+    page.continueDraft(context.fetch<DeckDraft>().front()->id());
+    model.setStep(Step::choose);
+    model.setTitle(QStringLiteral("changed"));
+    page.backToDecks();
+    EXPECT_EQ(context.fetch<DeckDraft>().front()->title(), " ");
+}
+
+TEST_F(DeckBuilderPageTest, TheTitleStepRefusesABlankTitle) {
+    page.startOwn();
+    model.setTitle(QStringLiteral("   "));
+    page.leaveTitleStep(int(Step::review));
+    EXPECT_EQ(model.message(), "Give the deck a title first.");
+    EXPECT_EQ(model.step(), Step::titleType);
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+
+    model.setTitle(QStringLiteral("\n"));
+    page.leaveTitleStep(int(Step::aiLoop));
+    EXPECT_FALSE(model.message());
+    EXPECT_EQ(model.step(), Step::aiLoop);
+    ASSERT_EQ(context.fetch<DeckDraft>().size(), 1);
+    EXPECT_EQ(context.fetch<DeckDraft>().front()->step(), 2);
+}
+
+TEST_F(DeckBuilderPageTest, TheStatusNamesTheFirstIncompleteCardOrCountsTheUnits) {
+    page.startOwn();
+    model.setTitle(QStringLiteral("T"));
+    model.setUnitLabel(QStringLiteral("Chapter"));
+    page.leaveTitleStep(int(Step::review));
+    EXPECT_EQ(page.listStatus(), "No cards yet · add one or go back for AI help");
+    page.addCard();
+    EXPECT_EQ(page.listStatus(), "Card 1 has no prompt");
+    EXPECT_FALSE(page.canCommit());
+    page.setCardPrompt(0, QStringLiteral("p"));
+    EXPECT_EQ(page.listStatus(), "Card 1 has no answer");
+    page.setCardAnswers(0, QStringLiteral("a"));
+    EXPECT_EQ(page.listStatus(), "Passed · 1 cards · 1 chapter");
+    page.addUnit();
+    EXPECT_EQ(page.listStatus(), "Passed · 1 cards · 2 chapters");
+    EXPECT_TRUE(page.canCommit());
+}
+
+TEST_F(DeckBuilderPageTest, APastedFileThatPassesBecomesTheCardsOfADraftOnStepFour) {
+    page.startOwn();
+    model.setTitle(QStringLiteral("Greek"));
+    page.leaveTitleStep(int(Step::aiLoop));
+
+    const auto empty = page.checkDeckText(QString());
+    EXPECT_FALSE(empty.passed);
+    EXPECT_FALSE(empty.problems.isEmpty());
+    EXPECT_EQ(empty.summary, "");
+    EXPECT_EQ(model.attempts(), 1);
+    EXPECT_EQ(model.step(), Step::aiLoop);
+
+    const auto one = page.checkDeckText(
+        QStringLiteral(R"({"cards":[{"id":"1","unit":1,"prompt":"p","answer":"a"}]})"));
+    EXPECT_TRUE(one.passed);
+    EXPECT_EQ(one.summary, "1 cards · 1 units");
+
+    const auto three =
+        page.checkDeckText(QStringLiteral(R"({"units":[{"index":1},{"index":2}],"cards":[
+        {"id":"1","unit":1,"prompt":"p1","answer":"a"},{"id":"2","unit":2,"prompt":"p2","answer":"b"},
+        {"id":"3","unit":2,"prompt":"p3","answer":"c"}]})"));
+    ASSERT_TRUE(three.passed);
+    EXPECT_EQ(three.summary, "3 cards · 2 units");
+    page.deckLoopPassed();
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.cardCount(), 3);
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->step(), 3);
+    EXPECT_EQ(drafts.front()->attempts(), 3);
+    EXPECT_EQ(DeckFile::read(*drafts.front()->fileData()).cards.size(), 3);
+}
+
+TEST_F(DeckBuilderPageTest, ACuratedSetIsSwitchedOnAndRemovedAgain) {
+    const CuratedSet& set = CuratedSet::catalogue().front();
+    ASSERT_TRUE(set.url()) << "the curated files are compiled in";
+    page.switchOn(set.id);
+    const Deck* deck = TessilorStore::deck(set.id, context);
+    ASSERT_TRUE(deck);
+    EXPECT_TRUE(deck->enabled());
+    EXPECT_TRUE(model.message()->startsWith(set.name + ": "));
+    EXPECT_TRUE(page.curated().front().toMap().value("on").toBool());
+
+    page.askRemove(set.id);
+    EXPECT_TRUE(page.curated().front().toMap().value("removing").toBool());
+    page.keep();
+    EXPECT_TRUE(TessilorStore::deck(set.id, context));
+    page.askRemove(set.id);
+    page.removeCurated(set.id);
+    EXPECT_FALSE(TessilorStore::deck(set.id, context));
+    EXPECT_FALSE(page.curated().front().toMap().value("on").toBool());
+    EXPECT_EQ(model.message(), set.name + " removed. Switch it on again any time.");
+}
+
+TEST_F(DeckBuilderPageTest, ASwitchOnThatCannotBeSavedLeavesTheSetOff) {
+    const CuratedSet& set = CuratedSet::catalogue().front();
+    context.failNextSave(diskFull());
+    page.switchOn(set.id);
+    EXPECT_EQ(services.lastError(), "disk full");
+    EXPECT_FALSE(TessilorStore::deck(set.id, context));
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_FALSE(page.curated().front().toMap().value("on").toBool());
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "services/ServicesFixture.h"
+#include "ui/builder/DeckBuilderPage.h"
+
+#include "model/Deck.h"
+#include "model/DeckDraft.h"
+#include "store/StoreContainer.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The deck builder page on screen over a real store, driven by the keyboard:
+// every step's controls are reached with Tab and act on Enter or Space.
+class DeckBuilderViewTest : public ::testing::Test {
+protected:
+    using Step = DeckBuilderModel::Step;
+
+    void SetUp() override {
+        QQmlComponent component(&qml);
+        component.setData("import Tessilor\nDeckBuilderView { width: 1000; height: 720 }", QUrl());
+        view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"),
+              QVariant::fromValue<QObject*>(fixture.services.get())}})));
+        ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        page = qobject_cast<DeckBuilderPage*>(view->property("page").value<QObject*>());
+        ASSERT_NE(page, nullptr);
+        window.resize(1000, 720);
+        view->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+    }
+
+    DeckBuilderModel& model() { return *page->model(); }
+    QQuickItem* item(const QString& name) { return view->findChild<QQuickItem*>(name); }
+    // Tabs until `name` has the focus; false when it is never reached.
+    bool tabTo(const QString& name) {
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem* focused = window.activeFocusItem();
+            for (QQuickItem* it = focused; it; it = it->parentItem())
+                if (it->objectName() == name)
+                    return true;
+        }
+        return false;
+    }
+    void press(Qt::Key key) { QTest::keyClick(&window, key); }
+    void typeText(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(&window, c.toLatin1());
+    }
+    // Writes the window as <folder>/builder-<name>.png when TESSILOR_SCREENSHOTS names a folder.
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(50);
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QStringLiteral("/builder-") + name +
+                                 QStringLiteral(".png"));
+    }
+
+    ServicesFixture fixture;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+    DeckBuilderPage* page = nullptr;
+};
+
+TEST_F(DeckBuilderViewTest, ADeckIsBuiltByHandWithTheKeyboardAlone) {
+    shoot(QStringLiteral("choose"));
+    ASSERT_TRUE(tabTo(QStringLiteral("startOwn")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().step(), Step::titleType);
+
+    // The title field has the focus on arrival.
+    typeText(QStringLiteral("Capitals"));
+    EXPECT_EQ(model().title(), "Capitals");
+    ASSERT_TRUE(tabTo(QStringLiteral("multipleChoiceCard")));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(model().multipleChoice());
+    shoot(QStringLiteral("title"));
+    ASSERT_TRUE(tabTo(QStringLiteral("continueToReview")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().step(), Step::review);
+    shoot(QStringLiteral("review-empty"));
+
+    ASSERT_TRUE(tabTo(QStringLiteral("addCard")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().cardCount(), 1);
+    // The new card's prompt has the focus.
+    typeText(QStringLiteral("France"));
+    press(Qt::Key_Tab);
+    typeText(QStringLiteral("paris, Paris City,"));
+    shoot(QStringLiteral("review-editor"));
+    EXPECT_EQ(model().cards().front().prompt, "France");
+    EXPECT_EQ(model().cards().front().answer, "paris");
+    EXPECT_EQ(model().cards().front().acceptedAnswers, QStringList{"Paris City"});
+    ASSERT_TRUE(tabTo(QStringLiteral("closeEditor")));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(model().editingRow());
+    EXPECT_EQ(page->listStatus(), "Passed · 1 cards · 1 week");
+
+    ASSERT_TRUE(tabTo(QStringLiteral("commit")));
+    press(Qt::Key_Return);
+    const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), fixture.services->context());
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
+    EXPECT_EQ(model().step(), Step::choose);
+}
+
+TEST_F(DeckBuilderViewTest, ARowOpensOnEnterAndEscClosesItsEditor) {
+    model().setTitle(QStringLiteral("Greek"));
+    model().setStep(Step::review);
+    for (int i = 0; i < 30; ++i) {
+        page->addCard();
+        page->setCardPrompt(i, QStringLiteral("λόγος %1").arg(i + 1));
+        page->setCardAnswers(i, QStringLiteral("word, thing"));
+    }
+    page->closeEditor();
+    page->saveAsDraft();
+    shoot(QStringLiteral("review-list"));
+    ASSERT_TRUE(tabTo(QStringLiteral("cardRow2")));
+    press(Qt::Key_Return);
+    EXPECT_EQ(model().editingRow(), 2);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(model().editingRow());
+
+    model().setStep(Step::choose);
+    shoot(QStringLiteral("choose-drafts"));
+    ASSERT_TRUE(tabTo(QStringLiteral("continueDraft")));
+    press(Qt::Key_Return);
+    EXPECT_EQ(model().step(), Step::review);
+    EXPECT_EQ(model().cardCount(), 30);
+}
