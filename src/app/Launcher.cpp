@@ -69,7 +69,7 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
                              [](ModelContext& store, EventLog& log) {
                                  return std::make_unique<BackupWriter>(store, log);
                              },
-                             debugSunday});
+                             debugSunday, &platform_.applications()});
     AppServices* raw = services.get();
     lockScreen_->connectTo(*raw);
     presenter_->onTapFailed = [raw] { raw->showPermissions(); };

@@ -12,7 +12,7 @@ QString file(MainSection section) {
     case MainSection::decks:
         return {};
     case MainSection::calendar:
-        return {};
+        return QStringLiteral("ui/calendar/CalendarScreen.qml");
     case MainSection::reminders:
         return {};
     case MainSection::stats:

@@ -16,6 +16,7 @@
 
 class AccessibilityPermission;
 class AppIdentity;
+class ApplicationCatalogue;
 class BackupWriting;
 class BrowserURLWatcher;
 class Clock;
@@ -77,6 +78,8 @@ public:
         std::function<std::unique_ptr<BackupWriting>(ModelContext&, EventLog&)> makeBackupWriter;
         // The "treat today as Sunday" switch of the rest-day engine.
         std::function<bool()> debugSunday = [] { return false; };
+        // The installed applications the screens' choosers list; none: no choice.
+        ApplicationCatalogue* applications = nullptr;
     };
 
     // A JSON text waiting for its import screen; no text opens it empty.

@@ -30,7 +30,8 @@ struct ServicesFixture {
                                    overlay, presenter,
                                    [](ModelContext&, EventLog&) {
                                        return std::make_unique<NoBackups>();
-                                   }})) {
+                                   },
+                                   [] { return false; }, &platform.applications})) {
         services->setOpenMainWindow([this] { ++mainWindowOpened; });
     }
 
