@@ -198,6 +198,13 @@ private:
     std::optional<int> dragging_;
     std::optional<QDateTime> activePeriodEnd_;
     bool sabbathMode_ = false;
+    // The start-window text of the last fields it was worked out for: a drag
+    // reorders blocks without changing what the text says.
+    QString windowInputs() const;
+    QString windowTextFor();
+    QString cachedWindowInputs_;
+    QString cachedWindowText_;
+    QList<KeyPair> cachedWindowMoves_;
     // The series as the editor opened it, to tell which fields were changed.
     std::optional<RecurrenceRule> openedRule_;
 };

@@ -101,7 +101,36 @@ ScheduleDraft SessionEditorModel::remove() const {
     return draft;
 }
 
+QString SessionEditorModel::windowInputs() const {
+    QStringList blocks;
+    for (const SessionBlock& block : blocks_)
+        blocks << QStringLiteral("%1|%2|%3").arg(int(block.kind)).arg(block.minutes).arg(block.activity);
+    blocks.sort(); // the order of the blocks changes nothing the text says
+    QStringList days;
+    for (const Weekday day : allWeekdays()) {
+        if (weekdays_.contains(day))
+            days << QString::number(rawValue(day));
+    }
+    return QStringList{QString::number(int(scope_)), normalisedName(name_),
+                       QString::number(start_.toMSecsSinceEpoch()), QString::number(repeats_), days.join(u','),
+                       QString::number(from_.toMSecsSinceEpoch()),
+                       until_ ? QString::number(until_->toMSecsSinceEpoch()) : QString(),
+                       QString::number(hasUntil_), blocks.join(u';')}
+        .join(QChar(0x1f));
+}
+
 QString SessionEditorModel::windowText() {
+    const QString inputs = windowInputs();
+    if (inputs != cachedWindowInputs_ || cachedWindowInputs_.isEmpty()) {
+        cachedWindowText_ = windowTextFor();
+        cachedWindowMoves_ = movedIDs_;
+        cachedWindowInputs_ = inputs;
+    }
+    movedIDs_ = cachedWindowMoves_; // what a save would leave there
+    return cachedWindowText_;
+}
+
+QString SessionEditorModel::windowTextFor() {
     const ScheduleDraft draft = save();
     const QDateTime lower = start_.addSecs(-1);
     const QDateTime upper = start_.addSecs(10'368'000);

@@ -14,6 +14,9 @@ ColumnLayout {
     signal remove()
 
     spacing: 20
+    // Takes the keyboard when the card opens; Esc closes the sheet like Cancel.
+    focus: true
+    Keys.onEscapePressed: sheet.cancel()
 
     ModalHeader {
         title: sheet.model && sheet.model.isNew ? "New session" : "Edit session"
