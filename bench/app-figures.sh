@@ -199,10 +199,11 @@ measure_idle() { # title, pss variable
   t1=$(cpu_ticks "$app_pid"); n1=$(run_ns "$app_pid"); w1=$(now_ns)
   thread_switches "$app_pid" >"$work/threads1"
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$app_pid/smaps_rollup")
+  private=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$app_pid/smaps_rollup")
   threads=$(ls "/proc/$app_pid/task" | wc -l)
   printf -v "$2" '%s' "$pss"
   awk -v title="$1" -v t="$((t1 - t0))" -v hz="$ticks_per_second" -v n="$((n1 - n0))" \
-    -v wall="$((w1 - w0))" -v pss="$pss" -v threads="$threads" '
+    -v wall="$((w1 - w0))" -v pss="$pss" -v private="$private" -v threads="$threads" '
     NR == FNR {before[$1] = $2; next}
     {woke = $2 - before[$1]; total += woke; if (woke > 0) who = who sprintf(" %s %d", $3, woke)}
     END {
@@ -213,6 +214,7 @@ measure_idle() { # title, pss variable
       printf "    wake-ups             %8.3f per second (target < 0.2), %d threads\n", total / secs, threads
       printf "    threads that woke   %s\n", (who == "" ? " none" : who)
       printf "    PSS                  %8.1f MB         (target < 60 MB)\n", pss / 1024
+      printf "    private (USS)        %8.1f MB\n", private / 1024
     }' "$work/threads0" "$work/threads1"
 }
 

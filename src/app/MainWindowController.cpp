@@ -11,7 +11,12 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QtDebug>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -105,10 +110,27 @@ void MainWindowController::build() {
     placeWindow();
     // The frame is kept whenever the window is put away.
     QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(), [this](bool visible) {
-        if (!visible)
+        if (!visible) {
             saveFrame();
+            releaseScreens();
+        }
     });
     model_->appear();
+}
+
+void MainWindowController::releaseScreens() {
+    // The view drops its screen when the window hides; once the deletions it
+    // posted have run, the engine lets go of what only that screen used and
+    // the heap gives its free pages back, so the tray idles at its own size.
+    QTimer::singleShot(releaseDelay, window_.get(), [this] {
+        if (window_->isVisible())
+            return;
+        engine_.collectGarbage();
+        engine_.trimComponentCache();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void MainWindowController::placeWindow() {

@@ -27,6 +27,8 @@ public:
     static constexpr QSize minimumSize{1240, 760};
     static constexpr QSize defaultSize{1280, 800};
     static inline const QString frameKey = QStringLiteral("TessilorMain/geometry");
+    // How long after the window hides its screens' memory is given back.
+    static constexpr int releaseDelay = 1000;
 
     // Keeps the section and the frame in the application's own settings.
     MainWindowController(AppServices& services, QQmlEngine& engine);
@@ -58,6 +60,7 @@ public:
                                                       const QVariantMap& rootProperties = {});
 
 private:
+    void releaseScreens();
     void build();
     void placeWindow();
     void saveFrame();

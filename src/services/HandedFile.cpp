@@ -39,7 +39,7 @@ struct Descriptor {
 
 } // namespace
 
-Outcome read(const QString& path) {
+TextOutcome readText(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QByteArray encoded = QFile::encodeName(path);
 
@@ -91,9 +91,18 @@ Outcome read(const QString& path) {
     QString text = utf8(bytes);
     if (utf8.hasError())
         return couldNotRead(name);
+    return Text{std::move(text)};
+}
+
+Outcome read(const QString& path) {
+    TextOutcome outcome = readText(path);
+    if (auto* failed = std::get_if<QString>(&outcome))
+        return std::move(*failed);
+    QString text = std::move(std::get<Text>(outcome).text);
     const std::optional<ImportKind> kind = detectImportKind(text);
     if (!kind)
-        return name + QStringLiteral(" is not a Tessilor deck, schedule, reminders or settings file.");
+        return QFileInfo(path).fileName() +
+               QStringLiteral(" is not a Tessilor deck, schedule, reminders or settings file.");
     return Import{*kind, std::move(text)};
 }
 

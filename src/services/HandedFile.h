@@ -29,4 +29,12 @@ using Outcome = std::variant<Import, QString>;
 
 Outcome read(const QString& path);
 
+// The file's whole text, of any kind or none, under the same rules.
+struct Text {
+    QString text;
+};
+using TextOutcome = std::variant<Text, QString>;
+
+TextOutcome readText(const QString& path);
+
 } // namespace HandedFile

@@ -1,11 +1,11 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tessilor
 
 // The content of a window that shows modals: its children, and above them
 // the card of whatever `host` presents, with the children blurred behind it.
 // It hands the host down, so every ModalOverlay inside presents to it.
-// (The software renderer cannot blur; there the backdrop only dims.)
+// (The software renderer cannot blur; there the backdrop only dims, and the
+// effects module is never loaded.)
 Item {
     id: stage
 
@@ -24,11 +24,8 @@ Item {
         // Nothing behind the card takes the keyboard or the mouse.
         enabled: stage.presented === null
         layer.enabled: stage.presented !== null && stage.canBlur
-        layer.effect: GaussianBlur {
-            radius: 9
-            samples: 19
-            deviation: 3
-        }
+        // Made only where it can run: the effects module is heavy to load.
+        layer.effect: stage.canBlur ? Qt.createComponent("ModalBlur.qml") : null
     }
 
     Loader {

@@ -57,6 +57,10 @@ int registerFontFiles(const QStringList& files) {
 }
 
 void registerBundledFonts() {
+    // Installed where fontconfig looks, the faces are known already; reading
+    // the files again would only slow the start.
+    if (familyInstalled(QStringLiteral("Gentium Plus")))
+        return;
     const QStringList folders = QStandardPaths::locateAll(
         QStandardPaths::GenericDataLocation, QStringLiteral("fonts/truetype/gentiumplus"),
         QStandardPaths::LocateDirectory);

@@ -24,7 +24,8 @@ QStringList fontFilesIn(const QString& folder);
 // newly registered.
 int registerFontFiles(const QStringList& files);
 
-// Registers the ".ttf" files of the folders Tessilor's fonts are installed in.
+// Registers the ".ttf" files of the folders Tessilor's fonts are installed in,
+// unless the font database lists them already.
 void registerBundledFonts();
 
 // The named font (a family such as "Gentium Plus", or a face such as

@@ -33,7 +33,7 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
     : QObject(parent), clock_(c.clock), covers_(c.covers), apps_(c.apps), shortcuts_(c.shortcuts),
       escKeys_(c.escKeys), catalogue_(c.catalogue), identity_(c.identity),
       calendar_(std::move(c.calendar)), ownPid_(QCoreApplication::applicationPid()),
-      qml_(std::make_unique<QQmlEngine>()), presentation_(c.presentation),
+      presentation_(c.presentation),
       windowControl_(c.appWindows, c.clock), appWindows_(c.appWindows),
       hiddenWindowsFile_(std::move(c.hiddenWindowsFile)) {
     // A process that ended in the middle of a work block left these out of sight.
@@ -97,7 +97,7 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
     cardModel_->setEngine(engine);
     if (!panel_) {
         panel_ = SessionWindowFactory::make(
-            *qml_, QStringLiteral("ui/session/TimerPanel.qml"),
+            qml(), QStringLiteral("ui/session/TimerPanel.qml"),
             {{QStringLiteral("model"), QVariant::fromValue(cardModel_)},
              {QStringLiteral("chrome"), QVariant::fromValue(&chrome_)}},
             SessionWindowFactory::Sizing::FitContent);
@@ -173,7 +173,7 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     removeCover();
     QStringList sites(cover->block.allowedSites.cbegin(), cover->block.allowedSites.cend());
     cover_ = SessionWindowFactory::make(
-        *qml_, QStringLiteral("ui/session/SiteCoverView.qml"),
+        qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
         {{QStringLiteral("host"), cover->host},
          {QStringLiteral("blockLabel"), cover->block.label},
          {QStringLiteral("reason"), cover->reason.value_or(QString())},
@@ -264,4 +264,10 @@ void SessionPresenter::dismiss() {
     retire(std::move(panel_));
     panelOrigin_.reset();
     closeDialog();
+}
+
+QQmlEngine& SessionPresenter::qml() {
+    if (!qml_)
+        qml_ = std::make_unique<QQmlEngine>();
+    return *qml_;
 }

@@ -193,7 +193,9 @@ private:
     std::function<Calendar()> calendar_;
     qint64 ownPid_;
 
+    // Made with the first window: a day without a session never pays for it.
     std::unique_ptr<QQmlEngine> qml_;
+    QQmlEngine& qml();
     QPointer<SessionEngine> engine_;
     PresenterChrome chrome_;
     TimerCardModel* cardModel_ = nullptr;

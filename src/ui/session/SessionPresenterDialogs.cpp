@@ -24,7 +24,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     cancelEscHold();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto backdrop = SessionWindowFactory::make(
-            *qml_, QStringLiteral("ui/session/DialogBackdrop.qml"), {},
+            qml(), QStringLiteral("ui/session/DialogBackdrop.qml"), {},
             SessionWindowFactory::Sizing::FillWindow);
         backdrop->setTitle(QStringLiteral("Tessilor backdrop"));
         // A click on a backdrop goes nowhere: the window manager neither
@@ -40,7 +40,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     }
     QVariantMap withPresenter = properties;
     withPresenter.insert(QStringLiteral("presenter"), QVariant::fromValue(this));
-    dialog_ = SessionWindowFactory::make(*qml_, file, withPresenter,
+    dialog_ = SessionWindowFactory::make(qml(), file, withPresenter,
                                          SessionWindowFactory::Sizing::FitContent);
     dialog_->setTitle(QStringLiteral("Tessilor dialog"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -17,6 +17,20 @@ Item {
     implicitWidth: 1240
     implicitHeight: 760
 
+    // Only files are taken; text or an image dragged from another program is refused.
+    // Beneath the content, so a screen's own drop target (an import box) comes first.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        onEntered: (drag) => { drag.accepted = drag.hasUrls }
+        onDropped: (drop) => {
+            if (view.shell && view.shell.dropUrls(drop.urls))
+                drop.acceptProposedAction()
+            else
+                drop.accepted = false
+        }
+    }
+
     ModalStage {
         anchors.fill: parent
 
@@ -146,16 +160,4 @@ Item {
         }
     }
 
-    // Only files are taken; text or an image dragged from another program is refused.
-    DropArea {
-        objectName: "fileDrop"
-        anchors.fill: parent
-        onEntered: (drag) => { drag.accepted = drag.hasUrls }
-        onDropped: (drop) => {
-            if (view.shell && view.shell.dropUrls(drop.urls))
-                drop.acceptProposedAction()
-            else
-                drop.accepted = false
-        }
-    }
 }

@@ -83,6 +83,12 @@ TestCase {
         compare(stage.host.presented, null)
     }
 
+    // Where a renderer can blur, the blur comes from its own file.
+    function test_theBlurLoadsOnItsOwn() {
+        const blur = Qt.createComponent("qrc:/qt-project.org/imports/Tessilor/ui/design/ModalBlur.qml")
+        compare(blur.status, Component.Ready, blur.errorString())
+    }
+
     function test_backdropTapAsksOnceAndLeavesTheClosingToTheCaller() {
         const stage = createTemporaryObject(screen, testCase)
         stage.firstOpen = true

@@ -1,0 +1,147 @@
+#include "ui/imports/ImportLoopModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// An item below `root` by object name, through the visual tree (items a
+// Repeater made have no QObject parent to find them by).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The loop on screen over a model whose check answers as scripted.
+class ImportLoopViewTest : public ::testing::Test {
+protected:
+    void show(bool withPrompt) {
+        ImportLoopConfig config;
+        if (withPrompt)
+            config.prompt = QStringLiteral("Write me a file");
+        config.dropName = QStringLiteral("settings.json");
+        config.help = {{QStringLiteral("What this makes"), QStringLiteral("Settings.")}};
+        config.validate = [this](const QString&) { return result; };
+        model.setConfig(config);
+
+        QQmlComponent component(&qml);
+        component.setData("import QtQuick\nimport Tessilor\n"
+                          "ImportLoopView { width: 1100; height: 600\n"
+                          "  property int passes: 0\n  onPassed: passes += 1 }",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}})));
+        ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        window.resize(1100, 600);
+        view->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QQuickItem* item(const char* name) {
+        QQuickItem* found = findItem(view.get(), QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name) { return item(name)->property("text").toString(); }
+    void click(const char* name) {
+        QQuickItem* button = item(name);
+        ASSERT_TRUE(button->isVisible()) << name;
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    int problemRows() {
+        return item("problemRows")->property("count").toInt();
+    }
+
+    ImportLoopConfig::Result result;
+    ImportLoopModel model;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+};
+
+TEST_F(ImportLoopViewTest, WithoutAPromptShowsTwoColumnsAndNumbersNothing) {
+    ASSERT_NO_FATAL_FAILURE(show(false));
+    EXPECT_FALSE(item("promptCard")->isVisible());
+    EXPECT_EQ(text("checkHeading"), QStringLiteral("Paste or drop the file"));
+    EXPECT_TRUE(item("dropHint")->isVisible());
+}
+
+TEST_F(ImportLoopViewTest, AFailedCheckListsTwelveProblemsAndNewTextHidesThem) {
+    ASSERT_NO_FATAL_FAILURE(show(true));
+    EXPECT_EQ(text("checkHeading"), QStringLiteral("2 \u00B7 Paste or drop what it gave you"));
+    EXPECT_EQ(text("attemptLabel"), QStringLiteral(" "));
+    for (int n = 1; n <= 13; ++n)
+        result.problems.append({QStringLiteral("Reminder %1").arg(n), QStringLiteral("bad")});
+    click("checkButton");
+    EXPECT_EQ(text("attemptLabel"), QStringLiteral("Attempt 2"));
+    EXPECT_TRUE(item("problemCard")->isVisible());
+    EXPECT_EQ(problemRows(), 12);
+    EXPECT_EQ(text("moreProblems"), QStringLiteral("and 1 more \u00B7 the fix-up prompt lists them all"));
+    EXPECT_EQ(view->property("passes").toInt(), 0);
+
+    model.loadText(QStringLiteral("{}"));
+    EXPECT_FALSE(item("problemCard")->isVisible());
+    EXPECT_FALSE(item("dropHint")->isVisible());
+    EXPECT_EQ(model.attempts(), 1); // loading runs no check
+}
+
+TEST_F(ImportLoopViewTest, EveryPassingCheckCallsThePassHandler) {
+    ASSERT_NO_FATAL_FAILURE(show(true));
+    result.passed = true;
+    click("checkButton");
+    click("checkButton");
+    EXPECT_EQ(view->property("passes").toInt(), 2);
+    EXPECT_FALSE(item("problemCard")->isVisible());
+}
+
+TEST_F(ImportLoopViewTest, CopyingThePromptShowsItsNote) {
+    ASSERT_NO_FATAL_FAILURE(show(true));
+    // The prompt and the check share the row.
+    EXPECT_EQ(item("promptCard")->width(), item("checkCard")->width());
+    click("copyPromptButton");
+    EXPECT_EQ(text("noteLabel"), ImportLoopModel::promptCopiedNote);
+}
+
+TEST_F(ImportLoopViewTest, TypingInTheEditorWritesThePastedText) {
+    ASSERT_NO_FATAL_FAILURE(show(true));
+    QQuickItem* area = item("editorArea");
+    area->forceActiveFocus();
+    for (const char key : QByteArrayLiteral("{\"a\": \"--\"}"))
+        QTest::keyClick(&window, key);
+    EXPECT_EQ(model.pasted(), QStringLiteral("{\"a\": \"--\"}"));
+    model.loadText(QStringLiteral("{\"b\": 1}"));
+    EXPECT_EQ(area->property("text").toString(), QStringLiteral("{\"b\": 1}"));
+}
+
+TEST(ImportHeaderTest, MarksStepsBeforeTheCurrentDone) {
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData("import Tessilor\nImportHeader { width: 900; title: \"Import\"\n"
+                      "  steps: [\"A\", \"B\", \"C\", \"D\"]; current: 2 }",
+                      QUrl());
+    std::unique_ptr<QObject> header(component.create());
+    ASSERT_NE(header, nullptr) << component.errorString().toStdString();
+    QStringList badges;
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem* step = findItem(qobject_cast<QQuickItem*>(header.get()), QStringLiteral("step%1").arg(i));
+        ASSERT_NE(step, nullptr);
+        badges.append(findItem(step, QStringLiteral("badge"))->property("text").toString());
+    }
+    EXPECT_EQ(badges, (QStringList{QStringLiteral("\u2713"), QStringLiteral("\u2713"),
+                                   QStringLiteral("3"), QStringLiteral("4")}));
+}
+
+} // namespace
