@@ -384,31 +384,66 @@ void CalendarModel::openNewSession(const std::optional<QDateTime>& given) {
     setEditor(editor);
 }
 
+void CalendarModel::setResolver(ResolverModel* resolver) {
+    if (resolver_ == resolver)
+        return;
+    ResolverModel* previous = resolver_;
+    resolver_ = resolver;
+    emit modalChanged();
+    if (previous)
+        previous->deleteLater(); // its own signal may be what closes it
+}
+
 void CalendarModel::closeModal() {
     setEditor(nullptr);
+    setResolver(nullptr);
+}
+
+void CalendarModel::openResolver() {
+    if (loadError_ || !services_)
+        return;
+    presentResolver(draft_, {}, {});
+}
+
+void CalendarModel::presentResolver(ScheduleDraft draft, QSet<QString> editedIDs,
+                                    QList<ScheduleDraft::KeyPair> moved) {
+    setEditor(nullptr);
+    auto* resolver = new ResolverModel(std::move(draft), std::move(editedIDs), false, now(), calendar(), this);
+    connect(resolver, &ResolverModel::cancelRequested, this, &CalendarModel::closeModal);
+    connect(resolver, &ResolverModel::commitRequested, this, [this, resolver, moved] {
+        // The editor's series move first, then the resolver's own.
+        commit(resolver->draft(), moved + resolver->movedIDs());
+    });
+    setResolver(resolver);
 }
 
 void CalendarModel::saveEditor() {
     if (!editor_ || !editor_->canSave())
         return;
     ScheduleDraft edited = editor_->save();
-    editorSaved(std::move(edited), editor_->movedIDs());
+    editorSaved(std::move(edited), editor_->movedIDs(), editor_->sessionID());
 }
 
 void CalendarModel::deleteEditor() {
     if (!editor_)
         return;
     // A delete moves no series: the pairs a save computed earlier stay behind.
-    editorSaved(editor_->remove(), {});
+    editorSaved(editor_->remove(), {}, editor_->sessionID());
 }
 
-void CalendarModel::editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved) {
+void CalendarModel::editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved,
+                                const QString& sessionID) {
     setEditor(nullptr);
-    commit(std::move(draft), std::move(moved));
+    // Anything overlapping in the whole window, the edit's or not, goes
+    // through the resolver before it is saved.
+    if (draft.collisions(draft.window(now())).isEmpty())
+        commit(std::move(draft), std::move(moved));
+    else
+        presentResolver(std::move(draft), {sessionID}, std::move(moved));
 }
 
 void CalendarModel::commit(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved) {
-    setEditor(nullptr);
+    closeModal();
     if (loadError_ || !services_)
         return;
     try {

@@ -5,6 +5,7 @@
 #include "schedule/ScheduleDraft.h"
 #include "services/AppServices.h"
 #include "ui/calendar/SessionEditorModel.h"
+#include "ui/resolver/ResolverModel.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,6 +40,7 @@ class CalendarModel : public QObject {
     Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY loaded)
     Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
     Q_PROPERTY(SessionEditorModel* editor READ editor NOTIFY modalChanged)
+    Q_PROPERTY(ResolverModel* resolver READ resolver NOTIFY modalChanged)
 
 public:
     explicit CalendarModel(QObject* parent = nullptr);
@@ -72,6 +74,9 @@ public:
     const QList<ScheduleDraft::Collision>& storedCollisions() const { return storedCollisions_; }
     const QList<ReminderItem>& reminders() const { return reminders_; }
     SessionEditorModel* editor() const { return editor_; }
+    // The conflict resolver, open over the page's draft (from the banner) or
+    // over an edit that overlaps something (nothing is saved before it commits).
+    ResolverModel* resolver() const { return resolver_; }
 
     // Reads the schedule, its overlaps and the reminders again.
     void reload();
@@ -92,6 +97,7 @@ public:
     void openNewSession(const std::optional<QDateTime>& start);
     Q_INVOKABLE void saveEditor();
     Q_INVOKABLE void deleteEditor();
+    Q_INVOKABLE void openResolver();
     Q_INVOKABLE void closeModal();
     // Writes the draft with its moved keys, then reloads and makes the session engine rescan.
     void commit(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved);
@@ -110,7 +116,9 @@ private:
     void setMessage(const std::optional<QString>& message);
     void setEditor(SessionEditorModel* editor);
     void prepareEditor(SessionEditorModel& editor);
-    void editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved);
+    void editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved, const QString& sessionID);
+    void setResolver(ResolverModel* resolver);
+    void presentResolver(ScheduleDraft draft, QSet<QString> editedIDs, QList<ScheduleDraft::KeyPair> moved);
     QList<QDate> monthDays() const;
 
     QPointer<AppServices> services_;
@@ -125,6 +133,7 @@ private:
     int startHour_ = 7;
     bool sabbathMode_ = false;
     SessionEditorModel* editor_ = nullptr;
+    ResolverModel* resolver_ = nullptr;
     // The occurrences on screen by key, for the grids' clicks.
     QHash<QString, ResolvedOccurrence> shown_;
 };

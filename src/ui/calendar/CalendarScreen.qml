@@ -113,6 +113,8 @@ Item {
                 objectName: "conflictBanner"
                 visible: calendar.conflictText !== ""
                 focusPolicy: Qt.StrongFocus
+                onClicked: calendar.openResolver()
+                Keys.onReturnPressed: calendar.openResolver()
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 6
@@ -190,6 +192,20 @@ Item {
                     onCancel: calendar.closeModal()
                     onSave: calendar.saveEditor()
                     onRemove: calendar.deleteEditor()
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: calendar.resolver !== null
+        sourceComponent: ModalOverlay {
+            cardWidth: 1100
+            // Only the resolver's own buttons close it.
+            onDismissRequested: {}
+            content: Component {
+                ConflictResolverView {
+                    model: calendar.resolver
                 }
             }
         }

@@ -141,6 +141,47 @@ TEST_F(CalendarModelTest, AFailedSaveShowsItsErrorAndLeavesNothingPending) {
     EXPECT_FALSE(calendar.message().has_value());
 }
 
+TEST_F(CalendarModelTest, AnEditThatOverlapsGoesThroughTheResolverBeforeAnythingIsSaved) {
+    store("a", at(3, 11, 9, 0), 60);
+    calendar.appear();
+    calendar.openNewSession(at(3, 11, 9, 30));
+    const QString edited = calendar.editor()->sessionID();
+    calendar.saveEditor();
+    ASSERT_NE(calendar.resolver(), nullptr);
+    EXPECT_EQ(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.resolver()->importedIDs(), QSet<QString>{edited});
+    EXPECT_EQ(storedSessions(), 1);
+    calendar.resolver()->cancel();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+    EXPECT_EQ(storedSessions(), 1);
+
+    calendar.openNewSession(at(3, 11, 9, 30));
+    const QString second = calendar.editor()->sessionID();
+    calendar.saveEditor();
+    ResolverModel* resolver = calendar.resolver();
+    ASSERT_NE(resolver, nullptr);
+    ASSERT_EQ(resolver->conflicts().size(), 1);
+    resolver->remove(resolver->conflicts().front().first); // the stored one-off goes
+    resolver->commit();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+    const QList<ScheduledSession*> stored = context().fetch<ScheduledSession>();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.front()->id(), second);
+    EXPECT_EQ(calendar.conflictText(), "");
+}
+
+TEST_F(CalendarModelTest, TheBannerOpensTheResolverOnTheStoredSchedule) {
+    store("a", at(3, 11, 9, 0), 60);
+    store("b", at(3, 11, 9, 30), 60);
+    calendar.appear();
+    calendar.openResolver();
+    ASSERT_NE(calendar.resolver(), nullptr);
+    EXPECT_TRUE(calendar.resolver()->importedIDs().isEmpty());
+    EXPECT_EQ(calendar.resolver()->conflicts().size(), 1);
+    calendar.closeModal();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+}
+
 TEST_F(CalendarModelTest, AnUnreadableScheduleTurnsEditingOff) {
     store("a", at(3, 11, 9, 0), 60);
     context().failNextFetch(StoreError::store(StoreError::injectedFailure, QStringLiteral("unreadable")));

@@ -114,6 +114,16 @@ TEST_F(CalendarScreenViewTest, TheMonthShowsItsDaysAndADayOpensItsWeek) {
     EXPECT_EQ(calendar->title(), "Mar 24 to Mar 30");
 }
 
+TEST_F(CalendarScreenViewTest, AnOverlappingNewSessionOpensTheResolverOverTheWindow) {
+    calendar->openNewSession(at(11, 10, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items("save").isEmpty(); }));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(items("save").front()));
+    ASSERT_NE(calendar->resolver(), nullptr);
+    QTest::qWait(100);
+    shoot("calendar-resolver");
+    EXPECT_EQ(calendar->resolver()->conflicts().size(), 1);
+}
+
 TEST_F(CalendarScreenViewTest, ADragReleasedOutsideTheRowsLeavesNoDragBehind) {
     calendar->openOccurrence(calendar->weekColumns()[1].toMap()["blocks"].toList()[0].toMap()["key"].toString());
     SessionEditorModel* editor = calendar->editor();
