@@ -78,7 +78,7 @@ public:
         std::function<std::unique_ptr<BackupWriting>(ModelContext&, EventLog&)> makeBackupWriter;
         // The "treat today as Sunday" switch of the rest-day engine.
         std::function<bool()> debugSunday = [] { return false; };
-        // The installed applications the screens' choosers list; none: no choice.
+        // The installed applications, for the choosers; none lists nothing.
         ApplicationCatalogue* applications = nullptr;
     };
 
