@@ -12,7 +12,7 @@ QString file(MainSection section) {
     case MainSection::decks:
         return QStringLiteral("ui/decks/DecksView.qml");
     case MainSection::calendar:
-        return {};
+        return QStringLiteral("ui/calendar/CalendarScreen.qml");
     case MainSection::reminders:
         return QStringLiteral("ui/reminders/RemindersScreen.qml");
     case MainSection::stats:

@@ -1,0 +1,457 @@
+#include "ui/calendar/CalendarModel.h"
+
+#include "core/FixedFormat.h"
+#include "db/ModelContext.h"
+#include "import/RemindersImporter.h"
+#include "model/AppSettings.h"
+#include "platform/Clock.h"
+#include "schedule/CalendarMath.h"
+#include "schedule/InstantMath.h"
+#include "schedule/ScheduleStore.h"
+#include "services/AppServices.h"
+#include "session/SessionEngine.h"
+#include "store/StoreContainer.h"
+#include "ui/calendar/SessionEditorModel.h"
+#include "ui/calendar/WeekLayout.h"
+
+#include <exception>
+
+namespace {
+
+QString describe(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+QString pinText(const ReminderItem& item) {
+    const QString category = item.shortName.isEmpty() ? item.categoryName : item.shortName;
+    return QStringLiteral("\U0001F4CC ") + category;
+}
+
+} // namespace
+
+CalendarModel::CalendarModel(QObject* parent) : QObject(parent), draft_(Calendar::system()) {}
+
+CalendarModel::CalendarModel(AppServices& services, QObject* parent) : CalendarModel(parent) {
+    setServices(&services);
+}
+
+CalendarModel::~CalendarModel() = default;
+
+QObject* CalendarModel::servicesObject() const {
+    return services_;
+}
+
+void CalendarModel::setServicesObject(QObject* services) {
+    setServices(qobject_cast<AppServices*>(services));
+}
+
+void CalendarModel::setServices(AppServices* services) {
+    if (services_ == services)
+        return;
+    services_ = services;
+    draft_ = ScheduleDraft(calendar());
+    emit servicesChanged();
+    emit viewChanged();
+}
+
+QDateTime CalendarModel::now() const {
+    if (pinnedNow_.isValid())
+        return pinnedNow_;
+    return services_ ? services_->desktop().clock.now() : QDateTime::currentDateTimeUtc();
+}
+
+void CalendarModel::setPinnedNow(const QDateTime& now) {
+    if (pinnedNow_ == now)
+        return;
+    pinnedNow_ = now;
+    emit viewChanged();
+}
+
+Calendar CalendarModel::calendar() const {
+    return services_ ? services_->desktop().calendar() : Calendar::system();
+}
+
+void CalendarModel::setMode(int mode) {
+    if (mode_ == mode)
+        return;
+    mode_ = mode;
+    emit viewChanged();
+}
+
+void CalendarModel::setMessage(const std::optional<QString>& message) {
+    if (message_ == message)
+        return;
+    message_ = message;
+    emit messageChanged();
+}
+
+QDateTime CalendarModel::weekStart() const {
+    return CalendarMath::startOfWeek(focusDate(), calendar());
+}
+
+QString CalendarModel::title() const {
+    return mode_ == 0 ? CalendarMath::weekTitle(weekStart(), calendar())
+                      : CalendarMath::monthTitle(focusDate(), calendar());
+}
+
+QStringList CalendarModel::hourLabels() const {
+    QStringList labels;
+    for (int hour = 0; hour < 24; ++hour)
+        labels << CalendarMath::hourLabel(hour);
+    return labels;
+}
+
+QString CalendarModel::conflictText() const {
+    const qsizetype n = storedCollisions_.size();
+    if (n == 0)
+        return {};
+    return QString::number(n) + QStringLiteral(" conflict") + (n == 1 ? QString() : QStringLiteral("s")) +
+           QStringLiteral(" in the schedule · ");
+}
+
+QString CalendarModel::loadErrorText() const {
+    if (!loadError_)
+        return {};
+    return QStringLiteral("The schedule could not be read: ") + *loadError_ +
+           QStringLiteral(". Editing is off until it can.");
+}
+
+// --- Loading ---
+
+void CalendarModel::reload() {
+    if (!services_)
+        return;
+    ModelContext& context = services_->context();
+    const Calendar cal = calendar();
+    try {
+        draft_ = ScheduleStore::load(context, cal);
+        loadError_.reset();
+    } catch (const std::exception& error) {
+        draft_ = ScheduleDraft(cal);
+        loadError_ = describe(error);
+    }
+    storedCollisions_ = draft_.collisions(draft_.window(now()));
+    try {
+        reminders_ = RemindersImporter(context).loadReminderItems();
+    } catch (const std::exception&) {
+        reminders_.clear();
+    }
+    try {
+        const AppSettings* settings = TessilorStore::settings(context);
+        startHour_ = int(std::clamp<qint64>(settings->calendarStartHour(), 0, 23));
+        sabbathMode_ = settings->sabbathMode();
+    } catch (const std::exception&) {
+        startHour_ = 7;
+        sabbathMode_ = false;
+    }
+    emit loaded();
+    emit viewChanged();
+}
+
+void CalendarModel::appear() {
+    reload();
+    if (!services_)
+        return;
+    if (const std::optional<QDateTime> anchor = services_->calendarAnchor()) {
+        anchor_ = anchor;
+        mode_ = 0;
+        services_->setCalendarAnchor(std::nullopt);
+        emit viewChanged();
+    }
+    if (const std::optional<QString> message = services_->lastMessage()) {
+        setMessage(message);
+        services_->setLastMessage(std::nullopt);
+    }
+}
+
+// --- Navigation ---
+
+void CalendarModel::step(int by) {
+    const Calendar cal = calendar();
+    const QDateTime focus = focusDate();
+    QDateTime moved;
+    if (mode_ == 0) {
+        moved = cal.addDays(focus, 7 * by);
+    } else {
+        const QDate day = cal.date(focus);
+        const QDate target = day.addMonths(by); // the end of a shorter month when needed
+        moved = target.isValid() ? cal.instant(target, cal.wallTime(focus)) : QDateTime();
+    }
+    anchor_ = moved.isValid() ? std::optional<QDateTime>(moved) : std::nullopt;
+    emit viewChanged();
+}
+
+void CalendarModel::today() {
+    anchor_.reset();
+    emit viewChanged();
+}
+
+void CalendarModel::showDay(int cell) {
+    const QList<QDate> days = monthDays();
+    if (cell < 0 || cell >= days.size())
+        return;
+    anchor_ = calendar().startOfDay(days.at(cell));
+    mode_ = 0;
+    emit viewChanged();
+}
+
+void CalendarModel::importSchedule() {
+    if (loadError_ || !services_)
+        return;
+    services_->queueImport(ImportKind::schedule, std::nullopt);
+}
+
+// --- The grids ---
+
+QVariantList CalendarModel::weekColumns() {
+    shown_.clear();
+    QVariantList columns;
+    const Calendar cal = calendar();
+    const QDateTime first = weekStart();
+    const QDateTime after = cal.addDays(first, 7);
+    const QList<ResolvedOccurrence> week =
+        draft_.resolve(DateRange{first, after.isValid() ? after.addSecs(-1) : first});
+    const QDate today = cal.date(now());
+
+    for (const QDateTime& dayStart : CalendarMath::weekDays(first, cal)) {
+        const QDate day = cal.date(dayStart);
+        const bool sunday = cal.weekday(dayStart) == Weekday::sunday;
+        QVariantList blocks;
+        for (const ResolvedOccurrence& r : week) {
+            const QDateTime start = r.occurrence.scheduledStart;
+            if (cal.date(start) != day)
+                continue;
+            const QDateTime end = InstantMath::addingMinutes(start, r.occurrence.durationMinutes);
+            const auto placement = WeekLayout::place(start, end, day, cal);
+            if (!placement)
+                continue;
+            const QString key = r.occurrence.id();
+            shown_.insert(key, r);
+            QString titleText = r.name;
+            if (r.blocks.size() >= 3)
+                titleText += QStringLiteral(" · %1 blocks").arg(r.blocks.size());
+            blocks.append(QVariantMap{
+                {"key", key},
+                {"title", titleText},
+                {"time", CalendarMath::timeLabel(start, r.occurrence.durationMinutes, cal)},
+                {"top", placement->top},
+                {"height", placement->height},
+                {"twoLines", placement->height >= WeekLayout::twoLineHeight}});
+        }
+        QVariantList pins;
+        for (const ReminderItem& item : reminders_) {
+            if (!item.due.isValid() || cal.date(item.due) != day)
+                continue;
+            pins.append(QVariantMap{{"text", pinText(item) + QStringLiteral(" · ") + item.title},
+                                    {"colour", item.categoryColour},
+                                    {"top", WeekLayout::offset(item.due, day, cal)}});
+        }
+        columns.append(QVariantMap{{"label", FixedFormat::format(dayStart, cal, u"EEE d")},
+                                   {"isToday", day == today},
+                                   {"hatched", sabbathMode_ && sunday},
+                                   {"blocks", blocks},
+                                   {"pins", pins}});
+    }
+    return columns;
+}
+
+QList<QDate> CalendarModel::monthDays() const {
+    const Calendar cal = calendar();
+    QList<QDate> days;
+    for (const QDateTime& day : CalendarMath::monthGrid(focusDate(), cal))
+        days.append(cal.date(day));
+    return days;
+}
+
+QVariantList CalendarModel::monthCells() {
+    shown_.clear();
+    QVariantList cells;
+    const Calendar cal = calendar();
+    const QList<QDate> days = monthDays();
+    if (days.isEmpty())
+        return cells;
+    const QDateTime lower = cal.startOfDay(days.front());
+    const QDateTime upper = cal.addDays(cal.startOfDay(days.back()), 1);
+    const QList<ResolvedOccurrence> month = draft_.resolve(DateRange{lower, upper.isValid() ? upper : lower});
+    QHash<QDate, QList<const ResolvedOccurrence*>> byDay;
+    for (const ResolvedOccurrence& r : month)
+        byDay[cal.date(r.occurrence.scheduledStart)].append(&r);
+    QHash<QDate, QList<const ReminderItem*>> remindersByDay;
+    for (const ReminderItem& item : reminders_) {
+        if (item.due.isValid())
+            remindersByDay[cal.date(item.due)].append(&item);
+    }
+    const QDate focus = cal.date(focusDate());
+    const QDate today = cal.date(now());
+
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDate day = days.at(i);
+        const QList<const ResolvedOccurrence*> occurrences = byDay.value(day);
+        const QList<const ReminderItem*> dayReminders = remindersByDay.value(day);
+        QVariantList chips;
+        for (qsizetype k = 0; k < std::min<qsizetype>(3, occurrences.size()); ++k) {
+            const ResolvedOccurrence& r = *occurrences.at(k);
+            const QString key = r.occurrence.id();
+            shown_.insert(key, r);
+            chips.append(QVariantMap{
+                {"key", key},
+                {"text", FixedFormat::time(r.occurrence.scheduledStart, cal) + u' ' + r.name}});
+        }
+        QVariantList pins;
+        for (qsizetype k = 0; k < std::min<qsizetype>(2, dayReminders.size()); ++k) {
+            const ReminderItem& item = *dayReminders.at(k);
+            pins.append(QVariantMap{{"text", pinText(item)}, {"colour", item.categoryColour}});
+        }
+        const qsizetype overflow =
+            std::max<qsizetype>(0, occurrences.size() - 3) + std::max<qsizetype>(0, dayReminders.size() - 2);
+        cells.append(QVariantMap{
+            {"day", day.day()},
+            {"inMonth", day.year() == focus.year() && day.month() == focus.month()},
+            {"isToday", day == today},
+            {"hatched", sabbathMode_ && i % 7 == 6},
+            {"chips", chips},
+            {"pins", pins},
+            {"overflow", overflow > 0 ? QStringLiteral("+%1 more").arg(overflow) : QString()}});
+    }
+    return cells;
+}
+
+// --- The editor ---
+
+void CalendarModel::setEditor(SessionEditorModel* editor) {
+    if (editor_ == editor)
+        return;
+    SessionEditorModel* previous = editor_;
+    editor_ = editor;
+    emit modalChanged();
+    if (previous)
+        previous->deleteLater(); // the sheet may still be reading it this turn
+}
+
+void CalendarModel::prepareEditor(SessionEditorModel& editor) {
+    if (!services_)
+        return;
+    editor.setApplications(services_->desktop().applications);
+    try {
+        const AppSettings* settings = TessilorStore::settings(services_->context());
+        editor.setActivePeriodEnd(settings->activePeriodEnd());
+        editor.setSabbathMode(settings->sabbathMode());
+    } catch (const std::exception&) {
+        editor.setActivePeriodEnd(std::nullopt);
+        editor.setSabbathMode(false);
+    }
+}
+
+void CalendarModel::openOccurrence(const QString& key) {
+    const auto found = shown_.constFind(key);
+    if (found != shown_.cend())
+        openOccurrence(*found);
+}
+
+void CalendarModel::openOccurrence(const ResolvedOccurrence& occurrence) {
+    if (loadError_)
+        return;
+    auto* editor = new SessionEditorModel(draft_, occurrence, calendar(), this);
+    prepareEditor(*editor);
+    setEditor(editor);
+}
+
+void CalendarModel::openNewSession() {
+    openNewSession(std::nullopt);
+}
+
+void CalendarModel::openNewSessionAt(int day, double y) {
+    const Calendar cal = calendar();
+    const QDateTime dayStart = cal.addDays(weekStart(), day);
+    if (day < 0 || day > 6 || !dayStart.isValid())
+        return;
+    openNewSession(WeekLayout::hourStart(cal.date(dayStart), y, cal).value_or(QDateTime()));
+}
+
+void CalendarModel::openNewSession(const std::optional<QDateTime>& given) {
+    if (loadError_)
+        return;
+    const Calendar cal = calendar();
+    QDateTime start = given && given->isValid() ? *given : QDateTime();
+    if (!start.isValid()) {
+        const QDateTime from = std::max(weekStart(), now());
+        start = cal.instant(cal.date(from), QTime(19, 0));
+        if (!start.isValid())
+            start = now();
+    }
+    auto* editor = new SessionEditorModel(draft_, start, cal, {}, this);
+    prepareEditor(*editor);
+    setEditor(editor);
+}
+
+void CalendarModel::setResolver(ResolverModel* resolver) {
+    if (resolver_ == resolver)
+        return;
+    ResolverModel* previous = resolver_;
+    resolver_ = resolver;
+    emit modalChanged();
+    if (previous)
+        previous->deleteLater(); // its own signal may be what closes it
+}
+
+void CalendarModel::closeModal() {
+    setEditor(nullptr);
+    setResolver(nullptr);
+}
+
+void CalendarModel::openResolver() {
+    if (loadError_ || !services_)
+        return;
+    presentResolver(draft_, {}, {});
+}
+
+void CalendarModel::presentResolver(ScheduleDraft draft, QSet<QString> editedIDs,
+                                    QList<ScheduleDraft::KeyPair> moved) {
+    setEditor(nullptr);
+    auto* resolver = new ResolverModel(std::move(draft), std::move(editedIDs), false, now(), calendar(), this);
+    connect(resolver, &ResolverModel::cancelRequested, this, &CalendarModel::closeModal);
+    connect(resolver, &ResolverModel::commitRequested, this, [this, resolver, moved] {
+        // The editor's series move first, then the resolver's own.
+        commit(resolver->draft(), moved + resolver->movedIDs());
+    });
+    setResolver(resolver);
+}
+
+void CalendarModel::saveEditor() {
+    if (!editor_ || !editor_->canSave())
+        return;
+    ScheduleDraft edited = editor_->save();
+    editorSaved(std::move(edited), editor_->movedIDs(), editor_->sessionID());
+}
+
+void CalendarModel::deleteEditor() {
+    if (!editor_)
+        return;
+    // A delete moves no series: the pairs a save computed earlier stay behind.
+    editorSaved(editor_->remove(), {}, editor_->sessionID());
+}
+
+void CalendarModel::editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved,
+                                const QString& sessionID) {
+    setEditor(nullptr);
+    // Anything overlapping in the whole window, the edit's or not, goes
+    // through the resolver before it is saved.
+    if (draft.collisions(draft.window(now())).isEmpty())
+        commit(std::move(draft), std::move(moved));
+    else
+        presentResolver(std::move(draft), {sessionID}, std::move(moved));
+}
+
+void CalendarModel::commit(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved) {
+    closeModal();
+    if (loadError_ || !services_)
+        return;
+    try {
+        ScheduleStore::commit(draft, services_->context(), moved);
+        setMessage(std::nullopt);
+    } catch (const std::exception& error) {
+        setMessage(describe(error));
+    }
+    reload();
+    services_->sessions().refresh();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "reminders/ReminderItem.h"
+#include "schedule/ScheduleDraft.h"
+#include "services/AppServices.h"
+#include "ui/calendar/SessionEditorModel.h"
+#include "ui/resolver/ResolverModel.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+
+// The calendar screen: the stored schedule as a week or month grid with the
+// reminders pinned on it, the count of overlapping sessions, and the session
+// editor it opens. It reads the store when it comes on screen and after every
+// save, and writes only through the schedule store, one unit of work per
+// save (a failed save leaves nothing pending and shows its error).
+class CalendarModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The AppServices; anything else counts as none.
+    Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
+    // A fixed "now" for still pictures; invalid: the clock's.
+    Q_PROPERTY(QDateTime pinnedNow READ pinnedNow WRITE setPinnedNow NOTIFY viewChanged)
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY viewChanged) // 0 week, 1 month
+    Q_PROPERTY(QString title READ title NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList weekColumns READ weekColumns NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList monthCells READ monthCells NOTIFY viewChanged)
+    Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
+    Q_PROPERTY(int startHour READ startHour NOTIFY loaded)
+    Q_PROPERTY(bool sabbathMode READ sabbathMode NOTIFY loaded)
+    Q_PROPERTY(QString conflictText READ conflictText NOTIFY loaded)
+    Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY loaded)
+    Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
+    Q_PROPERTY(SessionEditorModel* editor READ editor NOTIFY modalChanged)
+    Q_PROPERTY(ResolverModel* resolver READ resolver NOTIFY modalChanged)
+
+public:
+    explicit CalendarModel(QObject* parent = nullptr);
+    CalendarModel(AppServices& services, QObject* parent = nullptr);
+    ~CalendarModel() override;
+
+    void setServices(AppServices* services);
+    AppServices* services() const { return services_; }
+
+    QDateTime now() const;
+    const QDateTime& pinnedNow() const { return pinnedNow_; }
+    void setPinnedNow(const QDateTime& now);
+    Calendar calendar() const;
+
+    int mode() const { return mode_; }
+    void setMode(int mode);
+    const std::optional<QDateTime>& anchor() const { return anchor_; }
+    QDateTime focusDate() const { return anchor_.value_or(now()); }
+    QDateTime weekStart() const;
+    QString title() const;
+    QVariantList weekColumns();
+    QVariantList monthCells();
+    QStringList hourLabels() const;
+    int startHour() const { return startHour_; }
+    bool sabbathMode() const { return sabbathMode_; }
+    QString conflictText() const;
+    const std::optional<QString>& loadError() const { return loadError_; }
+    QString loadErrorText() const;
+    const std::optional<QString>& message() const { return message_; }
+    const ScheduleDraft& draft() const { return draft_; }
+    const QList<ScheduleDraft::Collision>& storedCollisions() const { return storedCollisions_; }
+    const QList<ReminderItem>& reminders() const { return reminders_; }
+    SessionEditorModel* editor() const { return editor_; }
+    // The conflict resolver, open over the page's draft (from the banner) or
+    // over an edit that overlaps something (nothing is saved before it commits).
+    ResolverModel* resolver() const { return resolver_; }
+
+    // Reads the schedule, its overlaps and the reminders again.
+    void reload();
+    // Coming on screen: reload, then take the anchor and message another screen left.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void step(int by);
+    Q_INVOKABLE void today();
+    // The month grid's cell (0 ... 41): its week in the week grid.
+    Q_INVOKABLE void showDay(int cell);
+    Q_INVOKABLE void importSchedule();
+
+    // Opening the editor; nothing while the schedule could not be read.
+    Q_INVOKABLE void openOccurrence(const QString& key);
+    void openOccurrence(const ResolvedOccurrence& occurrence);
+    Q_INVOKABLE void openNewSession();
+    // A click at `y` points in the week grid's column `day` (0 = Monday).
+    Q_INVOKABLE void openNewSessionAt(int day, double y);
+    void openNewSession(const std::optional<QDateTime>& start);
+    Q_INVOKABLE void saveEditor();
+    Q_INVOKABLE void deleteEditor();
+    Q_INVOKABLE void openResolver();
+    Q_INVOKABLE void closeModal();
+    // Writes the draft with its moved keys, then reloads and makes the session engine rescan.
+    void commit(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved);
+
+signals:
+    void servicesChanged();
+    void viewChanged();
+    void loaded();
+    void messageChanged();
+    void modalChanged();
+
+private:
+    QObject* servicesObject() const;
+    void setServicesObject(QObject* services);
+    QString messageText() const { return message_.value_or(QString()); }
+    void setMessage(const std::optional<QString>& message);
+    void setEditor(SessionEditorModel* editor);
+    void prepareEditor(SessionEditorModel& editor);
+    void editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> moved, const QString& sessionID);
+    void setResolver(ResolverModel* resolver);
+    void presentResolver(ScheduleDraft draft, QSet<QString> editedIDs, QList<ScheduleDraft::KeyPair> moved);
+    QList<QDate> monthDays() const;
+
+    QPointer<AppServices> services_;
+    QDateTime pinnedNow_;
+    std::optional<QDateTime> anchor_;
+    int mode_ = 0;
+    std::optional<QString> message_;
+    ScheduleDraft draft_;
+    std::optional<QString> loadError_;
+    QList<ReminderItem> reminders_;
+    QList<ScheduleDraft::Collision> storedCollisions_;
+    int startHour_ = 7;
+    bool sabbathMode_ = false;
+    SessionEditorModel* editor_ = nullptr;
+    ResolverModel* resolver_ = nullptr;
+    // The occurrences on screen by key, for the grids' clicks.
+    QHash<QString, ResolvedOccurrence> shown_;
+};

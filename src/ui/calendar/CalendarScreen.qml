@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tessilor
+
+// The calendar section: the schedule as a week or month grid with reminder
+// pins, the conflict banner, and the session editor over the window.
+Item {
+    id: screen
+
+    property QtObject services
+    property QtObject shell
+    readonly property alias calendar: calendar
+
+    CalendarModel {
+        id: calendar
+        services: screen.services
+    }
+    Component.onCompleted: calendar.appear()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        anchors.topMargin: 22
+        anchors.bottomMargin: 22
+        spacing: 18
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+
+            PageTitle {
+                text: calendar.title
+                Layout.preferredWidth: 240
+            }
+            Rectangle {
+                implicitWidth: navigation.implicitWidth
+                implicitHeight: 32
+                radius: 10
+                color: "white"
+                border.width: 1
+                border.color: NeuPalette.border
+                Row {
+                    id: navigation
+                    NavButton {
+                        objectName: "previous"
+                        symbol: "chevron.left"
+                        Accessible.name: "Previous"
+                        onClicked: calendar.step(-1)
+                    }
+                    NavButton {
+                        objectName: "today"
+                        text: "Today"
+                        onClicked: calendar.today()
+                    }
+                    NavButton {
+                        objectName: "next"
+                        symbol: "chevron.right"
+                        Accessible.name: "Next"
+                        onClicked: calendar.step(1)
+                    }
+                }
+            }
+            SegmentSwitch {
+                objectName: "modeSwitch"
+                options: ["Week", "Month"]
+                selection: calendar.mode
+                onEdited: (value) => calendar.mode = value
+            }
+            Item { Layout.fillWidth: true }
+            NeuButton {
+                objectName: "importSchedule"
+                text: "Import schedule"
+                kind: ButtonKind.Secondary
+                onClicked: calendar.importSchedule()
+            }
+            NeuButton {
+                objectName: "newSession"
+                text: "+ Session"
+                kind: ButtonKind.Primary
+                onClicked: calendar.openNewSession()
+            }
+        }
+
+        RowLayout {
+            spacing: 18
+            Layout.fillWidth: true
+
+            Row {
+                spacing: 6
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12; height: 12; radius: 4
+                    color: NeuPalette.plum
+                }
+                LegendText { text: "Study session" }
+            }
+            Row {
+                spacing: 6
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12; height: 12; radius: 4
+                    color: "white"
+                    clip: true
+                    Rectangle { width: 4; height: 12; color: Hex.color("#397097") }
+                }
+                LegendText { text: "Reminder pin, coloured by category" }
+            }
+            Item { Layout.fillWidth: true; implicitHeight: 1 }
+            T.AbstractButton {
+                id: banner
+                objectName: "conflictBanner"
+                visible: calendar.conflictText !== ""
+                focusPolicy: Qt.StrongFocus
+                onClicked: calendar.openResolver()
+                Keys.onReturnPressed: calendar.openResolver()
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 6
+                bottomPadding: 6
+                contentItem: Row {
+                    Text {
+                        text: calendar.conflictText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                        color: NeuPalette.dangerDeep
+                    }
+                    Text {
+                        text: "resolve"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                        font.underline: true
+                        color: NeuPalette.dangerDeep
+                    }
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: NeuPalette.dangerTint
+                    FocusRing { control: banner; cornerRadius: banner.height / 2 }
+                }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: calendar.mode === 0 ? weekGrid : monthGrid
+        }
+
+        Text {
+            objectName: "loadError"
+            visible: text !== ""
+            text: calendar.loadErrorText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: NeuPalette.danger
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "message"
+            visible: text !== ""
+            text: calendar.message
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: NeuPalette.muted
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    Component {
+        id: weekGrid
+        WeekGrid { calendar: screen.calendar }
+    }
+    Component {
+        id: monthGrid
+        MonthGrid { calendar: screen.calendar }
+    }
+
+    Loader {
+        active: calendar.editor !== null
+        sourceComponent: ModalOverlay {
+            cardWidth: 960
+            onDismissRequested: calendar.closeModal()
+            content: Component {
+                SessionEditorView {
+                    model: calendar.editor
+                    onCancel: calendar.closeModal()
+                    onSave: calendar.saveEditor()
+                    onRemove: calendar.deleteEditor()
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: calendar.resolver !== null
+        sourceComponent: ModalOverlay {
+            cardWidth: 1100
+            // Only the resolver's own buttons close it.
+            onDismissRequested: {}
+            content: Component {
+                ConflictResolverView {
+                    model: calendar.resolver
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tessilor
+
+// A block's allowed sites as chips, and a field to type one more: Return
+// hands the text to `add`, which keeps only the bare host (or nothing).
+Flow {
+    id: chips
+
+    property var hosts: []
+    signal add(string typed)
+    signal remove(string host)
+
+    spacing: 8
+
+    Repeater {
+        model: chips.hosts
+        RemovableChip {
+            text: modelData
+            onRemove: chips.remove(modelData)
+        }
+    }
+    T.TextField {
+        id: field
+        objectName: "addSite"
+        width: 150
+        height: 28
+        verticalAlignment: TextInput.AlignVCenter
+        font.pixelSize: 13
+        font.weight: Font.Bold
+        color: NeuPalette.plum
+        placeholderText: "+ add a site"
+        placeholderTextColor: NeuPalette.plum
+        selectByMouse: true
+        onAccepted: {
+            const typed = text
+            text = ""
+            chips.add(typed)
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.placeholderText
+            textFormat: Text.PlainText
+            font: field.font
+            color: field.placeholderTextColor
+            visible: field.length === 0 && field.preeditText.length === 0
+        }
+    }
+}

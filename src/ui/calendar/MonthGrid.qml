@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tessilor
+
+// Six weeks, Monday first, around the month of the calendar's focus date:
+// up to three sessions and two reminders a day and a count of the rest.
+// A session chip opens it; anywhere else in a cell shows that day's week.
+GridCard {
+    id: grid
+
+    property CalendarModel calendar
+    readonly property var cells: calendar ? calendar.monthCells : []
+    readonly property real cellWidth: width / 7
+    readonly property real rowHeight: (height - 44) / 6
+
+    Row {
+        height: 44
+        Repeater {
+            model: ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]
+            Item {
+                width: grid.cellWidth
+                height: 44
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: NeuPalette.inkSecondary
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: 7
+        Rectangle { y: 43 + index * grid.rowHeight; width: grid.width; height: 1; color: NeuPalette.rule }
+    }
+
+    Repeater {
+        model: grid.cells
+
+        Item {
+            id: cell
+            readonly property var cellData: modelData
+            readonly property int cellIndex: index
+            x: (index % 7) * grid.cellWidth
+            y: 44 + Math.floor(index / 7) * grid.rowHeight
+            width: grid.cellWidth
+            height: grid.rowHeight - 1
+            clip: true
+
+            Item {
+                anchors.fill: parent
+                opacity: cell.cellData.inMonth ? 1 : 0.55
+
+                HatchedRect {
+                    visible: cell.cellData.hatched
+                    anchors.fill: parent
+                    anchors.margins: 2
+                }
+                MouseArea {
+                    objectName: "dayCell"
+                    anchors.fill: parent
+                    onClicked: grid.calendar.showDay(cell.cellIndex)
+                }
+                Column {
+                    x: 6
+                    y: 6
+                    width: parent.width - 12
+                    spacing: 4
+                    Text {
+                        text: cell.cellData.day
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: cell.cellData.isToday ? Font.Black : Font.DemiBold
+                        color: cell.cellData.isToday ? NeuPalette.plum
+                             : cell.cellData.inMonth ? NeuPalette.inkSecondary : NeuPalette.faint
+                    }
+                    Repeater {
+                        model: cell.cellData.chips
+                        T.AbstractButton {
+                            id: chip
+                            objectName: "occurrenceChip"
+                            width: parent.width
+                            implicitHeight: chipText.implicitHeight + 4
+                            focusPolicy: Qt.StrongFocus
+                            onClicked: grid.calendar.openOccurrence(modelData.key)
+                            Keys.onReturnPressed: grid.calendar.openOccurrence(modelData.key)
+                            background: Rectangle {
+                                radius: 5
+                                color: NeuPalette.plum
+                                FocusRing { control: chip; cornerRadius: 5 }
+                            }
+                            contentItem: Text {
+                                id: chipText
+                                leftPadding: 6
+                                rightPadding: 6
+                                text: modelData.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 10
+                                font.weight: Font.Bold
+                                color: "white"
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: cell.cellData.pins
+                        Rectangle {
+                            width: parent.width
+                            height: pinText.implicitHeight + 4
+                            radius: 5
+                            color: "white"
+                            clip: true
+                            Rectangle { width: 3; height: parent.height; color: Hex.color(modelData.colour) }
+                            Text {
+                                id: pinText
+                                x: 6
+                                y: 2
+                                width: parent.width - 12
+                                text: modelData.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 10
+                                font.weight: Font.Bold
+                                color: NeuPalette.inkSecondary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
+                    Text {
+                        visible: cell.cellData.overflow !== ""
+                        text: cell.cellData.overflow
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        color: NeuPalette.muted
+                    }
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: Hex.color("#EEF0F4")
+            }
+        }
+    }
+}

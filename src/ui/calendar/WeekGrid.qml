@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tessilor
+
+// The week: seven day columns over 24 hour rows of 44 points, each
+// occurrence a block placed by its start and length, reminders pinned at
+// their due times, Sundays hatched in Sabbath mode. Reads a CalendarModel;
+// clicks go back to it.
+GridCard {
+    id: grid
+
+    property CalendarModel calendar
+    readonly property var columns: calendar ? calendar.weekColumns : []
+    readonly property int startHour: calendar ? calendar.startHour : 7
+    readonly property real gutter: 60
+    readonly property real dayWidth: (width - gutter) / 7
+    readonly property alias body: body
+
+    function scrollToStart() {
+        body.contentY = Math.max(0, Math.min(startHour * 44, body.contentHeight - body.height))
+    }
+    onStartHourChanged: scrollToStart()
+    Component.onCompleted: scrollToStart()
+    onHeightChanged: scrollToStart()
+
+    Row {
+        id: header
+        x: grid.gutter
+        height: 44
+        Repeater {
+            model: grid.columns
+            Item {
+                width: grid.dayWidth
+                height: 44
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: modelData.isToday ? Font.Black : Font.DemiBold
+                    color: modelData.isToday ? NeuPalette.plum : NeuPalette.inkSecondary
+                }
+            }
+        }
+    }
+    Rectangle {
+        y: 43
+        width: grid.width
+        height: 1
+        color: NeuPalette.rule
+    }
+
+    Flickable {
+        id: body
+        objectName: "weekBody"
+        y: 44
+        width: grid.width
+        height: grid.height - 44
+        contentWidth: width
+        contentHeight: 1056
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: hours
+            width: grid.gutter
+            Repeater {
+                model: grid.calendar ? grid.calendar.hourLabels : []
+                Item {
+                    width: grid.gutter
+                    height: 44
+                    Rectangle { width: parent.width; height: 1; color: NeuPalette.rule }
+                    Text {
+                        x: 6
+                        y: 2
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        color: NeuPalette.faint
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: dayArea
+            x: grid.gutter
+            width: grid.width - grid.gutter
+            height: 1056
+
+            Repeater {
+                model: 24
+                Rectangle { y: index * 44; width: dayArea.width; height: 1; color: NeuPalette.rule }
+            }
+            Repeater {
+                model: 7
+                Rectangle {
+                    x: (index + 1) * grid.dayWidth - 1
+                    width: 1
+                    height: 1056
+                    color: Hex.color("#EEF0F4")
+                }
+            }
+
+            Repeater {
+                model: grid.columns
+
+                Item {
+                    id: day
+                    readonly property int dayIndex: index
+                    readonly property var column: modelData
+                    x: grid.dayWidth * index + 4
+                    width: grid.dayWidth - 8
+                    height: 1056
+
+                    HatchedRect {
+                        visible: day.column.hatched
+                        anchors.fill: parent
+                    }
+                    Column {
+                        visible: day.column.hatched
+                        y: grid.startHour * 44 + 8
+                        width: parent.width
+                        spacing: 1
+                        Repeater {
+                            model: ["Sabbath mode", "nothing scheduled"]
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: modelData
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                font.weight: Font.Bold
+                                color: NeuPalette.plum
+                            }
+                        }
+                    }
+                    MouseArea {
+                        objectName: "emptyPlace"
+                        anchors.fill: parent
+                        onClicked: (mouse) => grid.calendar.openNewSessionAt(day.dayIndex, mouse.y)
+                    }
+                    Repeater {
+                        model: day.column.blocks
+                        T.AbstractButton {
+                            id: block
+                            objectName: "occurrence"
+                            y: modelData.top
+                            width: day.width
+                            height: modelData.height
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.name: modelData.title
+                            onClicked: grid.calendar.openOccurrence(modelData.key)
+                            Keys.onReturnPressed: grid.calendar.openOccurrence(modelData.key)
+                            background: Rectangle {
+                                radius: 10
+                                color: NeuPalette.plum
+                                FocusRing { control: block }
+                            }
+                            contentItem: Item {
+                                clip: true
+                                Column {
+                                    x: 10
+                                    y: 8
+                                    width: block.width - 20
+                                    spacing: 2
+                                    Text {
+                                        width: parent.width
+                                        text: modelData.title
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 12
+                                        font.weight: Font.Black
+                                        color: "white"
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: modelData.twoLines ? 2 : 1
+                                        elide: Text.ElideRight
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: modelData.time
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 11
+                                        color: "white"
+                                        opacity: 0.85
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: day.column.pins
+                        ReminderPin {
+                            y: modelData.top
+                            width: day.width
+                            text: modelData.text
+                            colour: modelData.colour
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

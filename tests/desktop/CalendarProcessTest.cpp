@@ -1,0 +1,193 @@
+// The application itself on the test desktop: a weekly session made with the
+// keyboard alone in the calendar reaches the store and the session engine
+// nags for it when it starts.
+#include "DesktopFixture.h"
+
+#include "core/Calendar.h"
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/OccurrenceRecord.h"
+#include "schedule/ScheduleDraft.h"
+#include "schedule/ScheduleStore.h"
+#include "store/StoreContainer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr xcb_keysym_t tab = 0xff09;
+// The focus chain: the sidebar's five rows, then the calendar's header
+// (previous, Today, next, Week, Month, Import schedule, + Session); in the new
+// session's sheet the name, the start's date and time, Once, Daily, Weekly,
+// and once Weekly is chosen the seven weekdays, From and Until, then
+// "+ Work block", "+ Rest", each block's edit button, Cancel and Save.
+constexpr int kTabsToNewSession = 12;
+constexpr int kTabsFromNameToWeekly = 5;
+constexpr int kTabsFromWeeklyToSave = 15;
+constexpr xcb_keysym_t space = 0x20;
+
+class CalendarProcess : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        AppState* state = TessilorStore::appState(*context);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        state->setLastBackupAt(now);
+        state->setNextInterruptAt(now.addDays(1));
+        context->save();
+    }
+    void TearDown() override {
+        if (tessilor.state() != QProcess::NotRunning) {
+            tessilor.kill();
+            tessilor.waitForFinished(5000);
+        }
+    }
+
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+
+    // A zone a whole number of minutes off UTC in which it is now 18:58 and
+    // some seconds: the new session's 19:00 is one to two minutes away.
+    static QByteArray zoneAtTwoMinutesToSeven() {
+        const QTime utc = QDateTime::currentDateTimeUtc().time();
+        int offset = (18 * 60 + 58) - (utc.hour() * 60 + utc.minute());
+        offset = ((offset % 1'440) + 1'440) % 1'440;
+        if (offset > 720)
+            offset -= 1'440;
+        // POSIX counts west of Greenwich as positive.
+        const int west = -offset;
+        return QStringLiteral("TST%1%2:%3")
+            .arg(west < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            .arg(std::abs(west) / 60, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(west) % 60, 2, 10, QLatin1Char('0'))
+            .toLatin1();
+    }
+
+    void launch(const QByteArray& zone) {
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        tessilor.setProcessEnvironment(env);
+        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
+        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(tessilor.waitForStarted(5000));
+    }
+
+    void press(xcb_keysym_t keysym, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            desktop->key(XCB_KEY_PRESS, keysym);
+            desktop->key(XCB_KEY_RELEASE, keysym);
+            desktop->sync();
+            runEventLoop(80ms);
+        }
+    }
+
+    void shoot(const char* name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        runEventLoop(400ms);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           QDir(folder).filePath(QString::fromLatin1(name) + ".png")});
+    }
+
+    ScheduleDraft storedSchedule() {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        return ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
+    }
+
+    SessionStatus statusOf(const QString& key) {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const OccurrenceRecord* record =
+            context->fetchFirst<OccurrenceRecord>(FetchRequest().where(QStringLiteral("id"), key));
+        return record != nullptr ? record->status() : SessionStatus::pending;
+    }
+
+    QTemporaryDir home;
+    QProcess tessilor;
+};
+
+TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts) {
+    launch(zoneAtTwoMinutesToSeven());
+    xcb_window_t main = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil([&] {
+        main = desktop->activeWindow();
+        return main != XCB_WINDOW_NONE &&
+               desktop->cardinal(main, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId()));
+    }, 15s)) << "the main window did not come up";
+    runEventLoop(1500ms);
+    shoot("desktop-calendar");
+
+    press(tab, kTabsToNewSession);
+    press(space);
+    runEventLoop(800ms);
+    shoot("desktop-editor-new");
+    press(tab); // into the name
+    desktop->type("physics");
+    press(tab, kTabsFromNameToWeekly);
+    press(space);
+    shoot("desktop-editor-weekly");
+    press(tab, kTabsFromWeeklyToSave);
+    press(space);
+    runEventLoop(800ms);
+    shoot("desktop-saved");
+
+    // The store holds the weekly session with its work and rest block.
+    ScheduleDraft stored(Calendar(QTimeZone::utc()));
+    ASSERT_TRUE(waitUntil([&] {
+        stored = storedSchedule();
+        return stored.sessions.size() == 1;
+    }, 10s)) << "no session was stored";
+    const DraftSession session = stored.sessions.begin().value();
+    ASSERT_TRUE(session.rule.has_value());
+    EXPECT_EQ(session.rule->frequency, RecurrenceFrequency::weekly);
+    EXPECT_EQ(session.rule->weekdays.size(), 1);
+    const DraftTemplate sessionTemplate = stored.templates.value(session.templateID);
+    EXPECT_EQ(sessionTemplate.name, "physics");
+    ASSERT_EQ(sessionTemplate.blocks.size(), 2);
+    EXPECT_EQ(sessionTemplate.blocks[0].kind, BlockKind::work);
+    EXPECT_EQ(sessionTemplate.blocks[1].kind, BlockKind::rest);
+    const QDateTime start = session.start;
+    const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(start);
+    EXPECT_GT(ahead, 0);
+    EXPECT_LE(ahead, 120);
+
+    // The engine nags once the start has come.
+    const QString key = SessionOccurrence::id(session.id, start);
+    EXPECT_TRUE(waitUntil([&] { return statusOf(key) == SessionStatus::nagging; },
+                          std::chrono::seconds(ahead + 45)))
+        << "no nag for " << key.toStdString();
+    shoot("desktop-nag");
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "ui/calendar/CalendarModel.h"
+
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
+#include "model/ScheduledSession.h"
+#include "schedule/ScheduleStore.h"
+#include "schedule/ScheduleTestSupport.h"
+#include "services/ServicesFixture.h"
+#include "session/SessionEngine.h"
+#include "ui/calendar/SessionEditorModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The calendar over a real store, on Monday 10 March 2025, 9:00 in Berlin.
+class CalendarModelTest : public ::testing::Test {
+protected:
+    QDateTime at(int month, int day, int hour, int minute) const {
+        return wallAt(fixture.calendar, 2025, month, day, hour, minute);
+    }
+    void store(const QString& id, const QDateTime& start, qint64 minutes,
+               std::optional<RecurrenceRule> rule = std::nullopt) {
+        ScheduleDraft draft = ScheduleStore::load(context(), fixture.calendar);
+        draft.addSession(id, id, start, rule, {workBlock(minutes)});
+        ScheduleStore::save(draft, context());
+    }
+    ModelContext& context() { return fixture.services->context(); }
+    qsizetype storedSessions() { return context().fetch<ScheduledSession>().size(); }
+
+    ServicesFixture fixture;
+    CalendarModel calendar{*fixture.services};
+};
+
+TEST_F(CalendarModelTest, AnEmptyScheduleShowsTheCurrentWeekWithoutABanner) {
+    calendar.appear();
+    EXPECT_EQ(calendar.title(), "Mar 10 to Mar 16");
+    EXPECT_EQ(calendar.conflictText(), "");
+    const QVariantList columns = calendar.weekColumns();
+    ASSERT_EQ(columns.size(), 7);
+    EXPECT_EQ(columns[0].toMap()["label"], "Mon 10");
+    EXPECT_TRUE(columns[0].toMap()["isToday"].toBool());
+    EXPECT_TRUE(columns[0].toMap()["blocks"].toList().isEmpty());
+}
+
+TEST_F(CalendarModelTest, TheBannerCountsOverlapsOfTheWholeWindowButNotTouchingSessions) {
+    store("a", at(3, 11, 9, 0), 60);
+    store("b", at(3, 11, 10, 0), 30); // starts as a ends
+    calendar.appear();
+    EXPECT_EQ(calendar.conflictText(), "");
+
+    store("c", at(6, 20, 9, 0), 60); // months ahead
+    store("d", at(6, 20, 9, 30), 60);
+    calendar.reload();
+    EXPECT_EQ(calendar.conflictText(), "1 conflict in the schedule · ");
+    store("e", at(6, 20, 9, 45), 10);
+    calendar.reload();
+    EXPECT_EQ(calendar.conflictText(), "3 conflicts in the schedule · ");
+}
+
+TEST_F(CalendarModelTest, NavigatesByWeekAndMonthAndTakesTheAnchorOnce) {
+    fixture.services->setCalendarAnchor(at(1, 31, 12, 0));
+    fixture.services->setLastMessage(QStringLiteral("Schedule: 2 sessions added, 0 updated."));
+    calendar.setMode(1);
+    calendar.appear();
+    EXPECT_EQ(calendar.mode(), 0);
+    EXPECT_EQ(calendar.title(), "Jan 27 to Feb 2");
+    EXPECT_EQ(calendar.message(), "Schedule: 2 sessions added, 0 updated.");
+    EXPECT_FALSE(fixture.services->calendarAnchor().has_value());
+    EXPECT_FALSE(fixture.services->lastMessage().has_value());
+
+    calendar.setMode(1);
+    calendar.step(1);
+    EXPECT_EQ(calendar.title(), "February 2025"); // 31 January + 1 month is 28 February
+    calendar.showDay(0);                          // the Monday before 1 February
+    EXPECT_EQ(calendar.mode(), 0);
+    EXPECT_EQ(calendar.title(), "Jan 27 to Feb 2");
+    calendar.setMode(1);
+    calendar.today();
+    EXPECT_EQ(calendar.title(), "March 2025");
+
+    calendar.appear(); // nothing left to take
+    EXPECT_EQ(calendar.mode(), 1);
+}
+
+TEST_F(CalendarModelTest, MonthCellsShowThreeSessionsTwoRemindersAndTheRest) {
+    for (int i = 0; i < 5; ++i)
+        store(QStringLiteral("s%1").arg(i), at(3, 12, 8 + i, 0), 30);
+    calendar.setMode(1);
+    calendar.appear();
+    const QVariantList cells = calendar.monthCells();
+    ASSERT_EQ(cells.size(), 42);
+    const QVariantMap wednesday = cells[16].toMap(); // Feb 24 + 16 days
+    EXPECT_EQ(wednesday["day"], 12);
+    EXPECT_EQ(wednesday["chips"].toList().size(), 3);
+    EXPECT_EQ(wednesday["chips"].toList()[0].toMap()["text"], "8:00 AM s0");
+    EXPECT_EQ(wednesday["overflow"], "+2 more");
+    EXPECT_FALSE(cells[0].toMap()["inMonth"].toBool());
+}
+
+TEST_F(CalendarModelTest, ANewSessionSavedFromTheEditorReachesTheStoreAndTheEngine) {
+    calendar.appear();
+    calendar.openNewSession();
+    SessionEditorModel* editor = calendar.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->start(), at(3, 10, 19, 0));
+    calendar.closeModal();
+    EXPECT_EQ(calendar.editor(), nullptr);
+
+    calendar.openNewSessionAt(0, 10 * 44 + 30); // Monday, the 10 o'clock row
+    editor = calendar.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->start(), at(3, 10, 10, 0));
+    editor->setName(QStringLiteral("Chemistry"));
+    calendar.saveEditor();
+
+    EXPECT_EQ(calendar.editor(), nullptr);
+    EXPECT_EQ(storedSessions(), 1);
+    EXPECT_FALSE(calendar.message().has_value());
+    const QVariantList blocks = calendar.weekColumns()[0].toMap()["blocks"].toList();
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks[0].toMap()["title"], "Chemistry");
+    EXPECT_TRUE(fixture.services->sessions().hasNext());
+}
+
+TEST_F(CalendarModelTest, AFailedSaveShowsItsErrorAndLeavesNothingPending) {
+    store("a", at(3, 11, 9, 0), 60);
+    calendar.appear();
+    calendar.openNewSession();
+    context().failNextSave(StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full")));
+    calendar.saveEditor();
+
+    EXPECT_EQ(storedSessions(), 1);
+    ASSERT_TRUE(calendar.message().has_value());
+    EXPECT_TRUE(calendar.message()->contains("disk full"));
+    EXPECT_FALSE(context().hasChanges());
+    // The next save goes through and clears the message.
+    calendar.openNewSession();
+    calendar.saveEditor();
+    EXPECT_EQ(storedSessions(), 2);
+    EXPECT_FALSE(calendar.message().has_value());
+}
+
+TEST_F(CalendarModelTest, AnEditThatOverlapsGoesThroughTheResolverBeforeAnythingIsSaved) {
+    store("a", at(3, 11, 9, 0), 60);
+    calendar.appear();
+    calendar.openNewSession(at(3, 11, 9, 30));
+    const QString edited = calendar.editor()->sessionID();
+    calendar.saveEditor();
+    ASSERT_NE(calendar.resolver(), nullptr);
+    EXPECT_EQ(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.resolver()->importedIDs(), QSet<QString>{edited});
+    EXPECT_EQ(storedSessions(), 1);
+    calendar.resolver()->cancel();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+    EXPECT_EQ(storedSessions(), 1);
+
+    calendar.openNewSession(at(3, 11, 9, 30));
+    const QString second = calendar.editor()->sessionID();
+    calendar.saveEditor();
+    ResolverModel* resolver = calendar.resolver();
+    ASSERT_NE(resolver, nullptr);
+    ASSERT_EQ(resolver->conflicts().size(), 1);
+    resolver->remove(resolver->conflicts().front().first); // the stored one-off goes
+    resolver->commit();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+    const QList<ScheduledSession*> stored = context().fetch<ScheduledSession>();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.front()->id(), second);
+    EXPECT_EQ(calendar.conflictText(), "");
+}
+
+TEST_F(CalendarModelTest, TheBannerOpensTheResolverOnTheStoredSchedule) {
+    store("a", at(3, 11, 9, 0), 60);
+    store("b", at(3, 11, 9, 30), 60);
+    calendar.appear();
+    calendar.openResolver();
+    ASSERT_NE(calendar.resolver(), nullptr);
+    EXPECT_TRUE(calendar.resolver()->importedIDs().isEmpty());
+    EXPECT_EQ(calendar.resolver()->conflicts().size(), 1);
+    calendar.closeModal();
+    EXPECT_EQ(calendar.resolver(), nullptr);
+}
+
+TEST_F(CalendarModelTest, AnUnreadableScheduleTurnsEditingOff) {
+    store("a", at(3, 11, 9, 0), 60);
+    context().failNextFetch(StoreError::store(StoreError::injectedFailure, QStringLiteral("unreadable")));
+    calendar.appear();
+    EXPECT_TRUE(calendar.loadErrorText().startsWith("The schedule could not be read: "));
+    EXPECT_TRUE(calendar.loadErrorText().endsWith(". Editing is off until it can."));
+    calendar.openNewSession();
+    EXPECT_EQ(calendar.editor(), nullptr);
+    calendar.importSchedule();
+    EXPECT_FALSE(fixture.services->pendingImport().has_value());
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "schedule/ScheduleStore.h"
+#include "schedule/ScheduleTestSupport.h"
+#include "services/ServicesFixture.h"
+#include "ui/calendar/CalendarModel.h"
+#include "ui/calendar/SessionEditorModel.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The calendar screen on a window over a real store: what the grids show,
+// the editor sheet it opens, and a block drag. With TESSILOR_SCREENSHOTS set
+// to a folder, every state reached is written there as a PNG.
+class CalendarScreenViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScheduleDraft draft = ScheduleStore::load(fixture.services->context(), fixture.calendar);
+        draft.addSession("maths", "Maths revision", at(11, 10, 0),
+                         RecurrenceRule{RecurrenceFrequency::weekly, {Weekday::tuesday, Weekday::friday},
+                                        at(11, 0, 0), std::nullopt},
+                         {workBlock(45, "Algebra"), workBlock(30, "Geometry"), workBlock(20, "Calculus")});
+        draft.addSession("essay", "Essay", at(12, 16, 30), std::nullopt, {workBlock(60, "History")});
+        ScheduleStore::save(draft, fixture.services->context());
+
+        QQmlComponent component(&qml);
+        component.setData("import QtQuick\nimport Tessilor\n"
+                          "ModalStage { id: stage; property QtObject services; width: 1280; height: 860\n"
+                          "  CalendarScreen { objectName: \"screen\"; anchors.fill: parent; services: stage.services } }",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        window.resize(1280, 860);
+        root->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        calendar = root->findChild<CalendarModel*>();
+        ASSERT_NE(calendar, nullptr);
+    }
+
+    QDateTime at(int day, int hour, int minute) const {
+        return wallAt(fixture.calendar, 2025, 3, day, hour, minute);
+    }
+    // The visible items of that name, in the order they are drawn (delegates
+    // have no QObject parent, so the item tree is walked).
+    QList<QQuickItem*> items(const char* name) {
+        QList<QQuickItem*> found;
+        collect(window.contentItem(), QString::fromLatin1(name), found);
+        return found;
+    }
+    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName() == name)
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            collect(child, name, found);
+    }
+    QPoint centre(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void shoot(const char* name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(50);
+        QDir().mkpath(folder);
+        window.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    }
+
+    ServicesFixture fixture;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    CalendarModel* calendar = nullptr;
+};
+
+TEST_F(CalendarScreenViewTest, TheWeekShowsEachSessionAtItsHourAndOpensItInTheEditor) {
+    const QList<QQuickItem*> blocks = items("occurrence");
+    ASSERT_EQ(blocks.size(), 3); // Tuesday, Wednesday, Friday
+    EXPECT_DOUBLE_EQ(blocks[0]->y(), 440);
+    EXPECT_DOUBLE_EQ(blocks[0]->height(), 95 * 44.0 / 60);
+    shoot("calendar-week");
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(blocks[0]));
+    ASSERT_NE(calendar->editor(), nullptr);
+    EXPECT_EQ(calendar->editor()->name(), "Maths revision");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items("save").isEmpty(); }));
+    shoot("calendar-editor");
+
+    calendar->editor()->setScope(SessionEditorModel::Scope::every);
+    calendar->editor()->setSabbathMode(true);
+    calendar->editor()->toggleWeekday(1);
+    calendar->editor()->toggleBlock(0);
+    shoot("calendar-editor-every-open-block");
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(items("cancel").front()));
+    EXPECT_EQ(calendar->editor(), nullptr);
+}
+
+TEST_F(CalendarScreenViewTest, TheMonthShowsItsDaysAndADayOpensItsWeek) {
+    calendar->setMode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("dayCell").size() == 42; }));
+    EXPECT_EQ(items("occurrenceChip").size(), 9); // Tuesdays and Fridays from the 11th, and the essay
+    shoot("calendar-month");
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(items("dayCell")[30]));
+    EXPECT_EQ(calendar->mode(), 0);
+    EXPECT_EQ(calendar->title(), "Mar 24 to Mar 30");
+}
+
+TEST_F(CalendarScreenViewTest, AnOverlappingNewSessionOpensTheResolverOverTheWindow) {
+    calendar->openNewSession(at(11, 10, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items("save").isEmpty(); }));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(items("save").front()));
+    ASSERT_NE(calendar->resolver(), nullptr);
+    QTest::qWait(100);
+    shoot("calendar-resolver");
+    EXPECT_EQ(calendar->resolver()->conflicts().size(), 1);
+}
+
+TEST_F(CalendarScreenViewTest, ADragReleasedOutsideTheRowsLeavesNoDragBehind) {
+    calendar->openOccurrence(calendar->weekColumns()[1].toMap()["blocks"].toList()[0].toMap()["key"].toString());
+    SessionEditorModel* editor = calendar->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return items("blockRow").size() == 3 && items("dragArea").value(0) && items("dragArea")[0]->height() > 100;
+    }));
+    const QList<QQuickItem*> rows = items("blockRow");
+    const QPoint first = centre(rows[0]) - QPoint(100, 0);
+    const QPoint second = centre(rows[1]) - QPoint(100, 0);
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, first);
+    QTest::mouseMove(&window, first + QPoint(0, 6));
+    QTest::mouseMove(&window, second);
+    EXPECT_EQ(editor->blocks()[1].activity, "Algebra");
+    EXPECT_EQ(editor->dragging(), 1);
+    QTest::mouseMove(&window, QPoint(second.x(), 20)); // up over the sheet's header
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(second.x(), 20));
+    EXPECT_FALSE(editor->dragging().has_value());
+    shoot("calendar-editor-after-drag");
+}
