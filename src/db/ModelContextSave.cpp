@@ -67,8 +67,13 @@ void ModelContext::writeChanges() {
     QSet<Record*> removedSet;
     QList<Record*> updated;
     QHash<Record*, QList<int>> fieldsOf;
+    QList<const RecordSchema*> emptied;
     for (const Change& change : journal_) {
         switch (change.kind) {
+        case Change::Kind::removeAll:
+            if (!emptied.contains(change.entity))
+                emptied.append(change.entity);
+            break;
         case Change::Kind::insert:
             if (!insertedSet.contains(change.record)) {
                 inserted.append(change.record);
@@ -117,7 +122,10 @@ void ModelContext::writeChanges() {
         }
     }
     // 2. Deletions. The store's cascade deletes exactly the rows memory
-    // deleted too: every update above is written first.
+    // deleted too: every update above is written first. Emptied types lose
+    // every stored row; their new rows come in step 4.
+    for (const RecordSchema* entity : std::as_const(emptied))
+        statement(QStringLiteral("DELETE FROM %1").arg(SchemaSql::tableName(*entity))).run();
     for (Record* record : std::as_const(removedSet)) {
         if (!stored(record))
             continue;
@@ -159,6 +167,10 @@ void ModelContext::finishSave() {
     QSet<QString> names;
     QSet<Record*> gone;
     for (const Change& change : journal_) {
+        if (change.kind == Change::Kind::removeAll) {
+            names.insert(change.entity->name);
+            continue;
+        }
         names.insert(change.record->entity().name);
         if (change.kind == Change::Kind::insert)
             change.record->persisted_ = true;
@@ -174,8 +186,10 @@ void ModelContext::finishSave() {
         forgetChildLists(*record);
     }
     journal_.clear();
-    for (EntityState& entityState : states_)
+    for (EntityState& entityState : states_) {
         entityState.pending.clear();
+        entityState.storedRemoved = 0;
+    }
     if (names.isEmpty())
         return;
     QStringList sorted(names.begin(), names.end());
@@ -239,6 +253,11 @@ void ModelContext::undoTo(std::size_t mark) {
 }
 
 void ModelContext::undo(const Change& change) {
+    if (change.kind == Change::Kind::removeAll) {
+        // Lists read while the stored rows counted as gone lack them.
+        rebuildChildLists(*change.entity);
+        return;
+    }
     Record& record = *change.record;
     const auto& fields = record.entity().fields;
     switch (change.kind) {
@@ -265,6 +284,8 @@ void ModelContext::undo(const Change& change) {
         state(record.entity()).live.remove(record.pk_);
         forgetChildLists(record);
         record.discarded_ = true;
+        break;
+    case Change::Kind::removeAll:
         break;
     case Change::Kind::remove:
         record.deleted_ = false;
