@@ -16,7 +16,7 @@ QString file(MainSection section) {
     case MainSection::reminders:
         return {};
     case MainSection::stats:
-        return {};
+        return QStringLiteral("ui/stats/StatsScreen.qml");
     case MainSection::settings:
         return {};
     case MainSection::deckBuilder:
