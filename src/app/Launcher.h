@@ -60,5 +60,6 @@ private:
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<StoreFailureWindow> storeFailureWindow_;
     std::unique_ptr<FirstLaunchWindow> firstLaunchWindow_;
+    std::unique_ptr<class EventsWindow> eventsWindow_;
     bool terminated_ = false;
 };

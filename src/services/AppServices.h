@@ -170,6 +170,9 @@ public:
     void setPresentReasonPrompt(std::function<void(const ReasonPromptRequest&)> present) {
         presentReasonPrompt_ = std::move(present);
     }
+    // Opens the event viewer's window (or brings it to the front).
+    void setShowEvents(std::function<void()> show) { showEvents_ = std::move(show); }
+    Q_INVOKABLE void showEvents() { showEvents_(); }
     // Closes the tray's dropdown, when it is open.
     void setCloseDropdown(std::function<void()> close) { closeDropdown_ = std::move(close); }
     Q_INVOKABLE void showPermissions() { showPermissions_(); }
@@ -231,4 +234,5 @@ private:
     std::function<void()> showPauseDialog_ = [] {};
     std::function<void(const ReasonPromptRequest&)> presentReasonPrompt_ = [](const ReasonPromptRequest&) {};
     std::function<void()> closeDropdown_ = [] {};
+    std::function<void()> showEvents_ = [] {};
 };
