@@ -58,6 +58,27 @@ QString insertSql(const RecordSchema& entity) {
              marks.join(QStringLiteral(", ")));
 }
 
+// Deletes every stored row of a type. A table with links is emptied row by
+// row; without its indexes that is one quick pass, and they come back empty
+// (all inside the caller's transaction).
+void emptyTable(SqliteDatabase& database, const RecordSchema& entity) {
+    QStringList names;
+    QStringList definitions;
+    SqliteStatement indexes = database.prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+    indexes.bind(1, entity.name);
+    while (indexes.next()) {
+        names.append(indexes.columnText(0));
+        definitions.append(indexes.columnText(1));
+    }
+    indexes.reset();
+    for (const QString& name : std::as_const(names))
+        database.exec(QStringLiteral("DROP INDEX %1").arg(sqlIdentifier(name)));
+    database.exec(QStringLiteral("DELETE FROM %1").arg(SchemaSql::tableName(entity)));
+    for (const QString& definition : std::as_const(definitions))
+        database.exec(definition);
+}
+
 } // namespace
 
 void ModelContext::writeChanges() {
@@ -125,7 +146,7 @@ void ModelContext::writeChanges() {
     // deleted too: every update above is written first. Emptied types lose
     // every stored row; their new rows come in step 4.
     for (const RecordSchema* entity : std::as_const(emptied))
-        statement(QStringLiteral("DELETE FROM %1").arg(SchemaSql::tableName(*entity))).run();
+        emptyTable(*database_, *entity);
     for (Record* record : std::as_const(removedSet)) {
         if (!stored(record))
             continue;
