@@ -1,6 +1,7 @@
 #include "app/Launcher.h"
 
 #include "services/AppServices.h"
+#include "app/EventsWindow.h"
 #include "app/FirstLaunchWindow.h"
 #include "services/Heartbeat.h"
 #include "app/LockScreen.h"
@@ -45,6 +46,7 @@ Launcher::~Launcher() {
     // Windows and the tray read the container; they go first.
     firstLaunchWindow_.reset();
     gracePanel_.reset();
+    eventsWindow_.reset();
     mainWindow_.reset();
     statusItem_.reset();
     storeFailureWindow_.reset();
@@ -101,6 +103,11 @@ void Launcher::finishLaunching() {
     services.setShowPermissions(showPermissions);
     lock.setOnAccessibilityMissing(this, showPermissions);
     services.setOpenMainWindow([this] { showMainWindow(); });
+    services.setShowEvents([this] {
+        if (!eventsWindow_)
+            eventsWindow_ = std::make_unique<EventsWindow>(*services_, engine_);
+        eventsWindow_->show();
+    });
     // The container's reload runs first, then the permissions window follows the lock.
     lock.setOnPhaseChanged(this, [this] {
         services_->reloadState();

@@ -62,5 +62,6 @@ private:
     std::unique_ptr<StoreFailureWindow> storeFailureWindow_;
     std::unique_ptr<FirstLaunchWindow> firstLaunchWindow_;
     std::unique_ptr<GraceReminderPanel> gracePanel_;
+    std::unique_ptr<class EventsWindow> eventsWindow_;
     bool terminated_ = false;
 };

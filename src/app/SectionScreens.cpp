@@ -16,7 +16,7 @@ QString file(MainSection section) {
     case MainSection::reminders:
         return QStringLiteral("ui/reminders/RemindersScreen.qml");
     case MainSection::stats:
-        return {};
+        return QStringLiteral("ui/stats/StatsScreen.qml");
     case MainSection::settings:
         return QStringLiteral("ui/settings/SettingsScreen.qml");
     case MainSection::deckBuilder:

@@ -266,13 +266,20 @@ void ModelContext::checkLinkTarget(const RecordSchema& entity, int field, qint64
 }
 
 void ModelContext::journal(Change change) {
-    ++state(change.record->entity()).pending[change.record];
+    if (change.kind == Change::Kind::removeAll)
+        ++state(*change.entity).storedRemoved;
+    else
+        ++state(change.record->entity()).pending[change.record];
     journal_.push_back(std::move(change));
 }
 
 ModelContext::Change ModelContext::popChange() {
     Change change = journal_.back();
     journal_.pop_back();
+    if (change.kind == Change::Kind::removeAll) {
+        --state(*change.entity).storedRemoved;
+        return change;
+    }
     QHash<Record*, int>& pending = state(change.record->entity()).pending;
     const auto count = pending.find(change.record);
     if (--*count == 0)
@@ -345,6 +352,54 @@ void ModelContext::remove(Record* record) {
     for (const QList<Record*>& list : owned) {
         for (Record* child : list)
             remove(child);
+    }
+}
+
+void ModelContext::removeAll(const RecordSchema& entity) {
+    if (!relationsOf(entity).isEmpty())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("Every %1 cannot be removed at once: other records link to it.")
+                                    .arg(entity.name));
+    if (!entity.loadsOnDemand) {
+        loadWhole(entity);
+        for (Record* record : fetchInMemory(entity, {}))
+            remove(record);
+        return;
+    }
+    // The records in memory go one by one, which keeps their parents' lists
+    // right; the stored rows go with one statement.
+    const QList<Record*> live = state(entity).live.values();
+    for (Record* record : live) {
+        if (record->isInserted() && !record->deleted_)
+            remove(record);
+    }
+    journal({Change::Kind::removeAll, nullptr, -1, {}, &entity});
+    // Parents in memory may have lost children that never were.
+    for (qsizetype i = 0; i < entity.fields.size(); ++i) {
+        if (const RecordSchema* target = entity.fields[i].target) {
+            for (Record* parent : std::as_const(state(*target).live))
+                parent->linkedRecordsChanged({&entity, int(i)});
+        }
+    }
+}
+
+bool ModelContext::storedRowsRemoved(const RecordSchema& entity) const {
+    const auto found = states_.constFind(&entity);
+    return found != states_.cend() && found->storedRemoved > 0;
+}
+
+void ModelContext::rebuildChildLists(const RecordSchema& entity) {
+    for (qsizetype i = 0; i < entity.fields.size(); ++i) {
+        const FieldSchema& field = entity.fields[i];
+        if (field.type != FieldType::reference)
+            continue;
+        relationIndex({&entity, int(i)}) = {};
+        for (Record* record : std::as_const(state(entity).live)) {
+            if (record->isInserted() && !record->deleted_ && record->values_[i].isValid())
+                linkChild(*record, int(i), record->values_[i].toLongLong());
+        }
+        for (Record* parent : std::as_const(state(*field.target).live))
+            parent->linkedRecordsChanged({&entity, int(i)});
     }
 }
 
@@ -427,6 +482,8 @@ Record* ModelContext::recordById(const RecordSchema& entity, qint64 persistentId
         loadWhole(entity);
         return entityState.live.value(persistentId);
     }
+    if (storedRowsRemoved(entity))
+        return nullptr;
     SqliteStatement& row = statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"pk\" = ?")
                                          .arg(columnList(entity), SchemaSql::tableName(entity)));
     row.bind(1, persistentId);
@@ -448,7 +505,7 @@ QList<Record*> ModelContext::linkedRecords(const Record& parent, const RecordSch
         // The stored rows, completed by the records linked in memory (which
         // the list holds so far); each kept only if it links here now.
         QList<Record*> found = index.lists.value(parent.pk_).byId.values();
-        if (parent.persisted_) {
+        if (parent.persisted_ && !storedRowsRemoved(child)) {
             SqliteStatement& rows =
                 statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY \"pk\"")
                               .arg(columnList(child), SchemaSql::tableName(child),
@@ -528,7 +585,7 @@ QList<Record*> ModelContext::fetchFromStore(const RecordSchema& entity, const Fe
         rows.bind(int(i) + 1, bindings[i]);
     QList<Record*> found;
     QSet<Record*> seen;
-    while (rows.next()) {
+    while (!storedRowsRemoved(entity) && rows.next()) {
         Record* record = materialize(entity, rows);
         found.append(record);
         seen.insert(record);
@@ -600,7 +657,7 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
     const SelectSql select = selectWhere(entity, resolved, columns.join(QStringLiteral(", ")));
     SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     QList<QPair<qint64, QList<QVariant>>> stored;
-    while (rows.next()) {
+    while (!storedRowsRemoved(entity) && rows.next()) {
         const qint64 id = rows.columnInt64(0);
         if (pendingIds.contains(id))
             continue;
@@ -639,7 +696,8 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
     const ResolvedRequest resolved = resolve(entity, request);
     const SelectSql select = selectWhere(entity, resolved, QStringLiteral("count(*)"));
     SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
-    qsizetype total = rows.next() ? qsizetype(rows.columnInt64(0)) : 0;
+    const bool storedGone = storedRowsRemoved(entity);
+    qsizetype total = !storedGone && rows.next() ? qsizetype(rows.columnInt64(0)) : 0;
     rows.reset();
 
     // Correct the stored count by what is pending in memory. A record's
@@ -651,7 +709,7 @@ qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& re
     }
     for (Record* record : pendingRecords(entity)) {
         const bool countedInStore =
-            record->persisted_ && matches(resolved, [&](int f) -> QVariant {
+            !storedGone && record->persisted_ && matches(resolved, [&](int f) -> QVariant {
                 const auto stored = storedValues.constFind({record, f});
                 return stored == storedValues.cend() ? record->values_[f] : *stored;
             });
@@ -680,7 +738,7 @@ bool ModelContext::exists(const RecordSchema& entity, const FetchRequest& reques
     const SelectSql select = selectWhere(entity, resolved, QStringLiteral("\"pk\""));
     SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     bool found = false;
-    while (!found && rows.next())
+    while (!found && !storedRowsRemoved(entity) && rows.next())
         found = !pendingIds.contains(rows.columnInt64(0));
     rows.reset();
     return found;

@@ -57,6 +57,13 @@ public:
     void insert(Record* record);
     // Deletes a record and, through cascade, the records that belong to it.
     void remove(Record* record);
+    // Deletes every record of a type that nothing links to, stored ones with
+    // one statement in the next save (a unit's commit included), ahead of
+    // that save's new rows: a history of millions of rows goes without a
+    // record object per row. From now on fetches, counts, lists and row
+    // visits see only records inserted after it; a rollback or a failed unit
+    // brings the stored rows back.
+    void removeAll(const RecordSchema& entity);
 
     QList<Record*> fetch(const RecordSchema& entity, const FetchRequest& request = {});
     template <typename T>
@@ -128,11 +135,13 @@ private:
     friend class UnitOfWork;
 
     struct Change {
-        enum class Kind { insert, remove, field };
+        // removeAll: every stored row of `entity`; `record` is null.
+        enum class Kind { insert, remove, field, removeAll };
         Kind kind;
         Record* record;
         int field = -1;
         QVariant oldValue = {};
+        const RecordSchema* entity = nullptr;
     };
     // The records linked to one parent, by persistent id, with the list handed
     // out kept until the next change.
@@ -156,7 +165,12 @@ private:
         qint64 highestId = 0;          // the highest id ever read or given out
         bool storedIdsCounted = false; // the store's highest id is in highestId
         QHash<Record*, int> pending; // records with changes in the journal, and how many
+        int storedRemoved = 0;       // pending removeAll changes: the stored rows count as gone
     };
+    // Whether the stored rows of a type are to be deleted by the next save.
+    bool storedRowsRemoved(const RecordSchema& entity) const;
+    // The children lists of `entity`'s relations built again from memory.
+    void rebuildChildLists(const RecordSchema& entity);
 
     EntityState& state(const RecordSchema& entity);
     void loadWhole(const RecordSchema& entity);

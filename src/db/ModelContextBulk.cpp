@@ -16,7 +16,7 @@ void ModelContext::forEachRow(const RecordSchema& entity, const QString& orderFi
     if (order < 0)
         throw StoreError::store(StoreError::invalidRecord,
                                 QStringLiteral("%1 has no field \"%2\".").arg(entity.name, orderField));
-    if (!entity.loadsOnDemand || !pendingRecords(entity).isEmpty()) {
+    if (!entity.loadsOnDemand || !pendingRecords(entity).isEmpty() || storedRowsRemoved(entity)) {
         // Pending changes are merged by fetchValues; then sorted here.
         QStringList wanted = fields;
         wanted << orderField << QStringLiteral("pk");

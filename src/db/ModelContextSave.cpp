@@ -58,6 +58,27 @@ QString insertSql(const RecordSchema& entity) {
              marks.join(QStringLiteral(", ")));
 }
 
+// Deletes every stored row of a type. A table with links is emptied row by
+// row; without its indexes that is one quick pass, and they come back empty
+// (all inside the caller's transaction).
+void emptyTable(SqliteDatabase& database, const RecordSchema& entity) {
+    QStringList names;
+    QStringList definitions;
+    SqliteStatement indexes = database.prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+    indexes.bind(1, entity.name);
+    while (indexes.next()) {
+        names.append(indexes.columnText(0));
+        definitions.append(indexes.columnText(1));
+    }
+    indexes.reset();
+    for (const QString& name : std::as_const(names))
+        database.exec(QStringLiteral("DROP INDEX %1").arg(sqlIdentifier(name)));
+    database.exec(QStringLiteral("DELETE FROM %1").arg(SchemaSql::tableName(entity)));
+    for (const QString& definition : std::as_const(definitions))
+        database.exec(definition);
+}
+
 } // namespace
 
 void ModelContext::writeChanges() {
@@ -67,8 +88,13 @@ void ModelContext::writeChanges() {
     QSet<Record*> removedSet;
     QList<Record*> updated;
     QHash<Record*, QList<int>> fieldsOf;
+    QList<const RecordSchema*> emptied;
     for (const Change& change : journal_) {
         switch (change.kind) {
+        case Change::Kind::removeAll:
+            if (!emptied.contains(change.entity))
+                emptied.append(change.entity);
+            break;
         case Change::Kind::insert:
             if (!insertedSet.contains(change.record)) {
                 inserted.append(change.record);
@@ -117,7 +143,10 @@ void ModelContext::writeChanges() {
         }
     }
     // 2. Deletions. The store's cascade deletes exactly the rows memory
-    // deleted too: every update above is written first.
+    // deleted too: every update above is written first. Emptied types lose
+    // every stored row; their new rows come in step 4.
+    for (const RecordSchema* entity : std::as_const(emptied))
+        emptyTable(*database_, *entity);
     for (Record* record : std::as_const(removedSet)) {
         if (!stored(record))
             continue;
@@ -159,6 +188,10 @@ void ModelContext::finishSave() {
     QSet<QString> names;
     QSet<Record*> gone;
     for (const Change& change : journal_) {
+        if (change.kind == Change::Kind::removeAll) {
+            names.insert(change.entity->name);
+            continue;
+        }
         names.insert(change.record->entity().name);
         if (change.kind == Change::Kind::insert)
             change.record->persisted_ = true;
@@ -174,8 +207,10 @@ void ModelContext::finishSave() {
         forgetChildLists(*record);
     }
     journal_.clear();
-    for (EntityState& entityState : states_)
+    for (EntityState& entityState : states_) {
         entityState.pending.clear();
+        entityState.storedRemoved = 0;
+    }
     if (names.isEmpty())
         return;
     QStringList sorted(names.begin(), names.end());
@@ -239,6 +274,11 @@ void ModelContext::undoTo(std::size_t mark) {
 }
 
 void ModelContext::undo(const Change& change) {
+    if (change.kind == Change::Kind::removeAll) {
+        // Lists read while the stored rows counted as gone lack them.
+        rebuildChildLists(*change.entity);
+        return;
+    }
     Record& record = *change.record;
     const auto& fields = record.entity().fields;
     switch (change.kind) {
@@ -265,6 +305,8 @@ void ModelContext::undo(const Change& change) {
         state(record.entity()).live.remove(record.pk_);
         forgetChildLists(record);
         record.discarded_ = true;
+        break;
+    case Change::Kind::removeAll:
         break;
     case Change::Kind::remove:
         record.deleted_ = false;

@@ -9,7 +9,9 @@ const RecordSchema& Event::schema() {
          {QStringLiteral("reason"), FieldType::text, true},
          {QStringLiteral("payload"), FieldType::bytes}},
         true,
-        [] { return new Event; }};
+        [] { return new Event; },
+        // The event viewer's pages of one kind, newest first.
+        {{QStringLiteral("kindRaw"), QStringLiteral("timestamp")}}};
     return entity;
 }
 

@@ -81,6 +81,11 @@ void forget(ModelContext& context, qint64 cardId) {
         ratios->ratios.remove(cardId);
 }
 
+void forgetAll(ModelContext& context) {
+    if (RatioTable* ratios = table(context, false))
+        ratios->ratios.clear();
+}
+
 QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds) {
     QHash<qint64, double> known;
     known.reserve(cardIds.size());

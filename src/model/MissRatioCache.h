@@ -18,6 +18,8 @@ namespace MissRatioCache {
 std::optional<double> find(ModelContext& context, qint64 cardId);
 void remember(ModelContext& context, qint64 cardId, double ratio);
 void forget(ModelContext& context, qint64 cardId);
+// Every ratio, for when review logs go without their cards hearing of it.
+void forgetAll(ModelContext& context);
 
 // The ratio of each card, by id: known ones from the table, the rest from
 // their review logs read as values in a few range queries over the (card,

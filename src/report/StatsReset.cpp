@@ -5,6 +5,7 @@
 #include "model/BlockRecord.h"
 #include "model/Card.h"
 #include "model/Event.h"
+#include "model/MissRatioCache.h"
 #include "model/ReviewLog.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
@@ -12,21 +13,14 @@
 
 namespace StatsReset {
 
-namespace {
-
-template <typename T> void removeAll(ModelContext& context) {
-    for (T* record : context.fetch<T>())
-        context.remove(record);
-}
-
-} // namespace
-
 void run(ModelContext& context, EventLog& events, const QDateTime& now) {
     // A failed step must not leave half a reset pending for the next save to write.
     UnitOfWork unit(context);
-    removeAll<ReviewLog>(context);
-    removeAll<BlockRecord>(context);
-    removeAll<Event>(context);
+    // The histories go by query: a year of them never loads.
+    context.removeAll(ReviewLog::schema());
+    MissRatioCache::forgetAll(context);
+    context.removeAll(BlockRecord::schema());
+    context.removeAll(Event::schema());
     for (Card* card : context.fetch<Card>()) {
         card->setSeen(0);
         card->setCorrect(0);

@@ -174,6 +174,9 @@ public:
     void setPresentReasonPrompt(std::function<void(const ReasonPromptRequest&)> present) {
         presentReasonPrompt_ = std::move(present);
     }
+    // Opens the event viewer's window (or brings it to the front).
+    void setShowEvents(std::function<void()> show) { showEvents_ = std::move(show); }
+    Q_INVOKABLE void showEvents() { showEvents_(); }
     // Closes the tray's dropdown, when it is open.
     void setCloseDropdown(std::function<void()> close) { closeDropdown_ = std::move(close); }
     // Shows or hides the tray item (the settings' menu-bar icon switch).
@@ -239,4 +242,5 @@ private:
     std::function<void(const ReasonPromptRequest&)> presentReasonPrompt_ = [](const ReasonPromptRequest&) {};
     std::function<void()> closeDropdown_ = [] {};
     std::function<void(bool)> showTrayItem_ = [](bool) {};
+    std::function<void()> showEvents_ = [] {};
 };

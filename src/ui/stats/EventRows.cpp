@@ -1,0 +1,93 @@
+#include "ui/stats/EventRows.h"
+
+#include "model/Event.h"
+
+#include <QRegularExpression>
+
+namespace EventRows {
+
+namespace {
+
+QString number(qint64 value) {
+    return QString::number(value);
+}
+
+QString timeOfDay(const QDateTime& at, const QLocale& locale, const QTimeZone& zone) {
+    return locale.toString(at.toTimeZone(zone).time(), QLocale::ShortFormat);
+}
+
+QString contextWord(ReviewContext context) {
+    switch (context) {
+    case ReviewContext::interrupt:
+        return QStringLiteral("interrupt");
+    case ReviewContext::session:
+        return QStringLiteral("session");
+    case ReviewContext::manual:
+        break;
+    }
+    return QStringLiteral("manual");
+}
+
+QString outcomeWord(BlockOutcome outcome) {
+    switch (outcome) {
+    case BlockOutcome::completed:
+        return QStringLiteral("completed");
+    case BlockOutcome::overridden:
+        return QStringLiteral("overridden");
+    case BlockOutcome::expired:
+        break;
+    }
+    return QStringLiteral("expired");
+}
+
+} // namespace
+
+std::optional<QString> detailText(const EventPayload& payload, const QLocale& locale,
+                                  const QTimeZone& zone) {
+    if (const auto* gap = payload.as<EventPayload::AppNotRunning>())
+        return QStringLiteral("not running ") + timeOfDay(gap->from, locale, zone) +
+               QStringLiteral(" → ") + timeOfDay(gap->to, locale, zone);
+    if (const auto* answer = payload.as<EventPayload::CardAnswered>())
+        return answer->deckID + QLatin1Char('/') + answer->cardID + QLatin1Char(' ') +
+               (answer->result == ReviewResult::missed ? QStringLiteral("missed") : QStringLiteral("correct")) +
+               QStringLiteral(" in ") + number(answer->responseMs) + QStringLiteral(" ms (") +
+               contextWord(answer->context) + QLatin1Char(')');
+    if (const auto* import = payload.as<EventPayload::DeckImported>())
+        return import->deckID + QStringLiteral(": ") + number(import->cardsAdded) +
+               QStringLiteral(" added, ") + number(import->cardsUpdated) + QStringLiteral(" updated");
+    if (const auto* reminder = payload.as<EventPayload::Reminder>())
+        return QStringLiteral("reminder ") + reminder->reminderID;
+    if (const auto* session = payload.as<EventPayload::Session>())
+        return QStringLiteral("session ") + session->sessionID;
+    if (const auto* block = payload.as<EventPayload::Block>())
+        return QStringLiteral("session ") + block->sessionID + QStringLiteral(" block ") +
+               number(block->blockIndex) + QLatin1Char(' ') + outcomeWord(block->outcome) +
+               QLatin1Char(' ') + number(block->actualMinutes) + QLatin1Char('/') +
+               number(block->plannedMinutes) + QStringLiteral(" min");
+    if (const auto* minutes = payload.as<EventPayload::Minutes>())
+        return number(minutes->value) + QStringLiteral(" min");
+    return std::nullopt;
+}
+
+QString detail(const std::optional<QString>& reason, const EventPayload& payload,
+               const QLocale& locale, const QTimeZone& zone) {
+    QStringList parts;
+    if (reason)
+        parts.append(*reason);
+    if (const auto text = detailText(payload, locale, zone))
+        parts.append(*text);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QVariantMap row(const Event& event, const QLocale& locale, const QTimeZone& zone) {
+    const QDateTime at = event.timestamp().toTimeZone(zone);
+    // The locale's time with seconds, without the zone's name.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return {{QStringLiteral("time"), locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                         locale.toString(at.time(), timeFormat)},
+            {QStringLiteral("kind"), event.kindRaw()},
+            {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), locale, zone)}};
+}
+
+} // namespace EventRows

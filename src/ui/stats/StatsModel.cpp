@@ -1,0 +1,316 @@
+#include "ui/stats/StatsModel.h"
+
+#include "backup/BackupWriter.h"
+#include "core/JSONCoding.h"
+#include "db/FetchRequest.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/Event.h"
+#include "platform/Clock.h"
+#include "report/ReportBuilder.h"
+#include "report/StatsReset.h"
+#include "report/StatsView.h"
+#include "services/AppServices.h"
+#include "store/StoreContainer.h"
+#include "ui/stats/ErrorText.h"
+#include "ui/stats/FileWrite.h"
+#include "ui/stats/StatsPanels.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 dayMs = 86'400'000;
+
+// Tessilor usually has no window of its own in front: bring the dialog there.
+int runInFront(QFileDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    return dialog.exec();
+}
+
+std::optional<QString> askSave(const QString& title, const QString& name, const QString& filter) {
+    QFileDialog dialog(nullptr, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QFileInfo(name).suffix());
+    dialog.selectFile(name);
+    if (runInFront(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> askFolder(const QString& title) {
+    QFileDialog dialog(nullptr, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (runInFront(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+StatsModel::StatsModel(QObject* parent)
+    : QObject(parent), chooseSave_(askSave), chooseFolder_(askFolder) {}
+
+StatsModel::StatsModel(AppServices& services, QObject* parent) : StatsModel(parent) {
+    setServices(&services);
+}
+
+QObject* StatsModel::servicesObject() const {
+    return services_.data();
+}
+
+void StatsModel::setServicesObject(QObject* services) {
+    setServices(qobject_cast<AppServices*>(services));
+}
+
+void StatsModel::setServices(AppServices* services) {
+    if (services_ == services)
+        return;
+    services_ = services;
+    emit servicesChanged();
+}
+
+void StatsModel::setChoosers(SaveChooser save, FolderChooser folder) {
+    chooseSave_ = std::move(save);
+    chooseFolder_ = std::move(folder);
+}
+
+void StatsModel::setSnapshotNow(const QVariant& now) {
+    if (snapshotNow_ == now)
+        return;
+    snapshotNow_ = now;
+    emit snapshotNowChanged();
+}
+
+QDateTime StatsModel::now() const {
+    if (snapshotNow_.canConvert<QDateTime>() && snapshotNow_.toDateTime().isValid())
+        return snapshotNow_.toDateTime();
+    return services_ ? services_->desktop().clock.now() : QDateTime::currentDateTimeUtc();
+}
+
+Calendar StatsModel::calendar() const {
+    return services_ ? services_->desktop().calendar() : Calendar::system();
+}
+
+QDateTime StatsModel::weekStart(int offset) const {
+    const Calendar cal = calendar();
+    const QDateTime start = cal.startOfWeek(now());
+    const QDateTime shifted = cal.addDays(start, -7 * offset);
+    return shifted.isValid() ? shifted : start;
+}
+
+QString StatsModel::weekOptionLabel(int offset) const {
+    QString label = WeeklyReport::weekLabel(weekStart(offset), calendar());
+    if (offset == 0)
+        label += QStringLiteral(" (this week)");
+    return label;
+}
+
+QStringList StatsModel::weekOptions() const {
+    QStringList labels;
+    for (int offset = 0; offset < weekCount; ++offset)
+        labels.append(weekOptionLabel(offset));
+    return labels;
+}
+
+QString StatsModel::weekLabel() const {
+    return WeeklyReport::weekLabel(weekStart(weekOffset_), calendar());
+}
+
+QString StatsModel::exportFileName(const QString& extension) const {
+    const QDateTime start = report_ ? report_->weekStart : weekStart(weekOffset_);
+    QString label = WeeklyReport::weekLabel(start, calendar());
+    label.remove(QStringLiteral("Week of "));
+    label.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return QStringLiteral("tessilor-report-") + label.toLower() + QLatin1Char('.') + extension;
+}
+
+void StatsModel::setWeekOffset(int offset) {
+    offset = std::clamp(offset, 0, weekCount - 1);
+    if (offset == weekOffset_)
+        return;
+    weekOffset_ = offset;
+    emit weekOffsetChanged();
+    load();
+}
+
+void StatsModel::setCompareOffset(int offset) {
+    offset = std::clamp(offset, 0, weekCount - 1);
+    if (offset == compareOffset_)
+        return;
+    compareOffset_ = offset;
+    emit compareOffsetChanged();
+    load();
+}
+
+std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, const QDateTime& at) {
+    try {
+        const QDateTime start = weekStart(offset);
+        const QDateTime end = WeeklyReport::weekEndOf(start, cal);
+        const ReportInput input = ReportBuilder::gather(services_->context(), start.addMSecs(-dayMs),
+                                                        end.addMSecs(dayMs));
+        return WeeklyReport::compute(input, start, cal, at);
+    } catch (const std::exception&) {
+        // A failed gathering shows no report; the error is not shown.
+        return std::nullopt;
+    }
+}
+
+void StatsModel::load() {
+    if (!services_)
+        return;
+    const Calendar cal = calendar();
+    const QDateTime at = now();
+    report_ = gather(weekOffset_, cal, at);
+    compared_ = gather(compareOffset_, cal, at);
+    resetAt_.reset();
+    try {
+        // Only the newest reset matters: read it through the kind's index.
+        const QList<Event*> resets = services_->context().fetch<Event>(
+            FetchRequest()
+                .where(QStringLiteral("kindRaw"), rawValue(EventKind::statsReset))
+                .sortedBy(QStringLiteral("timestamp"), false)
+                .limitedTo(1));
+        if (!resets.isEmpty())
+            resetAt_ = resets.front()->timestamp();
+    } catch (const std::exception&) {
+    }
+    panels_ = report_ ? StatsPanels::panels(*report_, compared_, cal) : QVariantMap();
+    emit loaded();
+}
+
+QString StatsModel::resetAtText() const {
+    if (!resetAt_)
+        return {};
+    const QDate day = resetAt_->toTimeZone(calendar().timeZone()).date();
+    return QStringLiteral("Stats reset on ") + QLocale::system().toString(day, QStringLiteral("MMM d, yyyy"));
+}
+
+void StatsModel::setMessage(const QString& text) {
+    if (message_ == text)
+        return;
+    message_ = text;
+    emit messageChanged();
+}
+
+QString StatsModel::markdown() const {
+    return report_ ? WeeklyReport::markdown(*report_, compared_, calendar()) : QString();
+}
+
+QByteArray StatsModel::exportJson() const {
+    if (!report_)
+        return {};
+    return JSONCoding::encoder().encode(StatsView::Export{*report_, compared_}.toJson());
+}
+
+void StatsModel::copyMarkdown() {
+    if (!report_)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(markdown());
+    setMessage(QStringLiteral("Copied the report as Markdown."));
+}
+
+void StatsModel::writeExport(const QString& path, const std::function<QByteArray()>& bytes) {
+    try {
+        FileWrite::atomically(path, bytes());
+        setMessage(QStringLiteral("Exported ") + QFileInfo(path).fileName() + QLatin1Char('.'));
+    } catch (const std::exception& error) {
+        setMessage(ErrorText::of(error));
+    }
+}
+
+void StatsModel::exportReport() {
+    if (!report_)
+        return;
+    const auto path = chooseSave_(QStringLiteral("Export weekly report"), exportFileName(QStringLiteral("json")),
+                                  QStringLiteral("JSON files (*.json)"));
+    if (path)
+        exportReportTo(*path);
+}
+
+void StatsModel::exportMarkdown() {
+    if (!report_)
+        return;
+    const auto path = chooseSave_(QStringLiteral("Export weekly report as Markdown"),
+                                  exportFileName(QStringLiteral("md")),
+                                  QStringLiteral("Markdown files (*.md)"));
+    if (path)
+        exportMarkdownTo(*path);
+}
+
+void StatsModel::exportReportTo(const QString& path) {
+    if (report_)
+        writeExport(path, [this] { return exportJson(); });
+}
+
+void StatsModel::exportMarkdownTo(const QString& path) {
+    if (report_)
+        writeExport(path, [this] { return markdown().toUtf8(); });
+}
+
+void StatsModel::exportBackup() {
+    if (const auto folder = chooseFolder_(QStringLiteral("Choose where to write the backup")))
+        exportBackupTo(*folder);
+}
+
+void StatsModel::exportBackupTo(const QString& folder) {
+    if (!services_)
+        return;
+    try {
+        BackupWriter writer(services_->context(), services_->events(), {}, calendar());
+        const QString path = writer.write(services_->desktop().clock.now(), folder);
+        setMessage(QStringLiteral("Wrote ") + QFileInfo(path).fileName());
+    } catch (const std::exception& error) {
+        services_->setLastError(ErrorText::of(error));
+    }
+}
+
+void StatsModel::setConfirmReset(bool open) {
+    if (confirmReset_ == open)
+        return;
+    confirmReset_ = open;
+    emit confirmResetChanged();
+}
+
+int StatsModel::firstRungMinutes() const {
+    if (!services_)
+        return 10;
+    try {
+        const QList<qint64> minutes = TessilorStore::settings(services_->context())->tierMinutes();
+        return minutes.isEmpty() ? 10 : int(minutes.front());
+    } catch (const std::exception&) {
+        return 10;
+    }
+}
+
+void StatsModel::resetStats() {
+    if (!services_)
+        return;
+    services_->clearLastError();
+    try {
+        StatsReset::run(services_->context(), services_->events(), now());
+    } catch (const std::exception& error) {
+        services_->setLastError(ErrorText::of(error));
+        return;
+    }
+    services_->reloadState();
+    setConfirmReset(false);
+    setMessage(QStringLiteral("Stats reset."));
+    load();
+}

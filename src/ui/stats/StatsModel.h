@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "report/WeeklyReport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class AppServices;
+
+// The statistics screen: the shown week's report beside a comparison week's,
+// both gathered afresh on every load; the copy, the two exports, the backup
+// offered before a reset, and the reset itself. Loads when shown, when either
+// week changes and after a reset; nothing else reloads it. Main thread only.
+class StatsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The AppServices; anything else counts as none.
+    Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
+    // A fixed now for still renderings (a date, or undefined).
+    Q_PROPERTY(QVariant snapshotNow READ snapshotNow WRITE setSnapshotNow NOTIFY snapshotNowChanged)
+    Q_PROPERTY(int weekOffset READ weekOffset WRITE setWeekOffset NOTIFY weekOffsetChanged)
+    Q_PROPERTY(int compareOffset READ compareOffset WRITE setCompareOffset NOTIFY compareOffsetChanged)
+    Q_PROPERTY(QStringList weekOptions READ weekOptions NOTIFY loaded)
+    Q_PROPERTY(QString weekLabel READ weekLabel NOTIFY loaded)
+    Q_PROPERTY(bool hasReport READ hasReport NOTIFY loaded)
+    Q_PROPERTY(QVariantMap panels READ panels NOTIFY loaded)
+    Q_PROPERTY(QString resetAtText READ resetAtText NOTIFY loaded)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool confirmReset READ confirmReset WRITE setConfirmReset NOTIFY confirmResetChanged)
+    Q_PROPERTY(int firstRungMinutes READ firstRungMinutes NOTIFY confirmResetChanged)
+
+public:
+    static constexpr int weekCount = 26;
+
+    // Asks where to save a file: (title, proposed name, name filter); none when cancelled.
+    using SaveChooser =
+        std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+    // Asks for a folder: (title); none when cancelled.
+    using FolderChooser = std::function<std::optional<QString>(const QString&)>;
+
+    explicit StatsModel(QObject* parent = nullptr);
+    explicit StatsModel(AppServices& services, QObject* parent = nullptr);
+
+    void setServices(AppServices* services);
+    // Tests answer the file dialogs themselves.
+    void setChoosers(SaveChooser save, FolderChooser folder);
+
+    // 00:00 of the Monday `offset` weeks before the current week's.
+    QDateTime weekStart(int offset) const;
+    // The label of an entry of the week lists: "Week of Mar 3", with " (this week)" for 0.
+    QString weekOptionLabel(int offset) const;
+    // "tessilor-report-mar-3" + extension, for the shown week.
+    QString exportFileName(const QString& extension) const;
+
+    const std::optional<WeeklyReport>& report() const { return report_; }
+    const std::optional<WeeklyReport>& compared() const { return compared_; }
+    const std::optional<QDateTime>& resetAt() const { return resetAt_; }
+    // The Markdown of the shown week against the compared one; empty without a report.
+    QString markdown() const;
+    // The export file's bytes; empty without a report. Throws EncodingError.
+    QByteArray exportJson() const;
+
+    int weekOffset() const { return weekOffset_; }
+    void setWeekOffset(int offset);
+    int compareOffset() const { return compareOffset_; }
+    void setCompareOffset(int offset);
+    QStringList weekOptions() const;
+    QString weekLabel() const;
+    bool hasReport() const { return report_.has_value(); }
+    QVariantMap panels() const { return panels_; }
+    QString resetAtText() const;
+    QString message() const { return message_; }
+    bool confirmReset() const { return confirmReset_; }
+    void setConfirmReset(bool open);
+    int firstRungMinutes() const;
+    QVariant snapshotNow() const { return snapshotNow_; }
+    void setSnapshotNow(const QVariant& now);
+
+    // Gathers and computes both weeks and the time of the last reset.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void copyMarkdown();
+    // Save dialogs, then written through a temporary file and renamed: a
+    // failed write leaves no file behind and shows its error in `message`.
+    Q_INVOKABLE void exportReport();
+    Q_INVOKABLE void exportMarkdown();
+    void exportReportTo(const QString& path);
+    void exportMarkdownTo(const QString& path);
+    // A full backup into a chosen folder; its failure goes to lastError.
+    Q_INVOKABLE void exportBackup();
+    void exportBackupTo(const QString& folder);
+    // One unit of work: on failure lastError shows why, the dialog stays
+    // open and nothing of the reset stays pending.
+    Q_INVOKABLE void resetStats();
+
+signals:
+    void servicesChanged();
+    void snapshotNowChanged();
+    void weekOffsetChanged();
+    void compareOffsetChanged();
+    void loaded();
+    void messageChanged();
+    void confirmResetChanged();
+
+private:
+    QObject* servicesObject() const;
+    void setServicesObject(QObject* services);
+    QDateTime now() const;
+    Calendar calendar() const;
+    std::optional<WeeklyReport> gather(int offset, const Calendar& calendar, const QDateTime& now);
+    void setMessage(const QString& text);
+    void writeExport(const QString& path, const std::function<QByteArray()>& bytes);
+
+    QPointer<AppServices> services_;
+    SaveChooser chooseSave_;
+    FolderChooser chooseFolder_;
+    QVariant snapshotNow_;
+    int weekOffset_ = 0;
+    int compareOffset_ = 1;
+    std::optional<WeeklyReport> report_;
+    std::optional<WeeklyReport> compared_;
+    std::optional<QDateTime> resetAt_;
+    QVariantMap panels_;
+    QString message_;
+    bool confirmReset_ = false;
+};

@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The statistics section: a week's report against a comparison week, the
+// copy and the exports in the header, the reset at the foot.
+Item {
+    id: screen
+
+    property QtObject services
+    property QtObject shell
+    readonly property alias model: stats
+
+    StatsModel {
+        id: stats
+        services: screen.services
+        snapshotNow: screen.ViewEnvironment.snapshotNow
+    }
+
+    Component.onCompleted: stats.load()
+
+    // The width rule of the tile grid.
+    property real measuredWidth: 0
+    readonly property real contentWidth: {
+        if (measuredWidth > 0)
+            return measuredWidth
+        const snapshot = ViewEnvironment.snapshotWidth
+        return snapshot !== undefined ? snapshot - 232 - 56 : 1152
+    }
+    readonly property bool compact: contentWidth < 1100
+
+    MaybeScroll {
+        id: scroll
+        anchors.fill: parent
+        anchors.topMargin: 22
+        anchors.bottomMargin: 22
+
+        Item {
+            width: scroll.width
+            implicitHeight: Math.max(page.implicitHeight, scroll.height)
+            height: implicitHeight
+
+            ColumnLayout {
+                id: page
+                anchors.fill: parent
+                anchors.leftMargin: 28
+                anchors.rightMargin: 28
+                spacing: 18
+
+                // The week choice on the left, the exports on the right; on a
+                // narrow window the exports move to a line of their own.
+                Item {
+                    id: header
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    readonly property bool oneLine: weeks.implicitWidth + 14 + exports.implicitWidth <= width
+                    implicitHeight: oneLine ? Math.max(weeks.implicitHeight, exports.implicitHeight)
+                                            : weeks.implicitHeight + 10 + exports.implicitHeight
+
+                    Row {
+                        id: weeks
+                        spacing: 14
+
+                        PickerField {
+                            id: weekField
+                            objectName: "weekField"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: stats.weekLabel
+                            symbol: "chevron.down"
+                            implicitHeight: 40
+                            font.pixelSize: 26
+                            font.weight: Font.Black
+                            Accessible.name: "Shown week"
+                            card: Component {
+                                TessilorListPicker {
+                                    objectName: "weekList"
+                                    options: [...Array(stats.weekOptions.length).keys()]
+                                    selected: stats.weekOffset
+                                    label: (offset) => stats.weekOptions[offset]
+                                    onPick: (offset) => {
+                                        weekField.open = false
+                                        stats.weekOffset = offset
+                                    }
+                                }
+                            }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "compared with"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: NeuPalette.muted
+                            maximumLineCount: 1
+                        }
+                        ValueWell {
+                            id: compareWell
+                            objectName: "compareWell"
+                            anchors.verticalCenter: parent.verticalCenter
+                            options: [...Array(stats.weekOptions.length).keys()]
+                            selected: stats.compareOffset
+                            label: (offset) => stats.weekOptions[offset] ?? ""
+                            Accessible.name: "Comparison week"
+                            onPick: (offset) => stats.compareOffset = offset
+                        }
+                    }
+                    Row {
+                        id: exports
+                        anchors.right: parent.right
+                        y: header.oneLine ? (header.height - height) / 2 : weeks.implicitHeight + 10
+                        spacing: 10
+
+                        NeuButton {
+                            objectName: "copyMarkdown"
+                            text: "Copy report as Markdown"
+                            kind: ButtonKind.Secondary
+                            onClicked: stats.copyMarkdown()
+                        }
+                        NeuButton {
+                            objectName: "exportMarkdown"
+                            text: "Export Markdown"
+                            kind: ButtonKind.Secondary
+                            onClicked: stats.exportMarkdown()
+                        }
+                        NeuButton {
+                            objectName: "exportJson"
+                            text: "Export JSON"
+                            kind: ButtonKind.Secondary
+                            onClicked: stats.exportReport()
+                        }
+                    }
+                }
+
+                StatsTileGrid {
+                    objectName: "tileGrid"
+                    visible: stats.hasReport
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    tiles: stats.panels.tiles ?? []
+                    compact: screen.compact
+                    columns: screen.contentWidth >= 890 ? 6 : 3
+                    onWidthChanged: if (width > 0) screen.measuredWidth = width
+                }
+
+                RowLayout {
+                    visible: stats.hasReport
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    spacing: 16
+
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.minimumWidth: 0
+                        spacing: 16
+
+                        StatsMinutesCard {
+                            objectName: "studyMinutesCard"
+                            Layout.fillWidth: true
+                            title: "Study minutes · done / planned"
+                            rows: stats.panels.byActivity ?? []
+                            barColor: NeuPalette.plum
+                            showPlanned: true
+                            emptyText: "No blocks recorded this week."
+                        }
+                        StatsMinutesCard {
+                            objectName: "missedCard"
+                            Layout.fillWidth: true
+                            title: "Minutes missed by activity"
+                            rows: stats.panels.missedByActivity ?? []
+                            barColor: NeuPalette.danger
+                            showPlanned: false
+                            footer: stats.panels.missedFooter ?? ""
+                        }
+                        StatsSessionsCard {
+                            Layout.fillWidth: true
+                            panels: stats.panels
+                        }
+                        StatsNotRunningCard {
+                            Layout.fillWidth: true
+                            panels: stats.panels
+                        }
+                    }
+                    StatsMostMissedCard {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.minimumWidth: 0
+                        panels: stats.panels
+                    }
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.minimumWidth: 0
+                        spacing: 16
+
+                        StatsOverridesCard {
+                            Layout.fillWidth: true
+                            rows: stats.panels.log ?? []
+                        }
+                        StatsSabbathCard {
+                            Layout.fillWidth: true
+                            panels: stats.panels
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "message"
+                    visible: stats.message !== ""
+                    Layout.fillWidth: true
+                    text: stats.message
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: NeuPalette.muted
+                }
+
+                Item { Layout.fillHeight: true }
+
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    Text {
+                        objectName: "resetAt"
+                        visible: stats.resetAtText !== ""
+                        text: stats.resetAtText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: NeuPalette.faint
+                    }
+                    Item { Layout.fillWidth: true }
+                    NeuButton {
+                        objectName: "recentEvents"
+                        text: "Recent events…"
+                        kind: ButtonKind.Secondary
+                        onClicked: screen.services.showEvents()
+                    }
+                    HoldToConfirmButton {
+                        objectName: "resetHold"
+                        title: "Reset stats"
+                        seconds: 5
+                        onConfirmed: stats.confirmReset = true
+                    }
+                }
+            }
+        }
+    }
+
+    ModalOverlay {
+        visible: stats.confirmReset
+        cardWidth: 520
+        content: Component { StatsResetDialog { model: stats } }
+        onDismissRequested: stats.confirmReset = false
+    }
+}

@@ -1,0 +1,292 @@
+// The statistics screen in the real application, driven by the keyboard: a
+// store with a week of answers, the weekly report exported as Markdown and as
+// JSON through the file dialog and compared with the engine's own text, and
+// the event viewer filtered to one kind.
+#include "DesktopFixture.h"
+
+#include "core/Calendar.h"
+#include "core/JSONCoding.h"
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/ReviewLog.h"
+#include "model/Unit.h"
+#include "platform/x11/X11WindowList.h"
+#include "report/ReportBuilder.h"
+#include "report/StatsView.h"
+#include "store/EventLog.h"
+#include "store/StoreContainer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+
+namespace {
+
+using x11probes::Reply;
+
+class StatsProcess : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // Typed into the file dialog: only unshifted characters.
+        out = QDir::tempPath() + QStringLiteral("/tessilor-stats-") +
+              QString::number(QCoreApplication::applicationPid());
+        QDir(out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out));
+    }
+    void TearDown() override { QDir(out).removeRecursively(); }
+
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+
+    void start(QProcess& process) {
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (condition())
+                return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+
+    // A week of answers in this week and the one before, the lock far off.
+    void prepareStore() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        EventLog events(*context);
+        auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                              QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
+        context->insert(deck);
+        deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::inProgress));
+        QList<Card*> cards;
+        for (int i = 0; i < 3; ++i) {
+            auto* card = new Card(deck->id(), QString::number(i), 1, QStringLiteral("Capital %1?").arg(i),
+                                  {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
+            card->setDeck(deck);
+            cards.append(card);
+        }
+        for (int hour = 1; hour <= 14 * 24; hour += 7) {
+            const QDateTime at = now.addSecs(-3600LL * hour);
+            Card* card = cards[hour % 3];
+            const bool missed = hour % 4 == 0;
+            auto* log = new ReviewLog(card->key(), at, missed ? ReviewResult::missed : ReviewResult::correct,
+                                      1200, ReviewContext::interrupt);
+            log->setCard(card);
+            events.append(EventKind::cardAnswered, std::nullopt,
+                          EventPayload::cardAnswered(card->cardID(), deck->id(),
+                                                     missed ? ReviewResult::missed : ReviewResult::correct,
+                                                     1200, ReviewContext::interrupt),
+                          at);
+            if (hour % 5 == 0)
+                events.append(EventKind::escHold, QStringLiteral("busy"), {}, at.addSecs(60));
+        }
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        AppState* state = TessilorStore::appState(*context);
+        state->setLastBackupAt(now);
+        state->setNextInterruptAt(now.addDays(1));
+        context->save();
+    }
+
+    // The shown windows of process `pid`, top-level or inside a frame.
+    QList<xcb_window_t> shownWindows(qint64 pid) {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> candidates;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* top = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            candidates.append(top[i]);
+            const Reply<xcb_query_tree_reply_t> frame(
+                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
+            if (frame)
+                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
+                    candidates.append(xcb_query_tree_children(frame.get())[j]);
+        }
+        QList<xcb_window_t> shown;
+        for (const xcb_window_t window : std::as_const(candidates)) {
+            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
+                desktop->isViewable(window))
+                shown.append(window);
+        }
+        return shown;
+    }
+    QString titleOf(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, desktop->atom("_NET_WM_NAME"), desktop->atom("UTF8_STRING"), 0, 256),
+            nullptr));
+        if (!reply)
+            return {};
+        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                 xcb_get_property_value_length(reply.get()));
+    }
+    std::optional<xcb_window_t> windowTitled(qint64 pid, const QString& title) {
+        for (const xcb_window_t window : shownWindows(pid)) {
+            if (titleOf(window) == title)
+                return window;
+        }
+        return std::nullopt;
+    }
+    bool waitForWindow(qint64 pid, const QString& title) {
+        return eventually([&] { return windowTitled(pid, title).has_value(); });
+    }
+    bool waitForNoWindow(qint64 pid, const QString& title) {
+        return eventually([&] { return !windowTitled(pid, title).has_value(); });
+    }
+
+    void tap(xcb_keysym_t keysym, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            desktop->key(XCB_KEY_PRESS, keysym);
+            desktop->key(XCB_KEY_RELEASE, keysym);
+            desktop->sync();
+            QThread::msleep(120);
+        }
+    }
+    void chord(xcb_keysym_t modifier, xcb_keysym_t keysym) {
+        desktop->key(XCB_KEY_PRESS, modifier);
+        tap(keysym);
+        desktop->key(XCB_KEY_RELEASE, modifier);
+        desktop->sync();
+    }
+    // The whole desktop as a picture, into TESSILOR_SCREENSHOTS when it is set.
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QThread::msleep(300);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           folder + QLatin1Char('/') + name + QStringLiteral(".png")});
+    }
+    // Answers the save dialog that is open with a path typed over its proposal.
+    void saveAs(qint64 pid, const QString& title, const QString& path) {
+        ASSERT_TRUE(waitForWindow(pid, title)) << title.toStdString();
+        QThread::msleep(500);
+        screenshot(QStringLiteral("dialog-") + QFileInfo(path).suffix());
+        chord(XK_Control_L, XK_a);
+        desktop->type(path.toUtf8());
+        QThread::msleep(300);
+        tap(XK_Return);
+        // The first Return may only close the name completer's list.
+        if (!eventually([&] { return !windowTitled(pid, title).has_value(); }, 1500))
+            tap(XK_Return);
+        ASSERT_TRUE(waitForNoWindow(pid, title)) << title.toStdString();
+        ASSERT_TRUE(eventually([&] { return QFile::exists(path); })) << path.toStdString();
+    }
+    // The pixels of a window as the server holds them.
+    QByteArray pixels(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const QRect area = desktop->rootGeometry(window);
+        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(area.width()),
+                          uint16_t(area.height()), ~0u),
+            nullptr));
+        if (!image)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
+                          xcb_get_image_data_length(image.get()));
+    }
+    QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir home;
+    QString out;
+};
+
+TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesItAndFiltersTheEventLogByKind) {
+    QDir().mkpath(QFileInfo(storePath()).path());
+    prepareStore();
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    ASSERT_TRUE(waitForWindow(pid, QStringLiteral("Tessilor"))) << "no main window";
+    QThread::msleep(800);
+    screenshot(QStringLiteral("01-main"));
+
+    // The sidebar: Decks, Calendar, Reminders, Stats.
+    tap(XK_Tab, 4);
+    tap(XK_space);
+    QThread::msleep(800);
+    screenshot(QStringLiteral("02-stats"));
+
+    // Settings, the week field, the comparison well, the copy, then the exports.
+    const QString markdownPath = out + QStringLiteral("/week.md");
+    const QString jsonPath = out + QStringLiteral("/week.json");
+    tap(XK_Tab, 5);
+    tap(XK_space);
+    saveAs(pid, QStringLiteral("Export weekly report as Markdown"), markdownPath);
+    screenshot(QStringLiteral("03-exported-markdown"));
+    tap(XK_Tab);
+    tap(XK_space);
+    saveAs(pid, QStringLiteral("Export weekly report"), jsonPath);
+    screenshot(QStringLiteral("04-exported-json"));
+
+    // What the engine writes for the same store and weeks.
+    {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const Calendar calendar = Calendar::system();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime week = calendar.startOfWeek(now);
+        const WeeklyReport report = ReportBuilder::build(*context, week, calendar, now);
+        const WeeklyReport before = ReportBuilder::build(*context, calendar.addDays(week, -7), calendar, now);
+        EXPECT_GT(report.inProgressRight + report.inProgressWrong, 0);
+        EXPECT_EQ(QString::fromUtf8(read(markdownPath)), WeeklyReport::markdown(report, before, calendar));
+        EXPECT_EQ(read(jsonPath), JSONCoding::encoder().encode(StatsView::Export{report, before}.toJson()));
+    }
+
+    // The event viewer, filtered to the skips.
+    tap(XK_Tab);
+    tap(XK_space);
+    ASSERT_TRUE(waitForWindow(pid, QStringLiteral("Recent events")));
+    QThread::msleep(800);
+    screenshot(QStringLiteral("05-events"));
+    const xcb_window_t events = *windowTitled(pid, QStringLiteral("Recent events"));
+    const QByteArray everyKind = pixels(events);
+    ASSERT_FALSE(everyKind.isEmpty());
+    tap(XK_Tab);
+    tap(XK_space);
+    QThread::msleep(500);
+    screenshot(QStringLiteral("06-kind-list"));
+    tap(XK_Down, 4); // every kind, interruptEngaged, interruptCleared, cardAnswered, escHold
+    tap(XK_space);
+    QThread::msleep(800);
+    screenshot(QStringLiteral("07-filtered"));
+    EXPECT_NE(pixels(events), everyKind) << "the table did not change with the filter";
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
+} // namespace

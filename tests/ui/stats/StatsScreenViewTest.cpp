@@ -1,0 +1,94 @@
+#include "ui/stats/StatsModel.h"
+
+#include "../../services/ServicesFixture.h"
+#include "app/QmlModule.h"
+#include "store/EventLog.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The statistics screen as the main window hosts it, over a real store.
+class StatsScreenViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.services->events().append(EventKind::escHold, QStringLiteral("tired"), {}, fixture.at(8, 0));
+        fixture.services->events().append(EventKind::pause, std::nullopt, EventPayload::minutes(10),
+                                          fixture.at(8, 30));
+        fixture.services->context().save();
+    }
+
+    void show(int width) {
+        QQmlComponent component(&qml);
+        component.setData(QByteArrayLiteral("import QtQuick\nimport Tessilor\n"
+                                            "ModalStage { property alias screen: screen\n"
+                                            "  StatsScreen { id: screen; anchors.fill: parent } }"),
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        stage.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("width"), width}, {QStringLiteral("height"), 900}})));
+        ASSERT_NE(stage, nullptr) << component.errorString().toStdString();
+        screen = stage->property("screen").value<QQuickItem*>();
+        screen->setProperty("services", QVariant::fromValue<QObject*>(fixture.services.get()));
+        model = qobject_cast<StatsModel*>(screen->property("model").value<QObject*>());
+        ASSERT_NE(model, nullptr);
+        model->load();
+        window.resize(width, 900);
+        stage->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+    }
+    QQuickItem* item(const char* name) {
+        auto* found = stage->findChild<QQuickItem*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // A picture to look at when TESSILOR_SCREENSHOTS names a folder.
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    ServicesFixture fixture;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> stage;
+    QQuickItem* screen = nullptr;
+    StatsModel* model = nullptr;
+};
+
+TEST_F(StatsScreenViewTest, TheTileGridFollowsTheWidthRule) {
+    // The screen is the window less nothing here: its grid is 56 points narrower.
+    const QList<std::tuple<int, int, bool>> cases{{1008, 6, true}, {1300, 6, false}, {900, 3, true}};
+    for (const auto& [width, columns, compact] : cases) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width));
+        QQuickItem* grid = item("tileGrid");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(screen->property("contentWidth").toReal(), grid->width());
+        EXPECT_EQ(grid->property("columns").toInt(), columns);
+        EXPECT_EQ(screen->property("compact").toBool(), compact);
+        screenshot(QStringLiteral("stats-%1").arg(width));
+    }
+}
+
+TEST_F(StatsScreenViewTest, TheResetDialogOpensOverTheScreenAndCancelCloses) {
+    ASSERT_NO_FATAL_FAILURE(show(1008));
+    model->setConfirmReset(true);
+    QTest::qWait(50);
+    QQuickItem* body = item("resetBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->property("text").toString().contains("Buffer time returns to 10 minutes."));
+    screenshot(QStringLiteral("stats-reset-dialog"));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(model->confirmReset());
+}
