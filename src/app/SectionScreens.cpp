@@ -26,7 +26,7 @@ QString file(MainSection section) {
     case MainSection::importReminders:
         return {};
     case MainSection::importSettings:
-        return {};
+        return QStringLiteral("ui/imports/SettingsImportView.qml");
     }
     return {};
 }
