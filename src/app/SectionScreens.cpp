@@ -24,7 +24,7 @@ QString file(MainSection section) {
     case MainSection::importSchedule:
         return {};
     case MainSection::importReminders:
-        return {};
+        return QStringLiteral("ui/imports/RemindersImportView.qml");
     case MainSection::importSettings:
         return QStringLiteral("ui/imports/SettingsImportView.qml");
     }

@@ -5,6 +5,7 @@
 
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
+#include "model/Reminder.h"
 #include "store/StoreContainer.h"
 
 #include <QDir>
@@ -112,6 +113,21 @@ TEST_F(ImportScreensProcess, ASettingsFileHandedOverIsAppliedFromTheKeyboard) {
         return readStore([](ModelContext& c) { return TessilorStore::settings(c)->tierMinutes(); }) == ladder;
     })) << "the ladder in the store did not change";
     screenshot(QStringLiteral("settings.json-applied"));
+}
+
+TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
+    handOver(QStringLiteral("reminders.json"), R"({"version": 1,
+        "categories": [{"id": "eng", "shortName": "ENG", "name": "English", "color": "#397097"}],
+        "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
+                       "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})");
+    pressReturn();
+    QThread::msleep(800);
+    screenshot(QStringLiteral("reminders.json-review"));
+    pressReturn(); // "Add to reminders →"
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<Reminder>().size(); }) == 1;
+    })) << "the reminder was not stored";
+    screenshot(QStringLiteral("reminders.json-added"));
 }
 
 } // namespace
