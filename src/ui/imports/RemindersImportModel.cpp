@@ -67,7 +67,18 @@ void RemindersImportModel::load(const QList<RemindersFile::Category>& categories
     }
     rows_ = rows;
     emit categoriesChanged();
+    rowsReplaced();
+}
+
+void RemindersImportModel::rowsReplaced() {
+    edited_ = false;
     emit rowsChanged();
+    emit countsChanged();
+}
+
+void RemindersImportModel::rowEdited() {
+    edited_ = true;
+    emit countsChanged();
 }
 
 void RemindersImportModel::setAddingCategory(bool on) {
@@ -101,6 +112,8 @@ void RemindersImportModel::setNewColor(const QString& color) {
 void RemindersImportModel::setEditingRow(const std::optional<QString>& id) {
     if (editingRow_ == id)
         return;
+    if (edited_)
+        rowsReplaced();
     editingRow_ = id;
     emit editingRowChanged();
 }
@@ -123,7 +136,7 @@ void RemindersImportModel::addRow() {
         due = now;
     rows_.append(Row{id, categories_.first().id, QString(), due, ReminderKind::other, false, false,
                      std::nullopt, std::nullopt});
-    emit rowsChanged();
+    rowsReplaced();
     setEditingRow(id);
 }
 
@@ -137,7 +150,7 @@ void RemindersImportModel::addCategory() {
         return;
     categories_.append({id, shortName, name.isEmpty() ? shortName : name, newColor_});
     emit categoriesChanged();
-    emit rowsChanged(); // a row's category cell may name it now
+    rowsReplaced(); // a row's category cell may name it now
     setNewShort(QString());
     setNewName(QString());
     setAddingCategory(false);
@@ -186,14 +199,14 @@ void RemindersImportModel::closeRow() {
 void RemindersImportModel::setRowCategory(const QString& id, const QString& categoryID) {
     if (Row* found = row(id); found && found->categoryID != categoryID) {
         found->categoryID = categoryID;
-        emit rowsChanged();
+        rowEdited();
     }
 }
 
 void RemindersImportModel::setRowTitle(const QString& id, const QString& title) {
     if (Row* found = row(id); found && found->title != title) {
         found->title = title;
-        emit rowsChanged();
+        rowEdited();
     }
 }
 
@@ -203,14 +216,14 @@ void RemindersImportModel::setRowDue(const QString& id, const QDateTime& due) {
         return;
     found->due = due;
     found->past = due < now_();
-    emit rowsChanged();
+    rowEdited();
 }
 
 void RemindersImportModel::setRowKind(const QString& id, const QString& kindRaw) {
     const std::optional<ReminderKind> kind = enumFromRaw<ReminderKind>(kindRaw);
     if (Row* found = row(id); found && kind && found->kind != *kind) {
         found->kind = *kind;
-        emit rowsChanged();
+        rowEdited();
     }
 }
 
@@ -218,7 +231,7 @@ void RemindersImportModel::removeRow(const QString& id) {
     const auto before = rows_.size();
     rows_.removeIf([&id](const Row& row) { return row.id == id; });
     if (rows_.size() != before)
-        emit rowsChanged();
+        rowsReplaced();
     if (editingRow_ == id)
         setEditingRow(std::nullopt);
 }

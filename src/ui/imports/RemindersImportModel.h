@@ -33,10 +33,10 @@ class RemindersImportModel : public QObject {
     Q_PROPERTY(QString newShort READ newShort WRITE setNewShort NOTIFY newShortChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY newNameChanged)
     Q_PROPERTY(QString newColor READ newColor WRITE setNewColor NOTIFY newColorChanged)
-    Q_PROPERTY(int duplicateCount READ duplicateCountValue NOTIFY rowsChanged)
-    Q_PROPERTY(QString toolbarText READ toolbarText NOTIFY rowsChanged)
-    Q_PROPERTY(QString footerText READ footerText NOTIFY rowsChanged)
-    Q_PROPERTY(bool canCommit READ canCommit NOTIFY rowsChanged)
+    Q_PROPERTY(int duplicateCount READ duplicateCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QString toolbarText READ toolbarText NOTIFY countsChanged)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY countsChanged)
+    Q_PROPERTY(bool canCommit READ canCommit NOTIFY countsChanged)
     Q_PROPERTY(QStringList swatches READ swatches CONSTANT)
 
 public:
@@ -108,7 +108,12 @@ public:
 
 signals:
     void categoriesChanged();
+    // The list of rows as a whole: loaded, added to, removed from, and when
+    // an editor opens or closes after edits (not at every keystroke, so the
+    // open editor stays as it is).
     void rowsChanged();
+    // The counts and whether anything can be added: after every change.
+    void countsChanged();
     void editingRowChanged();
     void addingCategoryChanged();
     void newShortChanged();
@@ -118,6 +123,8 @@ signals:
 private:
     Row* row(const QString& id);
     void setEditingRow(const std::optional<QString>& id);
+    void rowsReplaced();
+    void rowEdited();
     QVariantList categoryList() const;
     QVariantList rowList() const;
     QString editingRowText() const { return editingRow_.value_or(QString()); }
@@ -130,6 +137,7 @@ private:
     QList<Row> rows_;
     QSet<QString> storedIds_;
     std::optional<QString> editingRow_;
+    bool edited_ = false; // rows edited since the list was last announced
     bool addingCategory_ = false;
     QString newShort_;
     QString newName_;

@@ -141,24 +141,24 @@ NeuCard {
         }
 
         MaybeScroll {
+            objectName: "reviewRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            lazy: true
+            model: table.model ? table.model.rows : []
+            delegate: Item {
+                id: slot
+                required property var modelData
+                readonly property var row: modelData
+                readonly property bool editing: table.model !== null && table.model.editingRow === modelData.id
+                width: ListView.view ? ListView.view.width : 0
+                height: rowLoader.height + 4
 
-            Column {
-                width: parent.width
-                spacing: 4
-
-                Repeater {
-                    objectName: "reviewRows"
-                    model: table.model ? table.model.rows : []
-
-                    Loader {
-                        required property var modelData
-                        width: parent.width
-                        readonly property bool editing: table.model && table.model.editingRow === modelData.id
-                        sourceComponent: editing ? editCard : plainRow
-                        property var row: modelData
-                    }
+                Loader {
+                    id: rowLoader
+                    width: parent.width
+                    readonly property var row: slot.row
+                    sourceComponent: slot.editing ? editCard : plainRow
                 }
             }
         }
@@ -273,6 +273,11 @@ NeuCard {
         Rectangle {
             id: card
             readonly property var row: parent ? parent.row : ({})
+            // The controlled fields show what was picked here; the list is
+            // announced again only when the editor closes.
+            property string categoryID: row.categoryID
+            property date due: row.due
+            property string kind: row.kind
             objectName: "edit_" + row.id
             width: parent ? parent.width : 0
             implicitHeight: editRow.implicitHeight + 16
@@ -293,9 +298,12 @@ NeuCard {
                 ValueWell {
                     objectName: "categoryWell"
                     options: table.model ? table.model.categories.map(c => c.id) : []
-                    selected: card.row.categoryID
+                    selected: card.categoryID
                     label: (id) => table.model.shortName(id)
-                    onPick: (option) => table.model.setRowCategory(card.row.id, option)
+                    onPick: (option) => {
+                        card.categoryID = option
+                        table.model.setRowCategory(card.row.id, option)
+                    }
                 }
                 NeuTextField {
                     objectName: "titleField"
@@ -311,15 +319,21 @@ NeuCard {
                     objectName: "dueField"
                     Layout.preferredWidth: 300
                     implicitHeight: 34
-                    date: card.row.due
-                    onEdited: (value) => table.model.setRowDue(card.row.id, value)
+                    date: card.due
+                    onEdited: (value) => {
+                        card.due = value
+                        table.model.setRowDue(card.row.id, value)
+                    }
                 }
                 ValueWell {
                     objectName: "kindWell"
                     options: table.kinds
-                    selected: card.row.kind
+                    selected: card.kind
                     label: (kind) => table.icons[kind] + " " + kind
-                    onPick: (option) => table.model.setRowKind(card.row.id, option)
+                    onPick: (option) => {
+                        card.kind = option
+                        table.model.setRowKind(card.row.id, option)
+                    }
                 }
                 PickerTextButton {
                     objectName: "removeButton"
