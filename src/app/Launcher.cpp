@@ -112,6 +112,15 @@ void Launcher::finishLaunching() {
     }
     if (trayShown)
         statusItem_->show();
+    // Switched off, the tray item goes and the window is how Tessilor is reached.
+    services.setShowMenuBarIcon([this](bool on) {
+        if (on) {
+            statusItem_->show();
+        } else {
+            statusItem_->hide();
+            showMainWindow();
+        }
+    });
     // Without a tray item (switched off, or a desktop without a tray) the
     // window is how Tessilor is reached.
     if (!trayShown || !QSystemTrayIcon::isSystemTrayAvailable())

@@ -172,6 +172,9 @@ public:
     }
     // Closes the tray's dropdown, when it is open.
     void setCloseDropdown(std::function<void()> close) { closeDropdown_ = std::move(close); }
+    // Shows or hides the tray item at once (an imported menu-bar setting).
+    void setShowMenuBarIcon(std::function<void(bool)> show) { showMenuBarIcon_ = std::move(show); }
+    void showMenuBarIcon(bool on) { showMenuBarIcon_(on); }
     Q_INVOKABLE void showPermissions() { showPermissions_(); }
     Q_INVOKABLE void openMainWindow() { openMainWindow_(); }
     Q_INVOKABLE void showPauseDialog() { showPauseDialog_(); }
@@ -231,4 +234,5 @@ private:
     std::function<void()> showPauseDialog_ = [] {};
     std::function<void(const ReasonPromptRequest&)> presentReasonPrompt_ = [](const ReasonPromptRequest&) {};
     std::function<void()> closeDropdown_ = [] {};
+    std::function<void(bool)> showMenuBarIcon_ = [](bool) {};
 };

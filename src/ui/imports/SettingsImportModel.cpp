@@ -210,6 +210,8 @@ void SettingsImportModel::apply() {
     }
 
     services.reloadState();
+    if (patch_->menuBarIcon)
+        services.showMenuBarIcon(settings->menuBarIcon());
     services.reminders().reschedule();
     services.setLastMessage(QStringLiteral("Settings imported."));
     services.setRequestedSection(MainSection::settings);

@@ -100,6 +100,18 @@ TEST_F(SettingsImportModelTest, AFileWithOnlyItsVersionStillApplies) {
     EXPECT_EQ(services.navigationToken(), token + 1);
 }
 
+TEST_F(SettingsImportModelTest, TheMenuBarIconFollowsAnAppliedFileAtOnce) {
+    QList<bool> shown;
+    services.setShowMenuBarIcon([&shown](bool on) { shown.append(on); });
+    ASSERT_TRUE(review(ladder));
+    model.apply(); // names no icon
+    ASSERT_TRUE(review(QStringLiteral(R"({"version": 1, "menuBarIcon": false})")));
+    model.apply();
+    ASSERT_TRUE(review(QStringLiteral(R"({"version": 1, "menuBarIcon": true})")));
+    model.apply();
+    EXPECT_EQ(shown, (QList<bool>{false, true}));
+}
+
 TEST_F(SettingsImportModelTest, BackShowsTheLoopAsItWasAndCancelWritesNothing) {
     ASSERT_TRUE(review(ladder));
     model.back();
