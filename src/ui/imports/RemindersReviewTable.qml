@@ -136,7 +136,7 @@ NeuCard {
             Item { Layout.preferredWidth: 24 }
             Heading { text: "Title"; Layout.fillWidth: true }
             Heading { text: "Due"; Layout.preferredWidth: 170 }
-            Heading { text: "Kind"; Layout.preferredWidth: 70 }
+            Heading { text: "Kind"; Layout.preferredWidth: 100 }
             Item { Layout.preferredWidth: 28 }
         }
 
@@ -249,7 +249,7 @@ NeuCard {
                 }
                 Text {
                     objectName: "status"
-                    Layout.preferredWidth: 70
+                    Layout.preferredWidth: 100
                     text: button.row.status
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -286,68 +286,81 @@ NeuCard {
             border.width: 1
             border.color: NeuPalette.border
 
-            RowLayout {
+            // Two lines, so the title keeps a usable width beside the help panel.
+            ColumnLayout {
                 id: editRow
                 anchors.fill: parent
                 anchors.topMargin: 8
                 anchors.bottomMargin: 8
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                spacing: 10
+                spacing: 8
 
-                ValueWell {
-                    objectName: "categoryWell"
-                    options: table.model ? table.model.categories.map(c => c.id) : []
-                    selected: card.categoryID
-                    label: (id) => table.model.shortName(id)
-                    onPick: (option) => {
-                        card.categoryID = option
-                        table.model.setRowCategory(card.row.id, option)
-                    }
-                }
-                NeuTextField {
-                    objectName: "titleField"
+                RowLayout {
                     Layout.fillWidth: true
-                    implicitHeight: 34
-                    placeholderText: "Title"
-                    text: card.row.title
-                    onTextEdited: table.model.setRowTitle(card.row.id, text)
-                    Keys.onReturnPressed: table.model.closeRow()
-                    Component.onCompleted: forceActiveFocus()
-                }
-                DateTimeField {
-                    objectName: "dueField"
-                    Layout.preferredWidth: 300
-                    implicitHeight: 34
-                    date: card.due
-                    onEdited: (value) => {
-                        card.due = value
-                        table.model.setRowDue(card.row.id, value)
+                    spacing: 10
+
+                    ValueWell {
+                        objectName: "categoryWell"
+                        options: table.model ? table.model.categories.map(c => c.id) : []
+                        selected: card.categoryID
+                        label: (id) => table.model.shortName(id)
+                        onPick: (option) => {
+                            card.categoryID = option
+                            table.model.setRowCategory(card.row.id, option)
+                        }
+                    }
+                    NeuTextField {
+                        objectName: "titleField"
+                        Layout.fillWidth: true
+                        implicitHeight: 34
+                        placeholderText: "Title"
+                        text: card.row.title
+                        onTextEdited: table.model.setRowTitle(card.row.id, text)
+                        Keys.onReturnPressed: table.model.closeRow()
+                        Component.onCompleted: forceActiveFocus()
                     }
                 }
-                ValueWell {
-                    objectName: "kindWell"
-                    options: table.kinds
-                    selected: card.kind
-                    label: (kind) => table.icons[kind] + " " + kind
-                    onPick: (option) => {
-                        card.kind = option
-                        table.model.setRowKind(card.row.id, option)
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    DateTimeField {
+                        objectName: "dueField"
+                        Layout.preferredWidth: 300
+                        implicitHeight: 34
+                        date: card.due
+                        onEdited: (value) => {
+                            card.due = value
+                            table.model.setRowDue(card.row.id, value)
+                        }
                     }
-                }
-                PickerTextButton {
-                    objectName: "removeButton"
-                    text: "Remove"
-                    font.pixelSize: 12
-                    color: NeuPalette.danger
-                    onClicked: table.model.removeRow(card.row.id)
-                }
-                PickerTextButton {
-                    objectName: "doneButton"
-                    text: "\u2713"
-                    font.pixelSize: 14
-                    color: NeuPalette.success
-                    onClicked: table.model.closeRow()
+                    ValueWell {
+                        objectName: "kindWell"
+                        options: table.kinds
+                        selected: card.kind
+                        label: (kind) => table.icons[kind] + " " + kind
+                        onPick: (option) => {
+                            card.kind = option
+                            table.model.setRowKind(card.row.id, option)
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    PickerTextButton {
+                        objectName: "removeButton"
+                        text: "Remove"
+                        font.pixelSize: 12
+                        color: NeuPalette.danger
+                        onClicked: table.model.removeRow(card.row.id)
+                    }
+                    PickerTextButton {
+                        objectName: "doneButton"
+                        text: "\u2713"
+                        font.pixelSize: 14
+                        color: NeuPalette.success
+                        onClicked: table.model.closeRow()
+                    }
                 }
             }
         }
