@@ -24,9 +24,9 @@ QString file(MainSection section) {
     case MainSection::importSchedule:
         return QStringLiteral("ui/scheduleimport/ScheduleImportView.qml");
     case MainSection::importReminders:
-        return {};
+        return QStringLiteral("ui/imports/RemindersImportView.qml");
     case MainSection::importSettings:
-        return {};
+        return QStringLiteral("ui/imports/SettingsImportView.qml");
     }
     return {};
 }

@@ -179,7 +179,7 @@ public:
     Q_INVOKABLE void showEvents() { showEvents_(); }
     // Closes the tray's dropdown, when it is open.
     void setCloseDropdown(std::function<void()> close) { closeDropdown_ = std::move(close); }
-    // Shows or hides the tray item (the settings' menu-bar icon switch).
+    // Shows or hides the tray item at once (the menu-bar icon setting, switched or imported).
     void setShowTrayItem(std::function<void(bool)> show) { showTrayItem_ = std::move(show); }
     void showTrayItem(bool shown) { showTrayItem_(shown); }
     Q_INVOKABLE void showPermissions() { showPermissions_(); }

@@ -274,10 +274,10 @@ RowLayout {
                             font.weight: Font.Black
                             color: NeuPalette.danger
                         }
-                        Item { Layout.fillWidth: true }
                         Text {
                             objectName: "problemSummary"
-                            Layout.maximumWidth: parent.width / 2
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
                             visible: text !== ""
                             text: loop.model ? loop.model.summary : ""
                             textFormat: Text.PlainText

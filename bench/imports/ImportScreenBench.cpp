@@ -1,0 +1,123 @@
+// How promptly the import screens open, under the software renderer:
+//   settings_open_ms   from making the settings import page with a settings
+//                      file waiting to its first frame;
+//   reminders_open_ms  the same for the reminders import page;
+//   reminders_review_ms from "Check it" on a file of 300 reminders to the
+//                      first frame of its review.
+// A process of its own per run (first frames are cold starts); offscreen by
+// default, or xcb under Xvfb. Run it a few times and take the median.
+#include "services/ServicesFixture.h"
+
+#include "ui/design/Typography.h"
+#include "ui/imports/ImportLoopModel.h"
+#include "ui/imports/RemindersImportPage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool waitForFrame(QQuickWindow& window, int timeoutMs = 10000) {
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        swapped = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return swapped;
+}
+
+QString remindersFile(int count) {
+    QString reminders;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            reminders += u',';
+        reminders += QStringLiteral(R"({"id": "r%1", "categoryId": "eng", "title": "Reading %1",
+            "due": "2025-%2-10T09:00:00Z", "kind": "reading"})")
+                         .arg(n)
+                         .arg(1 + n % 12, 2, 10, QLatin1Char('0'));
+    }
+    return QStringLiteral(R"({"version": 1, "categories": [{"id": "eng", "shortName": "ENG",
+        "name": "English", "color": "#397097"}], "reminders": [)") +
+           reminders + QStringLiteral("]}");
+}
+
+// Opens `file` as a section screen over the services, as the main window does.
+std::unique_ptr<QQuickItem> open(QQmlEngine& engine, QQuickWindow& window, const char* file,
+                                 AppServices& services, double& ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QQmlComponent component(&engine,
+                            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Tessilor/ui/imports/") +
+                                 QString::fromLatin1(file)));
+    if (!component.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("services"), QVariant::fromValue<QObject*>(&services)}})));
+    page->setSize(window.size());
+    page->setParentItem(window.contentItem());
+    if (!waitForFrame(window))
+        return nullptr;
+    ms = double(clock.nsecsElapsed()) / 1e6;
+    return page;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    Typography::registerBundledFonts();
+
+    ServicesFixture fixture;
+    AppServices& services = *fixture.services;
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1008, 760);
+    window.show();
+    waitForFrame(window);
+
+    double settingsMs = 0;
+    services.setPendingImport(AppServices::PendingImport{
+        ImportKind::settings, QStringLiteral(R"({"version": 1, "penaltyMode": true})")});
+    auto settings = open(engine, window, "SettingsImportView.qml", services, settingsMs);
+    if (!settings)
+        return 1;
+    settings.reset();
+
+    double remindersMs = 0;
+    services.setPendingImport(AppServices::PendingImport{ImportKind::reminders, remindersFile(300)});
+    auto reminders = open(engine, window, "RemindersImportView.qml", services, remindersMs);
+    if (!reminders)
+        return 1;
+    auto* page = reminders->property("model").value<RemindersImportPage*>();
+    QElapsedTimer clock;
+    clock.start();
+    if (page->loop()->check())
+        page->checkPassed();
+    if (page->step() != 2 || !waitForFrame(window)) {
+        std::fprintf(stderr, "the review did not open\n");
+        return 1;
+    }
+    const double reviewMs = double(clock.nsecsElapsed()) / 1e6;
+
+    std::printf("settings_open_ms %.1f\nreminders_open_ms %.1f\nreminders_review_ms %.1f\n",
+                settingsMs, remindersMs, reviewMs);
+    return 0;
+}

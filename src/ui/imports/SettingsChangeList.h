@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "values/SettingsFile.h"
+#include "values/SettingsPatch.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The review of a settings import: one row for every setting the file names,
+// in a fixed order whatever the file's order, with the current value and the
+// file's value written out, and the line that sums them up.
+namespace SettingsChangeList {
+
+struct Change {
+    QString name;
+    QString before;
+    QString after;
+
+    // The texts differ; nothing else is compared.
+    bool changes() const { return before != after; }
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+struct Inputs {
+    SettingsFile current;
+    // The ids of the stored decks.
+    QStringList deckIds;
+    // An application's name from its identifier.
+    std::function<QString(const QString&)> appName;
+    // Dates are written in this locale and the calendar's zone.
+    QLocale locale;
+    Calendar calendar;
+};
+
+QList<Change> changes(const SettingsPatch& patch, const Inputs& inputs);
+
+// "Passed · 3 settings named, 1 would change", or
+// "Passed · the file names no settings" when there are no rows.
+QString summary(const QList<Change>& rows);
+
+} // namespace SettingsChangeList

@@ -1,0 +1,237 @@
+#include "ui/imports/SettingsImportModel.h"
+
+#include "ui/imports/ImportErrorText.h"
+
+#include "db/ModelContext.h"
+#include "formats/PromptTemplates.h"
+#include "formats/SettingsValidator.h"
+#include "model/AppSettings.h"
+#include "model/Deck.h"
+#include "platform/ApplicationCatalogue.h"
+#include "platform/Clock.h"
+#include "platform/LoginItem.h"
+#include "reminders/ReminderNotifier.h"
+#include "services/AppServices.h"
+#include "store/StoreContainer.h"
+
+#include <QVariantMap>
+
+namespace {
+
+const QList<ImportLoopConfig::HelpEntry>& helpEntries() {
+    static const QList<ImportLoopConfig::HelpEntry> entries{
+        {QStringLiteral("What this makes"),
+         QStringLiteral("Every setting in the file replaces the current one; settings the file "
+                        "leaves out keep their values.")},
+        {QStringLiteral("Per-deck choices"),
+         QStringLiteral("A \"decks\" section sets mix weights, enabled state, answer mode and "
+                        "current unit for decks that exist.")},
+        {QStringLiteral("Nothing is saved yet"),
+         QStringLiteral("Until the file passes and you apply it, your settings do not change.")},
+    };
+    return entries;
+}
+
+ImportLoopConfig loopConfig() {
+    ImportLoopConfig config;
+    config.promptNote = QStringLiteral("Paste your material where it says. Your notes, a plan, a "
+                                       "list, an export, a screenshot transcription, anything.");
+    config.dropName = QStringLiteral("settings.json");
+    config.help = helpEntries();
+    config.validate = &SettingsImportModel::validate;
+    config.fixup = [](const QList<ImportProblem>& problems) {
+        return PromptTemplates::fixupPrompt(ImportKind::settings, problems, false);
+    };
+    return config;
+}
+
+// A failure that already carries the text to show.
+struct ShownFailure {
+    QString text;
+};
+
+} // namespace
+
+SettingsImportModel::SettingsImportModel(QObject* parent) : QObject(parent) {
+    loop_.setConfig(loopConfig());
+}
+
+SettingsImportModel::SettingsImportModel(AppServices& services, QObject* parent)
+    : SettingsImportModel(parent) {
+    services_ = &services;
+}
+
+SettingsImportModel::~SettingsImportModel() = default;
+
+QObject* SettingsImportModel::servicesObject() const {
+    return services_.data();
+}
+
+void SettingsImportModel::setServicesObject(QObject* object) {
+    auto* services = qobject_cast<AppServices*>(object);
+    if (services == services_)
+        return;
+    services_ = services;
+    emit servicesChanged();
+}
+
+void SettingsImportModel::setStep(int step) {
+    if (step_ == step)
+        return;
+    step_ = step;
+    emit stepChanged();
+}
+
+ImportLoopConfig::Result SettingsImportModel::validate(const QString& text) {
+    const ImportValidation<SettingsPatch> checked = SettingsValidator::validate(text);
+    return {checked.problems, checked.summary, checked.passed()};
+}
+
+void SettingsImportModel::consumePending() {
+    if (!services_)
+        return;
+    const auto& pending = services_->pendingImport();
+    if (!pending || pending->kind != ImportKind::settings)
+        return;
+    const std::optional<QString> text = pending->text;
+    services_->setPendingImport(std::nullopt);
+    if (text)
+        loop_.loadText(*text);
+}
+
+void SettingsImportModel::checkPassed() {
+    patch_ = SettingsValidator::validate(loop_.pasted()).file;
+    refreshChanges();
+    if (patch_)
+        setStep(1);
+}
+
+void SettingsImportModel::back() {
+    setStep(0);
+}
+
+void SettingsImportModel::cancel() {
+    if (!services_)
+        return;
+    services_->setPendingImport(std::nullopt);
+    services_->setRequestedSection(MainSection::settings);
+    services_->advanceNavigation();
+}
+
+void SettingsImportModel::refreshChanges() {
+    changes_.clear();
+    if (patch_ && services_) {
+        ModelContext& context = services_->context();
+        try {
+            const AppSettings* settings = TessilorStore::settings(context);
+            QList<Deck*> decks;
+            try {
+                decks = TessilorStore::decks(context);
+            } catch (const std::exception&) {
+                // No decks: each of the file's is marked as not installed.
+            }
+            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {},
+                                              &fallbackApplicationName, QLocale::system(),
+                                              services_->desktop().calendar()};
+            for (const Deck* deck : decks)
+                inputs.deckIds.append(deck->id());
+            changes_ = SettingsChangeList::changes(*patch_, inputs);
+        } catch (const std::exception&) {
+            // A settings record that cannot be read gives no rows here; the
+            // apply says why.
+        }
+    }
+    emit changesChanged();
+}
+
+void SettingsImportModel::apply() {
+    if (!patch_ || !services_)
+        return;
+    AppServices& services = *services_;
+    ModelContext& context = services.context();
+    AppSettings* settings = nullptr;
+    try {
+        settings = TessilorStore::settings(context);
+    } catch (const std::exception& error) {
+        services.setLastError(QStringLiteral("Could not read the settings: ") +
+                              ImportErrorText::describe(error));
+        return;
+    }
+    services.clearLastError();
+
+    LoginItem& login = services.loginItem();
+    const bool loginWasOn = login.isOn();
+    bool loginChanged = false;
+    try {
+        UnitOfWork unit(context);
+        const QDateTime now = services.desktop().clock.now();
+        settings->apply(*patch_);
+        const QList<Deck*> decks = TessilorStore::decks(context);
+        if (patch_->decks) {
+            for (Deck* deck : decks) {
+                const auto entry = patch_->decks->constFind(deck->id());
+                if (entry == patch_->decks->constEnd())
+                    continue;
+                if (entry->mixWeight)
+                    deck->setMixWeight(*entry->mixWeight);
+                if (entry->enabled)
+                    deck->setEnabled(*entry->enabled);
+                if (entry->answerMode)
+                    deck->setAnswerModeRaw(rawValue(*entry->answerMode));
+                if (entry->currentUnit)
+                    deck->setCurrentUnit(*entry->currentUnit, now);
+            }
+        }
+        // The system's login item before the save, so a refusal leaves the
+        // store as it was; a failed save puts the login item back.
+        if (patch_->launchAtLogin && settings->launchAtLogin() != loginWasOn) {
+            try {
+                login.setEnabled(settings->launchAtLogin());
+                loginChanged = true;
+            } catch (const LoginItemError& error) {
+                throw ShownFailure{QStringLiteral("Could not change launch at login: ") +
+                                   error.message()};
+            }
+        }
+        unit.commit();
+    } catch (const ShownFailure& failure) {
+        services.setLastError(failure.text);
+        return;
+    } catch (const std::exception& error) {
+        if (loginChanged) {
+            try {
+                login.setEnabled(loginWasOn);
+            } catch (const LoginItemError&) {
+                // The save's error is the one to show.
+            }
+        }
+        services.setLastError(ImportErrorText::describe(error));
+        return;
+    }
+
+    services.reloadState();
+    if (patch_->menuBarIcon)
+        services.showTrayItem(settings->menuBarIcon());
+    services.reminders().reschedule();
+    services.setLastMessage(QStringLiteral("Settings imported."));
+    services.setRequestedSection(MainSection::settings);
+    services.advanceNavigation();
+}
+
+QVariantList SettingsImportModel::changeList() const {
+    QVariantList rows;
+    for (const SettingsChangeList::Change& change : changes_)
+        rows.append(QVariantMap{{QStringLiteral("name"), change.name},
+                                {QStringLiteral("before"), change.before},
+                                {QStringLiteral("after"), change.after},
+                                {QStringLiteral("changes"), change.changes()}});
+    return rows;
+}
+
+QVariantList SettingsImportModel::help() {
+    QVariantList entries;
+    for (const ImportLoopConfig::HelpEntry& entry : helpEntries())
+        entries.append(QVariantMap{{QStringLiteral("title"), entry.title},
+                                   {QStringLiteral("text"), entry.text}});
+    return entries;
+}

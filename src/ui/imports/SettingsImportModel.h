@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/imports/ImportLoopModel.h"
+#include "ui/imports/SettingsChangeList.h"
+#include "values/SettingsPatch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppServices;
+
+// The settings import page: the loop that checks a settings file (no build
+// prompt), then the review of what it would change, then "Apply settings →",
+// which writes the named settings and per-deck choices as one unit of work.
+// Nothing of the file reaches the store before that.
+class SettingsImportModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
+    Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
+    Q_PROPERTY(int step READ step NOTIFY stepChanged)
+    Q_PROPERTY(QVariantList changes READ changeList NOTIFY changesChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY changesChanged)
+    Q_PROPERTY(QVariantList help READ help CONSTANT)
+
+public:
+    explicit SettingsImportModel(QObject* parent = nullptr);
+    explicit SettingsImportModel(AppServices& services, QObject* parent = nullptr);
+    ~SettingsImportModel() override;
+
+    ImportLoopModel* loop() { return &loop_; }
+    int step() const { return step_; }
+    const std::optional<SettingsPatch>& patch() const { return patch_; }
+    const QList<SettingsChangeList::Change>& changes() const { return changes_; }
+    QString summary() const { return SettingsChangeList::summary(changes_); }
+
+    static ImportLoopConfig::Result validate(const QString& text);
+
+    // Takes a waiting settings import into the loop; run when the page shows.
+    Q_INVOKABLE void consumePending();
+    // The loop's pass handler: decodes the text again and opens the review.
+    Q_INVOKABLE void checkPassed();
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void cancel();
+    // Writes the file's settings and deck choices, saves once, and moves on
+    // to Settings; on any failure nothing of it is stored and the error shows.
+    Q_INVOKABLE void apply();
+
+signals:
+    void servicesChanged();
+    void stepChanged();
+    void changesChanged();
+
+private:
+    QObject* servicesObject() const;
+    void setServicesObject(QObject* object);
+    void setStep(int step);
+    void refreshChanges();
+    QVariantList changeList() const;
+    static QVariantList help();
+
+    QPointer<AppServices> services_;
+    ImportLoopModel loop_;
+    int step_ = 0;
+    std::optional<SettingsPatch> patch_;
+    QList<SettingsChangeList::Change> changes_;
+};

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Layouts
+import Tessilor
+
+// The settings import page (section importSettings): check a settings file,
+// review what it would change, apply it.
+Item {
+    id: page
+
+    property QtObject services
+    property QtObject shell
+
+    SettingsImportModel {
+        id: importModel
+        services: page.services
+    }
+    readonly property SettingsImportModel model: importModel
+
+    // A file handed over waits with "Check it" focused, and the review with
+    // "Apply settings →", so the keyboard goes straight through.
+    Component.onCompleted: {
+        importModel.consumePending()
+        if (importModel.loop.pasted !== "")
+            Qt.callLater(settingsLoop.focusCheck)
+    }
+    Connections {
+        target: importModel
+        function onStepChanged() {
+            if (importModel.step === 1)
+                Qt.callLater(settingsReview.focusApply)
+            else
+                Qt.callLater(settingsLoop.focusCheck)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 22
+        anchors.bottomMargin: 22
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        spacing: 18
+
+        ImportHeader {
+            Layout.fillWidth: true
+            title: "Import settings"
+            subtitle: importModel.step === 1 ? "Review what will change"
+                                             : "Check a settings.json exported by Tessilor"
+            steps: ["Check the file", "Review"]
+            current: importModel.step
+            onCancel: importModel.cancel()
+        }
+
+        ImportLoopView {
+            id: settingsLoop
+            objectName: "settingsLoop"
+            visible: importModel.step === 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: importModel.loop
+            onPassed: importModel.checkPassed()
+        }
+
+        SettingsReview {
+            id: settingsReview
+            objectName: "settingsReview"
+            visible: importModel.step === 1
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: importModel
+        }
+
+        Text {
+            objectName: "pageError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: page.services ? page.services.lastError : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: NeuPalette.danger
+        }
+    }
+}

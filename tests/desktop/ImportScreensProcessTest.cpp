@@ -1,0 +1,133 @@
+// Files handed to a running Tessilor on the command line open their import
+// screen with the text waiting, and the keyboard alone checks and applies
+// them: Return on "Check it", Return on the review's last button.
+#include "DesktopFixture.h"
+
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "model/Reminder.h"
+#include "store/StoreContainer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+class ImportScreensProcess : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // Set up already, so only the main window opens.
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        TessilorStore::settings(*context)->setOnboardingDone(true);
+        context->save();
+    }
+    void TearDown() override {
+        if (first.state() != QProcess::NotRunning) {
+            ::kill(pid_t(first.processId()), SIGTERM);
+            first.waitForFinished(10000);
+        }
+    }
+
+    QString runtime() const { return home.filePath(QStringLiteral("run")); }
+    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
+    void start(QProcess& process, const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (condition())
+                return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+    // Starts Tessilor, then hands it `name` holding `content` from a second start.
+    void handOver(const QString& name, const QByteArray& content) {
+        start(first);
+        ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }))
+            << "Tessilor did not start";
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QProcess second;
+        start(second, {file.fileName()});
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 0);
+        // The screen loads and focuses "Check it".
+        QThread::msleep(1500);
+        screenshot(name + QStringLiteral("-check"));
+    }
+    void pressReturn() {
+        desktop->key(XCB_KEY_PRESS, 0xff0d);
+        desktop->key(XCB_KEY_RELEASE, 0xff0d);
+    }
+    // With TESSILOR_SCREENSHOTS set, the whole screen as a picture there.
+    static void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           QDir(folder).filePath(name + QStringLiteral(".png"))});
+    }
+    template <typename Read> auto readStore(Read read) {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        return read(*context);
+    }
+
+    QTemporaryDir home;
+    QProcess first;
+};
+
+TEST_F(ImportScreensProcess, ASettingsFileHandedOverIsAppliedFromTheKeyboard) {
+    handOver(QStringLiteral("settings.json"),
+             R"({"version": 1, "tierMinutes": [5, 10, 15, 20, 25, 30, 35]})");
+    pressReturn(); // "Check it": the file passes and the review opens
+    QThread::msleep(800);
+    screenshot(QStringLiteral("settings.json-review"));
+    pressReturn(); // "Apply settings →"
+    const QList<qint64> ladder{5, 10, 15, 20, 25, 30, 35};
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return TessilorStore::settings(c)->tierMinutes(); }) == ladder;
+    })) << "the ladder in the store did not change";
+    screenshot(QStringLiteral("settings.json-applied"));
+}
+
+TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
+    handOver(QStringLiteral("reminders.json"), R"({"version": 1,
+        "categories": [{"id": "eng", "shortName": "ENG", "name": "English", "color": "#397097"}],
+        "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
+                       "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})");
+    pressReturn();
+    QThread::msleep(800);
+    screenshot(QStringLiteral("reminders.json-review"));
+    pressReturn(); // "Add to reminders →"
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<Reminder>().size(); }) == 1;
+    })) << "the reminder was not stored";
+    screenshot(QStringLiteral("reminders.json-added"));
+}
+
+} // namespace

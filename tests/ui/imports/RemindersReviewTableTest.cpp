@@ -1,0 +1,96 @@
+#include "ui/imports/RemindersImportModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The review table on screen: a row opens for editing on a click and stays
+// open, with the keyboard in its title, while the title is typed.
+class RemindersReviewTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDateTime due = calendar.instant(QDate(2025, 3, 20), QTime(9, 0));
+        model.load({{QStringLiteral("eng"), QStringLiteral("ENG"), QStringLiteral("English"),
+                     QStringLiteral("#397097")}},
+                   {{QStringLiteral("essay"), QStringLiteral("eng"), QStringLiteral("Essay"), due,
+                     ReminderKind::paper, std::nullopt, std::nullopt},
+                    {QStringLiteral("exam"), QStringLiteral("eng"), QStringLiteral("Exam"), due,
+                     ReminderKind::exam, std::nullopt, std::nullopt}},
+                   {}, now);
+        QQmlComponent component(&qml);
+        component.setData("import Tessilor\nRemindersReviewTable { width: 900; height: 500 }", QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}})));
+        ASSERT_NE(view, nullptr);
+        window.resize(900, 500);
+        view->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QQuickItem* item(const QString& name) {
+        QTest::qWait(0);
+        return findItem(view.get(), name);
+    }
+    void click(QQuickItem* target) {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    Calendar calendar{QTimeZone("Europe/Berlin")};
+    QDateTime now = calendar.instant(QDate(2025, 3, 10), QTime(12, 0));
+    RemindersImportModel model{[this] { return now; }, [this] { return calendar; }};
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+};
+
+TEST_F(RemindersReviewTableTest, TypingATitleKeepsItsEditorOpenAndFocused) {
+    QQuickItem* row = item(QStringLiteral("row_essay"));
+    ASSERT_NE(row, nullptr);
+    click(row);
+    EXPECT_EQ(model.editingRow(), QStringLiteral("essay"));
+    QQuickItem* field = item(QStringLiteral("titleField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasActiveFocus());
+
+    QTest::keyClick(&window, Qt::Key_End);
+    for (const char key : QByteArrayLiteral(" draft"))
+        QTest::keyClick(&window, key);
+    EXPECT_EQ(model.rows().first().title, QStringLiteral("Essay draft"));
+    EXPECT_EQ(item(QStringLiteral("titleField")), field);
+    EXPECT_TRUE(field->hasActiveFocus());
+
+    QTest::keyClick(&window, Qt::Key_Return); // closes the editor
+    EXPECT_EQ(model.editingRow(), std::nullopt);
+    EXPECT_NE(item(QStringLiteral("row_essay")), nullptr);
+}
+
+TEST_F(RemindersReviewTableTest, RemovingTheOpenRowClosesTheEditor) {
+    click(item(QStringLiteral("row_exam")));
+    click(item(QStringLiteral("removeButton")));
+    EXPECT_EQ(model.editingRow(), std::nullopt);
+    ASSERT_EQ(model.rows().size(), 1);
+    EXPECT_EQ(model.rows().first().id, QStringLiteral("essay"));
+    EXPECT_EQ(item(QStringLiteral("row_exam")), nullptr);
+}
+
+} // namespace
