@@ -68,10 +68,16 @@ Item {
             }
         }
 
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 22
+
         MaybeScroll {
             id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
 
             Item {
                 width: parent.width
@@ -145,6 +151,22 @@ Item {
                 }
             }
             }
+        }
+
+        // The lock-screen behaviour of reminders.
+        NeuCard {
+            objectName: "lockScreenCard"
+            Layout.preferredWidth: 340
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 10
+            topPadding: 18
+            bottomPadding: 18
+            leftPadding: 20
+            rightPadding: 20
+            contentItem: LockScreenBehaviourPanel {
+                services: screen.services
+            }
+        }
         }
     }
 
