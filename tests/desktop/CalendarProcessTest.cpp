@@ -160,7 +160,7 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
     shoot("desktop-saved");
 
     // The store holds the weekly session with its work and rest block.
-    ScheduleDraft stored(Calendar(QTimeZone::utc()));
+    ScheduleDraft stored{Calendar(QTimeZone::utc())};
     ASSERT_TRUE(waitUntil([&] {
         stored = storedSchedule();
         return stored.sessions.size() == 1;
