@@ -21,11 +21,13 @@
 #      core, < 0.2 wake-ups a second),
 #   4. reads the proportional memory from /proc/PID/smaps_rollup (< 60 MB),
 #   5. opens the main window (a second start hands over to the running one),
-#      visits every section of the sidebar, closes the window, and measures
+#      visits every section of the sidebar (ROWS: which rows, from the top),
+#      closes the window, waits 35 s for Qt's caches to expire, and measures
 #      steps 3 and 4 again (targets: the same idle CPU, PSS within 15 MB of the
 #      first),
 #   6. with STRACE=1, counts the system calls of a further idle stretch
-#      (strace -f -c) to show what wakes it.
+#      (strace -f -c) to show what wakes it; THREADS=1 lists the threads at
+#      each measure.
 # Needs trayer, xdotool and wmctrl (apt-get install trayer xdotool wmctrl)
 # besides what tools/setup.sh installs.
 set -eu # no pipefail: the early exits of grep -q and awk are expected
@@ -76,7 +78,7 @@ fi
 
 # The CPU time in clock ticks, the threads' run time in ns.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 # One line per thread: its id, its context switches, its name.
 thread_switches() {
   local task
@@ -175,7 +177,7 @@ visit_main_window() { # home, renderer
   fi
   sleep 2
   local row
-  for row in 0 1 2 3 4 0; do
+  for row in ${ROWS:-0 1 2 3 4 0}; do
     xdotool mousemove --window "$window" 110 $((sidebar_top + row * sidebar_step)) click 1
     sleep 2
   done
@@ -201,6 +203,7 @@ measure_idle() { # title, pss variable
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$app_pid/smaps_rollup")
   private=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$app_pid/smaps_rollup")
   threads=$(ls "/proc/$app_pid/task" | wc -l)
+  [ -n "${THREADS:-}" ] && cat /proc/"$app_pid"/task/*/comm | sort | uniq -c | tr '\n' ' ' && echo
   printf -v "$2" '%s' "$pss"
   awk -v title="$1" -v t="$((t1 - t0))" -v hz="$ticks_per_second" -v n="$((n1 - n0))" \
     -v wall="$((w1 - w0))" -v pss="$pss" -v private="$private" -v threads="$threads" '
@@ -254,6 +257,9 @@ for renderer in ${RENDERERS:-software}; do
   printf "  start to tray item     %6d ms          (target < 200 ms)\n" "$docked_after"
   measure_idle "in the tray" pss_first
   visit_main_window "$home" "$backend"
+  # Qt's own pixmap and font caches and its thread pool let go of what the
+  # window used within 30 s; the tray's figures are those after that.
+  sleep 35
   measure_idle "in the tray after the main window's sections" pss_after
   awk -v a="$pss_first" -v b="$pss_after" 'BEGIN {
     printf "  PSS after the window   %+8.1f MB         (target < +15 MB)\n", (b - a) / 1024 }'

@@ -1,5 +1,7 @@
 #include "app/MainWindowController.h"
 
+#include "db/ModelContext.h"
+#include "db/Sqlite.h"
 #include "services/AppServices.h"
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
@@ -99,7 +101,8 @@ void MainWindowController::open(MainSection section,
 }
 
 void MainWindowController::build() {
-    model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    if (!model_)
+        model_ = std::make_unique<MainWindowModel>(services_, settings_);
     window_ = makeWindow(engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
                          QStringLiteral("Tessilor"),
                          WindowStyle::Titled | WindowStyle::Closable |
@@ -112,24 +115,30 @@ void MainWindowController::build() {
     QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(), [this](bool visible) {
         if (!visible) {
             saveFrame();
-            releaseScreens();
+            releaseWindow();
         }
     });
     model_->appear();
 }
 
-void MainWindowController::releaseScreens() {
-    // The view drops its screen when the window hides; once the deletions it
-    // posted have run, the engine lets go of what only that screen used and
-    // the heap gives its free pages back, so the tray idles at its own size.
+void MainWindowController::releaseWindow() {
+    // A moment after it hides, the window goes with its screens and scene
+    // graph (a hidden window never syncs, so it would keep the nodes of the
+    // screens it dropped). Then the engine lets go of what only those screens
+    // used, and the heap and the store's page cache give their pages back, so
+    // the tray idles at its own size. The model keeps the section.
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
-        if (window_->isVisible())
+        if (!window_ || window_->isVisible())
             return;
-        engine_.collectGarbage();
-        engine_.trimComponentCache();
+        QObject::connect(window_.get(), &QObject::destroyed, model_.get(), [this] {
+            engine_.collectGarbage();
+            engine_.trimComponentCache();
+            services_.context().database().releaseMemory();
 #ifdef __GLIBC__
-        malloc_trim(0);
+            malloc_trim(0);
 #endif
+        });
+        window_.release()->deleteLater();
     });
 }
 

@@ -17,17 +17,18 @@ class MainWindowModel;
 class QQmlEngine;
 class QSettings;
 
-// The one main window: built on the first show() and kept (closing only hides
-// it) for the life of the process, so its section survives a close. Its frame
-// is kept between runs under "TessilorMain" and fitted to the screen when the
-// window is built. Main thread only.
+// The one main window: built when shown and dropped a moment after it hides,
+// so nothing of its screens stays in the tray; its model, and with it the
+// section, lives as long as the controller. Its frame is kept between runs
+// under "TessilorMain" and fitted to the screen when the window is built.
+// Main thread only.
 class MainWindowController {
 public:
     // The content may not be smaller than this; a new window opens at defaultSize.
     static constexpr QSize minimumSize{1240, 760};
     static constexpr QSize defaultSize{1280, 800};
     static inline const QString frameKey = QStringLiteral("TessilorMain/geometry");
-    // How long after the window hides its screens' memory is given back.
+    // How long after the window hides it is dropped and its memory given back.
     static constexpr int releaseDelay = 1000;
 
     // Keeps the section and the frame in the application's own settings.
@@ -44,7 +45,7 @@ public:
     // through the container, as any requester does, then shows the window.
     void open(MainSection section, const std::optional<QString>& deckBuilderEditing = std::nullopt);
 
-    // None before the first show().
+    // None before show() and again once a hidden window has been dropped.
     TessilorWindow* window() const { return window_.get(); }
     MainWindowModel* model() const { return model_.get(); }
 
@@ -60,7 +61,7 @@ public:
                                                       const QVariantMap& rootProperties = {});
 
 private:
-    void releaseScreens();
+    void releaseWindow();
     void build();
     void placeWindow();
     void saveFrame();

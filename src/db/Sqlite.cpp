@@ -251,6 +251,10 @@ QVariant SqliteDatabase::scalar(const QString& sql) {
     return statement.next() ? statement.column(0) : QVariant();
 }
 
+void SqliteDatabase::releaseMemory() {
+    sqlite3_db_release_memory(db_);
+}
+
 int SqliteDatabase::userVersion() {
     return int(scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
 }

@@ -80,6 +80,8 @@ public:
 
     int userVersion();
     void setUserVersion(int version);
+    // Gives the connection's page cache back to the heap.
+    void releaseMemory();
 
     // The error of the last failing call, in the store's error form.
     StoreError lastError(const QString& context) const;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QScreen>
 #include <QSettings>
@@ -238,6 +239,17 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     EXPECT_EQ(controller.window(), window);
     EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
     EXPECT_EQ(settings.value(MainWindowController::frameKey).toRect(), QRect(40, 50, 1300, 780));
+
+    // Left hidden, the window is dropped; shown again, it is built anew on the
+    // same section.
+    const QPointer<TessilorWindow> dropped = window;
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); },
+                                MainWindowController::releaseDelay + 2000));
+    EXPECT_EQ(controller.window(), nullptr);
+    controller.show();
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
 }
 
 TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {
