@@ -35,14 +35,14 @@ ColumnLayout {
             color: list.page && list.page.listComplete ? NeuPalette.success : NeuPalette.warning
             elide: Text.ElideRight
         }
-        BuilderButton {
+        NeuButton {
             id: addCardButton
             objectName: "addCard"
             text: "+ Card"
             kind: ButtonKind.Secondary
             onClicked: list.page.addCard()
         }
-        BuilderButton {
+        NeuButton {
             objectName: "addUnit"
             text: "+ " + (list.model ? list.model.unitLabel : "")
             kind: ButtonKind.Secondary
@@ -131,13 +131,13 @@ ColumnLayout {
             color: NeuPalette.muted
             elide: Text.ElideRight
         }
-        BuilderButton {
+        NeuButton {
             objectName: "saveAsDraft"
             text: "Save as draft"
             kind: ButtonKind.Secondary
             onClicked: list.page.saveAsDraft()
         }
-        BuilderButton {
+        NeuButton {
             objectName: "commit"
             text: list.model && list.model.editingDeck ? "Save changes →" : "Add to my decks →"
             kind: ButtonKind.Plum

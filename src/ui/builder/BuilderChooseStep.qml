@@ -83,7 +83,7 @@ ColumnLayout {
                     wrapMode: Text.Wrap
                 }
             }
-            BuilderButton {
+            NeuButton {
                 id: start
                 objectName: "startOwn"
                 text: "Start →"

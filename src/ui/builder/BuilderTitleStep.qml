@@ -91,7 +91,7 @@ ColumnLayout {
             onClicked: step.page.leaveTitleStep(2)
         }
         Item { Layout.fillWidth: true }
-        BuilderButton {
+        NeuButton {
             objectName: "continueToReview"
             text: "Continue →"
             kind: ButtonKind.Plum

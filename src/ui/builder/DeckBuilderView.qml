@@ -47,7 +47,7 @@ Item {
                     elide: Text.ElideRight
                 }
             }
-            BuilderButton {
+            NeuButton {
                 objectName: "backToDecks"
                 Layout.alignment: Qt.AlignTop
                 text: "Back to Decks"

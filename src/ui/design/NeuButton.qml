@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Tessilor
 
 // Tessilor's text button. Its width is the whole title plus 18 points each
-// side (never truncated); give it a height (40 unless told). Space activates
-// it when it has the keyboard focus.
+// side (never truncated); give it a height (40 unless told). Space, Return
+// and Enter activate it when it has the keyboard focus.
 T.Button {
     id: control
 
@@ -28,6 +28,9 @@ T.Button {
     bottomPadding: 0
     focusPolicy: Qt.StrongFocus
     opacity: !enabled ? 0.5 : down ? 0.8 : 1.0
+
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Text {
         text: control.text

@@ -34,7 +34,7 @@ ColumnLayout {
                 color: NeuPalette.muted
             }
         }
-        ImportButton {
+        NeuButton {
             objectName: "cancelButton"
             Layout.alignment: Qt.AlignTop
             text: "Cancel"

@@ -57,7 +57,7 @@ RowLayout {
                     Layout.alignment: Qt.AlignVCenter
                 }
                 Item { visible: promptHeading.fits; Layout.fillWidth: true }
-                ImportButton {
+                NeuButton {
                     id: copyPrompt
                     objectName: "copyPromptButton"
                     text: "Copy prompt"
@@ -215,7 +215,7 @@ RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
 
-                        ImportButton {
+                        NeuButton {
                             id: checkButton
                             objectName: "checkButton"
                             text: "Check it"
@@ -362,7 +362,7 @@ RowLayout {
                                 font.pixelSize: 12
                                 color: NeuPalette.plumDeep
                             }
-                            ImportButton {
+                            NeuButton {
                                 objectName: "copyFixupButton"
                                 text: "Copy fix-up prompt"
                                 kind: ButtonKind.Plum

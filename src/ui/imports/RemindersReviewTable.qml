@@ -50,14 +50,14 @@ NeuCard {
                 color: NeuPalette.success
             }
             Item { Layout.fillWidth: true }
-            ImportButton {
+            NeuButton {
                 objectName: "addRowButton"
                 text: "+ Reminder"
                 kind: ButtonKind.Secondary
                 implicitHeight: 40
                 onClicked: table.model.addRow()
             }
-            ImportButton {
+            NeuButton {
                 objectName: "addCategoryButton"
                 text: "+ Category"
                 kind: ButtonKind.Secondary
@@ -182,14 +182,14 @@ NeuCard {
                     color: NeuPalette.muted
                 }
                 Item { Layout.fillWidth: true }
-                ImportButton {
+                NeuButton {
                     objectName: "backButton"
                     text: "Back"
                     kind: ButtonKind.Secondary
                     implicitHeight: 40
                     onClicked: table.back()
                 }
-                ImportButton {
+                NeuButton {
                     id: commitButton
                     objectName: "commitButton"
                     text: "Add to reminders \u2192"

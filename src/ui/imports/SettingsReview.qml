@@ -131,14 +131,14 @@ RowLayout {
                     anchors.bottom: parent.bottom
                     spacing: 12
                     Item { Layout.fillWidth: true }
-                    ImportButton {
+                    NeuButton {
                         objectName: "backButton"
                         text: "Back"
                         kind: ButtonKind.Secondary
                         implicitHeight: 40
                         onClicked: review.model.back()
                     }
-                    ImportButton {
+                    NeuButton {
                         id: applyButton
                         objectName: "applyButton"
                         text: "Apply settings \u2192"

@@ -159,8 +159,6 @@ ColumnLayout {
                         kind: ButtonKind.Primary
                         Layout.preferredHeight: 36
                         onClicked: sheet.createCategory()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
                 Text {
@@ -410,8 +408,6 @@ ColumnLayout {
                 kind: ButtonKind.Danger
                 Layout.preferredHeight: 44
                 onClicked: sheet.page.deleteReminder()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             Item { Layout.fillWidth: true }
             NeuButton {
@@ -420,8 +416,6 @@ ColumnLayout {
                 kind: ButtonKind.Secondary
                 Layout.preferredHeight: 44
                 onClicked: sheet.page.cancelEdit()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             NeuButton {
                 objectName: "saveReminder"
@@ -430,8 +424,6 @@ ColumnLayout {
                 enabled: sheet.edit.canSave
                 Layout.preferredHeight: 44
                 onClicked: sheet.save()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
         }
     }

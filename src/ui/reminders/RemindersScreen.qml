@@ -45,8 +45,6 @@ Item {
                 kind: ButtonKind.Plum
                 Layout.preferredHeight: 40
                 onClicked: remindersPage.addReminder()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             NeuButton {
                 objectName: "addCategory"
@@ -54,8 +52,6 @@ Item {
                 kind: ButtonKind.Secondary
                 Layout.preferredHeight: 40
                 onClicked: remindersPage.addCategory()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             NeuButton {
                 objectName: "importReminders"
@@ -63,8 +59,6 @@ Item {
                 kind: ButtonKind.Secondary
                 Layout.preferredHeight: 40
                 onClicked: remindersPage.importReminders()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
         }
 

@@ -127,7 +127,7 @@ TestCase {
         compare(findChild(c.slider, "thumb").x, data.thumb)
     }
 
-    function test_tabVisitsEveryControlInOrderAndSpaceActs() {
+    function test_tabVisitsEveryControlInOrderAndSpaceOrReturnActs() {
         const f = createTemporaryObject(form, testCase)
         f.button.forceActiveFocus()
         const visited = [f.button]
@@ -147,6 +147,13 @@ TestCase {
         f.button.forceActiveFocus()
         keyClick(Qt.Key_Space)
         compare(f.clicks, 1)
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
+        compare(f.clicks, 3)
+        f.button.enabled = false
+        keyClick(Qt.Key_Return)
+        compare(f.clicks, 3)
+        f.button.enabled = true
         f.slider.forceActiveFocus()
         keyClick(Qt.Key_Right)
         compare(f.share, 36)
