@@ -183,6 +183,23 @@ protected:
         desktop->releaseButton(1);
         desktop->sync();
     }
+    // Clicks the panel's pause control and returns the dialog it opens. The
+    // panel's frame is read afresh for each click: a click that lands while
+    // the window manager still places the panel is made again, at most twice.
+    xcb_window_t openPauseDialog(xcb_window_t panel) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click(fromBottomCentre(panel, pauseFromBottom));
+            xcb_window_t dialog = XCB_WINDOW_NONE;
+            waitUntil([&] {
+                const QList<xcb_window_t> windows = shown("Tessilor dialog");
+                dialog = windows.size() == 1 ? windows.front() : xcb_window_t(XCB_WINDOW_NONE);
+                return dialog != XCB_WINDOW_NONE;
+            }, 4s);
+            if (dialog != XCB_WINDOW_NONE)
+                return dialog;
+        }
+        return XCB_WINDOW_NONE;
+    }
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
         return {frame.center().x(), frame.bottom() - dy};
@@ -252,8 +269,7 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     runEventLoop(1s);
     EXPECT_TRUE(panelAndDockOnTop()) << "a click on the dim brought it over the panel or the dock";
 
-    click(fromBottomCentre(panel, pauseFromBottom));
-    const xcb_window_t dialog = one("Tessilor dialog");
+    const xcb_window_t dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "the panel's pause control took no click";
     EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel}));
     click({100, 900}); // on the backdrop
@@ -277,8 +293,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
 
     runEventLoop(1s); // Tessilor's own windows settle under the panel
     // "Keep going" closes the pause dialog.
-    click(fromBottomCentre(panel, pauseFromBottom));
-    xcb_window_t dialog = one("Tessilor dialog");
+    xcb_window_t dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
     click(fromBottomCentre(dialog, keepGoingFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone));
@@ -286,8 +301,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     ASSERT_TRUE(running()) << "Tessilor ended at \"Keep going\"";
 
     // "Pause for 15 minutes", with a reason.
-    click(fromBottomCentre(panel, pauseFromBottom));
-    dialog = one("Tessilor dialog");
+    dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
     click(fromBottomCentre(dialog, reasonFromBottom));
     desktop->type("call");
