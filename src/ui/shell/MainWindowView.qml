@@ -142,10 +142,14 @@ Item {
                     anchors.margins: 20
                     spacing: 8
 
+                    // A screen that shows the last error on its own line
+                    // (it declares `showsLastError`) is not echoed here.
                     ShellNotice {
                         objectName: "errorNotice"
                         width: parent.width
-                        text: view.shell ? view.shell.lastError : ""
+                        readonly property bool shownByScreen: screenLoader.item !== null
+                                                              && screenLoader.item.showsLastError === true
+                        text: view.shell && !shownByScreen ? view.shell.lastError : ""
                         onDismissed: view.shell.dismissError()
                     }
                     ShellNotice {

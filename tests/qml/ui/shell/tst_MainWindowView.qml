@@ -101,4 +101,15 @@ TestCase {
         mouseClick(findChild(notice, "dismiss"))
         compare(shell.dismissedErrors, 1)
     }
+
+    function test_aScreenWithItsOwnErrorLineIsNotEchoed() {
+        const notice = findChild(view, "errorNotice")
+        shell.lastError = "Could not save the setting."
+        verify(notice.visible)
+        shell.screenUrl = Qt.resolvedUrl("ErrorLineScreenStub.qml")
+        tryCompare(findChild(view, "screenLoader"), "status", Loader.Ready)
+        verify(!notice.visible)
+        shell.screenUrl = Qt.resolvedUrl("ScreenStub.qml")
+        tryVerify(() => notice.visible)
+    }
 }
