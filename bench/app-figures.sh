@@ -13,7 +13,8 @@
 #      done and ten enabled decks of 500 new cards wait (nothing due before the
 #      first rung's minutes: Tessilor only sits in the tray),
 #   2. measures start to tray item: from the start of the process until its
-#      window is embedded in the tray (target < 200 ms),
+#      window is embedded in the tray (target < 200 ms), and beside it the
+#      floor: a program that loads the same Qt libraries and does nothing,
 #   3. lets it idle in the tray for IDLE_SECONDS and reads the CPU time
 #      (/proc/PID/stat utime+stime, and the threads' schedstat run time in ns)
 #      and the wake-ups: the context switches (voluntary + nonvoluntary) summed
@@ -222,6 +223,9 @@ measure_idle() { # title, pss variable
 }
 
 ticks_per_second=$(getconf CLK_TCK)
+# The floor under the start: the same Qt libraries loaded by a program that
+# does nothing (built beside the benchmarks).
+floor=$(dirname "$binary")/../bench/tessilor_load_floor
 cores=$(nproc)
 echo "Tessilor figures on Xvfb with openbox and trayer; $cores cores; idle ${idle} s"
 echo "Store: ten enabled decks of 500 new cards, onboarding done, nothing due"
@@ -255,6 +259,11 @@ for renderer in ${RENDERERS:-software}; do
   echo
   echo "$label"
   printf "  start to tray item     %6d ms          (target < 200 ms)\n" "$docked_after"
+  if [ -x "$floor" ]; then
+    printf "  Qt's libraries alone   %6d ms          (median of 5: start to exit of a program that\n" \
+      "$(for _ in 1 2 3 4 5; do s=$(now_ns); "$floor"; echo $((($(now_ns) - s) / 1000000)); done | sort -n | sed -n 3p)"
+    echo "                                          loads them and does nothing)"
+  fi
   measure_idle "in the tray" pss_first
   visit_main_window "$home" "$backend"
   # Qt's own pixmap and font caches and its thread pool let go of what the
