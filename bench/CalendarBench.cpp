@@ -6,8 +6,8 @@
 // Targets: a week or month under 50 ms, the editor under 100 ms, a drag step
 // well under a 60 Hz frame (16.7 ms).
 // Run: build/bench/tessilor_bench --benchmark_filter=Calendar
-#include "schedule/ScheduleStore.h"
-#include "services/ServicesFixture.h"
+// The same on screen, rendered: bench/calendar/calendar-figures.sh.
+#include "CalendarBenchSchedule.h"
 #include "ui/calendar/CalendarModel.h"
 #include "ui/calendar/SessionEditorModel.h"
 
@@ -16,35 +16,8 @@
 namespace {
 
 struct CalendarBenchData {
-    static constexpr int sessions = 200;
-    static constexpr int overrides = 200;
-
     CalendarBenchData() {
-        ScheduleDraft draft(fixture.calendar);
-        const QDate first(2025, 1, 6); // a Monday
-        for (int i = 0; i < sessions; ++i) {
-            const QDateTime start = fixture.calendar.instant(first.addDays(i % 7), QTime(6 + i % 16, (i * 5) % 60));
-            const QSet<Weekday> days{static_cast<Weekday>(1 + i % 7), static_cast<Weekday>(1 + (i + 3) % 7)};
-            QList<SessionBlock> blocks;
-            for (int b = 0; b < 4; ++b) {
-                blocks << SessionBlock{b,  QStringLiteral("Block %1").arg(b), QStringLiteral("Maths"),
-                                       b % 2 ? BlockKind::rest : BlockKind::work, b % 2 ? 5 : 25, std::nullopt,
-                                       {QStringLiteral("org.gnome.Calculator")}, {QStringLiteral("docs.qt.io")}};
-            }
-            draft.addSession(QStringLiteral("session-%1").arg(i), QStringLiteral("Session %1").arg(i), start,
-                             RecurrenceRule{RecurrenceFrequency::weekly, days, start, std::nullopt}, blocks);
-        }
-        const QDateTime now = fixture.platform.clock.now();
-        const QList<ResolvedOccurrence> near = draft.resolve(DateRange{now.addDays(-14), now.addDays(60)});
-        for (int i = 0; i < overrides; ++i) {
-            const SessionOccurrence& occurrence = near[(i * 37) % near.size()].occurrence;
-            if (i % 3 == 0)
-                draft.removeOccurrence(occurrence);
-            else
-                draft.overrideOccurrence(occurrence, occurrence.scheduledStart.addSecs(1800 * (i % 5)),
-                                         QStringLiteral("Moved %1").arg(i), std::nullopt);
-        }
-        ScheduleStore::save(draft, fixture.services->context());
+        fillCalendarBench(fixture);
         calendar.appear();
     }
 

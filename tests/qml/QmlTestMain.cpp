@@ -1,5 +1,18 @@
+#include "support/CalendarFixture.h"
+
 #include <QApplication>
+#include <QQmlEngine>
 #include <QtQuickTest>
+
+// Gives the tests their C++ stand-ins, in the module TessilorTest.
+class QmlTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine*) {
+        qmlRegisterType<CalendarFixture>("TessilorTest", 1, 0, "CalendarFixture");
+    }
+};
 
 // Runs the tst_*.qml files under tests/qml, or the one named with -input.
 // Offscreen unless the caller chose a platform; a QApplication as in Tessilor
@@ -8,5 +21,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return quick_test_main(argc, argv, "tessilor_qml_tests", QUICK_TEST_SOURCE_DIR);
+    QmlTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "tessilor_qml_tests", QUICK_TEST_SOURCE_DIR, &setup);
 }
+
+#include "QmlTestMain.moc"

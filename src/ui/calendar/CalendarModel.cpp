@@ -14,7 +14,9 @@
 #include "ui/calendar/SessionEditorModel.h"
 #include "ui/calendar/WeekLayout.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -64,7 +66,11 @@ void CalendarModel::setPinnedNow(const QDateTime& now) {
     if (pinnedNow_ == now)
         return;
     pinnedNow_ = now;
+    // The conflicts are counted over the window of now.
+    storedCollisions_ = draft_.collisions(draft_.window(this->now()));
+    emit loaded();
     emit viewChanged();
+    rebuildScene();
 }
 
 Calendar CalendarModel::calendar() const {
@@ -146,6 +152,7 @@ void CalendarModel::reload() {
     }
     emit loaded();
     emit viewChanged();
+    rebuildScene();
 }
 
 void CalendarModel::appear() {
@@ -179,11 +186,13 @@ void CalendarModel::step(int by) {
     }
     anchor_ = moved.isValid() ? std::optional<QDateTime>(moved) : std::nullopt;
     emit viewChanged();
+    rebuildScene();
 }
 
 void CalendarModel::today() {
     anchor_.reset();
     emit viewChanged();
+    rebuildScene();
 }
 
 void CalendarModel::showDay(int cell) {
@@ -193,6 +202,7 @@ void CalendarModel::showDay(int cell) {
     anchor_ = calendar().startOfDay(days.at(cell));
     mode_ = 0;
     emit viewChanged();
+    rebuildScene();
 }
 
 void CalendarModel::importSchedule() {
@@ -454,4 +464,59 @@ void CalendarModel::commit(ScheduleDraft draft, QList<ScheduleDraft::KeyPair> mo
     }
     reload();
     services_->sessions().refresh();
+}
+
+// --- Still pictures ---
+
+void CalendarModel::setScene(const QString& scene) {
+    if (scene_ == scene)
+        return;
+    scene_ = scene;
+    rebuildScene();
+}
+
+SessionEditorModel* CalendarModel::shownEditor() const {
+    if (editor_ || resolver_)
+        return editor_;
+    return sceneEditor_;
+}
+
+ResolverModel* CalendarModel::shownResolver() const {
+    if (editor_ || resolver_)
+        return resolver_;
+    return sceneResolver_;
+}
+
+void CalendarModel::rebuildScene() {
+    SessionEditorModel* oldEditor = std::exchange(sceneEditor_, nullptr);
+    ResolverModel* oldResolver = std::exchange(sceneResolver_, nullptr);
+    const Calendar cal = calendar();
+    if (scene_ == QLatin1String("editor")) {
+        // The first occurrence of a repeating session on a Friday of the
+        // week, else the week's first occurrence.
+        const QDateTime first = weekStart();
+        const QDateTime after = cal.addDays(first, 7);
+        const QList<ResolvedOccurrence> week = draft_.resolve(DateRange{first, after.isValid() ? after : first});
+        const auto friday = std::find_if(week.cbegin(), week.cend(), [&](const ResolvedOccurrence& r) {
+            return r.isRecurring && cal.weekday(r.occurrence.scheduledStart) == Weekday::friday;
+        });
+        const ResolvedOccurrence* chosen = friday != week.cend() ? &*friday : week.isEmpty() ? nullptr : &week.front();
+        if (chosen) {
+            sceneEditor_ = new SessionEditorModel(draft_, *chosen, cal, this);
+            prepareEditor(*sceneEditor_);
+        }
+    } else if (scene_ == QLatin1String("resolver")) {
+        QSet<QString> imported;
+        for (auto it = draft_.sessions.cbegin(); it != draft_.sessions.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("import")))
+                imported.insert(it.key());
+        }
+        sceneResolver_ = new ResolverModel(draft_, std::move(imported), true, now(), cal, this);
+    }
+    if (oldEditor || oldResolver || sceneEditor_ || sceneResolver_)
+        emit modalChanged();
+    if (oldEditor)
+        oldEditor->deleteLater();
+    if (oldResolver)
+        oldResolver->deleteLater();
 }

@@ -29,6 +29,9 @@ class CalendarModel : public QObject {
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
     // A fixed "now" for still pictures; invalid: the clock's.
     Q_PROPERTY(QDateTime pinnedNow READ pinnedNow WRITE setPinnedNow NOTIFY viewChanged)
+    // The scene of a still picture: "editor" or "resolver" opens that modal
+    // on the page's schedule while none is open; anything else, none.
+    Q_PROPERTY(QString scene READ scene WRITE setScene NOTIFY modalChanged)
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY viewChanged) // 0 week, 1 month
     Q_PROPERTY(QString title READ title NOTIFY viewChanged)
     Q_PROPERTY(QVariantList weekColumns READ weekColumns NOTIFY viewChanged)
@@ -41,6 +44,9 @@ class CalendarModel : public QObject {
     Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
     Q_PROPERTY(SessionEditorModel* editor READ editor NOTIFY modalChanged)
     Q_PROPERTY(ResolverModel* resolver READ resolver NOTIFY modalChanged)
+    // What the page shows: the open modal, else the scene's (which nothing saves).
+    Q_PROPERTY(SessionEditorModel* shownEditor READ shownEditor NOTIFY modalChanged)
+    Q_PROPERTY(ResolverModel* shownResolver READ shownResolver NOTIFY modalChanged)
 
 public:
     explicit CalendarModel(QObject* parent = nullptr);
@@ -77,6 +83,10 @@ public:
     // The conflict resolver, open over the page's draft (from the banner) or
     // over an edit that overlaps something (nothing is saved before it commits).
     ResolverModel* resolver() const { return resolver_; }
+    const QString& scene() const { return scene_; }
+    void setScene(const QString& scene);
+    SessionEditorModel* shownEditor() const;
+    ResolverModel* shownResolver() const;
 
     // Reads the schedule, its overlaps and the reminders again.
     void reload();
@@ -120,6 +130,8 @@ private:
     void setResolver(ResolverModel* resolver);
     void presentResolver(ScheduleDraft draft, QSet<QString> editedIDs, QList<ScheduleDraft::KeyPair> moved);
     QList<QDate> monthDays() const;
+    // Makes the scene's modal afresh for the schedule and week on show.
+    void rebuildScene();
 
     QPointer<AppServices> services_;
     QDateTime pinnedNow_;
@@ -134,6 +146,9 @@ private:
     bool sabbathMode_ = false;
     SessionEditorModel* editor_ = nullptr;
     ResolverModel* resolver_ = nullptr;
+    QString scene_;
+    SessionEditorModel* sceneEditor_ = nullptr;
+    ResolverModel* sceneResolver_ = nullptr;
     // The occurrences on screen by key, for the grids' clicks.
     QHash<QString, ResolvedOccurrence> shown_;
 };

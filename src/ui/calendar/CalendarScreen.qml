@@ -15,6 +15,9 @@ Item {
     CalendarModel {
         id: calendar
         services: screen.services
+        // A still picture's fixed now and scene.
+        pinnedNow: screen.ViewEnvironment.snapshotNow ?? new Date(NaN)
+        scene: screen.ViewEnvironment.snapshotScene ?? ""
     }
     Component.onCompleted: calendar.appear()
 
@@ -182,13 +185,15 @@ Item {
     }
 
     Loader {
-        active: calendar.editor !== null
+        // A still picture draws the modal here, over the whole screen.
+        anchors.fill: parent
+        active: calendar.shownEditor !== null
         sourceComponent: ModalOverlay {
             cardWidth: 960
             onDismissRequested: calendar.closeModal()
             content: Component {
                 SessionEditorView {
-                    model: calendar.editor
+                    model: calendar.shownEditor
                     onCancel: calendar.closeModal()
                     onSave: calendar.saveEditor()
                     onRemove: calendar.deleteEditor()
@@ -198,14 +203,16 @@ Item {
     }
 
     Loader {
-        active: calendar.resolver !== null
+        // A still picture draws the modal here, over the whole screen.
+        anchors.fill: parent
+        active: calendar.shownResolver !== null
         sourceComponent: ModalOverlay {
             cardWidth: 1100
             // Only the resolver's own buttons close it.
             onDismissRequested: {}
             content: Component {
                 ConflictResolverView {
-                    model: calendar.resolver
+                    model: calendar.shownResolver
                 }
             }
         }

@@ -15,10 +15,14 @@ GridCard {
     readonly property real gutter: 60
     readonly property real dayWidth: (width - gutter) / 7
     readonly property alias body: body
+    // A still picture: no scrolling, the start hour's row at the top.
+    readonly property bool snapshot: ViewEnvironment.isSnapshot
 
     function scrollToStart() {
-        body.contentY = Math.max(0, Math.min(startHour * 44, body.contentHeight - body.height))
+        body.contentY = snapshot ? startHour * 44
+                                 : Math.max(0, Math.min(startHour * 44, body.contentHeight - body.height))
     }
+    onSnapshotChanged: scrollToStart()
     onStartHourChanged: scrollToStart()
     Component.onCompleted: scrollToStart()
     onHeightChanged: scrollToStart()
@@ -33,6 +37,7 @@ GridCard {
                 width: grid.dayWidth
                 height: 44
                 Text {
+                    objectName: "dayHeader"
                     anchors.centerIn: parent
                     text: modelData.label
                     textFormat: Text.PlainText
@@ -58,6 +63,7 @@ GridCard {
         height: grid.height - 44
         contentWidth: width
         contentHeight: 1056
+        interactive: !grid.snapshot
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

@@ -22,6 +22,6 @@ Item {
         width: bar.width * bar.progress
         height: bar.height
         radius: height / 2
-        color: NeuPalette.warning
+        color: StateColour.amber
     }
 }

@@ -15,7 +15,7 @@ Item {
     // Without a compositor nothing shows through: a question lock is drawn
     // on a solid dark grey instead of the dimmed desktop.
     readonly property color background: nag ? SessionPalette.plum
-                                            : (model.opaque ? QuizPalette.opaqueBackdrop : Qt.rgba(0, 0, 0, 0.32))
+                                            : (model.opaque ? QuizPalette.opaqueBackdrop : StateColour.backdrop)
 
     Rectangle {
         anchors.fill: parent

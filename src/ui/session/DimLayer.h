@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/calendar/StateColour.h"
+
 #include <QColor>
 #include <QList>
 #include <QQuickPaintedItem>
@@ -28,6 +30,6 @@ signals:
     void holesChanged();
 
 private:
-    QColor color_{0, 0, 0, 82}; // black at 0.32
+    QColor color_ = StateColour::backdrop();
     QList<QRectF> holes_;
 };

@@ -194,4 +194,60 @@ TEST_F(CalendarModelTest, AnUnreadableScheduleTurnsEditingOff) {
     EXPECT_FALSE(fixture.services->pendingImport().has_value());
 }
 
+TEST_F(CalendarModelTest, AFixedNowSetsTheWeekTheNewSessionAndTheConflictWindow) {
+    store("a", at(3, 1, 9, 0), 60); // more than a day before the clock's now
+    store("b", at(3, 1, 9, 30), 60);
+    calendar.appear();
+    EXPECT_EQ(calendar.conflictText(), "");
+    calendar.setPinnedNow(at(2, 28, 15, 0));
+    EXPECT_EQ(calendar.conflictText(), "1 conflict in the schedule · ");
+    EXPECT_EQ(calendar.title(), "Feb 24 to Mar 2");
+    calendar.openNewSession();
+    ASSERT_NE(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.editor()->start(), at(2, 28, 19, 0));
+}
+
+TEST_F(CalendarModelTest, TheEditorSceneOpensOnAFridayOfASeriesWithoutStoringAModal) {
+    const auto weekly = [&](Weekday day) {
+        return RecurrenceRule{RecurrenceFrequency::weekly, {day}, at(3, 10, 0, 0), std::nullopt};
+    };
+    store("friday-once", at(3, 14, 7, 0), 30);
+    store("tuesdays", at(3, 11, 18, 0), 45, weekly(Weekday::tuesday));
+    store("once", at(3, 11, 8, 0), 30);
+    calendar.appear();
+    calendar.setScene(QStringLiteral("editor"));
+    // No series on a Friday this week: the week's first occurrence.
+    ASSERT_NE(calendar.shownEditor(), nullptr);
+    EXPECT_EQ(calendar.shownEditor()->sessionID(), "once");
+
+    store("fridays", at(3, 14, 12, 0), 45, weekly(Weekday::friday));
+    calendar.reload();
+    ASSERT_NE(calendar.shownEditor(), nullptr);
+    EXPECT_EQ(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.shownEditor()->start(), at(3, 14, 12, 0));
+    EXPECT_EQ(calendar.shownEditor()->scope(), SessionEditorModel::Scope::thisOnly);
+    calendar.saveEditor(); // a picture saves nothing
+    EXPECT_EQ(storedSessions(), 4);
+
+    calendar.step(-1); // a week before any of them: no modal
+    EXPECT_EQ(calendar.shownEditor(), nullptr);
+    // An open modal comes before the scene's.
+    calendar.openNewSession();
+    EXPECT_NE(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.shownEditor(), calendar.editor());
+}
+
+TEST_F(CalendarModelTest, TheResolverSceneMarksSessionsFromAnImport) {
+    store("mine", at(3, 11, 9, 0), 60);
+    store("import-1", at(3, 11, 9, 30), 60);
+    calendar.appear();
+    calendar.setScene(QStringLiteral("resolver"));
+    ASSERT_NE(calendar.shownResolver(), nullptr);
+    EXPECT_EQ(calendar.resolver(), nullptr);
+    EXPECT_TRUE(calendar.shownResolver()->isImport());
+    EXPECT_EQ(calendar.shownResolver()->importedIDs(), QSet<QString>{"import-1"});
+    calendar.setScene(QStringLiteral("month"));
+    EXPECT_EQ(calendar.shownResolver(), nullptr);
+}
+
 } // namespace

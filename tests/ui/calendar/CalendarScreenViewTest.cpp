@@ -3,6 +3,7 @@
 #include "services/ServicesFixture.h"
 #include "ui/calendar/CalendarModel.h"
 #include "ui/calendar/SessionEditorModel.h"
+#include "ui/design/ViewEnvironment.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -144,4 +145,19 @@ TEST_F(CalendarScreenViewTest, ADragReleasedOutsideTheRowsLeavesNoDragBehind) {
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(second.x(), 20));
     EXPECT_FALSE(editor->dragging().has_value());
     shoot("calendar-editor-after-drag");
+}
+
+TEST_F(CalendarScreenViewTest, AStillPictureOfTheEditorSceneDrawsTheSheetOverTheWeekOfItsNow) {
+    auto* environment = qobject_cast<ViewEnvironment*>(qmlAttachedPropertiesObject<ViewEnvironment>(root.get()));
+    ASSERT_NE(environment, nullptr);
+    environment->setSnapshotNow(at(20, 10, 0));
+    environment->setIsSnapshot(true);
+    environment->setSnapshotScene(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items("save").isEmpty(); }));
+    EXPECT_EQ(calendar->title(), "Mar 17 to Mar 23");
+    EXPECT_EQ(calendar->shownEditor()->weekdayName(), "Friday");
+    shoot("calendar-snapshot-editor");
+    environment->setSnapshotScene(QStringLiteral("week"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("save").isEmpty(); }));
+    shoot("calendar-snapshot-week");
 }

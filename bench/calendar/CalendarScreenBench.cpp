@@ -1,0 +1,172 @@
+// Figures of the calendar screen on a window under the software renderer,
+// over 200 weekly sessions with 200 overrides (CalendarBenchSchedule.h):
+//   screen_settled_ms  from showing the calendar to its last frame before it
+//                   goes quiet (for reference: the editor is timed after it).
+//   editor_open_ms  from the click's call that opens the session editor on an
+//                   occurrence to the first frame that shows the sheet
+//                   (first: the sheet's first use in the process; again: the
+//                   mean of 10 later openings). Target: under 100 ms.
+//   drag_fps        frames drawn a second while a block row is dragged, one
+//                   pointer move a frame, each move crossing into another row
+//                   (so every frame shows a reorder); drag_frame_ms_max the
+//                   slowest of those frames. Target: 60 frames a second.
+// Run: bench/calendar/calendar-figures.sh (offscreen and under Xvfb).
+#include "CalendarBenchSchedule.h"
+#include "ui/calendar/CalendarModel.h"
+#include "ui/calendar/SessionEditorModel.h"
+#include "ui/design/Typography.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool waitForFrame(QQuickWindow& window, int timeoutMs) {
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        swapped = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return swapped;
+}
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, found);
+}
+
+QList<QQuickItem*> items(QQuickWindow& window, const char* name) {
+    QList<QQuickItem*> found;
+    collect(window.contentItem(), QString::fromLatin1(name), found);
+    return found;
+}
+
+void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window, &event);
+}
+
+QPointF grip(QQuickItem* row) {
+    return row->mapToScene(QPointF(60, row->height() / 2));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    Typography::registerBundledFonts();
+
+    ServicesFixture fixture;
+    fillCalendarBench(fixture);
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 860);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tessilor\n"
+                      "ModalStage { id: stage; property QtObject services; anchors.fill: parent\n"
+                      "  CalendarScreen { anchors.fill: parent; services: stage.services } }",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
+    if (!root) {
+        std::fprintf(stderr, "the calendar did not load: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    root->setParentItem(window.contentItem());
+    window.show();
+    QElapsedTimer shown;
+    shown.start();
+    if (!waitForFrame(window, 10000)) {
+        std::fprintf(stderr, "the window drew no frame\n");
+        return 1;
+    }
+    // The page settles over more than one frame; the editor is timed after.
+    while (waitForFrame(window, 300)) {
+    }
+    const double screenMs = double(shown.nsecsElapsed()) / 1e6 - 300;
+    auto* calendar = root->findChild<CalendarModel*>();
+    const QString key = calendar->weekColumns()[2].toMap()["blocks"].toList().front().toMap()["key"].toString();
+
+    const auto openEditor = [&]() {
+        QElapsedTimer clock;
+        clock.start();
+        calendar->openOccurrence(key);
+        window.contentItem()->update();
+        waitForFrame(window, 5000);
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    const double firstMs = openEditor();
+    if (items(window, "save").isEmpty()) {
+        std::fprintf(stderr, "the sheet is not on screen\n");
+        return 1;
+    }
+    double againMs = 0;
+    const int openings = 10;
+    for (int i = 0; i < openings; ++i) {
+        calendar->closeModal();
+        waitForFrame(window, 1000);
+        againMs += openEditor();
+    }
+    againMs /= openings;
+
+    // A drag over the sheet's four block rows, down and back up.
+    QList<QQuickItem*> rows = items(window, "blockRow");
+    if (rows.size() < 4) {
+        std::fprintf(stderr, "the sheet shows %lld block rows\n", static_cast<long long>(rows.size()));
+        return 1;
+    }
+    mouse(window, QEvent::MouseButtonPress, grip(rows[0]), Qt::LeftButton);
+    mouse(window, QEvent::MouseMove, grip(rows[0]) + QPointF(0, 6), Qt::LeftButton);
+    waitForFrame(window, 1000);
+    const int moves = 120;
+    int row = 0;
+    int direction = 1;
+    double slowestMs = 0;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < moves; ++i) {
+        if (row + direction < 0 || row + direction > 3)
+            direction = -direction;
+        row += direction;
+        QElapsedTimer frame;
+        frame.start();
+        mouse(window, QEvent::MouseMove, grip(rows[row]), Qt::LeftButton);
+        window.contentItem()->update();
+        waitForFrame(window, 1000);
+        slowestMs = std::max(slowestMs, double(frame.nsecsElapsed()) / 1e6);
+    }
+    const double seconds = double(total.nsecsElapsed()) / 1e9;
+    mouse(window, QEvent::MouseButtonRelease, grip(rows[row]), Qt::NoButton);
+    const bool reordered = calendar->editor() && !calendar->editor()->dragging().has_value();
+
+    std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"sessions\": 200, \"overrides\": 200, "
+                "\"screen_settled_ms\": %.0f, \"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, "
+                "\"drag_fps\": %.1f, \"drag_frame_ms_max\": %.1f, \"drag_ended\": %s}\n",
+                qPrintable(QGuiApplication::platformName()), screenMs, firstMs, againMs, moves / seconds, slowestMs,
+                reordered ? "true" : "false");
+    return 0;
+}
