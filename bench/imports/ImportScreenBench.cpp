@@ -3,11 +3,19 @@
 //                      file waiting to its first frame;
 //   reminders_open_ms  the same for the reminders import page;
 //   reminders_review_ms from "Check it" on a file of 300 reminders to the
-//                      first frame of its review.
+//                      first frame of its review;
+//   deck_paste_ms      a 5,000-card deck file pasted into the deck builder's
+//                      loop, to the frame that shows it;
+//   deck_review_ms     from "Check it" on that file to the first frame of the
+//                      builder's card list (the check, the draft kept, the
+//                      list drawn), with the check's and the draft's parts.
+//                      Target for the two together: under 300 ms.
 // A process of its own per run (first frames are cold starts); offscreen by
 // default, or xcb under Xvfb. Run it a few times and take the median.
 #include "services/ServicesFixture.h"
 
+#include "ui/builder/DeckBuilderModel.h"
+#include "ui/builder/DeckBuilderPage.h"
 #include "ui/design/Typography.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/imports/RemindersImportPage.h"
@@ -54,13 +62,33 @@ QString remindersFile(int count) {
            reminders + QStringLiteral("]}");
 }
 
+// A deck file of `count` typed cards in units of 50.
+QString deckFile(int count) {
+    QString cards;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            cards += u',';
+        cards += QStringLiteral(R"({"id": "c%1", "unit": %2, "prompt": "Capital number %1?",
+            "answer": "city %1", "hint": "a city"})")
+                     .arg(n)
+                     .arg(1 + n / 50);
+    }
+    return QStringLiteral(R"({"version": 1, "id": "big", "name": "Big deck", "unitLabel": "Week",
+        "answerMode": "typed", "cards": [)") +
+           cards + QStringLiteral("]}");
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // Opens `file` as a section screen over the services, as the main window does.
 std::unique_ptr<QQuickItem> open(QQmlEngine& engine, QQuickWindow& window, const char* file,
                                  AppServices& services, double& ms) {
     QElapsedTimer clock;
     clock.start();
     QQmlComponent component(&engine,
-                            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Tessilor/ui/imports/") +
+                            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Tessilor/ui/") +
                                  QString::fromLatin1(file)));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -96,14 +124,14 @@ int main(int argc, char** argv) {
     double settingsMs = 0;
     services.setPendingImport(AppServices::PendingImport{
         ImportKind::settings, QStringLiteral(R"({"version": 1, "penaltyMode": true})")});
-    auto settings = open(engine, window, "SettingsImportView.qml", services, settingsMs);
+    auto settings = open(engine, window, "imports/SettingsImportView.qml", services, settingsMs);
     if (!settings)
         return 1;
     settings.reset();
 
     double remindersMs = 0;
     services.setPendingImport(AppServices::PendingImport{ImportKind::reminders, remindersFile(300)});
-    auto reminders = open(engine, window, "RemindersImportView.qml", services, remindersMs);
+    auto reminders = open(engine, window, "imports/RemindersImportView.qml", services, remindersMs);
     if (!reminders)
         return 1;
     auto* page = reminders->property("model").value<RemindersImportPage*>();
@@ -117,7 +145,38 @@ int main(int argc, char** argv) {
     }
     const double reviewMs = double(clock.nsecsElapsed()) / 1e6;
 
-    std::printf("settings_open_ms %.1f\nreminders_open_ms %.1f\nreminders_review_ms %.1f\n",
-                settingsMs, remindersMs, reviewMs);
+    reminders.reset();
+
+    // The deck builder's AI step, with the file pasted over its empty box.
+    services.setPendingImport(AppServices::PendingImport{ImportKind::deck, std::nullopt});
+    double builderMs = 0;
+    auto builder = open(engine, window, "builder/DeckBuilderView.qml", services, builderMs);
+    if (!builder)
+        return 1;
+    auto* deckPage = builder->property("page").value<DeckBuilderPage*>();
+    const QString deck = deckFile(5000);
+    clock.restart();
+    deckPage->loop()->loadText(deck);
+    if (!waitForFrame(window)) {
+        std::fprintf(stderr, "the pasted deck was never drawn\n");
+        return 1;
+    }
+    const double pasteMs = msSince(clock);
+    clock.restart();
+    const bool passed = deckPage->loop()->check();
+    const double checkMs = msSince(clock);
+    if (passed)
+        deckPage->deckLoopPassed();
+    const double keptMs = msSince(clock) - checkMs;
+    if (deckPage->model()->step() != DeckBuilderModel::Step::review || !waitForFrame(window)) {
+        std::fprintf(stderr, "the deck's review did not open: %s\n",
+                     qPrintable(deckPage->loop()->summary()));
+        return 1;
+    }
+    const double deckMs = msSince(clock);
+
+    std::printf("settings_open_ms %.1f\nreminders_open_ms %.1f\nreminders_review_ms %.1f\n"
+                "deck_paste_ms %.1f\ndeck_review_ms %.1f (check %.1f, draft kept %.1f)\n",
+                settingsMs, remindersMs, reviewMs, pasteMs, deckMs, checkMs, keptMs);
     return 0;
 }

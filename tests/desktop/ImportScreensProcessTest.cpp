@@ -5,6 +5,8 @@
 
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
+#include "model/Deck.h"
+#include "model/DeckDraft.h"
 #include "model/Reminder.h"
 #include "store/StoreContainer.h"
 
@@ -78,10 +80,13 @@ protected:
         QThread::msleep(1500);
         screenshot(name + QStringLiteral("-check"));
     }
-    void pressReturn() {
-        desktop->key(XCB_KEY_PRESS, 0xff0d);
-        desktop->key(XCB_KEY_RELEASE, 0xff0d);
+    void press(xcb_keysym_t key) {
+        desktop->key(XCB_KEY_PRESS, key);
+        desktop->key(XCB_KEY_RELEASE, key);
+        desktop->sync();
+        QThread::msleep(150);
     }
+    void pressReturn() { press(0xff0d); }
     // With TESSILOR_SCREENSHOTS set, the whole screen as a picture there.
     static void screenshot(const QString& name) {
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
@@ -128,6 +133,34 @@ TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
         return readStore([](ModelContext& c) { return c.fetch<Reminder>().size(); }) == 1;
     })) << "the reminder was not stored";
     screenshot(QStringLiteral("reminders.json-added"));
+}
+
+TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFromTheKeyboard) {
+    handOver(QStringLiteral("capitals.json"), R"({"version": 1, "id": "capitals", "name": "Capitals",
+        "unitLabel": "Week", "answerMode": "typed",
+        "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
+                  {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"}]})");
+    pressReturn(); // "Check it": the handed text passes and the builder lists its cards
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<DeckDraft>().size(); }) == 1;
+    })) << "the handed deck never reached the builder's review";
+    QThread::msleep(500);
+    screenshot(QStringLiteral("capitals.json-review"));
+    // From "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
+    for (int i = 0; i < 5; ++i)
+        press(0xff09);
+    pressReturn();
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
+    })) << "the commit did not store the deck";
+    screenshot(QStringLiteral("capitals.json-committed"));
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const QList<Deck*> decks = context->fetch<Deck>();
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks[0]->id(), QStringLiteral("capitals"));
+    EXPECT_EQ(decks[0]->cards().size(), 2);
+    EXPECT_FALSE(decks[0]->enabled()) << "a new deck waits to be switched on";
+    EXPECT_TRUE(context->fetch<DeckDraft>().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A schedule file handed to a running Tessilor opens the schedule import
-// with the file waiting; its overlap with a stored session is resolved and
-// the schedule added to the calendar from the keyboard alone.
+// with the file waiting; its overlap with a stored session is resolved, the
+// session editor opened from the review's row and closed again, and the
+// schedule added to the calendar from the keyboard alone.
 #include "DesktopFixture.h"
 
 #include "core/Calendar.h"
@@ -67,9 +68,13 @@ protected:
                            folder + QStringLiteral("/schedule-import-") + QLatin1String(name) +
                                QStringLiteral(".png")});
     }
-    void tap(xcb_keysym_t keysym) {
+    void tap(xcb_keysym_t keysym, std::optional<xcb_keysym_t> modifier = std::nullopt) {
+        if (modifier)
+            desktop->key(XCB_KEY_PRESS, *modifier);
         desktop->key(XCB_KEY_PRESS, keysym);
         desktop->key(XCB_KEY_RELEASE, keysym);
+        if (modifier)
+            desktop->key(XCB_KEY_RELEASE, *modifier);
         desktop->sync();
         QThread::msleep(300); // the application's turn
     }
@@ -130,8 +135,18 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
     shot("3-resolved");
     tap(XK_space); // "Next: review ›"
     shot("4-review");
-    tap(XK_space); // "Add to calendar →"
-    shot("5-calendar");
+
+    // From "Add to calendar →" back over "Back" to the session's row: Return
+    // opens the editor on it, Esc closes it and the keyboard is on "Add" again.
+    tap(XK_Tab, XK_Shift_L);
+    tap(XK_Tab, XK_Shift_L);
+    tap(XK_Return);
+    shot("5-editor");
+    tap(XK_Escape);
+    shot("6-editor-closed");
+    EXPECT_EQ(stored().sessions.size(), 1) << "the editor wrote to the store";
+    tap(XK_Return); // "Add to calendar →"
+    shot("7-calendar");
 
     ASSERT_TRUE(eventually([&] { return stored().sessions.size() == 2; }))
         << "the schedule was not added";

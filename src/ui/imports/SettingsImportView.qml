@@ -61,13 +61,20 @@ Item {
             onPassed: importModel.checkPassed()
         }
 
-        SettingsReview {
+        // Made only once a file passes: the page opens on the loop alone.
+        Loader {
             id: settingsReview
             objectName: "settingsReview"
-            visible: importModel.step === 1
+            active: importModel.step === 1
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            model: importModel
+            sourceComponent: SettingsReview { model: importModel }
+
+            function focusApply() {
+                if (item)
+                    item.focusApply()
+            }
         }
 
         Text {

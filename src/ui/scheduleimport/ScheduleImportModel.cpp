@@ -13,6 +13,8 @@
 #include "store/StoreContainer.h"
 #include "ui/resolver/ResolverModel.h"
 
+#include <algorithm>
+
 namespace {
 
 QString describe(const std::exception& error) {
@@ -169,6 +171,7 @@ void ScheduleImportModel::checkPassed() {
     }
     movedIDs_.clear();
     closeResolver();
+    setEditor(nullptr); // it was editing the import this one replaces
     emit reviewChanged();
     if (pending_->collisions().isEmpty()) {
         setStep(3);
@@ -209,11 +212,81 @@ void ScheduleImportModel::resolverCommitted() {
     setStep(3);
 }
 
+void ScheduleImportModel::setEditor(SessionEditorModel* editor) {
+    if (editor_ == editor)
+        return;
+    SessionEditorModel* previous = editor_;
+    editor_ = editor;
+    emit editorChanged();
+    if (previous)
+        previous->deleteLater(); // the sheet may still be reading it this turn
+}
+
+void ScheduleImportModel::openEditor(const QString& sessionID) {
+    // Only the file's own sessions have rows.
+    if (!pending_ || !pending_->importedIDs.contains(sessionID))
+        return;
+    const auto session = pending_->draft.sessions.constFind(sessionID);
+    if (session == pending_->draft.sessions.cend())
+        return;
+    constexpr qint64 window = 400LL * 86400;
+    const QList<ResolvedOccurrence> occurrences = pending_->draft.resolve(
+        DateRange{session->start.addSecs(-1), session->start.addSecs(window)});
+    const auto first = std::find_if(occurrences.cbegin(), occurrences.cend(),
+                                    [&](const ResolvedOccurrence& o) {
+                                        return o.occurrence.sessionID == sessionID;
+                                    });
+    if (first == occurrences.cend())
+        return;
+    auto* editor = new SessionEditorModel(pending_->draft, *first, calendar(), this);
+    // Edits made here apply to the whole imported session.
+    editor->setScope(SessionEditorModel::Scope::every);
+    if (services_) {
+        editor->setApplications(services_->desktop().applications);
+        try {
+            const AppSettings* settings = TessilorStore::settings(services_->context());
+            editor->setActivePeriodEnd(settings->activePeriodEnd());
+            editor->setSabbathMode(settings->sabbathMode());
+        } catch (const std::exception&) {
+            // Read as no period and Sabbath mode off.
+        }
+    }
+    setEditor(editor);
+}
+
+void ScheduleImportModel::openTemplate(const QString& templateID) {
+    if (!pending_)
+        return;
+    for (const DraftSession& s : ScheduleReview::listedSessions(*pending_)) {
+        if (s.templateID == templateID) {
+            openEditor(s.id);
+            return;
+        }
+    }
+}
+
+void ScheduleImportModel::saveEditor() {
+    if (!editor_ || !editor_->canSave())
+        return;
+    const ScheduleDraft edited = editor_->save();
+    editorSaved(edited, editor_->movedIDs());
+}
+
+void ScheduleImportModel::removeEditor() {
+    if (editor_)
+        editorSaved(editor_->remove(), {});
+}
+
+void ScheduleImportModel::closeEditor() {
+    setEditor(nullptr);
+}
+
 void ScheduleImportModel::editorSaved(const ScheduleDraft& draft, const QList<KeyPair>& moved) {
     if (!pending_)
         return;
     pending_->draft = draft;
     movedIDs_ += moved;
+    setEditor(nullptr);
     emit reviewChanged();
     if (!pending_->collisions().isEmpty()) {
         openResolver();

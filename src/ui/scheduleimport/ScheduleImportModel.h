@@ -4,6 +4,7 @@
 #include "formats/ImportProblem.h"
 #include "formats/ImportValidation.h"
 #include "import/ScheduleImporter.h"
+#include "ui/calendar/SessionEditorModel.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/resolver/ResolverModel.h"
 #include "ui/scheduleimport/ScheduleReview.h"
@@ -34,6 +35,8 @@ class ScheduleImportModel : public QObject {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY stepChanged)
     Q_PROPERTY(QStringList steps READ steps CONSTANT)
     Q_PROPERTY(QObject* resolver READ resolverObject NOTIFY resolverChanged)
+    // The session editor open on the pending draft; null while closed.
+    Q_PROPERTY(SessionEditorModel* editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY reviewChanged)
     Q_PROPERTY(QString countsText READ countsText NOTIFY reviewChanged)
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY reviewChanged)
@@ -58,8 +61,19 @@ public:
     // The loop passed: its text is checked again, merged into the stored
     // schedule and either reviewed or, with overlaps, handed to the resolver.
     Q_INVOKABLE void checkPassed();
-    // The session editor saved the pending draft: overlaps left open the
-    // resolver again.
+    // A review row: the editor opens on an imported session's first occurrence
+    // (within 400 days of its start) of the pending draft, for the whole
+    // session. A template row opens its earliest listed session. Nothing
+    // happens without such an occurrence.
+    Q_INVOKABLE void openEditor(const QString& sessionID);
+    Q_INVOKABLE void openTemplate(const QString& templateID);
+    // The editor's buttons: its save and its delete hand their draft to
+    // editorSaved(); cancel drops the edit.
+    Q_INVOKABLE void saveEditor();
+    Q_INVOKABLE void removeEditor();
+    Q_INVOKABLE void closeEditor();
+    // The pending draft becomes the edited one (the store is not touched)
+    // and the editor closes; overlaps left open the resolver again.
     void editorSaved(const ScheduleDraft& draft, const QList<KeyPair>& moved);
     Q_INVOKABLE void back();
     // Saves the pending schedule as one change and shows the calendar; a
@@ -78,6 +92,7 @@ public:
     const std::optional<ScheduleImporter::Pending>& pending() const { return pending_; }
     const QList<KeyPair>& movedIDs() const { return movedIDs_; }
     ResolverModel* resolver() const { return resolver_; }
+    SessionEditorModel* editor() const { return editor_; }
     QList<ResolvedOccurrence> importedOccurrences() const;
 
     QString subtitle() const;
@@ -92,6 +107,7 @@ signals:
     void servicesChanged();
     void stepChanged();
     void resolverChanged();
+    void editorChanged();
     void reviewChanged();
 
 private:
@@ -106,6 +122,7 @@ private:
     void openResolver();
     void closeResolver();
     void resolverCommitted();
+    void setEditor(SessionEditorModel* editor);
 
     QPointer<AppServices> services_;
     ImportLoopModel loop_;
@@ -113,4 +130,5 @@ private:
     std::optional<ScheduleImporter::Pending> pending_;
     QList<KeyPair> movedIDs_;
     QPointer<ResolverModel> resolver_;
+    QPointer<SessionEditorModel> editor_;
 };

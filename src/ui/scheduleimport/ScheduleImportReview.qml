@@ -3,14 +3,22 @@ import QtQuick.Layouts
 import Tessilor
 
 // The last stage of the schedule import: what the file adds, with its counts
-// and dates, and the buttons that go back or add it to the calendar. All of
-// it comes from `model` (a ScheduleImportModel).
+// and dates, each row opening the session editor on the import, and the
+// buttons that go back or add it to the calendar. All of it comes from
+// `model` (a ScheduleImportModel).
 RowLayout {
     id: review
 
     property QtObject model
+    // The open editor, to scroll to; null while closed.
+    readonly property Item editorBox: editorLoader.item ? editorFrame : null
 
     function focusAdd() { addButton.forceActiveFocus() }
+    // The sheet takes the keyboard (Esc closes it); Tab goes on into its fields.
+    function focusEditor() {
+        if (editorLoader.item)
+            editorLoader.item.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     spacing: 20
 
@@ -62,10 +70,12 @@ RowLayout {
                 model: review.model ? review.model.templateRows : []
                 ScheduleReviewRow {
                     required property var modelData
+                    objectName: "templateRow"
                     Layout.fillWidth: true
                     title: modelData.title
                     subtitle: modelData.subtitle
                     trailing: modelData.trailing
+                    onClicked: review.model.openTemplate(modelData.id)
                 }
             }
             SectionLabel {
@@ -77,10 +87,37 @@ RowLayout {
                 model: review.model ? review.model.sessionRows : []
                 ScheduleReviewRow {
                     required property var modelData
+                    objectName: "sessionRow"
                     Layout.fillWidth: true
                     title: modelData.title
                     subtitle: modelData.subtitle
                     trailing: modelData.trailing
+                    onClicked: review.model.openEditor(modelData.id)
+                }
+            }
+
+            // The calendar's editor, on the import's own copy of the schedule.
+            Rectangle {
+                id: editorFrame
+                visible: editorLoader.active
+                Layout.fillWidth: true
+                implicitHeight: editorLoader.height + 32
+                radius: 14
+                color: "white"
+
+                Loader {
+                    id: editorLoader
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    active: review.model !== null && review.model.editor !== null
+                    sourceComponent: SessionEditorView {
+                        objectName: "sessionEditor"
+                        model: review.model.editor
+                        onCancel: review.model.closeEditor()
+                        onSave: review.model.saveEditor()
+                        onRemove: review.model.removeEditor()
+                    }
                 }
             }
 
@@ -100,7 +137,14 @@ RowLayout {
                     width: parent.width
                     spacing: 10
 
-                    Item { Layout.fillWidth: true }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Click a row to open it in the session editor before adding"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: NeuPalette.muted
+                        elide: Text.ElideRight
+                    }
                     NeuButton {
                         objectName: "backButton"
                         kind: ButtonKind.Secondary
@@ -120,7 +164,9 @@ RowLayout {
         }
     }
 
+    // The editor needs the row's whole width: help steps aside while it is open.
     NeuCard {
+        visible: !editorLoader.active
         Layout.preferredWidth: 300
         Layout.alignment: Qt.AlignTop
         topPadding: 18
@@ -145,6 +191,7 @@ RowLayout {
             }
             Repeater {
                 model: [
+                    { title: "Edit before adding", text: "Any row opens the normal session editor. Changes here apply to the import only." },
                     { title: "Recurring sessions", text: "Show once with their rule. The calendar expands them." },
                     { title: "Must-start-by", text: "Computed per occurrence from the next session after it; the editor shows it." },
                     { title: "After adding", text: "The calendar opens on the first week that has a new session." }

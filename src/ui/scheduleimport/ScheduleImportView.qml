@@ -31,6 +31,48 @@ Item {
             else if (importModel.step === 1)
                 Qt.callLater(scheduleLoop.focusCheck)
         }
+        // The keyboard goes into an opened editor and back to "Add to
+        // calendar →" when it closes on the review.
+        function onEditorChanged() {
+            if (importModel.editor !== null)
+                Qt.callLater(page.showEditor)
+            else if (importModel.step === 3)
+                Qt.callLater(scheduleReview.focusAdd)
+        }
+    }
+
+    function showEditor() {
+        scheduleReview.focusEditor()
+        page.reveal(scheduleReview.editorBox)
+    }
+    // Scrolls the review so that `item` (inside it) is in view, top first.
+    function reveal(item) {
+        if (!item || !reviewScroll.visible)
+            return
+        const flick = reviewScroll.flickable
+        const top = item.mapToItem(scheduleReview, 0, 0).y
+        const bottom = top + item.height
+        const maxY = Math.max(0, flick.contentHeight - flick.height)
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 8)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(maxY, Math.min(top - 8, bottom - flick.height + 8))
+    }
+    // Tab moves through the review and the editor: keep the focus in view.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            const item = page.Window.window ? page.Window.window.activeFocusItem : null
+            if (item && page.isInside(item, scheduleReview))
+                page.reveal(item)
+        }
+    }
+    function isInside(item, ancestor) {
+        for (let i = item; i; i = i.parent) {
+            if (i === ancestor)
+                return true
+        }
+        return false
     }
 
     ColumnLayout {
@@ -60,17 +102,19 @@ Item {
             onPassed: importModel.checkPassed()
         }
 
-        ScheduleImportReview {
-            id: scheduleReview
-            objectName: "scheduleReview"
+        MaybeScroll {
+            id: reviewScroll
             visible: importModel.step === 3
+            clip: true
             Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            model: importModel
-        }
-        Item {
-            visible: importModel.step === 3
             Layout.fillHeight: true
+
+            ScheduleImportReview {
+                id: scheduleReview
+                objectName: "scheduleReview"
+                width: parent.width
+                model: importModel
+            }
         }
 
         Text {

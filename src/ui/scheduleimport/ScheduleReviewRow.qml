@@ -1,25 +1,36 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tessilor
 
-// One line of the schedule review: a title, a detail that gives way when
-// space runs short, and a trailing text, on a white rounded strip.
-Rectangle {
+// One line of the schedule review, a button over its whole white strip: a
+// title, a detail that gives way when space runs short, a trailing text and
+// the edit sign.
+T.AbstractButton {
     id: row
 
     property string title
     property string subtitle
     property string trailing
 
-    implicitHeight: line.implicitHeight + 20
-    radius: 10
-    color: "white"
+    focusPolicy: Qt.StrongFocus
+    topPadding: 10
+    bottomPadding: 10
+    leftPadding: 12
+    rightPadding: 12
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    Accessible.name: title
 
-    RowLayout {
-        id: line
-        x: 12
-        width: parent.width - 24
-        anchors.verticalCenter: parent.verticalCenter
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 10
+        color: "white"
+        FocusRing { control: row }
+    }
+
+    contentItem: RowLayout {
         spacing: 12
 
         Text {
@@ -48,6 +59,12 @@ Rectangle {
             font.pixelSize: 13
             color: NeuPalette.inkSecondary
             maximumLineCount: 1
+        }
+        Text {
+            text: "✎"
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: NeuPalette.faint
         }
     }
 }

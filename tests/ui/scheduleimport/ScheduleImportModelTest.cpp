@@ -6,6 +6,7 @@
 #include "schedule/ScheduleStore.h"
 #include "schedule/ScheduleTestSupport.h"
 #include "store/StoreContainer.h"
+#include "ui/calendar/SessionEditorModel.h"
 #include "ui/resolver/ResolverModel.h"
 #include "ui/scheduleimport/ScheduleImportModel.h"
 
@@ -194,6 +195,79 @@ TEST_F(ScheduleImportModelTest, AnEditorSaveThatLeavesAnOverlapReopensTheResolve
     pass(file({once("a", "2025-03-12T10:00:00+01:00")}));
     EXPECT_TRUE(model.movedIDs().isEmpty());
     EXPECT_EQ(model.step(), 3);
+}
+
+TEST_F(ScheduleImportModelTest, ARowOpensTheEditorOnTheWholeSessionAndItsSaveStaysInTheImport) {
+    store({{QStringLiteral("s"), on(11, 9)}});
+    pass(file({once("a", "2025-03-12T10:00:00+01:00"),
+               R"({"id": "w", "templateId": "t", "scheduledStart": "2025-03-11T14:00:00+01:00",
+                   "recurrence": {"freq": "weekly", "byWeekday": [3, 5],
+                                  "start": "2025-03-11T00:00:00+01:00"}})"}));
+    ASSERT_EQ(model.step(), 3);
+
+    // A stored session, an unknown one or a template no session uses open nothing.
+    model.openEditor(QStringLiteral("s"));
+    model.openEditor(QStringLiteral("missing"));
+    model.openTemplate(QStringLiteral("missing"));
+    EXPECT_EQ(model.editor(), nullptr);
+
+    // A template row edits its earliest listed session; a repeating one is
+    // edited as a whole.
+    model.openTemplate(QStringLiteral("t"));
+    ASSERT_NE(model.editor(), nullptr);
+    EXPECT_EQ(model.editor()->sessionID(), QStringLiteral("w"));
+    EXPECT_EQ(model.editor()->scope(), SessionEditorModel::Scope::every);
+    EXPECT_EQ(model.editor()->start(), on(11, 14));
+
+    // Cancel keeps the import as it was.
+    model.editor()->setName(QStringLiteral("Dropped"));
+    model.closeEditor();
+    EXPECT_EQ(model.editor(), nullptr);
+    EXPECT_EQ(model.pending()->draft.templates.value(QStringLiteral("t")).name, QStringLiteral("Study"));
+
+    // A save moves the one-off session in the import only; the review follows.
+    model.openEditor(QStringLiteral("a"));
+    ASSERT_NE(model.editor(), nullptr);
+    model.editor()->setStart(on(13, 16));
+    model.saveEditor();
+    EXPECT_EQ(model.editor(), nullptr);
+    EXPECT_EQ(model.step(), 3);
+    EXPECT_EQ(model.pending()->draft.sessions.value(QStringLiteral("a")).start, on(13, 16));
+    EXPECT_EQ(model.sessionRows()[1].toMap()[QStringLiteral("subtitle")],
+              QStringLiteral("Thu, Mar 13 · 4:00 PM"));
+    EXPECT_EQ(storedSessionIDs(), QStringList{QStringLiteral("s")});
+    EXPECT_FALSE(context().hasChanges());
+
+    // Delete takes the session out of the import; the message keeps the file's counts.
+    model.openEditor(QStringLiteral("w"));
+    model.removeEditor();
+    EXPECT_EQ(model.editor(), nullptr);
+    EXPECT_EQ(model.sessionRows().size(), 1);
+
+    model.addToCalendar();
+    EXPECT_EQ(storedSessionIDs(), (QStringList{"a", "s"}));
+    EXPECT_EQ(ScheduleStore::load(context(), calendar).sessions.value("a").start, on(13, 16));
+    EXPECT_EQ(services->lastMessage(), QStringLiteral("Schedule: 2 sessions added, 0 updated."));
+}
+
+TEST_F(ScheduleImportModelTest, AnEditMadeOverlappingReopensTheResolverAndANewCheckClosesTheEditor) {
+    pass(file({once("a", "2025-03-12T10:00:00+01:00"), once("b", "2025-03-12T12:00:00+01:00")}));
+    model.openEditor(QStringLiteral("b"));
+    ASSERT_NE(model.editor(), nullptr);
+    model.editor()->setStart(on(12, 10, 15));
+    model.saveEditor();
+    EXPECT_EQ(model.editor(), nullptr);
+    EXPECT_EQ(model.step(), 2);
+    ASSERT_NE(model.resolver(), nullptr);
+
+    // An editor left open behind "Back" never writes over the next import.
+    model.back();
+    pass(file({once("a", "2025-03-12T10:00:00+01:00")}));
+    model.openEditor(QStringLiteral("a"));
+    ASSERT_NE(model.editor(), nullptr);
+    model.back();
+    pass(file({once("c", "2025-03-14T10:00:00+01:00")}));
+    EXPECT_EQ(model.editor(), nullptr);
 }
 
 } // namespace
