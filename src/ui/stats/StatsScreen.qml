@@ -249,6 +249,8 @@ Item {
     }
 
     ModalOverlay {
+        // A still rendering draws the dialog's chrome over the screen's whole area.
+        anchors.fill: parent
         visible: stats.confirmReset
         cardWidth: 520
         content: Component { StatsResetDialog { model: stats } }

@@ -2,6 +2,8 @@
 
 #include "../../services/ServicesFixture.h"
 #include "app/QmlModule.h"
+#include "db/ModelContext.h"
+#include "model/Event.h"
 #include "store/EventLog.h"
 
 #include <QDir>
@@ -136,5 +138,7 @@ TEST_F(StatsScreenViewTest, ASnapshotUsesItsNowAndWidthAndDrawsTheDialogInPlace)
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->isVisible());
     EXPECT_TRUE(screen->isAncestorOf(body));
+    // Over the screen's middle, not in its corner.
+    EXPECT_GT(body->mapToItem(screen, QPointF()).x(), 150);
     screenshot(QStringLiteral("stats-snapshot"));
 }
