@@ -142,3 +142,20 @@ TEST_F(StatsScreenViewTest, ASnapshotUsesItsNowAndWidthAndDrawsTheDialogInPlace)
     EXPECT_GT(body->mapToItem(screen, QPointF()).x(), 150);
     screenshot(QStringLiteral("stats-snapshot"));
 }
+
+TEST_F(StatsScreenViewTest, AConfirmedResetSaysSoBeforeItHoldsTheStore) {
+    ASSERT_NO_FATAL_FAILURE(show(1008));
+    model->setConfirmReset(true);
+    QTest::qWait(50);
+    QQuickItem* reset = item("confirmReset");
+    ASSERT_NE(reset, nullptr);
+    QMetaObject::invokeMethod(reset, "clicked");
+    // Not yet: the window first shows that it is under way, and nothing else can be pressed.
+    EXPECT_EQ(reset->property("text").toString(), "Resetting…");
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(item("cancelReset")->isEnabled());
+    EXPECT_GT(fixture.services->context().count(Event::schema()), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->confirmReset(); }, 2000));
+    EXPECT_EQ(model->message(), "Stats reset.");
+    EXPECT_EQ(fixture.services->context().count(Event::schema()), 1);
+}
