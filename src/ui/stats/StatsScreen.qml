@@ -231,12 +231,6 @@ Item {
                         color: NeuPalette.faint
                     }
                     Item { Layout.fillWidth: true }
-                    NeuButton {
-                        objectName: "recentEvents"
-                        text: "Recent events…"
-                        kind: ButtonKind.Secondary
-                        onClicked: screen.services.showEvents()
-                    }
                     HoldToConfirmButton {
                         objectName: "resetHold"
                         title: "Reset stats"
