@@ -1,12 +1,15 @@
 // Saving, rolling back and units of work of the main context.
 #include "db/ModelContext.h"
 
+#include "db/QuickEmptyMode.h"
 #include "db/Record.h"
 #include "db/SchemaSql.h"
 #include "db/Sqlite.h"
 
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 
@@ -58,10 +61,20 @@ QString insertSql(const RecordSchema& entity) {
              marks.join(QStringLiteral(", ")));
 }
 
-// Deletes every stored row of a type. A table with links is emptied row by
-// row; without its indexes that is one quick pass, and they come back empty
-// (all inside the caller's transaction).
+bool hasLinks(const RecordSchema& entity) {
+    return std::any_of(entity.fields.begin(), entity.fields.end(),
+                       [](const FieldSchema& field) { return field.type == FieldType::reference; });
+}
+
+// Deletes every stored row of a type. Where the store enforces links, a
+// table with links is emptied row by row; without its indexes that is one
+// pass, and they come back empty (all inside the caller's transaction).
+// Otherwise the table's pages go at once.
 void emptyTable(SqliteDatabase& database, const RecordSchema& entity) {
+    if (!hasLinks(entity) || database.scalar(QStringLiteral("PRAGMA foreign_keys")).toLongLong() == 0) {
+        database.exec(QStringLiteral("DELETE FROM %1").arg(SchemaSql::tableName(entity)));
+        return;
+    }
     QStringList names;
     QStringList definitions;
     SqliteStatement indexes = database.prepare(QStringLiteral(
@@ -218,13 +231,57 @@ void ModelContext::finishSave() {
     emit didSave(sorted);
 }
 
+namespace {
+
+// Throws when a row of `entity` links to a row that does not exist.
+void checkLinks(SqliteDatabase& database, const RecordSchema& entity) {
+    SqliteStatement broken = database.prepare(
+        QStringLiteral("PRAGMA foreign_key_check(%1)").arg(SchemaSql::tableName(entity)));
+    if (broken.next())
+        throw StoreError::store(StoreError::invalidRecord,
+                                QStringLiteral("A %1 links to a record that does not exist.").arg(entity.name));
+}
+
+} // namespace
+
 void ModelContext::saveAll() {
-    database_->transaction([this] {
+    // Emptying a history while deleting nothing others link to (whose
+    // children would go by the store's cascade): the store leaves links to
+    // us, and we check the links this save writes before it commits.
+    bool emptying = false;
+    bool cascades = false;
+    QList<const RecordSchema*> linksWritten;
+    auto wroteLinks = [&](const RecordSchema& entity) {
+        if (hasLinks(entity) && !linksWritten.contains(&entity))
+            linksWritten.append(&entity);
+    };
+    for (const Change& change : journal_) {
+        if (change.kind == Change::Kind::removeAll)
+            emptying = true;
+        else if (change.kind == Change::Kind::remove)
+            cascades = cascades || !relationsOf(change.record->entity()).isEmpty();
+        else if (change.kind == Change::Kind::insert ||
+                 change.record->entity().fields[change.field].type == FieldType::reference)
+            wroteLinks(change.record->entity());
+    }
+    if (pendingAppend_) {
+        for (const RecordSchema* entity : pendingAppend_->entities)
+            wroteLinks(*entity);
+    }
+    std::optional<QuickEmptyMode> quick;
+    if (emptying && !cascades)
+        quick.emplace(*database_);
+    database_->transaction([&] {
         database_->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         writeChanges();
         if (pendingAppend_)
             pendingAppend_->write(*database_);
+        if (quick && quick->active()) {
+            for (const RecordSchema* entity : std::as_const(linksWritten))
+                checkLinks(*database_, *entity);
+        }
     });
+    quick.reset();
     finishSave();
     if (pendingAppend_)
         forgetAppended(std::exchange(pendingAppend_, std::nullopt)->entities);

@@ -5,12 +5,12 @@ const RecordSchema& Event::schema() {
         QStringLiteral("Event"),
         {{QStringLiteral("id"), FieldType::text, false, {}, true},
          {QStringLiteral("timestamp"), FieldType::date, false, {}, false, true},
-         {QStringLiteral("kindRaw"), FieldType::text, false, {}, false, true},
+         {QStringLiteral("kindRaw"), FieldType::text},
          {QStringLiteral("reason"), FieldType::text, true},
          {QStringLiteral("payload"), FieldType::bytes}},
         true,
         [] { return new Event; },
-        // The event viewer's pages of one kind, newest first.
+        // The events of one kind by time (the event viewer's pages of one kind, newest first).
         {{QStringLiteral("kindRaw"), QStringLiteral("timestamp")}}};
     return entity;
 }

@@ -37,6 +37,10 @@ const QList<const RecordSchema*>& models() {
 namespace TessilorMigrationPlan {
 namespace {
 
+// Indexes earlier versions made that the current records no longer declare.
+// The events' kind: served by the index of kind and time.
+constexpr const char* retiredIndexes[] = {"Event_kindRaw"};
+
 QStringList columnsOf(SqliteDatabase& database, const QString& table) {
     SqliteStatement info = database.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
     info.bind(1, table);
@@ -192,11 +196,13 @@ void bringToCurrent(SqliteDatabase& database) {
     if (version <= 3)
         migrateV3toV4(database);
     // Indexes hold no data: whatever version made the store, it gets the
-    // current ones.
+    // current ones and loses those that went.
     for (const RecordSchema* entity : TessilorSchemaV4::models()) {
         for (const QString& statement : SchemaSql::createIndexes(*entity))
             database.exec(statement);
     }
+    for (const char* name : retiredIndexes)
+        database.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlIdentifier(QLatin1StringView(name))));
 }
 
 void migrateV1toV2(SqliteDatabase& database) {

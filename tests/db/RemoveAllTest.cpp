@@ -1,6 +1,8 @@
 // Deleting every record of a log type by query, inside the pending stream.
 #include "TestRecords.h"
 
+#include "db/Sqlite.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,41 @@ TEST_F(RemoveAllTest, AFailedUnitOrARollbackBringsEveryRowBack) {
         context->save();
         EXPECT_EQ(storedNotes(), 6);
     }
+}
+
+TEST_F(RemoveAllTest, AnEmptyingSaveChecksTheLinksItWritesAndLeavesTheStoreEnforcingLinks) {
+    SqliteDatabase& database = context->database();
+    const QVariant secureDelete = database.scalar(QStringLiteral("PRAGMA secure_delete"));
+    const QVariant indexes = database.scalar(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Note'"));
+
+    // Rows appended with the save link to a book that does not exist.
+    context->removeAll(Note::schema());
+    context->appendWithNextSave({&Note::schema()}, [](SqliteDatabase& db) {
+        db.exec(QStringLiteral(R"(INSERT INTO "Note" ("at", "body", "book") VALUES (0, 'lost', 999))"));
+    });
+    EXPECT_THROW(context->save(), StoreError);
+    context->rollback();
+    EXPECT_EQ(storedNotes(), 6);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA secure_delete")), secureDelete);
+        if (round == 1)
+            break;
+        context->removeAll(Note::schema());
+        auto* kept = new Note(at(12), QStringLiteral("kept"));
+        kept->setNoteBook(listed);
+        context->save();
+    }
+    EXPECT_EQ(storedNotes(), 1);
+    EXPECT_EQ(database.scalar(QStringLiteral(
+                  "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Note'")),
+              indexes);
+    // The store still cascades: a book takes its notes along.
+    context->remove(listed);
+    context->save();
+    EXPECT_EQ(storedNotes(), 0);
 }
 
 TEST_F(RemoveAllTest, ATypeOthersLinkToIsRefused) {

@@ -1,7 +1,6 @@
 // The statistics screen in the real application, driven by the keyboard: a
 // store with a week of answers, the weekly report exported as Markdown and as
-// JSON through the file dialog and compared with the engine's own text, and
-// the event viewer filtered to one kind.
+// JSON through the file dialog and compared with the engine's own text.
 #include "DesktopFixture.h"
 
 #include "core/Calendar.h"
@@ -202,20 +201,6 @@ protected:
         ASSERT_TRUE(waitForNoWindow(pid, title)) << title.toStdString();
         ASSERT_TRUE(eventually([&] { return QFile::exists(path); })) << path.toStdString();
     }
-    // The pixels of a window as the server holds them.
-    QByteArray pixels(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        const QRect area = desktop->rootGeometry(window);
-        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(area.width()),
-                          uint16_t(area.height()), ~0u),
-            nullptr));
-        if (!image)
-            return {};
-        return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
-                          xcb_get_image_data_length(image.get()));
-    }
     QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -225,7 +210,7 @@ protected:
     QString out;
 };
 
-TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesItAndFiltersTheEventLogByKind) {
+TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
     QDir().mkpath(QFileInfo(storePath()).path());
     prepareStore();
     QProcess tessilor;
@@ -265,25 +250,6 @@ TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesItAndFiltersTheEventLogByKin
         EXPECT_EQ(QString::fromUtf8(read(markdownPath)), WeeklyReport::markdown(report, before, calendar));
         EXPECT_EQ(read(jsonPath), JSONCoding::encoder().encode(StatsView::Export{report, before}.toJson()));
     }
-
-    // The event viewer, filtered to the skips.
-    tap(XK_Tab);
-    tap(XK_space);
-    ASSERT_TRUE(waitForWindow(pid, QStringLiteral("Recent events")));
-    QThread::msleep(800);
-    screenshot(QStringLiteral("05-events"));
-    const xcb_window_t events = *windowTitled(pid, QStringLiteral("Recent events"));
-    const QByteArray everyKind = pixels(events);
-    ASSERT_FALSE(everyKind.isEmpty());
-    tap(XK_Tab);
-    tap(XK_space);
-    QThread::msleep(500);
-    screenshot(QStringLiteral("06-kind-list"));
-    tap(XK_Down, 4); // every kind, interruptEngaged, interruptCleared, cardAnswered, escHold
-    tap(XK_space);
-    QThread::msleep(800);
-    screenshot(QStringLiteral("07-filtered"));
-    EXPECT_NE(pixels(events), everyKind) << "the table did not change with the filter";
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));

@@ -6,6 +6,7 @@
 #include "store/MigrationPlan.h"
 #include "db/ModelContext.h"
 #include "store/SchemaVersions.h"
+#include "db/SchemaSql.h"
 #include "db/Sqlite.h"
 #include "store/StoreContainer.h"
 #include "db/StoreDatabase.h"
@@ -143,7 +144,15 @@ TEST_F(MigrationTest, EveryOldShapeEndsInTheCurrentShape) {
     TessilorStore::makeContainer(freshPath);
     auto fresh = openStoreDatabase(freshPath);
 
-    for (auto create : {&TessilorSchemaV1::create, &TessilorSchemaV2::create, &TessilorSchemaV3::create}) {
+    // A current store from before the events lost their index of kind alone.
+    auto withKindIndex = [](SqliteDatabase& database) {
+        database.transaction([&] { SchemaSql::createAll(database, TessilorSchemaV4::models()); });
+        database.exec(QStringLiteral(R"(CREATE INDEX "Event_kindRaw" ON "Event"("kindRaw"))"));
+        database.setUserVersion(TessilorSchemaV4::version);
+    };
+    EXPECT_FALSE(shapeOf(*fresh, QStringLiteral("Event")).contains(QStringLiteral("index Event_kindRaw")));
+    for (auto create : {&TessilorSchemaV1::create, &TessilorSchemaV2::create, &TessilorSchemaV3::create,
+                        +withKindIndex}) {
         QFile::remove(path);
         writeOldStore(create, {});
         TessilorStore::makeContainer(path);

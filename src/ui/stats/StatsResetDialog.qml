@@ -8,10 +8,20 @@ ColumnLayout {
     id: dialog
 
     property QtObject model
+    // A confirmed reset holds the store for a moment: it runs once the window
+    // shows "Resetting…" (or soon, when the window draws nothing).
+    property bool resetting: false
+
+    function runReset() {
+        if (!resetting)
+            return
+        resetting = false
+        model.resetStats()
+    }
 
     spacing: 16
     focus: true
-    Keys.onEscapePressed: model.confirmReset = false
+    Keys.onEscapePressed: if (!resetting) model.confirmReset = false
     Component.onCompleted: cancelButton.forceActiveFocus()
 
     Text {
@@ -42,6 +52,7 @@ ColumnLayout {
             objectName: "exportBackup"
             text: "Export backup…"
             kind: ButtonKind.Secondary
+            enabled: !dialog.resetting
             onClicked: dialog.model.exportBackup()
         }
         Item { Layout.fillWidth: true }
@@ -50,13 +61,15 @@ ColumnLayout {
             objectName: "cancelReset"
             text: "Cancel"
             kind: ButtonKind.Secondary
+            enabled: !dialog.resetting
             onClicked: dialog.model.confirmReset = false
         }
         NeuButton {
             objectName: "confirmReset"
-            text: "Reset"
+            text: dialog.resetting ? "Resetting…" : "Reset"
             kind: ButtonKind.Danger
-            onClicked: dialog.model.resetStats()
+            enabled: !dialog.resetting
+            onClicked: dialog.resetting = true
             Rectangle {
                 anchors.fill: parent
                 radius: 10
@@ -65,5 +78,15 @@ ColumnLayout {
                 border.color: NeuPalette.danger
             }
         }
+    }
+
+    Connections {
+        target: dialog.resetting ? dialog.Window.window : null
+        function onFrameSwapped() { dialog.runReset() }
+    }
+    Timer {
+        interval: 250
+        running: dialog.resetting
+        onTriggered: dialog.runReset()
     }
 }

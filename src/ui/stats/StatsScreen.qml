@@ -231,12 +231,6 @@ Item {
                         color: NeuPalette.faint
                     }
                     Item { Layout.fillWidth: true }
-                    NeuButton {
-                        objectName: "recentEvents"
-                        text: "Recent events…"
-                        kind: ButtonKind.Secondary
-                        onClicked: screen.services.showEvents()
-                    }
                     HoldToConfirmButton {
                         objectName: "resetHold"
                         title: "Reset stats"
@@ -249,6 +243,8 @@ Item {
     }
 
     ModalOverlay {
+        // A still rendering draws the dialog's chrome over the screen's whole area.
+        anchors.fill: parent
         visible: stats.confirmReset
         cardWidth: 520
         content: Component { StatsResetDialog { model: stats } }

@@ -2,6 +2,8 @@
 
 #include "../../services/ServicesFixture.h"
 #include "app/QmlModule.h"
+#include "db/ModelContext.h"
+#include "model/Event.h"
 #include "store/EventLog.h"
 
 #include <QDir>
@@ -91,4 +93,69 @@ TEST_F(StatsScreenViewTest, TheResetDialogOpensOverTheScreenAndCancelCloses) {
     screenshot(QStringLiteral("stats-reset-dialog"));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(model->confirmReset());
+}
+
+TEST_F(StatsScreenViewTest, ASnapshotUsesItsNowAndWidthAndDrawsTheDialogInPlace) {
+    // A Sunday two weeks after the fixture's week; the main window 1200 wide.
+    const QDateTime sunday = fixture.calendar.instant(QDate(2025, 3, 23), QTime(12, 0));
+    QQmlComponent component(&qml);
+    component.setData(QByteArrayLiteral("import QtQuick\nimport Tessilor\n"
+                                        "ModalStage { property alias screen: screen\n"
+                                        "  property var now\n"
+                                        "  ViewEnvironment.isSnapshot: true\n"
+                                        "  ViewEnvironment.snapshotNow: now\n"
+                                        "  ViewEnvironment.snapshotWidth: 1200\n"
+                                        "  StatsScreen { id: screen; anchors.fill: parent } }"),
+                      QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    stage.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("width"), 968}, {QStringLiteral("height"), 900}, {QStringLiteral("now"), sunday}})));
+    ASSERT_NE(stage, nullptr);
+    screen = stage->property("screen").value<QQuickItem*>();
+    screen->setProperty("services", QVariant::fromValue<QObject*>(fixture.services.get()));
+    model = qobject_cast<StatsModel*>(screen->property("model").value<QObject*>());
+    model->load();
+
+    // Before the grid is measured it lays out by the snapshot width less sidebar and insets.
+    EXPECT_EQ(screen->property("contentWidth").toReal(), 912);
+    EXPECT_TRUE(screen->property("compact").toBool());
+    EXPECT_EQ(model->weekStart(0), fixture.calendar.instant(QDate(2025, 3, 17), QTime(0, 0)));
+    EXPECT_EQ(model->weekLabel(), "Week of Mar 17");
+    EXPECT_EQ(model->weekOptionLabel(2), "Week of Mar 3");
+
+    // Beside the main window's sidebar the measured grid agrees with the rule.
+    window.resize(968, 900);
+    stage->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    EXPECT_EQ(screen->property("contentWidth").toReal(), 912);
+    EXPECT_EQ(item("tileGrid")->property("columns").toInt(), 6);
+    // The dialog is drawn in the screen itself, not handed to a window's modal host.
+    model->setConfirmReset(true);
+    QTest::qWait(50);
+    QQuickItem* body = item("resetBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_TRUE(screen->isAncestorOf(body));
+    // Over the screen's middle, not in its corner.
+    EXPECT_GT(body->mapToItem(screen, QPointF()).x(), 150);
+    screenshot(QStringLiteral("stats-snapshot"));
+}
+
+TEST_F(StatsScreenViewTest, AConfirmedResetSaysSoBeforeItHoldsTheStore) {
+    ASSERT_NO_FATAL_FAILURE(show(1008));
+    model->setConfirmReset(true);
+    QTest::qWait(50);
+    QQuickItem* reset = item("confirmReset");
+    ASSERT_NE(reset, nullptr);
+    QMetaObject::invokeMethod(reset, "clicked");
+    // Not yet: the window first shows that it is under way, and nothing else can be pressed.
+    EXPECT_EQ(reset->property("text").toString(), "Resetting…");
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(item("cancelReset")->isEnabled());
+    EXPECT_GT(fixture.services->context().count(Event::schema()), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->confirmReset(); }, 2000));
+    EXPECT_EQ(model->message(), "Stats reset.");
+    EXPECT_EQ(fixture.services->context().count(Event::schema()), 1);
 }

@@ -1,0 +1,160 @@
+// The statistics screen and the event viewer over 1,000,000 events and
+// 1,000,000 answers (LargeStoreFill: 1,000 cards, two years of history),
+// under the software renderer:
+//   first_frame_ms  from building the statistics screen (its model gathers
+//                   and computes both weeks) to its first frame, the first
+//                   screen of the process (QML types loaded cold);
+//   warm_frame_ms   the same when the screen is shown again, as the main
+//                   window shows it each time the section is chosen;
+//   events_frame_ms from building the event viewer's window to its first frame;
+//   scroll_fps      frames drawn per second while the viewer's 200 rows
+//                   scroll by 12 points a frame, down and back, redrawn as
+//                   fast as they can be (60 is the display's rate);
+//   worst_frame_ms  the longest of those frames.
+// bench/stats/stats-figures.sh runs it on the private desktop of
+// tools/desktop-tests.sh.
+#include "../LargeStoreFill.h"
+
+#include "app/MainWindowController.h"
+#include "app/QmlModule.h"
+#include "db/TempStore.h"
+#include "lock/FakeOverlay.h"
+#include "platform/fake/FakePlatform.h"
+#include "quiz/BackupWriting.h"
+#include "services/AppServices.h"
+#include "session/FakeSessionPresenter.h"
+#include "store/MigrationPlan.h"
+#include "ui/design/Typography.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class NoBackups final : public BackupWriting {
+public:
+    QString write(const QDateTime&) override { return QStringLiteral("/dev/null"); }
+};
+
+bool waitForFrame(QQuickWindow& window, int timeoutMs) {
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        swapped = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return swapped;
+}
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    Typography::registerBundledFonts();
+
+    TempStore store{TessilorSchemaV4::models()};
+    LargeStoreFill::fill(store.path(), 1'000, 1'000'000, 1'000'000);
+    const QDateTime now = LargeStoreFill::historyStart.addMSecs(LargeStoreFill::historySpanMs);
+
+    const Calendar calendar{QTimeZone("Europe/Berlin")};
+    FakePlatform platform{now};
+    FakeOverlay overlay;
+    FakeSessionPresenter presenter;
+    AppServices services(
+        store.open(),
+        AppServices::Desktop{platform.clock, [&] { return calendar; }, platform.systemSignals,
+                             platform.permission, platform.probes, platform.keyboard,
+                             platform.presentation, platform.identity, platform.notifications,
+                             platform.loginItem, platform.frontTab, overlay, presenter,
+                             [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); }});
+    QQmlEngine engine;
+
+    QElapsedTimer clock;
+    auto open = [&](const char* file, const char* title, int width, int height) {
+        clock.start();
+        auto made = MainWindowController::makeWindow(
+            engine, QmlModule::fileUrl(QString::fromLatin1(file)), QString::fromLatin1(title),
+            WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable, width, height,
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(&services)}});
+        made->show();
+        return made;
+    };
+    auto stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
+    if (!waitForFrame(*stats, 20000)) {
+        std::fprintf(stderr, "the statistics screen drew no frame\n");
+        return 1;
+    }
+    const double firstFrameMs = msSince(clock);
+    stats.reset();
+    stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
+    if (!waitForFrame(*stats, 20000)) {
+        std::fprintf(stderr, "the statistics screen drew no frame\n");
+        return 1;
+    }
+    const double warmFrameMs = msSince(clock);
+    stats.reset();
+
+    auto events = open("ui/stats/EventsView.qml", "Recent events", 560, 380);
+    if (!waitForFrame(*events, 20000)) {
+        std::fprintf(stderr, "the event viewer drew no frame\n");
+        return 1;
+    }
+    const double eventsFrameMs = msSince(clock);
+    QQuickItem* table = findNamed(events->contentItem(), QStringLiteral("eventsTable"));
+    if (!table) {
+        std::fprintf(stderr, "no table in the event viewer\n");
+        return 1;
+    }
+    waitForFrame(*events, 1000);
+    const qreal bottom = std::max<qreal>(0, table->property("contentHeight").toReal() - table->height());
+    int frames = 0;
+    double worst = 0;
+    QElapsedTimer frame;
+    clock.restart();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qreal y = 0; y <= bottom; y += 12) {
+            frame.start();
+            table->setProperty("contentY", pass == 0 ? y : bottom - y);
+            if (!waitForFrame(*events, 1000))
+                break;
+            worst = std::max(worst, msSince(frame));
+            ++frames;
+        }
+    }
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"events\": 1000000, \"answers\": 1000000, "
+                "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"events_frame_ms\": %.1f, "
+                "\"scroll_frames\": %d, \"scroll_fps\": %.1f, \"worst_frame_ms\": %.1f}\n",
+                qPrintable(QGuiApplication::platformName()), firstFrameMs, warmFrameMs, eventsFrameMs, frames,
+                seconds > 0 ? frames / seconds : 0.0, worst);
+    return 0;
+}
