@@ -18,6 +18,8 @@ ColumnLayout {
     property string newName: ""
     property string newColor: "#397097"
     property string categoryNote: ""
+    // A still rendering draws the title and notes as text and opens no menu.
+    readonly property bool snapshot: ViewEnvironment.isSnapshot
 
     readonly property string primaryTitle: edit.dueIsSunday
                                            ? (edit.isNew ? "Add on Sunday anyway" : "Save on Sunday anyway")
@@ -75,6 +77,7 @@ ColumnLayout {
         NeuTextField {
             id: titleField
             objectName: "reminderTitle"
+            visible: !sheet.snapshot
             Layout.fillWidth: true
             Layout.preferredHeight: 56
             font.pixelSize: 20
@@ -83,6 +86,28 @@ ColumnLayout {
             onTextEdited: sheet.edit.title = text
             Keys.onReturnPressed: sheet.save()
             Keys.onEnterPressed: sheet.save()
+        }
+        Rectangle {
+            objectName: "snapshotTitle"
+            visible: sheet.snapshot
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            radius: 14
+            color: "white"
+            border.width: 1
+            border.color: NeuPalette.border
+            Text {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                verticalAlignment: Text.AlignVCenter
+                text: sheet.edit.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: NeuPalette.ink
+            }
         }
     }
 
@@ -112,64 +137,70 @@ ColumnLayout {
                 onClicked: sheet.newCategoryOpen = !sheet.newCategoryOpen
             }
         }
-        Rectangle {
-            visible: sheet.newCategoryOpen
+        FoldOut {
+            objectName: "newCategoryFold"
             Layout.fillWidth: true
-            implicitHeight: form.implicitHeight + 20
-            radius: 12
-            color: NeuPalette.base
+            open: sheet.newCategoryOpen
+            duration: 150
+            Rectangle {
+                objectName: "newCategoryForm"
+                width: parent.width
+                implicitHeight: form.implicitHeight + 20
+                radius: 12
+                color: NeuPalette.base
 
-            ColumnLayout {
-                id: form
-                anchors.fill: parent
-                anchors.margins: 10
-                spacing: 8
-
-                RowLayout {
-                    Layout.fillWidth: true
+                ColumnLayout {
+                    id: form
+                    anchors.fill: parent
+                    anchors.margins: 10
                     spacing: 8
-                    NeuTextField {
-                        objectName: "newCategoryShort"
-                        Layout.preferredWidth: 160
-                        Layout.preferredHeight: 36
-                        placeholderText: "Short name"
-                        text: sheet.newShort
-                        onTextEdited: sheet.newShort = text
-                        Keys.onReturnPressed: sheet.createCategory()
-                        Keys.onEnterPressed: sheet.createCategory()
-                    }
-                    NeuTextField {
-                        objectName: "newCategoryName"
+
+                    RowLayout {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 36
-                        placeholderText: "Category name"
-                        text: sheet.newName
-                        onTextEdited: sheet.newName = text
-                        Keys.onReturnPressed: sheet.createCategory()
-                        Keys.onEnterPressed: sheet.createCategory()
+                        spacing: 8
+                        NeuTextField {
+                            objectName: "newCategoryShort"
+                            Layout.preferredWidth: 160
+                            Layout.preferredHeight: 36
+                            placeholderText: "Short name"
+                            text: sheet.newShort
+                            onTextEdited: sheet.newShort = text
+                            Keys.onReturnPressed: sheet.createCategory()
+                            Keys.onEnterPressed: sheet.createCategory()
+                        }
+                        NeuTextField {
+                            objectName: "newCategoryName"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 36
+                            placeholderText: "Category name"
+                            text: sheet.newName
+                            onTextEdited: sheet.newName = text
+                            Keys.onReturnPressed: sheet.createCategory()
+                            Keys.onEnterPressed: sheet.createCategory()
+                        }
+                        ColourSwatches {
+                            colours: sheet.page.categoryColors
+                            chosen: sheet.newColor
+                            onPicked: (colour) => sheet.newColor = colour
+                        }
+                        NeuButton {
+                            objectName: "newCategoryAdd"
+                            text: "Add"
+                            kind: ButtonKind.Primary
+                            Layout.preferredHeight: 36
+                            onClicked: sheet.createCategory()
+                        }
                     }
-                    ColourSwatches {
-                        colours: sheet.page.categoryColors
-                        chosen: sheet.newColor
-                        onPicked: (colour) => sheet.newColor = colour
+                    Text {
+                        objectName: "categoryNote"
+                        visible: sheet.categoryNote !== ""
+                        Layout.fillWidth: true
+                        text: sheet.categoryNote
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: NeuPalette.danger
                     }
-                    NeuButton {
-                        objectName: "newCategoryAdd"
-                        text: "Add"
-                        kind: ButtonKind.Primary
-                        Layout.preferredHeight: 36
-                        onClicked: sheet.createCategory()
-                    }
-                }
-                Text {
-                    objectName: "categoryNote"
-                    visible: sheet.categoryNote !== ""
-                    Layout.fillWidth: true
-                    text: sheet.categoryNote
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: NeuPalette.danger
                 }
             }
         }
@@ -240,8 +271,24 @@ ColumnLayout {
             border.width: 1
             border.color: notes.activeFocus ? NeuPalette.plum : NeuPalette.border
 
+            Text {
+                objectName: "snapshotNotes"
+                visible: sheet.snapshot
+                anchors.fill: parent
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                text: sheet.edit.notes
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                clip: true
+                font.pixelSize: 14
+                color: NeuPalette.ink
+            }
             Flickable {
                 id: notesScroll
+                visible: !sheet.snapshot
                 anchors.fill: parent
                 anchors.topMargin: 8
                 anchors.bottomMargin: 8
@@ -329,16 +376,22 @@ ColumnLayout {
                 underline: true
                 onClicked: sheet.leadOpen = !sheet.leadOpen
 
-                TessilorPopover {
-                    open: sheet.leadOpen
-                    onDismissed: sheet.leadOpen = false
-                    content: TessilorListPicker {
-                        options: sheet.page.leadOptions
-                        selected: sheet.edit.effectiveLead
-                        label: (hours) => sheet.edit.leadLabel(hours)
-                        onPick: (hours) => {
-                            sheet.edit.chooseLead(hours)
-                            sheet.leadOpen = false
+                Loader {
+                    objectName: "leadMenu"
+                    anchors.fill: parent
+                    active: !sheet.snapshot
+                    sourceComponent: TessilorPopover {
+                        focusReturn: leadButton
+                        open: sheet.leadOpen
+                        onDismissed: sheet.leadOpen = false
+                        content: TessilorListPicker {
+                            options: sheet.page.leadOptions
+                            selected: sheet.edit.effectiveLead
+                            label: (hours) => sheet.edit.leadLabel(hours)
+                            onPick: (hours) => {
+                                sheet.edit.chooseLead(hours)
+                                sheet.leadOpen = false
+                            }
                         }
                     }
                 }

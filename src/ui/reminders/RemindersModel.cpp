@@ -78,8 +78,51 @@ QVariantList RemindersModel::leadOptions() {
     return {12, 24, 36, 48, 72, 168};
 }
 
-QDateTime RemindersModel::now() const {
+QDateTime RemindersModel::clockNow() const {
     return services_ ? services_->desktop().clock.now() : QDateTime::currentDateTimeUtc();
+}
+
+QDateTime RemindersModel::now() const {
+    const QDateTime fixed = snapshotNow_.toDateTime();
+    return fixed.isValid() ? fixed : clockNow();
+}
+
+void RemindersModel::setSnapshotNow(const QVariant& now) {
+    const QVariant value = now.toDateTime().isValid() ? QVariant(now.toDateTime()) : QVariant();
+    if (value == snapshotNow_)
+        return;
+    snapshotNow_ = value;
+    emit snapshotChanged();
+    reload();
+}
+
+void RemindersModel::setSnapshotScene(const QVariant& scene) {
+    const QVariant value = scene.typeId() == QMetaType::QString ? scene : QVariant();
+    if (value == snapshotScene_)
+        return;
+    snapshotScene_ = value;
+    emit snapshotChanged();
+    rebuildSceneEdit();
+}
+
+void RemindersModel::rebuildSceneEdit() {
+    ReminderEdit* edit = nullptr;
+    if (!editing_ && services_ && snapshotScene_.toString() == QStringLiteral("sheet")) {
+        const QList<Category*> all = fetchCategories();
+        if (!all.isEmpty()) {
+            edit = new ReminderEdit(all.front()->id(), now(), setting(), this);
+            edit->setKind(rawValue(ReminderKind::quiz));
+            const QList<Reminder*> reminders = all.front()->reminders();
+            edit->setTitle(reminders.isEmpty() ? QString() : reminders.front()->title());
+            edit->setCategoryIds(choiceIds_);
+        }
+    }
+    if (!edit && !sceneEdit_)
+        return;
+    if (sceneEdit_)
+        sceneEdit_->deleteLater();
+    sceneEdit_ = edit;
+    emit sceneEditChanged();
 }
 
 ReminderEdit::Setting RemindersModel::setting() const {
@@ -187,6 +230,7 @@ void RemindersModel::reload() {
         editing_->setCategoryIds(choiceIds_);
     ++reloadToken_;
     emit contentChanged();
+    rebuildSceneEdit();
 }
 
 void RemindersModel::setEditing(ReminderEdit* edit) {
@@ -198,6 +242,7 @@ void RemindersModel::setEditing(ReminderEdit* edit) {
     if (edit)
         edit->setCategoryIds(choiceIds_);
     emit editingChanged();
+    rebuildSceneEdit();
 }
 
 void RemindersModel::setCategoryEdit(CategoryEdit* edit) {
@@ -364,7 +409,7 @@ QString RemindersModel::createCategory(const QString& shortName, const QString& 
                                        const QString& color) {
     if (!services_)
         return {};
-    const QString id = DeckValidator::slug(shortName, now());
+    const QString id = DeckValidator::slug(shortName, clockNow());
     QStringList ids;
     QStringList shortNames;
     for (const Category* c : fetchCategories()) {
@@ -397,7 +442,7 @@ bool RemindersModel::saveCategory() {
         return false;
     bool saved = false;
     if (!category) {
-        const QString id = DeckValidator::slug(shortName, now());
+        const QString id = DeckValidator::slug(shortName, clockNow());
         QStringList ids;
         QStringList shortNames;
         for (const Category* c : fetchCategories()) {

@@ -41,6 +41,13 @@ class RemindersModel : public QObject {
     Q_PROPERTY(QStringList categoryColors READ categoryColors CONSTANT)
     Q_PROPERTY(QVariantList kindChoices READ kindChoices CONSTANT)
     Q_PROPERTY(QVariantList leadOptions READ leadOptions CONSTANT)
+    // A still rendering: a fixed now (a date, or undefined for the clock's)
+    // and a scene; the scene "sheet" shows the sheet with `sceneEdit`.
+    Q_PROPERTY(QVariant snapshotNow READ snapshotNow WRITE setSnapshotNow NOTIFY snapshotChanged)
+    Q_PROPERTY(QVariant snapshotScene READ snapshotScene WRITE setSnapshotScene NOTIFY snapshotChanged)
+    // What the sheet shows when nothing is being edited: the "sheet" scene's
+    // new quiz in the first category, titled as its first reminder. Never saved.
+    Q_PROPERTY(ReminderEdit* sceneEdit READ sceneEdit NOTIFY sceneEditChanged)
 
 public:
     static inline const QString uncategorisedName = QStringLiteral("Uncategorised");
@@ -64,6 +71,11 @@ public:
     static QStringList categoryColors();
     static QVariantList kindChoices();
     static QVariantList leadOptions();
+    QVariant snapshotNow() const { return snapshotNow_; }
+    void setSnapshotNow(const QVariant& now);
+    QVariant snapshotScene() const { return snapshotScene_; }
+    void setSnapshotScene(const QVariant& scene);
+    ReminderEdit* sceneEdit() const { return sceneEdit_; }
 
     // Opening editors.
     Q_INVOKABLE void addReminder();
@@ -96,11 +108,16 @@ signals:
     void categoryEditChanged();
     void messageChanged();
     void errorChanged();
+    void snapshotChanged();
+    void sceneEditChanged();
 
 private:
     void reload();
     ReminderEdit::Setting setting() const;
+    // The snapshot's now when one is set, else the clock's.
     QDateTime now() const;
+    QDateTime clockNow() const;
+    void rebuildSceneEdit();
     QList<Category*> fetchCategories() const;
     Category* categoryById(const QString& id) const;
     void setEditing(ReminderEdit* edit);
@@ -120,6 +137,9 @@ private:
     int reloadToken_ = 0;
     ReminderEdit* editing_ = nullptr;
     CategoryEdit* categoryEdit_ = nullptr;
+    ReminderEdit* sceneEdit_ = nullptr;
+    QVariant snapshotNow_;
+    QVariant snapshotScene_;
     QString message_;
     QString error_;
 };

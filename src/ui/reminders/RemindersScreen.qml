@@ -10,10 +10,19 @@ Item {
     property QtObject services
     property QtObject shell
 
+    // A still rendering's fixed now and scene.
+    readonly property var fixedNow: ViewEnvironment.snapshotNow
+    readonly property var scene: ViewEnvironment.snapshotScene
+
     RemindersModel {
         id: remindersPage
         services: screen.services
+        snapshotNow: screen.fixedNow
+        snapshotScene: screen.scene
     }
+    // The reminder the sheet shows: the one being edited, else the scene's.
+    readonly property ReminderEdit sheetEdit: remindersPage.editing !== null ? remindersPage.editing
+                                                                             : remindersPage.sceneEdit
 
     // The keyboard starts on the page's first action and comes back to it
     // when an editor closes.
@@ -165,14 +174,15 @@ Item {
     }
 
     ModalOverlay {
-        visible: remindersPage.editing !== null
+        anchors.fill: parent
+        visible: screen.sheetEdit !== null
         cardWidth: 760
         // The sheet goes before its edit does.
         content: Loader {
-            active: remindersPage.editing !== null
+            active: screen.sheetEdit !== null
             sourceComponent: ReminderSheet {
                 page: remindersPage
-                edit: remindersPage.editing
+                edit: screen.sheetEdit
             }
         }
         onDismissRequested: remindersPage.cancelEdit()

@@ -10,6 +10,14 @@ Item {
     id: root
 
     required property QtObject engine
+    // Nothing shows through the window (no compositor): the final card's ring
+    // is drawn solid, as it would look over a light window.
+    property bool opaque: false
+    readonly property color ringColour: Qt.rgba(SessionPalette.plum.r, SessionPalette.plum.g,
+                                                SessionPalette.plum.b, 0.35)
+    readonly property color solidRingColour: Qt.tint("white", ringColour)
+    // The colour at the card's outer edge.
+    readonly property color edgeColour: isFinal ? solidRingColour : SessionPalette.plum
 
     // Outside a grace period (or without the engine) the card counts nothing.
     readonly property bool isFinal: engine ? engine.reminderIsFinal : false
@@ -27,8 +35,16 @@ Item {
     }
 
     Rectangle {
+        objectName: "solidRing"
+        visible: root.isFinal && root.opaque
+        width: root.implicitWidth
+        height: root.implicitHeight
+        radius: 24
+        color: root.solidRingColour
+    }
+    Rectangle {
         // The ring of the final card, 4 points beyond its edge.
-        visible: root.isFinal
+        visible: root.isFinal && !root.opaque
         x: root.ring - 6
         y: root.ring - 6
         width: card.width + 12
@@ -36,7 +52,7 @@ Item {
         radius: 24
         color: "transparent"
         border.width: 4
-        border.color: Qt.rgba(SessionPalette.plum.r, SessionPalette.plum.g, SessionPalette.plum.b, 0.35)
+        border.color: root.ringColour
     }
 
     Rectangle {

@@ -153,74 +153,79 @@ Item {
                     }
                 }
 
-                Rectangle {
-                    objectName: "gracePanel"
-                    visible: root.pickerOpen
+                FoldOut {
+                    objectName: "graceFold"
                     Layout.fillWidth: true
-                    implicitHeight: gracePanel.implicitHeight + 32
-                    radius: 14
-                    color: Qt.rgba(0, 0, 0, 0.16)
+                    open: root.pickerOpen
+                    duration: 200
+                    Rectangle {
+                        objectName: "gracePanel"
+                        width: parent.width
+                        implicitHeight: gracePanel.implicitHeight + 32
+                        radius: 14
+                        color: Qt.rgba(0, 0, 0, 0.16)
 
-                    ColumnLayout {
-                        id: gracePanel
-                        x: 16
-                        y: 16
-                        width: parent.width - 32
-                        spacing: 12
+                        ColumnLayout {
+                            id: gracePanel
+                            x: 16
+                            y: 16
+                            width: parent.width - 32
+                            spacing: 12
 
-                        Caption { text: "How long?" }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
-                            Repeater {
-                                model: root.options
-                                T.AbstractButton {
-                                    id: chip
-                                    required property var modelData
-                                    readonly property bool chosen: modelData.minutes === root.choice
-                                    objectName: "graceChip_" + modelData.minutes
-                                    Layout.fillWidth: true
-                                    Layout.preferredWidth: 1
-                                    implicitHeight: 48
-                                    text: modelData.chip
-                                    focusPolicy: Qt.StrongFocus
-                                    Keys.onReturnPressed: clicked()
-                                    Keys.onEnterPressed: clicked()
-                                    onClicked: root.choice = modelData.minutes
-                                    contentItem: Text {
-                                        text: chip.text
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 15
-                                        font.weight: Font.Black
-                                        color: "white"
-                                        horizontalAlignment: Text.AlignHCenter
-                                        verticalAlignment: Text.AlignVCenter
-                                    }
-                                    background: Rectangle {
-                                        radius: 12
-                                        color: chip.chosen ? Qt.rgba(1, 1, 1, 0.22) : "transparent"
-                                        border.width: chip.visualFocus ? 3 : 2
-                                        border.color: chip.chosen || chip.visualFocus ? "white"
-                                                                                      : Qt.rgba(1, 1, 1, 0.35)
+                            Caption { text: "How long?" }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+                                Repeater {
+                                    model: root.options
+                                    T.AbstractButton {
+                                        id: chip
+                                        required property var modelData
+                                        readonly property bool chosen: modelData.minutes === root.choice
+                                        objectName: "graceChip_" + modelData.minutes
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        implicitHeight: 48
+                                        text: modelData.chip
+                                        focusPolicy: Qt.StrongFocus
+                                        Keys.onReturnPressed: clicked()
+                                        Keys.onEnterPressed: clicked()
+                                        onClicked: root.choice = modelData.minutes
+                                        contentItem: Text {
+                                            text: chip.text
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: 15
+                                            font.weight: Font.Black
+                                            color: "white"
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                        }
+                                        background: Rectangle {
+                                            radius: 12
+                                            color: chip.chosen ? Qt.rgba(1, 1, 1, 0.22) : "transparent"
+                                            border.width: chip.visualFocus ? 3 : 2
+                                            border.color: chip.chosen || chip.visualFocus ? "white"
+                                                                                          : Qt.rgba(1, 1, 1, 0.35)
+                                        }
                                     }
                                 }
                             }
-                        }
-                        CardText {
-                            Layout.fillWidth: true
-                            text: "This card shrinks to a purple countdown in the menu bar. A reminder pops up every 15 minutes; the last 5 minutes cannot be dismissed. Grace periods are logged."
-                            font.pixelSize: 12
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: 19
-                            opacity: 0.7
-                        }
-                        CardButton {
-                            objectName: "startGrace"
-                            Layout.fillWidth: true
-                            implicitHeight: 46
-                            text: root.startLabel
-                            labelColor: SessionPalette.plum
-                            onClicked: root.engine.startGrace(root.choice)
+                            CardText {
+                                Layout.fillWidth: true
+                                text: "This card shrinks to a purple countdown in the menu bar. A reminder pops up every 15 minutes; the last 5 minutes cannot be dismissed. Grace periods are logged."
+                                font.pixelSize: 12
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 19
+                                opacity: 0.7
+                            }
+                            CardButton {
+                                objectName: "startGrace"
+                                Layout.fillWidth: true
+                                implicitHeight: 46
+                                text: root.startLabel
+                                labelColor: SessionPalette.plum
+                                onClicked: root.engine.startGrace(root.choice)
+                            }
                         }
                     }
                 }
@@ -236,60 +241,65 @@ Item {
                     onClicked: root.toggleException()
                 }
 
-                Rectangle {
-                    objectName: "exceptionPanel"
-                    visible: root.exceptionOpen
+                FoldOut {
+                    objectName: "exceptionFold"
                     Layout.fillWidth: true
-                    implicitHeight: exceptionPanel.implicitHeight + 32
-                    radius: 14
-                    color: Qt.rgba(0, 0, 0, 0.16)
+                    open: root.exceptionOpen
+                    duration: 200
+                    Rectangle {
+                        objectName: "exceptionPanel"
+                        width: parent.width
+                        implicitHeight: exceptionPanel.implicitHeight + 32
+                        radius: 14
+                        color: Qt.rgba(0, 0, 0, 0.16)
 
-                    ColumnLayout {
-                        id: exceptionPanel
-                        x: 16
-                        y: 16
-                        width: parent.width - 32
-                        spacing: 12
+                        ColumnLayout {
+                            id: exceptionPanel
+                            x: 16
+                            y: 16
+                            width: parent.width - 32
+                            spacing: 12
 
-                        Caption { text: "Why? (required)" }
-                        T.TextField {
-                            id: reasonField
-                            objectName: "reasonField"
-                            Layout.fillWidth: true
-                            implicitHeight: 44
-                            leftPadding: 12
-                            rightPadding: 12
-                            verticalAlignment: TextInput.AlignVCenter
-                            font.pixelSize: 15
-                            color: NeuPalette.ink
-                            selectByMouse: true
-                            text: root.reason
-                            onTextEdited: root.reason = text
-                            Keys.onReturnPressed: root.takeDay()
-                            Keys.onEnterPressed: root.takeDay()
-                            background: Rectangle {
-                                radius: 10
-                                color: "white"
+                            Caption { text: "Why? (required)" }
+                            T.TextField {
+                                id: reasonField
+                                objectName: "reasonField"
+                                Layout.fillWidth: true
+                                implicitHeight: 44
+                                leftPadding: 12
+                                rightPadding: 12
+                                verticalAlignment: TextInput.AlignVCenter
+                                font.pixelSize: 15
+                                color: NeuPalette.ink
+                                selectByMouse: true
+                                text: root.reason
+                                onTextEdited: root.reason = text
+                                Keys.onReturnPressed: root.takeDay()
+                                Keys.onEnterPressed: root.takeDay()
+                                background: Rectangle {
+                                    radius: 10
+                                    color: "white"
+                                }
                             }
-                        }
-                        CardText {
-                            Layout.fillWidth: true
-                            text: "Listed as a Sabbath Day Exception in the weekly report. Questions resume for the rest of the day."
-                            font.pixelSize: 12
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: 19
-                            opacity: 0.7
-                        }
-                        CardButton {
-                            objectName: "takeDay"
-                            Layout.fillWidth: true
-                            implicitHeight: 46
-                            text: "Take the day"
-                            enabled: root.canTakeDay
-                            labelColor: root.canTakeDay ? SessionPalette.plum
-                                                        : Qt.rgba(SessionPalette.plum.r, SessionPalette.plum.g, SessionPalette.plum.b, 0.4)
-                            fill: root.canTakeDay ? "white" : Qt.rgba(1, 1, 1, 0.6)
-                            onClicked: root.takeDay()
+                            CardText {
+                                Layout.fillWidth: true
+                                text: "Listed as a Sabbath Day Exception in the weekly report. Questions resume for the rest of the day."
+                                font.pixelSize: 12
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 19
+                                opacity: 0.7
+                            }
+                            CardButton {
+                                objectName: "takeDay"
+                                Layout.fillWidth: true
+                                implicitHeight: 46
+                                text: "Take the day"
+                                enabled: root.canTakeDay
+                                labelColor: root.canTakeDay ? SessionPalette.plum
+                                                            : Qt.rgba(SessionPalette.plum.r, SessionPalette.plum.g, SessionPalette.plum.b, 0.4)
+                                fill: root.canTakeDay ? "white" : Qt.rgba(1, 1, 1, 0.6)
+                                onClicked: root.takeDay()
+                            }
                         }
                     }
                 }

@@ -20,7 +20,15 @@ SettingsCard {
     }
     Item { width: 1; height: 10 }
     LinkRow {
-        titles: ["Lock now", "Export settings.json"]
-        onClicked: (position) => position === 0 ? section.model.lockNow() : section.model.exportSettings()
+        objectName: "debugLinks"
+        titles: ["Lock now", "Recent events", "Export settings.json"]
+        onClicked: (position) => {
+            if (position === 0)
+                section.model.lockNow()
+            else if (position === 1)
+                section.model.showRecentEvents()
+            else
+                section.model.exportSettings()
+        }
     }
 }

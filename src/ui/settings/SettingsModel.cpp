@@ -612,6 +612,11 @@ void SettingsModel::lockNow() {
     services_->reloadState();
 }
 
+void SettingsModel::showRecentEvents() {
+    if (services_)
+        services_->showEvents();
+}
+
 void SettingsModel::exportSettings() {
     if (!services_)
         return;

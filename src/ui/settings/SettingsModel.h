@@ -130,6 +130,8 @@ public:
     // Debug.
     Q_INVOKABLE void setDebugSunday(bool on);
     Q_INVOKABLE void lockNow();
+    // Opens the event viewer (one window for the process).
+    Q_INVOKABLE void showRecentEvents();
     Q_INVOKABLE void exportSettings();
 
     int reloadToken() const { return reloadToken_; }

@@ -315,6 +315,45 @@ TEST_F(RemindersModelTest, CancellingACategoryEditLeavesTheStoreAlone) {
     EXPECT_FALSE(context().hasChanges());
 }
 
+TEST_F(RemindersModelTest, TheSheetSceneShowsANewQuizInTheFirstCategoryAtTheFixedNow) {
+    Category* work = addCategory("work", "Work");
+    addCategory("art", "Art");
+    addReminder(work, "essay", 24 * 10);
+    makeModel();
+    EXPECT_EQ(model->sceneEdit(), nullptr); // no scene, no edit
+
+    // A still rendering one week on: the row is marked at that now.
+    model->setSnapshotNow(now().addDays(9));
+    EXPECT_TRUE(card(1).value("upcoming").toList().at(0).toMap().value("onLocks").toBool());
+    model->setSnapshotScene(QStringLiteral("sheet"));
+    ASSERT_NE(model->sceneEdit(), nullptr);
+    EXPECT_EQ(model->editing(), nullptr); // shown, not kept
+    EXPECT_EQ(model->sceneEdit()->categoryId(), "art"); // first by short name, no reminders
+    EXPECT_EQ(model->sceneEdit()->title(), "");
+    EXPECT_EQ(model->sceneEdit()->kind(), "quiz");
+    EXPECT_EQ(model->sceneEdit()->due().date(), now().addDays(16).date());
+    EXPECT_FALSE(model->saveReminder()); // nothing to save
+
+    // A real edit takes the sheet; closing it brings the scene back.
+    model->addReminderIn("work");
+    EXPECT_EQ(model->sceneEdit(), nullptr);
+    model->cancelEdit();
+    EXPECT_NE(model->sceneEdit(), nullptr);
+    model->setSnapshotScene({});
+    EXPECT_EQ(model->sceneEdit(), nullptr);
+}
+
+TEST_F(RemindersModelTest, TheSheetSceneTakesTheFirstReminderTitle) {
+    Category* work = addCategory("work", "Work");
+    addReminder(work, "essay", 48);
+    makeModel();
+    model->setSnapshotScene(QStringLiteral("sheet"));
+    ASSERT_NE(model->sceneEdit(), nullptr);
+    EXPECT_EQ(model->sceneEdit()->title(), "Title essay");
+    EXPECT_EQ(model->sceneEdit()->categoryId(), "work");
+    EXPECT_TRUE(model->sceneEdit()->canSave());
+}
+
 TEST_F(RemindersModelTest, LeavingClearsTheImportSummary) {
     makeModel();
     fixture.services->setLastMessage(QString("Imported 3 reminders."));

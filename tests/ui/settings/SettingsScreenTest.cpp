@@ -103,4 +103,25 @@ TEST_F(SettingsScreenTest, EscClosesTheChooserAndAddsNothing) {
     EXPECT_EQ(TessilorStore::settings(*store.open())->alwaysAllowedApps(), before);
 }
 
+TEST_F(SettingsScreenTest, TheDebugCardsRecentEventsOpensTheEventViewer) {
+    int shown = 0;
+    services->setShowEvents([&] { ++shown; });
+    QQuickItem* card = item(screen, "card_Debug");
+    card->setVisible(true); // as with "tessilor.debug" on
+    QQuickItem* link = nullptr;
+    QList<QQuickItem*> all;
+    collect(item(card, "debugLinks"), all);
+    for (QQuickItem* each : std::as_const(all)) {
+        if (each->property("text").toString() == QStringLiteral("Recent events") && each->inherits("QQuickAbstractButton"))
+            link = each;
+    }
+    ASSERT_NE(link, nullptr);
+    link->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(shown, 1);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(services->lastError().has_value()); // nothing else ran (no export)
+}
+
 } // namespace

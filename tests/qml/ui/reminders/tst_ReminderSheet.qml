@@ -56,6 +56,22 @@ TestCase {
         id: sheetComponent
         ReminderSheet { width: 700 }
     }
+    // The sheet in a still rendering.
+    Component {
+        id: snapshotHost
+        Item {
+            property alias sheet: inner
+            width: 700
+            height: 900
+            ViewEnvironment.isSnapshot: true
+            ReminderSheet {
+                id: inner
+                width: 700
+                page: fakePage.createObject(testCase)
+                edit: fakeEdit.createObject(testCase, { title: "Essay draft", notes: "Chapter two" })
+            }
+        }
+    }
 
     function child(item, name) {
         if (item.objectName === name)
@@ -111,6 +127,9 @@ TestCase {
         const s = make({ categoryId: "" })
         mouseClick(child(s.sheet, "newCategoryChip"))
         verify(s.sheet.newCategoryOpen)
+        const fold = child(s.sheet, "newCategoryFold")
+        verify(fold.moving) // unfolds, 0.15 s
+        tryVerify(() => !fold.moving, 1000)
         const add = child(s.sheet, "newCategoryAdd")
         s.sheet.newShort = " \t "
         mouseClick(add)
@@ -137,6 +156,8 @@ TestCase {
         compare(s.sheet.categoryNote, "")
         verify(!s.sheet.newCategoryOpen)
         compare(s.sheet.newColor, "#BA4949")
+        verify(fold.moving) // folds away, then nothing runs
+        tryVerify(() => !fold.moving && !fold.visible, 1000)
     }
 
     function test_theLeadButtonNamesWhatAPickDoes() {
@@ -157,5 +178,23 @@ TestCase {
         compare(s.page.cancels, 3)
         compare(s.page.saves, 0)
         compare(s.page.deletes, 0)
+    }
+
+    function test_aSnapshotDrawsTitleAndNotesAsTextAndOpensNoMenu() {
+        const live = make({ title: "Essay draft" })
+        verify(child(live.sheet, "leadMenu").item !== null)
+        verify(!child(live.sheet, "snapshotTitle").visible)
+
+        const host = createTemporaryObject(snapshotHost, testCase)
+        const sheet = host.sheet
+        verify(!child(sheet, "reminderTitle").visible)
+        verify(!child(sheet, "reminderTitle").activeFocus) // no focus asked for
+        verify(child(sheet, "snapshotTitle").visible)
+        compare(child(sheet, "snapshotTitle").children[0].text, "Essay draft")
+        verify(child(sheet, "snapshotNotes").visible)
+        compare(child(sheet, "snapshotNotes").text, "Chapter two")
+        compare(child(sheet, "leadMenu").item, null)
+        mouseClick(child(sheet, "leadButton"))
+        compare(child(sheet, "leadMenu").item, null)
     }
 }

@@ -46,13 +46,18 @@ TestCase {
         return null
     }
     function textOf(button) { return button.text }
+    // Presses a button that folds a panel and waits for the panels to settle.
+    function press(card, name) {
+        mouseClick(child(card, name))
+        tryVerify(() => !child(card, "graceFold").moving && !child(card, "exceptionFold").moving)
+    }
 
     function test_theGracePanelChoosesBeforeItStarts() {
         const engine = createTemporaryObject(fakeEngine, testCase)
         const card = createTemporaryObject(restDay, testCase, { engine: engine })
         verify(!child(card, "gracePanel").visible)
         verify(!child(card, "exceptionPanel").visible)
-        mouseClick(child(card, "graceButton"))
+        press(card, "graceButton")
         verify(child(card, "gracePanel").visible)
         compare(textOf(child(card, "startGrace")), "Start 15 minute grace period")
         mouseClick(child(card, "graceChip_60"))
@@ -65,27 +70,46 @@ TestCase {
     function test_thePanelsFoldAsTheButtonsSay() {
         const engine = createTemporaryObject(fakeEngine, testCase)
         const card = createTemporaryObject(restDay, testCase, { engine: engine })
-        mouseClick(child(card, "graceButton"))
-        mouseClick(child(card, "exceptionButton"))
+        press(card, "graceButton")
+        press(card, "exceptionButton")
         verify(child(card, "exceptionPanel").visible)
         verify(!child(card, "gracePanel").visible)
         verify(child(card, "reasonField").activeFocus)
-        mouseClick(child(card, "graceButton"))
+        press(card, "graceButton")
         verify(child(card, "gracePanel").visible)
         verify(child(card, "exceptionPanel").visible)
         child(card, "reasonField").forceActiveFocus()
         keyClick(Qt.Key_A)
-        mouseClick(child(card, "exceptionButton"))
+        press(card, "exceptionButton")
         verify(!child(card, "exceptionPanel").visible)
         verify(!child(card, "reasonField").activeFocus)
-        mouseClick(child(card, "exceptionButton"))
+        press(card, "exceptionButton")
         compare(child(card, "reasonField").text, "a") // the typed reason stays
+    }
+
+    function test_aPanelUnfoldsAndFoldsWithAMotionThatEnds() {
+        const engine = createTemporaryObject(fakeEngine, testCase)
+        const card = createTemporaryObject(restDay, testCase, { engine: engine })
+        const fold = child(card, "graceFold")
+        mouseClick(child(card, "graceButton"))
+        verify(fold.visible)
+        verify(fold.moving)
+        verify(fold.height < child(card, "gracePanel").implicitHeight)
+        tryVerify(() => !fold.moving, 1000)
+        compare(fold.height, child(card, "gracePanel").implicitHeight)
+        compare(fold.opacity, 1)
+        mouseClick(child(card, "graceButton"))
+        verify(fold.moving)
+        verify(fold.visible) // folding, not gone at once
+        tryVerify(() => !fold.moving, 1000)
+        verify(!fold.visible)
+        compare(fold.implicitHeight, 0)
     }
 
     function test_theDayNeedsAReasonAndGetsItTrimmed() {
         const engine = createTemporaryObject(fakeEngine, testCase)
         const card = createTemporaryObject(restDay, testCase, { engine: engine })
-        mouseClick(child(card, "exceptionButton"))
+        press(card, "exceptionButton")
         const field = child(card, "reasonField")
         const take = child(card, "takeDay")
         for (const blank of ["   ", " \t\n "]) {

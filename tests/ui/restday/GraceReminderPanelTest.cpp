@@ -1,0 +1,96 @@
+#include "ui/restday/GraceReminderPanel.h"
+
+#include "services/ServicesFixture.h"
+
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
+#include "platform/fake/FakeCoverWindows.h"
+#include "sabbath/SabbathEngine.h"
+#include "store/StoreContainer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QTest>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+// The grace card's window over the rest-day engine on a Sunday in Berlin.
+class GraceReminderPanelTest : public ::testing::Test, protected ServicesFixture {
+protected:
+    GraceReminderPanelTest() {
+        TessilorStore::settings(services->context())->setSabbathMode(true);
+        services->context().save();
+        platform.clock.setNow(calendar.instant(QDate(2025, 3, 9), QTime(10, 0)));
+        services->sabbath().tick();
+    }
+    // Starts a grace period and moves on until its card shows.
+    QQuickWindow* showCard(qint64 minutes, qint64 secondsOn) {
+        services->sabbath().startGrace(minutes);
+        platform.clock.setNow(platform.clock.now().addSecs(secondsOn));
+        services->sabbath().tick();
+        EXPECT_TRUE(services->sabbath().reminderVisible());
+        return panel->window();
+    }
+
+    // With TESSILOR_SCREENSHOTS=<folder> (run on an X display), a picture of the screen.
+    static void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(500);
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     folder + QStringLiteral("/grace-") + name + QStringLiteral(".png")});
+    }
+
+    QQmlEngine qml;
+    FakeCoverWindows covers;
+    std::unique_ptr<GraceReminderPanel> panel =
+        std::make_unique<GraceReminderPanel>(qml, covers, services->sabbath());
+};
+
+TEST_F(GraceReminderPanelTest, WithoutACompositorTheWindowIsCutToTheCard) {
+    covers.compositor = false;
+    for (const auto& [minutes, on, radius] : {std::tuple{30, 15 * 60 + 1, 18}, std::tuple{5, 1, 24}}) {
+        QQuickWindow* window = showCard(minutes, on);
+        ASSERT_NE(window, nullptr);
+        const QRegion mask = window->mask();
+        const QSize size = window->size();
+        ASSERT_FALSE(mask.isEmpty()) << minutes;
+        EXPECT_EQ(mask.boundingRect(), QRect(QPoint(0, 0), size)) << minutes;
+        // Corners are left out, edges and middle kept.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 1, 0),
+                                    QPoint(0, size.height() - 1), QPoint(size.width() - 1, size.height() - 1)})
+            EXPECT_FALSE(mask.contains(corner)) << minutes;
+        EXPECT_TRUE(mask.contains(QPoint(radius, 0))) << minutes;
+        EXPECT_TRUE(mask.contains(QPoint(size.width() / 2, size.height() / 2))) << minutes;
+        EXPECT_NE(window->color().alpha(), 0) << "the edges blend into the card, not black";
+        screenshot(QString::number(minutes));
+    }
+}
+
+TEST_F(GraceReminderPanelTest, WithACompositorTheWindowStaysWholeAndClear) {
+    QQuickWindow* window = showCard(5, 1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->mask().isEmpty());
+    EXPECT_EQ(window->color().alpha(), 0);
+}
+
+TEST(GraceReminderRegion, RoundsEachCornerAndStaysInside) {
+    const QRegion region = GraceReminderPanel::roundedRegion(QSize(100, 60), 20);
+    EXPECT_EQ(region.boundingRect(), QRect(0, 0, 100, 60));
+    EXPECT_FALSE(region.contains(QPoint(2, 2)));
+    EXPECT_TRUE(region.contains(QPoint(20, 20)));
+    EXPECT_TRUE(region.contains(QPoint(50, 0)));
+    EXPECT_TRUE(region.contains(QPoint(0, 30)));
+    // A radius beyond half the height is held to it; an empty size has none.
+    EXPECT_TRUE(GraceReminderPanel::roundedRegion(QSize(100, 10), 20).contains(QPoint(50, 5)));
+    EXPECT_TRUE(GraceReminderPanel::roundedRegion(QSize(0, 10), 4).isEmpty());
+}
+
+} // namespace
