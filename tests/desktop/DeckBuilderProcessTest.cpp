@@ -1,4 +1,6 @@
-// A deck built in the real application: a deck file handed to Tessilor opens
+// A deck built in the real application, from the decks screen's "DeckBuilder"
+// through every step by keyboard, then switched on there and asked on the lock;
+// and a deck file handed to Tessilor, which opens
 // the deck builder's AI step; the keyboard pastes the whole deck there, checks
 // it and stores it, and once the user has switched it on the lock asks from
 // it and the typed answer clears it.
@@ -39,6 +41,7 @@ constexpr xcb_keysym_t shiftKey = 0xffe1;
 constexpr xcb_keysym_t controlKey = 0xffe3;
 constexpr xcb_keysym_t letterA = 0x61;
 constexpr xcb_keysym_t letterV = 0x76;
+constexpr xcb_keysym_t spaceKey = 0x20;
 
 // An AI assistant's first answer, with a card that has no answer.
 const QByteArray handedFile = R"({"name": "Capitals", "unitLabel": "Week", "answerMode": "typed",
@@ -90,6 +93,23 @@ protected:
         state->setNextInterruptAt(now.addDays(1));
         context->save();
     }
+    void taps(xcb_keysym_t key, int times) {
+        for (int i = 0; i < times; ++i)
+            tap(key);
+    }
+    // Waits until the main window of `process` is the active window.
+    void waitForMainWindow(QProcess& process) {
+        const auto pid = uint32_t(process.processId());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const xcb_window_t active = desktop->activeWindow();
+                return active != XCB_WINDOW_NONE &&
+                       desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
+            },
+            std::chrono::seconds(15)))
+            << "the main window never became the active window";
+        runEventLoop(std::chrono::milliseconds(1500));
+    }
     void tap(xcb_keysym_t key, std::optional<xcb_keysym_t> modifier = std::nullopt) {
         if (modifier)
             desktop->key(XCB_KEY_PRESS, *modifier);
@@ -129,6 +149,103 @@ protected:
 };
 
 } // namespace
+
+TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksOnTheLock) {
+    prepareStore();
+    {
+        // A question is due as soon as some deck can ask one.
+        const auto context = TessilorStore::makeContainer(storePath());
+        TessilorStore::appState(*context)->setNextInterruptAt(
+            QDateTime::currentDateTimeUtc().addSecs(-60));
+        context->save();
+    }
+    QProcess tessilor;
+    start(tessilor);
+    waitForMainWindow(tessilor);
+
+    // The sidebar's Decks row, then the decks screen's "DeckBuilder" (after
+    // the other four sections and the help button).
+    tap(tabKey);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    taps(tabKey, 6);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    shoot(QStringLiteral("journey-1-choose"));
+
+    // Step 1: past the sidebar, "Back to Decks" and the two curated sets to "Start →".
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    // Step 2: the title field has the keyboard; typed answers are the default.
+    desktop->type("capitals");
+    shoot(QStringLiteral("journey-2-title"));
+    taps(tabKey, 8); // five unit words, two answer cards, "Get help with AI"
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    shoot(QStringLiteral("journey-3-ai"));
+
+    // Step 3: the assistant's deck file is pasted and checked.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
+    taps(tabKey, 8); // the sidebar, "Back to Decks", "Copy prompt", the paste area
+    tap(letterA, controlKey);
+    tap(letterV, controlKey);
+    tap(tabKey); // "Check it"
+    tap(spaceKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            return stored<DeckDraft>(*context).size() == 1;
+        },
+        std::chrono::seconds(10)))
+        << "the pasted deck file never reached the builder's review";
+    runEventLoop(std::chrono::milliseconds(500));
+    shoot(QStringLiteral("journey-4-review"));
+
+    // Step 4 starts at "+ Card": "+ Week", the two rows, "Save as draft", the commit.
+    taps(tabKey, 5);
+    tap(spaceKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+            return deck != nullptr && !deck->enabled() && stored<DeckDraft>(*context).isEmpty();
+        },
+        std::chrono::seconds(10)))
+        << "the commit did not store the deck switched off";
+    runEventLoop(std::chrono::milliseconds(700));
+    shoot(QStringLiteral("journey-5-decks"));
+
+    // Back on the decks screen the new deck is shown; its "Enabled" switch
+    // comes after the sidebar, the header's buttons, the deck's row, the two
+    // curated sets, "Edit in DeckBuilder" and "Delete deck".
+    taps(tabKey, 15);
+    tap(spaceKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+            return deck != nullptr && deck->enabled();
+        },
+        std::chrono::seconds(5)))
+        << "the deck was not switched on";
+    shoot(QStringLiteral("journey-6-enabled"));
+
+    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(30)))
+        << "no lock asked a question";
+    runEventLoop(std::chrono::milliseconds(1500)); // the card takes the focus for good
+    shoot(QStringLiteral("journey-7-lock"));
+    desktop->type("paris");
+    tap(returnKey);
+    EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
+        << "the right answer did not clear the lock";
+    stop(tessilor);
+
+    const auto context = TessilorStore::makeContainer(storePath());
+    const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
+    ASSERT_EQ(reviews.size(), 1);
+    EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+}
 
 TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnTheLock) {
     prepareStore();

@@ -1,12 +1,15 @@
 // The decks screen in the real application, driven only by the keyboard:
 // open it from the sidebar, switch a curated deck on, and change one of a
 // card's answers to one holding a comma; the store keeps exactly that.
+// "Import deck JSON" opens the deck builder's paste step, where a pasted deck
+// is checked and added.
 // With TESSILOR_SCREENSHOTS=<folder> every state reached is saved as a PNG.
 #include "DesktopFixture.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "import/CuratedSet.h"
+#include "model/DeckDraft.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Card.h"
@@ -14,6 +17,7 @@
 #include "store/StoreContainer.h"
 #include "ui/decks/CardRows.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +36,12 @@ constexpr xcb_keysym_t tab = 0xff09;
 constexpr xcb_keysym_t space = 0x20;
 constexpr xcb_keysym_t returnKey = 0xff0d;
 constexpr xcb_keysym_t control = 0xffe3;
+
+const QByteArray capitals = R"({"version": 1, "id": "capitals", "name": "Capitals",
+  "unitLabel": "Week", "answerMode": "typed",
+  "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "Paris"},
+            {"id": "2", "unit": 1, "prompt": "Capital of Peru?", "answer": "Lima"},
+            {"id": "3", "unit": 1, "prompt": "Capital of Chile?", "answer": "Santiago"}]})";
 
 class DecksScreenProcess : public DesktopTest {
 protected:
@@ -80,6 +90,28 @@ protected:
         desktop->key(XCB_KEY_RELEASE, control);
     }
     void settle() { QThread::msleep(700); }
+    // Launches Tessilor and opens the decks screen from the sidebar.
+    void openDecks(QProcess& tessilor) {
+        start(tessilor);
+        const auto pid = uint32_t(tessilor.processId());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const xcb_window_t active = desktop->activeWindow();
+                return active != XCB_WINDOW_NONE &&
+                       desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
+            },
+            std::chrono::seconds(15)))
+            << "the main window never became the active window";
+        QThread::msleep(1500);
+        tap(tab);
+        tap(space);
+        settle();
+    }
+    void quit(QProcess& tessilor) {
+        ::kill(pid_t(tessilor.processId()), SIGTERM);
+        ASSERT_TRUE(tessilor.waitForFinished(10000));
+        EXPECT_EQ(tessilor.exitCode(), 0);
+    }
 
     void screenshot(const QString& name) {
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
@@ -189,6 +221,45 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
     EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAdded) {
+    prepareStore();
+    QProcess tessilor;
+    openDecks(tessilor);
+
+    // The other four sections, help, "DeckBuilder", then "Import deck JSON".
+    tap(tab, 7);
+    tap(space);
+    settle();
+    screenshot("import-1-paste-step");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(capitals));
+    // The sidebar, "Back to Decks", "Copy prompt", then the paste area.
+    tap(tab, 8);
+    selectAll();
+    desktop->key(XCB_KEY_PRESS, control);
+    tap('v');
+    desktop->key(XCB_KEY_RELEASE, control);
+    runEventLoop(std::chrono::milliseconds(1500)); // the clipboard is served from here
+    tap(tab); // "Check it"
+    tap(space);
+    ASSERT_TRUE(storeShows([](ModelContext& context) {
+        return context.fetch<DeckDraft>().size() == 1;
+    })) << "the pasted deck did not pass to the review";
+    settle();
+    screenshot("import-2-review");
+
+    // From "+ Card": "+ Week", the three rows, "Save as draft", the commit.
+    tap(tab, 6);
+    tap(space);
+    EXPECT_TRUE(storeShows([](ModelContext& context) {
+        const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), context);
+        return deck != nullptr && deck->cards().size() == 3 && !deck->enabled() &&
+               context.fetch<DeckDraft>().isEmpty();
+    })) << "the imported deck was not added";
+    settle();
+    screenshot("import-3-added");
+    quit(tessilor);
 }
 
 } // namespace

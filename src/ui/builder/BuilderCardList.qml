@@ -9,7 +9,10 @@ ColumnLayout {
 
     property QtObject page
     readonly property QtObject model: page ? page.model : null
-    readonly property int shown: model ? model.cardCount : 0
+    // A still rendering lists at most the first 12 cards.
+    readonly property int shown: !model ? 0
+                                 : ViewEnvironment.isSnapshot ? Math.min(12, model.cardCount)
+                                 : model.cardCount
 
     spacing: 10
 

@@ -136,19 +136,29 @@ void DeckBuilderPage::removeCurated(const QString& setID) {
     if (!set || !services_)
         return;
     ModelContext& context = services_->context();
+    Deck* deck = nullptr;
     try {
-        if (Deck* deck = TessilorStore::deck(set->id, context)) {
+        deck = TessilorStore::deck(set->id, context);
+    } catch (const std::exception&) {
+        // A failed lookup counts as already gone.
+    }
+    bool removed = true;
+    if (deck) {
+        try {
             UnitOfWork unit(context);
             context.remove(deck);
             unit.commit();
             services_->reloadState();
+        } catch (const std::exception& error) {
+            // The deck stays, on; only a removal the store kept is reported.
+            services_->setLastError(BuilderErrors::describe(error));
+            removed = false;
         }
-    } catch (const std::exception& error) {
-        services_->setLastError(BuilderErrors::describe(error));
     }
     removing_.reset();
     refreshCurated();
-    model_.setMessage(set->name + QStringLiteral(" removed. Switch it on again any time."));
+    if (removed)
+        model_.setMessage(set->name + QStringLiteral(" removed. Switch it on again any time."));
 }
 
 void DeckBuilderPage::continueDraft(const QString& draftID) {

@@ -57,9 +57,9 @@ void DeckBuilderPage::setServices(AppServices* services) {
                                     }));
         // Work handed over while the page is already shown.
         connections_.append(connect(services_, &AppServices::pendingImportChanged, this,
-                                    &DeckBuilderPage::applyPending));
+                                    &DeckBuilderPage::takeHandedWork));
         connections_.append(connect(services_, &AppServices::deckBuilderEditingChanged, this,
-                                    &DeckBuilderPage::applyPending));
+                                    &DeckBuilderPage::takeHandedWork));
     }
     refreshCurated();
     refreshDrafts();
@@ -73,10 +73,25 @@ QDateTime DeckBuilderPage::now() const {
 // --- Work handed over ---
 
 void DeckBuilderPage::applyPending() {
-    if (!services_)
+    if (inSnapshot()) {
+        applySnapshotScene(snapshotScene_.toString());
+        return;
+    }
+    takeHandedWork();
+}
+
+void DeckBuilderPage::takeHandedWork() {
+    if (!services_ || inSnapshot())
         return;
     takePendingImport();
     takeEditRequest();
+}
+
+void DeckBuilderPage::setSnapshotScene(const QVariant& scene) {
+    if (snapshotScene_ == scene)
+        return;
+    snapshotScene_ = scene;
+    emit snapshotSceneChanged();
 }
 
 void DeckBuilderPage::takePendingImport() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +37,9 @@ class DeckBuilderPage : public QObject {
     Q_PROPERTY(QString listStatus READ listStatus NOTIFY cardsChanged)
     Q_PROPERTY(bool listComplete READ listComplete NOTIFY cardsChanged)
     Q_PROPERTY(bool canCommit READ canCommit NOTIFY cardsChanged)
+    // The still scene the page is rendered as (a string), or undefined in
+    // ordinary use; the view hands it down from its environment.
+    Q_PROPERTY(QVariant snapshotScene READ snapshotScene WRITE setSnapshotScene NOTIFY snapshotSceneChanged)
 
 public:
     explicit DeckBuilderPage(QObject* parent = nullptr);
@@ -58,8 +62,15 @@ public:
 
     // Takes over a queued deck file (step 3) or an edit request (step 4, or
     // the step of that deck's draft). Runs when the page is shown and when
-    // either arrives while it is.
+    // either arrives while it is. A page rendered as a still scene shows
+    // that scene instead and leaves the handed work where it is.
     Q_INVOKABLE void applyPending();
+    // Fills the builder with the sample content of a still scene:
+    // "builder-title", "builder-ai", "builder-review"; any other name shows
+    // step 1. Writes nothing to the store.
+    Q_INVOKABLE void applySnapshotScene(const QString& scene);
+    const QVariant& snapshotScene() const { return snapshotScene_; }
+    void setSnapshotScene(const QVariant& scene);
     // "Back to Decks": keeps unfinished work as a draft.
     Q_INVOKABLE void backToDecks();
 
@@ -114,6 +125,7 @@ signals:
     void cardsChanged();
     // A handed deck file was put into the loop, ready to be checked.
     void loopTextArrived();
+    void snapshotSceneChanged();
 
 private:
     QObject* servicesObject() const;
@@ -121,6 +133,8 @@ private:
     QDateTime now() const;
     void refreshCurated();
     void refreshDrafts();
+    bool inSnapshot() const { return snapshotScene_.typeId() == QMetaType::QString; }
+    void takeHandedWork();
     void takePendingImport();
     void takeEditRequest();
     void editCard(int row, const CardEdits::Change& change);
@@ -131,6 +145,7 @@ private:
     DeckBuilderModel model_;
     ImportLoopModel loop_;
     std::optional<QString> removing_;
+    QVariant snapshotScene_;
     QVariantList curated_;
     QVariantList drafts_;
     int cardsRevision_ = 0;

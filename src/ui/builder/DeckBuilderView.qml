@@ -16,6 +16,7 @@ Item {
     DeckBuilderPage {
         id: builder
         services: view.services
+        snapshotScene: view.ViewEnvironment.snapshotScene
     }
     Component.onCompleted: {
         builder.applyPending()

@@ -3,9 +3,12 @@
 #include "db/ModelContext.h"
 #include "model/Card.h"
 #include "model/MissRatioCache.h"
+#include "model/ReviewLog.h"
+#include "values/MissRatio.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 
@@ -17,6 +20,72 @@ QStringList listFrom(const QVariant& stored) {
     for (const QJsonValue& value : QJsonDocument::fromJson(stored.toByteArray()).array())
         list.append(value.toString());
     return list;
+}
+
+struct Answer {
+    qint64 timestampMs;
+    bool missed;
+};
+
+// The ratios of `wanted` from one pass over every answer, remembered for the
+// context's later readers.
+QHash<qint64, double> streamedRatios(ModelContext& context, const QSet<qint64>& wanted) {
+    QHash<qint64, double> ratios;
+    ratios.reserve(wanted.size());
+    qint64 card = -1;
+    QList<Answer> answers;
+    QList<bool> flags;
+    const auto finish = [&] {
+        if (card < 0 || !wanted.contains(card))
+            return;
+        // Oldest first; equal times keep their stored order.
+        std::stable_sort(answers.begin(), answers.end(),
+                         [](const Answer& a, const Answer& b) { return a.timestampMs < b.timestampMs; });
+        flags.clear();
+        for (const Answer& answer : std::as_const(answers))
+            flags.append(answer.missed);
+        const double ratio = MissRatio::ratio(flags, MissRatio::halfLife);
+        MissRatioCache::remember(context, card, ratio);
+        ratios.insert(card, ratio);
+    };
+    context.forEachRow(ReviewLog::schema(), QStringLiteral("card"),
+                       {QStringLiteral("card"), QStringLiteral("timestamp"), QStringLiteral("resultRaw")},
+                       [&](const StoredRow& row) {
+                           const qint64 owner = row.isNull(0) ? -1 : row.integer(0);
+                           if (owner != card) {
+                               finish();
+                               card = owner;
+                               answers.clear();
+                           }
+                           if (card >= 0 && wanted.contains(card))
+                               answers.append({row.integer(1), row.utf8(2) != "correct"});
+                       });
+    finish();
+    // A card whose answers are all gone has ratio 0.
+    for (const qint64 id : wanted) {
+        if (!ratios.contains(id)) {
+            MissRatioCache::remember(context, id, 0);
+            ratios.insert(id, 0);
+        }
+    }
+    return ratios;
+}
+
+QHash<qint64, double> ratiosOf(ModelContext& context, const QList<qint64>& ids,
+                               qsizetype streamedAbove) {
+    QSet<qint64> unknown;
+    for (const qint64 id : ids) {
+        if (!MissRatioCache::find(context, id))
+            unknown.insert(id);
+    }
+    if (unknown.size() <= streamedAbove)
+        return MissRatioCache::ratios(context, ids);
+    QHash<qint64, double> ratios = streamedRatios(context, unknown);
+    for (const qint64 id : ids) {
+        if (!unknown.contains(id))
+            ratios.insert(id, *MissRatioCache::find(context, id));
+    }
+    return ratios;
 }
 
 } // namespace
@@ -37,7 +106,7 @@ bool codePointLess(const QString& a, const QString& b) {
     return a.size() < b.size();
 }
 
-QList<Row> load(ModelContext& context, qint64 deckId) {
+QList<Row> load(ModelContext& context, qint64 deckId, qsizetype streamedAbove) {
     // Column views, not a value object per column: a deck may hold 100,000 cards.
     QList<Row> rows;
     QList<qint64> missedOnce;
@@ -54,7 +123,7 @@ QList<Row> load(ModelContext& context, qint64 deckId) {
                            rows.append(std::move(row));
                        });
     if (!missedOnce.isEmpty()) {
-        const QHash<qint64, double> ratios = MissRatioCache::ratios(context, missedOnce);
+        const QHash<qint64, double> ratios = ratiosOf(context, missedOnce, streamedAbove);
         for (Row& row : rows) {
             if (row.missed >= 1)
                 row.ratio = ratios.value(row.id, 0);

@@ -117,15 +117,18 @@ Item {
                 contentHeight: detail.height + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                // A still rendering shows the detail from its top, unscrolled.
+                readonly property bool snapshot: ViewEnvironment.isSnapshot
+                interactive: !snapshot
                 ScrollBar.vertical: ScrollBar {
-                    policy: detailScroll.contentHeight > detailScroll.height ? ScrollBar.AsNeeded
-                                                                              : ScrollBar.AlwaysOff
+                    policy: !detailScroll.snapshot && detailScroll.contentHeight > detailScroll.height
+                            ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
                 }
 
                 readonly property bool editing: decks.editing
                 // Follows the sheet down as it opens and grows, until the user scrolls.
                 property bool followSheet: false
-                function showSheet() { contentY = Math.max(0, contentHeight - height) }
+                function showSheet() { if (!snapshot) contentY = Math.max(0, contentHeight - height) }
                 onEditingChanged: { followSheet = editing; if (editing) showSheet() }
                 onContentHeightChanged: followSheet ? showSheet() : returnToBounds()
                 onHeightChanged: if (followSheet) showSheet()

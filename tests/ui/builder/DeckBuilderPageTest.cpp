@@ -438,6 +438,41 @@ TEST_F(DeckBuilderPageTest, ACuratedSetIsSwitchedOnAndRemovedAgain) {
     EXPECT_EQ(model.message(), set.name + " removed. Switch it on again any time.");
 }
 
+TEST_F(DeckBuilderPageTest, ACuratedSetIsReportedRemovedOnlyOnceTheStoreKeptIt) {
+    const CuratedSet& set = CuratedSet::catalogue().front();
+    page.switchOn(set.id);
+    const std::optional<QString> before = model.message();
+    page.askRemove(set.id);
+    context.failNextSave(diskFull());
+    page.removeCurated(set.id);
+    EXPECT_EQ(services.lastError(), "disk full");
+    EXPECT_EQ(model.message(), before);
+    EXPECT_TRUE(TessilorStore::deck(set.id, context));
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_TRUE(page.curated().front().toMap().value("on").toBool());
+    EXPECT_FALSE(page.curated().front().toMap().value("removing").toBool());
+}
+
+TEST_F(DeckBuilderPageTest, ADraftIsDroppedFromTheListOnlyOnceTheStoreKeptItsRemoval) {
+    page.startOwn();
+    model.setTitle(QStringLiteral("Capitals"));
+    page.leaveTitleStep(int(Step::review));
+    ASSERT_EQ(page.drafts().size(), 1);
+    const QString id = page.drafts().front().toMap().value("id").toString();
+
+    context.failNextSave(diskFull());
+    page.deleteDraft(id);
+    EXPECT_EQ(services.lastError(), "disk full");
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(page.drafts().size(), 1);
+    EXPECT_EQ(context.fetch<DeckDraft>().size(), 1);
+
+    page.deleteDraft(id);
+    EXPECT_TRUE(page.drafts().isEmpty());
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+    EXPECT_EQ(model.step(), Step::review) << "deleting a draft leaves the builder's work alone";
+}
+
 TEST_F(DeckBuilderPageTest, ASwitchOnThatCannotBeSavedLeavesTheSetOff) {
     const CuratedSet& set = CuratedSet::catalogue().front();
     context.failNextSave(diskFull());

@@ -3,6 +3,9 @@
 
 #include "ui/decks/CardRows.h"
 
+#include "model/MissRatioCache.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +32,46 @@ TEST_F(CardRowsTest, RecentMissesWeighMore) {
     EXPECT_NEAR(ratioOf("new-miss"), 0.512, 0.001);
     EXPECT_NEAR(ratioOf("long-ago"), 0.043, 0.001);
     EXPECT_EQ(rows().front().cardID, "new-miss");
+}
+
+TEST_F(CardRowsTest, ADeckReadInOnePassOverTheHistoryGetsTheSameRatios) {
+    logAnswers(addCard(deck, "old-miss", {"x"}), {true, false});
+    logAnswers(addCard(deck, "new-miss", {"x"}), {false, true, false, true});
+    Deck* other = addDeck("b");
+    logAnswers(addCard(other, "elsewhere", {"x"}), {true, true});
+    // Two answers at one time count in the order they were stored.
+    Card* tied = addCard(deck, "tied", {"x"});
+    for (const auto result : {ReviewResult::correct, ReviewResult::missed}) {
+        auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
+        context().insert(log);
+        tied->addReview(log);
+    }
+    tied->setMissed(1);
+    Card* gone = addCard(deck, "no-history", {"x"});
+    gone->setMissed(2);
+    // An answer not saved yet counts too.
+    logAnswers(addCard(deck, "pending", {"x"}), {false});
+    auto* unsaved = new ReviewLog(context().fetchFirst<Card>(FetchRequest().where(
+                                      QStringLiteral("cardID"), QStringLiteral("pending")))->key(),
+                                  at(10, 0), ReviewResult::missed, 900, ReviewContext::interrupt);
+    context().insert(unsaved);
+    Card* pending = context().fetchFirst<Card>(
+        FetchRequest().where(QStringLiteral("cardID"), QStringLiteral("pending")));
+    pending->addReview(unsaved);
+    pending->setMissed(1);
+
+    const QList<CardRows::Row> streamed = CardRows::load(context(), deck->persistentId(), 0);
+    MissRatioCache::forgetAll(context());
+    const QList<CardRows::Row> ranged =
+        CardRows::load(context(), deck->persistentId(), 1'000'000);
+    ASSERT_EQ(streamed.size(), 5);
+    ASSERT_EQ(ranged.size(), streamed.size());
+    for (qsizetype i = 0; i < ranged.size(); ++i) {
+        EXPECT_EQ(streamed[i].cardID, ranged[i].cardID);
+        EXPECT_DOUBLE_EQ(streamed[i].ratio, ranged[i].ratio) << ranged[i].cardID.toStdString();
+    }
+    EXPECT_NEAR(ratioOf("tied"), 1.0 / (1.0 + std::pow(2.0, -1.0 / 15)), 1e-9);
+    EXPECT_EQ(ratioOf("no-history"), 0);
 }
 
 TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
