@@ -9,6 +9,8 @@ Item {
 
     property QtObject services
     property QtObject shell
+    // The last error shows on this screen's own line, not in the shell's notice.
+    readonly property bool showsLastError: true
 
     RemindersImportPage {
         id: importPage

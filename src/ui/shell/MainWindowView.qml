@@ -125,7 +125,9 @@ Item {
                     objectName: "screenLoader"
                     anchors.fill: parent
                     readonly property url wanted: view.shell && view.onScreen ? view.shell.screenUrl : ""
-                    onWantedChanged: load()
+                    // A screen may ask for another section from its own
+                    // handler: it is replaced once that handler has returned.
+                    onWantedChanged: Qt.callLater(load)
                     Component.onCompleted: load()
                     function load() {
                         if (wanted.toString() === "")

@@ -63,7 +63,7 @@ TestCase {
         compare(loader.item.shell, shell)
         compare(loader.item.services.objectName, "services")
         shell.screenUrl = ""
-        compare(loader.item, null)
+        tryCompare(loader, "item", null)
         verify(page.visible)
     }
 
