@@ -16,6 +16,11 @@ ColumnLayout {
 
     spacing: 10
 
+    function showOpenCard() {
+        if (cardScroll.lazy && model && model.editingRow >= 0 && model.editingRow < shown)
+            cardScroll.flickable.positionViewAtIndex(model.editingRow, ListView.Contain)
+    }
+
     // Arriving on the list, the keyboard starts at "+ Card".
     Component.onCompleted: if (model && model.editingRow < 0) addCardButton.forceActiveFocus()
 
@@ -74,44 +79,73 @@ ColumnLayout {
         ColumnTitle { Layout.preferredWidth: 40; text: "" }
     }
 
+    // One card slot: the closed row, or the editor for the open card, with
+    // the 4 pt gap below it.
+    Component {
+        id: cardSlot
+        Item {
+            id: slot
+            required property int index
+            readonly property var card: list.page && list.page.cardsRevision >= 0 ? list.page.card(index) : ({})
+            readonly property bool open: list.model && list.model.editingRow === index
+            width: cardScroll.width
+            height: body.height + (index < list.shown - 1 ? 4 : 0)
+            Loader {
+                id: body
+                width: parent.width
+                sourceComponent: slot.open ? editorComponent : rowComponent
+                // A card reached with the keyboard is scrolled into view.
+                onActiveFocusChanged: if (activeFocus && cardScroll.lazy)
+                                          cardScroll.flickable.positionViewAtIndex(slot.index, ListView.Contain)
+            }
+            Component {
+                id: rowComponent
+                BuilderCardRow {
+                    objectName: "cardRow" + slot.index
+                    number: slot.index + 1
+                    card: slot.card
+                    onClicked: list.page.openEditor(slot.index)
+                }
+            }
+            Component {
+                id: editorComponent
+                BuilderCardEditor {
+                    objectName: "cardEditor" + slot.index
+                    page: list.page
+                    row: slot.index
+                    card: slot.card
+                }
+            }
+        }
+    }
+
+    // An opened card (a new one is added at the end) is scrolled into view so
+    // that its editor is made.
+    Connections {
+        target: list.model
+        enabled: cardScroll.lazy
+        // Later, once a card added with it is in the list.
+        function onEditingRowChanged() { Qt.callLater(list.showOpenCard) }
+    }
+
+    // A long deck makes its rows as they scroll into view; a still rendering
+    // lays out its few cards at once.
     MaybeScroll {
+        id: cardScroll
         objectName: "cardScroll"
         clip: true
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 120
+        lazy: !ViewEnvironment.isSnapshot
+        model: list.shown
+        delegate: cardSlot
 
         Column {
             width: parent.width
-            spacing: 4
             Repeater {
-                model: list.shown
-                Loader {
-                    id: slot
-                    required property int index
-                    readonly property var card: list.page && list.page.cardsRevision >= 0 ? list.page.card(index) : ({})
-                    readonly property bool open: list.model && list.model.editingRow === index
-                    width: parent.width
-                    sourceComponent: open ? editorComponent : rowComponent
-                    Component {
-                        id: rowComponent
-                        BuilderCardRow {
-                            objectName: "cardRow" + slot.index
-                            number: slot.index + 1
-                            card: slot.card
-                            onClicked: list.page.openEditor(slot.index)
-                        }
-                    }
-                    Component {
-                        id: editorComponent
-                        BuilderCardEditor {
-                            objectName: "cardEditor" + slot.index
-                            page: list.page
-                            row: slot.index
-                            card: slot.card
-                        }
-                    }
-                }
+                model: cardScroll.lazy ? 0 : list.shown
+                delegate: cardSlot
             }
         }
     }

@@ -137,3 +137,35 @@ TEST_F(DeckBuilderViewTest, ARowOpensOnEnterAndEscClosesItsEditor) {
     EXPECT_EQ(model().step(), Step::review);
     EXPECT_EQ(model().cardCount(), 30);
 }
+
+// Rows of a scrolled list hang in the item tree only.
+static QQuickItem* shownItem(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = shownItem(child, name))
+            return found;
+    return nullptr;
+}
+
+TEST_F(DeckBuilderViewTest, ALongDeckMakesItsRowsAsTheyComeIntoView) {
+    model().setTitle(QStringLiteral("Long"));
+    QList<DeckFile::Card> cards;
+    for (int i = 0; i < 2000; ++i) {
+        DeckFile::Card card;
+        card.id = QStringLiteral("c%1").arg(i);
+        card.unit = 1;
+        card.prompt = QStringLiteral("prompt %1").arg(i);
+        card.answer = QStringLiteral("answer %1").arg(i);
+        cards.append(card);
+    }
+    model().setCards(cards);
+    model().setStep(Step::review);
+    QTest::qWait(50);
+    EXPECT_TRUE(shownItem(view.get(), QStringLiteral("cardRow0")));
+    EXPECT_FALSE(shownItem(view.get(), QStringLiteral("cardRow1999")));
+
+    // A card added at the end is scrolled to, with its editor made.
+    page->addCard();
+    QTRY_VERIFY(shownItem(view.get(), QStringLiteral("cardEditor2000")));
+}
