@@ -6,6 +6,8 @@
 //                   screen of the process (QML types loaded cold);
 //   warm_frame_ms   the same when the screen is shown again, as the main
 //                   window shows it each time the section is chosen;
+//   model_load_ms   the median of five loads of the screen's model alone (both
+//                   weeks gathered and computed), without QML;
 //   events_frame_ms from building the event viewer's window to its first frame;
 //   scroll_fps      frames drawn per second while the viewer's 200 rows
 //                   scroll by 12 points a frame, down and back, redrawn as
@@ -25,6 +27,7 @@
 #include "session/FakeSessionPresenter.h"
 #include "store/MigrationPlan.h"
 #include "ui/design/Typography.h"
+#include "ui/stats/StatsModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,6 +126,16 @@ int main(int argc, char** argv) {
     const double warmFrameMs = msSince(clock);
     stats.reset();
 
+    QList<double> loads;
+    for (int i = 0; i < 5; ++i) {
+        StatsModel model(services);
+        clock.restart();
+        model.load();
+        loads.append(msSince(clock));
+    }
+    std::sort(loads.begin(), loads.end());
+    const double modelLoadMs = loads[2];
+
     auto events = open("ui/stats/EventsView.qml", "Recent events", 560, 380);
     if (!waitForFrame(*events, 20000)) {
         std::fprintf(stderr, "the event viewer drew no frame\n");
@@ -152,9 +165,9 @@ int main(int argc, char** argv) {
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"events\": 1000000, \"answers\": 1000000, "
-                "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"events_frame_ms\": %.1f, "
+                "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"model_load_ms\": %.1f, \"events_frame_ms\": %.1f, "
                 "\"scroll_frames\": %d, \"scroll_fps\": %.1f, \"worst_frame_ms\": %.1f}\n",
-                qPrintable(QGuiApplication::platformName()), firstFrameMs, warmFrameMs, eventsFrameMs, frames,
+                qPrintable(QGuiApplication::platformName()), firstFrameMs, warmFrameMs, modelLoadMs, eventsFrameMs, frames,
                 seconds > 0 ? frames / seconds : 0.0, worst);
     return 0;
 }

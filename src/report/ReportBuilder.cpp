@@ -228,7 +228,18 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
     return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
 }
 
-ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+Common gatherCommon(ModelContext& context) {
+    Common common;
+    const QList<Deck*> decks = context.fetch<Deck>();
+    for (const Deck* deck : decks)
+        common.currentUnits.insert(deck->id(), deck->currentUnitIndex());
+    common.sessionNames = sessionNamesOf(context);
+    common.mostMissed = mostMissedOf(context, decks);
+    common.offTimeBlocks = offTimeBlocksOf(context);
+    return common;
+}
+
+ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common) {
     ReportInput input;
     const QList<QList<QVariant>> events =
         context.fetchValues(Event::schema(), eventsPredicate(from, to), eventColumns);
@@ -252,15 +263,15 @@ ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime
             input.blocks.append(std::move(*block));
     }
 
-    const QList<Deck*> decks = context.fetch<Deck>();
-    CurrentUnits currentUnits;
-    for (const Deck* deck : decks)
-        currentUnits.insert(deck->id(), deck->currentUnitIndex());
-    input.reviews = reviewsOf(context, from, to, currentUnits);
-    input.sessionNames = sessionNamesOf(context);
-    input.mostMissed = mostMissedOf(context, decks);
-    input.offTimeBlocks = offTimeBlocksOf(context);
+    input.reviews = reviewsOf(context, from, to, common.currentUnits);
+    input.sessionNames = common.sessionNames;
+    input.mostMissed = common.mostMissed;
+    input.offTimeBlocks = common.offTimeBlocks;
     return input;
+}
+
+ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+    return gather(context, from, to, gatherCommon(context));
 }
 
 FetchRequest eventsPredicate(const QDateTime& from, const QDateTime& to) {

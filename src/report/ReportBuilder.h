@@ -36,6 +36,19 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
 // the settings' off-time blocks fall back, to none.
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to);
 
+// What every window's gathering reads alike: read once when several windows
+// are gathered together (the statistics screen's two weeks).
+struct Common {
+    CurrentUnits currentUnits;
+    QHash<QString, QString> sessionNames;
+    QList<ReportInput::MissedCard> mostMissed;
+    QList<SettingsFile::OffTimeBlock> offTimeBlocks;
+};
+// Throws the first failed fetch; only the off-time blocks fall back, to none.
+Common gatherCommon(ModelContext& context);
+// gather() over [from, to) with the common part already read.
+ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common);
+
 // timestamp in [from, to).
 FetchRequest eventsPredicate(const QDateTime& from, const QDateTime& to);
 // Events of `kind` outside [from, to): the union of the returned requests,

@@ -157,12 +157,15 @@ void StatsModel::setCompareOffset(int offset) {
     load();
 }
 
-std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, const QDateTime& at) {
+std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, const QDateTime& at,
+                                               const std::optional<ReportBuilder::Common>& common) {
+    if (!common)
+        return std::nullopt;
     try {
         const QDateTime start = weekStart(offset);
         const QDateTime end = WeeklyReport::weekEndOf(start, cal);
         const ReportInput input = ReportBuilder::gather(services_->context(), start.addMSecs(-dayMs),
-                                                        end.addMSecs(dayMs));
+                                                        end.addMSecs(dayMs), *common);
         return WeeklyReport::compute(input, start, cal, at);
     } catch (const std::exception&) {
         // A failed gathering shows no report; the error is not shown.
@@ -175,8 +178,21 @@ void StatsModel::load() {
         return;
     const Calendar cal = calendar();
     const QDateTime at = now();
-    report_ = gather(weekOffset_, cal, at);
-    compared_ = gather(compareOffset_, cal, at);
+    // What both weeks read alike (the decks, the session names, the most
+    // missed cards) is read once; a failed read is tried again for the
+    // comparison week, which gathers on its own.
+    const auto readCommon = [this]() -> std::optional<ReportBuilder::Common> {
+        try {
+            return ReportBuilder::gatherCommon(services_->context());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    std::optional<ReportBuilder::Common> common = readCommon();
+    report_ = gather(weekOffset_, cal, at, common);
+    if (!common)
+        common = readCommon();
+    compared_ = gather(compareOffset_, cal, at, common);
     resetAt_.reset();
     try {
         // Only the newest reset matters: read it through the kind's index.

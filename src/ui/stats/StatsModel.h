@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "report/ReportBuilder.h"
 #include "report/WeeklyReport.h"
 
 #include <QDateTime>
@@ -114,7 +115,8 @@ private:
     void setServicesObject(QObject* services);
     QDateTime now() const;
     Calendar calendar() const;
-    std::optional<WeeklyReport> gather(int offset, const Calendar& calendar, const QDateTime& now);
+    std::optional<WeeklyReport> gather(int offset, const Calendar& calendar, const QDateTime& now,
+                                       const std::optional<ReportBuilder::Common>& common);
     void setMessage(const QString& text);
     void writeExport(const QString& path, const std::function<QByteArray()>& bytes);
 

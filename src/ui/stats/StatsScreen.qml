@@ -19,6 +19,10 @@ Item {
 
     Component.onCompleted: stats.load()
 
+    // Read once per load: every panel and list below binds to these copies.
+    readonly property var panels: stats.panels
+    readonly property var weekOptions: stats.weekOptions
+
     // The width rule of the tile grid.
     property real measuredWidth: 0
     readonly property real contentWidth: {
@@ -74,9 +78,9 @@ Item {
                             card: Component {
                                 TessilorListPicker {
                                     objectName: "weekList"
-                                    options: [...Array(stats.weekOptions.length).keys()]
+                                    options: [...Array(screen.weekOptions.length).keys()]
                                     selected: stats.weekOffset
-                                    label: (offset) => stats.weekOptions[offset]
+                                    label: (offset) => screen.weekOptions[offset]
                                     onPick: (offset) => {
                                         weekField.open = false
                                         stats.weekOffset = offset
@@ -96,9 +100,9 @@ Item {
                             id: compareWell
                             objectName: "compareWell"
                             anchors.verticalCenter: parent.verticalCenter
-                            options: [...Array(stats.weekOptions.length).keys()]
+                            options: [...Array(screen.weekOptions.length).keys()]
                             selected: stats.compareOffset
-                            label: (offset) => stats.weekOptions[offset] ?? ""
+                            label: (offset) => screen.weekOptions[offset] ?? ""
                             Accessible.name: "Comparison week"
                             onPick: (offset) => stats.compareOffset = offset
                         }
@@ -135,7 +139,7 @@ Item {
                     visible: stats.hasReport
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
-                    tiles: stats.panels.tiles ?? []
+                    tiles: screen.panels.tiles ?? []
                     compact: screen.compact
                     columns: screen.contentWidth >= 890 ? 6 : 3
                     onWidthChanged: if (width > 0) screen.measuredWidth = width
@@ -158,7 +162,7 @@ Item {
                             objectName: "studyMinutesCard"
                             Layout.fillWidth: true
                             title: "Study minutes · done / planned"
-                            rows: stats.panels.byActivity ?? []
+                            rows: screen.panels.byActivity ?? []
                             barColor: NeuPalette.plum
                             showPlanned: true
                             emptyText: "No blocks recorded this week."
@@ -167,18 +171,18 @@ Item {
                             objectName: "missedCard"
                             Layout.fillWidth: true
                             title: "Minutes missed by activity"
-                            rows: stats.panels.missedByActivity ?? []
+                            rows: screen.panels.missedByActivity ?? []
                             barColor: NeuPalette.danger
                             showPlanned: false
-                            footer: stats.panels.missedFooter ?? ""
+                            footer: screen.panels.missedFooter ?? ""
                         }
                         StatsSessionsCard {
                             Layout.fillWidth: true
-                            panels: stats.panels
+                            panels: screen.panels
                         }
                         StatsNotRunningCard {
                             Layout.fillWidth: true
-                            panels: stats.panels
+                            panels: screen.panels
                         }
                     }
                     StatsMostMissedCard {
@@ -186,7 +190,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.minimumWidth: 0
-                        panels: stats.panels
+                        panels: screen.panels
                     }
                     ColumnLayout {
                         Layout.alignment: Qt.AlignTop
@@ -197,11 +201,11 @@ Item {
 
                         StatsOverridesCard {
                             Layout.fillWidth: true
-                            rows: stats.panels.log ?? []
+                            rows: screen.panels.log ?? []
                         }
                         StatsSabbathCard {
                             Layout.fillWidth: true
-                            panels: stats.panels
+                            panels: screen.panels
                         }
                     }
                 }

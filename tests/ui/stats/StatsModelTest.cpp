@@ -142,6 +142,8 @@ TEST_F(StatsModelTest, WithoutAReportCopyAndExportDoNothing) {
     services.context().failNextFetch(StoreError::store(StoreError::injectedFailure, "gone"));
     model.setWeekOffset(2);
     ASSERT_FALSE(model.hasReport());
+    // The comparison week gathers on its own: a failure of the shown week's is not its own.
+    EXPECT_TRUE(model.compared().has_value());
     int asked = 0;
     model.setChoosers([&](const QString&, const QString&, const QString&) {
         ++asked;
