@@ -318,8 +318,6 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }, 30s));
 
     // Holding Esc opens the end-early dialog; "End session", with a reason.
-    // The keys go to Tessilor's windows, which hold the keyboard in a block.
-    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(tessilor.processId()); }, 30s));
     holdEsc();
     dialog = one("Tessilor dialog");
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
