@@ -310,3 +310,59 @@ std::optional<uint32_t> DesktopClient::cardinal(xcb_window_t window, const char*
         return std::nullopt;
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
+
+std::optional<xcb_window_t> DesktopClient::windowOf(qint64 pid, const QByteArray& title) {
+    for (const xcb_window_t window : stackingFrontToBack()) {
+        if (cardinal(window, "_NET_WM_PID") != std::optional(uint32_t(pid)) || !isViewable(window))
+            continue;
+        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr));
+        if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               xcb_get_property_value_length(name.get())) == title)
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool DesktopClient::focusIsWith(qint64 pid) {
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && cardinal(focus->focus, "_NET_WM_PID") == std::optional(uint32_t(pid));
+}
+
+QByteArray DesktopClient::pixels(xcb_window_t window) {
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry)
+        return {};
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                      geometry->height, ~0u),
+        nullptr));
+    if (!image)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
+                      xcb_get_image_data_length(image.get()));
+}
+
+bool DesktopClient::waitUntilDrawn(xcb_window_t window, const QByteArray& differentFrom,
+                                   std::chrono::milliseconds timeout) {
+    const auto flat = [](const QByteArray& picture) {
+        return picture.size() < 8 ||
+               picture.count(picture.left(4)) * 4 == picture.size();
+    };
+    QByteArray last;
+    return waitUntil(
+        [&] {
+            const QByteArray now = pixels(window);
+            const bool drawn = !flat(now) && now == last && now != differentFrom;
+            last = now;
+            if (!drawn)
+                runEventLoop(std::chrono::milliseconds(250));
+            return drawn;
+        },
+        timeout);
+}

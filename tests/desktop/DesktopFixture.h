@@ -104,6 +104,18 @@ public:
     bool isViewable(xcb_window_t window);
     bool isFrontmost(xcb_window_t window);
     QRect rootGeometry(xcb_window_t window);
+    // The managed, shown window of process `pid` titled `title` (_NET_WM_NAME), if any.
+    std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
+    // Whether the X input focus is on a window of process `pid`.
+    bool focusIsWith(qint64 pid);
+    // A window's pixels as the server holds them (empty when it cannot be read).
+    QByteArray pixels(xcb_window_t window);
+    // Waits until the window shows a drawn picture that holds still: not one
+    // flat colour, the same in two looks 250 ms apart (a cold QML load on a
+    // loaded machine can take seconds before the first frame). With
+    // `differentFrom`, also until the picture differs from that one.
+    bool waitUntilDrawn(xcb_window_t window, const QByteArray& differentFrom = {},
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // A window's 32-bit CARDINAL property (e.g. "_NET_WM_PID"), or none.
     std::optional<uint32_t> cardinal(xcb_window_t window, const char* property);
 

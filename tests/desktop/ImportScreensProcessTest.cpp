@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class ImportScreensProcess : public DesktopTest {
 protected:
     void SetUp() override {
@@ -55,7 +57,7 @@ protected:
         process.start(QStringLiteral(TESSILOR_BINARY), arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
-    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
+    static bool eventually(const std::function<bool()>& condition, int ms = 30000) {
         for (int waited = 0; waited < ms; waited += 100) {
             if (condition())
                 return true;
@@ -68,16 +70,23 @@ protected:
         start(first);
         ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }))
             << "Tessilor did not start";
+        // The main window opens at launch: it is drawn before the file comes.
+        ASSERT_TRUE(waitUntil([&] { return (window = mainWindow()) != XCB_WINDOW_NONE; }, 30s))
+            << "no main window";
+        ASSERT_TRUE(desktop->waitUntilDrawn(window)) << "the main window was never drawn";
+        const QByteArray before = desktop->pixels(window);
         QFile file(home.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
         QProcess second;
         start(second, {file.fileName()});
-        ASSERT_TRUE(second.waitForFinished(10000));
+        ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitCode(), 0);
-        // The screen loads and focuses "Check it".
-        QThread::msleep(1500);
+        // The import screen replaces the last one and has the keyboard.
+        ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << "the import screen was never drawn";
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(first.processId()); }, 30s))
+            << "the main window never took the focus";
         screenshot(name + QStringLiteral("-check"));
     }
     void press(xcb_keysym_t key) {
@@ -87,6 +96,15 @@ protected:
         QThread::msleep(150);
     }
     void pressReturn() { press(0xff0d); }
+    // Return, then waits until the window shows what it brought.
+    void pressReturnAndWaitForChange() {
+        const QByteArray before = desktop->pixels(window);
+        pressReturn();
+        ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << "Return changed nothing on the screen";
+    }
+    xcb_window_t mainWindow() {
+        return desktop->windowOf(first.processId(), "Tessilor").value_or(xcb_window_t(XCB_WINDOW_NONE));
+    }
     // With TESSILOR_SCREENSHOTS set, the whole screen as a picture there.
     static void screenshot(const QString& name) {
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
@@ -104,13 +122,13 @@ protected:
 
     QTemporaryDir home;
     QProcess first;
+    xcb_window_t window = XCB_WINDOW_NONE;
 };
 
 TEST_F(ImportScreensProcess, ASettingsFileHandedOverIsAppliedFromTheKeyboard) {
     handOver(QStringLiteral("settings.json"),
              R"({"version": 1, "tierMinutes": [5, 10, 15, 20, 25, 30, 35]})");
-    pressReturn(); // "Check it": the file passes and the review opens
-    QThread::msleep(800);
+    pressReturnAndWaitForChange(); // "Check it": the file passes and the review opens
     screenshot(QStringLiteral("settings.json-review"));
     pressReturn(); // "Apply settings →"
     const QList<qint64> ladder{5, 10, 15, 20, 25, 30, 35};
@@ -125,8 +143,7 @@ TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
         "categories": [{"id": "eng", "shortName": "ENG", "name": "English", "color": "#397097"}],
         "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
                        "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})");
-    pressReturn();
-    QThread::msleep(800);
+    pressReturnAndWaitForChange();
     screenshot(QStringLiteral("reminders.json-review"));
     pressReturn(); // "Add to reminders →"
     EXPECT_TRUE(eventually([&] {
@@ -140,11 +157,10 @@ TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFro
         "unitLabel": "Week", "answerMode": "typed",
         "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
                   {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"}]})");
-    pressReturn(); // "Check it": the handed text passes and the builder lists its cards
+    pressReturnAndWaitForChange(); // "Check it": the handed text passes and the builder lists its cards
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<DeckDraft>().size(); }) == 1;
     })) << "the handed deck never reached the builder's review";
-    QThread::msleep(500);
     screenshot(QStringLiteral("capitals.json-review"));
     // From "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
     for (int i = 0; i < 5; ++i)

@@ -147,7 +147,10 @@ protected:
             const QList<xcb_window_t> windows = shown(title);
             window = windows.size() == 1 ? windows.front() : xcb_window_t(XCB_WINDOW_NONE);
             return window != XCB_WINDOW_NONE;
-        }, 10s);
+        }, 30s);
+        if (window != XCB_WINDOW_NONE) {
+            EXPECT_TRUE(desktop->waitUntilDrawn(window)) << "window " << title.constData() << " was never drawn";
+        }
         return window;
     }
     // The window's place among the root's children, bottom first: what the
@@ -195,8 +198,11 @@ protected:
                 dialog = windows.size() == 1 ? windows.front() : xcb_window_t(XCB_WINDOW_NONE);
                 return dialog != XCB_WINDOW_NONE;
             }, 4s);
-            if (dialog != XCB_WINDOW_NONE)
+            // Clicks wait for its controls to be drawn where they belong.
+            if (dialog != XCB_WINDOW_NONE) {
+                EXPECT_TRUE(desktop->waitUntilDrawn(dialog)) << "the pause dialog was never drawn";
                 return dialog;
+            }
         }
         return XCB_WINDOW_NONE;
     }
@@ -296,7 +302,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     xcb_window_t dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
     click(fromBottomCentre(dialog, keepGoingFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone));
+    EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
     ASSERT_TRUE(running()) << "Tessilor ended at \"Keep going\"";
 
@@ -306,10 +312,10 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     click(fromBottomCentre(dialog, reasonFromBottom));
     desktop->type("call");
     click(fromBottomCentre(dialog, confirmFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone));
+    EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
     ASSERT_TRUE(running()) << "Tessilor ended at the pause";
-    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }));
+    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }, 30s));
 
     // Holding Esc opens the end-early dialog; "End session", with a reason.
     holdEsc();
@@ -318,11 +324,11 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     click(fromBottomCentre(dialog, reasonFromBottom));
     desktop->type("done");
     click(fromBottomCentre(dialog, confirmFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone));
+    EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
     ASSERT_TRUE(running()) << "Tessilor ended at \"End session\"";
-    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::overridden; }));
-    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }))
+    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::overridden; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }, 30s))
         << "the hidden application did not come back";
     EXPECT_TRUE(waitUntil([&] { return shown("Tessilor session").isEmpty(); }));
     quit();

@@ -27,6 +27,9 @@ using x11probes::Reply;
 
 constexpr xcb_keysym_t tabKey = 0xff09;
 constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t shiftKey = 0xffe1;
+constexpr xcb_keysym_t spaceKey = 0x20;
+constexpr xcb_keysym_t downKey = 0xff54;
 constexpr xcb_keysym_t controlKey = 0xffe3;
 
 class SettingsProcess : public DesktopTest {
@@ -124,7 +127,27 @@ protected:
                 const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
                 return read(*TessilorStore::settings(*context)) == wanted;
             },
-            5s);
+            30s);
+    }
+
+    // Waits until the main window is drawn and has the keyboard; returns it.
+    xcb_window_t mainWindowReady() {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        const bool shown = waitUntil(
+            [&] {
+                window = desktop->windowOf(tessilor.processId(), "Tessilor").value_or(xcb_window_t(XCB_WINDOW_NONE));
+                return window != XCB_WINDOW_NONE && mainWindowFocused();
+            },
+            30s);
+        EXPECT_TRUE(shown) << "the main window never took the focus";
+        EXPECT_TRUE(shown && desktop->waitUntilDrawn(window)) << "the main window was never drawn";
+        return window;
+    }
+    // Presses `key` and waits until `window` shows what it changed.
+    void pressAndWait(xcb_window_t window, xcb_keysym_t key) {
+        const QByteArray before = desktop->pixels(window);
+        press(key);
+        EXPECT_TRUE(desktop->waitUntilDrawn(window, before)) << "key " << key << " changed nothing";
     }
 
     QTemporaryDir home;
@@ -133,8 +156,7 @@ protected:
 
 TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
     launch();
-    ASSERT_TRUE(waitUntil([&] { return mainWindowFocused(); }, 10s)) << "the main window never took the focus";
-    QThread::msleep(500); // the screen is built
+    mainWindowReady();
     screenshot(QStringLiteral("opened"));
 
     // Past the five sidebar rows to the first rung's minutes.
@@ -161,6 +183,46 @@ TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItToOneKind) {
+    // The debug card shows for a user who turned the "tessilor.debug" default on.
+    writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+              "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
+    launch();
+    const xcb_window_t window = mainWindowReady();
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    screenshot(QStringLiteral("debug-opened"));
+
+    // Backwards from the start: "Export settings.json", then "Recent events",
+    // the last links of the page.
+    desktop->key(XCB_KEY_PRESS, shiftKey);
+    press(tabKey, 2);
+    desktop->key(XCB_KEY_RELEASE, shiftKey);
+    desktop->sync();
+    screenshot(QStringLiteral("debug-link"));
+    press(returnKey);
+    std::optional<xcb_window_t> events;
+    ASSERT_TRUE(waitUntil([&] { return (events = desktop->windowOf(tessilor.processId(), "Recent events")).has_value(); },
+                          30s))
+        << "\"Recent events\" opened no event viewer";
+    ASSERT_TRUE(waitUntil([&] { return mainWindowFocused(); }, 30s)) << "the event viewer did not take the keyboard";
+    ASSERT_TRUE(desktop->waitUntilDrawn(*events)) << "the event viewer was never drawn";
+    screenshot(QStringLiteral("debug-events"));
+    const QByteArray everyKind = desktop->pixels(*events);
+
+    // The kind list, then its fifth entry after "every kind".
+    press(tabKey);
+    pressAndWait(*events, spaceKey);
+    screenshot(QStringLiteral("debug-kinds"));
+    press(downKey, 4);
+    press(spaceKey);
+    EXPECT_TRUE(desktop->waitUntilDrawn(*events, everyKind)) << "the table did not change with the filter";
+    screenshot(QStringLiteral("debug-filtered"));
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(30000));
     EXPECT_EQ(tessilor.exitCode(), 0);
 }
 
