@@ -262,4 +262,27 @@ TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAd
     quit(tessilor);
 }
 
+TEST_F(DecksScreenProcess, EditInDeckBuilderOpensTheBuilderOnTheShownDeck) {
+    prepareStore();
+    QProcess tessilor;
+    openDecks(tessilor);
+
+    // Switch the first curated set on, so a stored deck is shown; from its
+    // switch: the second set's switch, then "Edit in DeckBuilder".
+    tap(tab, 9);
+    tap(space);
+    const CuratedSet& set = CuratedSet::catalogue().front();
+    ASSERT_TRUE(storeShows([&](ModelContext& context) {
+        const Deck* deck = TessilorStore::deck(set.id, context);
+        return deck != nullptr && deck->enabled();
+    })) << "the curated deck was not switched on";
+    settle();
+    tap(tab, 2);
+    tap(space);
+    runEventLoop(std::chrono::milliseconds(2000));
+    screenshot("edit-in-builder");
+    ASSERT_EQ(tessilor.state(), QProcess::Running) << "Tessilor ended at \"Edit in DeckBuilder\"";
+    quit(tessilor);
+}
+
 } // namespace

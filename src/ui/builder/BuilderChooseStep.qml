@@ -12,16 +12,19 @@ ColumnLayout {
 
     SectionLabel { text: "Curated sets · switch on any you want" }
 
-    RowLayout {
+    // The sets side by side at equal widths; a Row, as they change when one
+    // is switched on (see BuilderHelpPanel).
+    Row {
+        id: curatedRow
         Layout.fillWidth: true
         spacing: 16
         Repeater {
+            id: curatedSets
             model: step.page ? step.page.curated : []
             CuratedSetCard {
                 required property var modelData
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
+                width: (curatedRow.width - curatedRow.spacing * (curatedSets.count - 1))
+                       / Math.max(1, curatedSets.count)
                 set: modelData
                 onSwitchOn: step.page.switchOn(modelData.id)
                 onAskRemove: step.page.askRemove(modelData.id)
@@ -35,14 +38,19 @@ ColumnLayout {
         visible: step.page && step.page.drafts.length > 0
         text: "Drafts"
     }
-    Repeater {
-        model: step.page ? step.page.drafts : []
-        BuilderDraftRow {
-            required property var modelData
-            Layout.fillWidth: true
-            draft: modelData
-            onResume: step.page.continueDraft(modelData.id)
-            onRemove: step.page.deleteDraft(modelData.id)
+    Column {
+        Layout.fillWidth: true
+        spacing: 16
+        visible: children.length > 1
+        Repeater {
+            model: step.page ? step.page.drafts : []
+            BuilderDraftRow {
+                required property var modelData
+                width: parent.width
+                draft: modelData
+                onResume: step.page.continueDraft(modelData.id)
+                onRemove: step.page.deleteDraft(modelData.id)
+            }
         }
     }
 

@@ -69,28 +69,33 @@ ColumnLayout {
             Layout.alignment: Qt.AlignTop
             spacing: 6
             SectionLabel { text: "Accepted answers \u00B7 first is shown on a miss" }
-            Repeater {
-                model: sheet.model ? sheet.model.editAnswers : []
-                RowLayout {
-                    id: answer
-                    required property string modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    spacing: 6
-                    NeuTextField {
-                        objectName: "editAnswer" + answer.index
-                        Layout.fillWidth: true
-                        implicitHeight: 44
-                        placeholderText: "word, message, statement"
-                        text: answer.modelData
-                        onTextEdited: sheet.model.setEditAnswer(answer.index, text)
-                        Keys.onPressed: (event) => sheet.keys(event)
-                    }
-                    TextAction {
-                        objectName: "removeAnswer" + answer.index
-                        text: "Remove"
-                        textColor: NeuPalette.muted
-                        onClicked: sheet.model.removeEditAnswer(answer.index)
+            Column {
+                Layout.fillWidth: true
+                spacing: 6
+                visible: children.length > 1
+                Repeater {
+                    model: sheet.model ? sheet.model.editAnswers : []
+                    RowLayout {
+                        id: answer
+                        required property string modelData
+                        required property int index
+                        width: parent.width
+                        spacing: 6
+                        NeuTextField {
+                            objectName: "editAnswer" + answer.index
+                            Layout.fillWidth: true
+                            implicitHeight: 44
+                            placeholderText: "word, message, statement"
+                            text: answer.modelData
+                            onTextEdited: sheet.model.setEditAnswer(answer.index, text)
+                            Keys.onPressed: (event) => sheet.keys(event)
+                        }
+                        TextAction {
+                            objectName: "removeAnswer" + answer.index
+                            text: "Remove"
+                            textColor: NeuPalette.muted
+                            onClicked: sheet.model.removeEditAnswer(answer.index)
+                        }
                     }
                 }
             }

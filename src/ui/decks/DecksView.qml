@@ -81,14 +81,19 @@ Item {
                     text: "Imported"
                     Layout.leftMargin: 6
                 }
-                Repeater {
-                    model: decks.deckRows
-                    DeckListRow {
-                        required property var row
-                        objectName: "deck_" + row.id
-                        Layout.fillWidth: true
-                        deck: row
-                        onClicked: decks.select(row.id)
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    visible: children.length > 1
+                    Repeater {
+                        model: decks.deckRows
+                        DeckListRow {
+                            required property var row
+                            objectName: "deck_" + row.id
+                            width: parent.width
+                            deck: row
+                            onClicked: decks.select(row.id)
+                        }
                     }
                 }
                 NeuWell {

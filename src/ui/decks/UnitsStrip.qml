@@ -53,41 +53,46 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: strip.model ? strip.model.unitGroups : null
-        ColumnLayout {
-            id: group
-            required property var row
-            Layout.fillWidth: true
-            spacing: 8
-            RowLayout {
-                visible: group.row.label !== ""
-                spacing: 10
-                Text {
-                    text: group.row.label
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Black
-                    color: NeuPalette.inkSecondary
+    Column {
+        Layout.fillWidth: true
+        spacing: 14
+        visible: children.length > 1
+        Repeater {
+            model: strip.model ? strip.model.unitGroups : null
+            ColumnLayout {
+                id: group
+                required property var row
+                width: parent.width
+                spacing: 8
+                RowLayout {
+                    visible: group.row.label !== ""
+                    spacing: 10
+                    Text {
+                        text: group.row.label
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Black
+                        color: NeuPalette.inkSecondary
+                    }
+                    Text {
+                        text: group.row.countText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: NeuPalette.faint
+                    }
                 }
-                Text {
-                    text: group.row.countText
-                    textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    color: NeuPalette.faint
-                }
-            }
-            Flow {
-                Layout.fillWidth: true
-                spacing: 10
-                // Every tile of the deck; a Flow leaves out the hidden ones.
-                Repeater {
-                    model: strip.model ? strip.model.unitTiles : null
-                    UnitTile {
-                        required property var row
-                        visible: row.group === group.row.key
-                        tile: row
-                        onClicked: strip.model.makeCurrent(strip.deckID, row.index)
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    // Every tile of the deck; a Flow leaves out the hidden ones.
+                    Repeater {
+                        model: strip.model ? strip.model.unitTiles : null
+                        UnitTile {
+                            required property var row
+                            visible: row.group === group.row.key
+                            tile: row
+                            onClicked: strip.model.makeCurrent(strip.deckID, row.index)
+                        }
                     }
                 }
             }

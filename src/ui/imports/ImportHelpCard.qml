@@ -29,32 +29,37 @@ NeuCard {
             }
         }
 
-        Repeater {
-            model: card.entries
+        Column {
+            Layout.fillWidth: true
+            spacing: 12
+            visible: children.length > 1
+            Repeater {
+                model: card.entries
 
-            ColumnLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 3
+                ColumnLayout {
+                    required property var modelData
+                    width: parent.width
+                    spacing: 3
 
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.title
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 13
-                    font.bold: true
-                    color: NeuPalette.ink
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: 18
-                    color: NeuPalette.muted
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: NeuPalette.ink
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 18
+                        color: NeuPalette.muted
+                    }
                 }
             }
         }

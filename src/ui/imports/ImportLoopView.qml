@@ -287,43 +287,48 @@ RowLayout {
                         }
                     }
 
-                    Repeater {
-                        objectName: "problemRows"
-                        model: loop.model ? loop.model.shownProblems : []
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        visible: children.length > 1
+                        Repeater {
+                            objectName: "problemRows"
+                            model: loop.model ? loop.model.shownProblems : []
 
-                        Rectangle {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            implicitHeight: problemRow.implicitHeight + 16
-                            radius: 10
-                            color: NeuPalette.dangerTint
+                            Rectangle {
+                                required property var modelData
+                                width: parent.width
+                                implicitHeight: problemRow.implicitHeight + 16
+                                radius: 10
+                                color: NeuPalette.dangerTint
 
-                            RowLayout {
-                                id: problemRow
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.top: parent.top
-                                anchors.topMargin: 8
-                                anchors.leftMargin: 10
-                                anchors.rightMargin: 10
-                                spacing: 12
-                                Text {
-                                    Layout.alignment: Qt.AlignTop
-                                    Layout.minimumWidth: 96
-                                    text: modelData.location
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 13
-                                    font.bold: true
-                                    color: NeuPalette.dangerDeep
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    Layout.alignment: Qt.AlignTop
-                                    text: modelData.message
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    font.pixelSize: 13
-                                    color: NeuPalette.inkSecondary
+                                RowLayout {
+                                    id: problemRow
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    anchors.topMargin: 8
+                                    anchors.leftMargin: 10
+                                    anchors.rightMargin: 10
+                                    spacing: 12
+                                    Text {
+                                        Layout.alignment: Qt.AlignTop
+                                        Layout.minimumWidth: 96
+                                        text: modelData.location
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 13
+                                        font.bold: true
+                                        color: NeuPalette.dangerDeep
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        Layout.alignment: Qt.AlignTop
+                                        text: modelData.message
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font.pixelSize: 13
+                                        color: NeuPalette.inkSecondary
+                                    }
                                 }
                             }
                         }

@@ -12,60 +12,65 @@ ColumnLayout {
 
     spacing: 10
 
-    Repeater {
-        model: block.options
-        delegate: Rectangle {
-            id: row
-            required property int index
-            required property string modelData
-            readonly property bool picked: block.quiz.picked === index
-            objectName: "choiceRow" + index
+    Column {
+        Layout.fillWidth: true
+        spacing: 10
+        visible: children.length > 1
+        Repeater {
+            model: block.options
+            delegate: Rectangle {
+                id: row
+                required property int index
+                required property string modelData
+                readonly property bool picked: block.quiz.picked === index
+                objectName: "choiceRow" + index
 
-            Layout.fillWidth: true
-            implicitHeight: Math.max(chip.height, optionText.implicitHeight) + 32
-            radius: 14
-            color: picked ? NeuPalette.plumTint : "white"
-            border.color: picked ? NeuPalette.plum : QuizPalette.fieldLine
-            border.width: 2
+                width: parent.width
+                implicitHeight: Math.max(chip.height, optionText.implicitHeight) + 32
+                radius: 14
+                color: picked ? NeuPalette.plumTint : "white"
+                border.color: picked ? NeuPalette.plum : QuizPalette.fieldLine
+                border.width: 2
 
-            Rectangle {
-                id: chip
-                objectName: "chip"
-                x: 18
-                y: 16
-                width: 28
-                height: 28
-                radius: 8
-                color: row.picked ? NeuPalette.plum : QuizPalette.fieldOff
-                Text {
-                    anchors.centerIn: parent
-                    text: row.index + 1
-                    font.pixelSize: 13
-                    font.weight: Font.Bold
-                    color: row.picked ? "white" : NeuPalette.inkSecondary
+                Rectangle {
+                    id: chip
+                    objectName: "chip"
+                    x: 18
+                    y: 16
+                    width: 28
+                    height: 28
+                    radius: 8
+                    color: row.picked ? NeuPalette.plum : QuizPalette.fieldOff
+                    Text {
+                        anchors.centerIn: parent
+                        text: row.index + 1
+                        font.pixelSize: 13
+                        font.weight: Font.Bold
+                        color: row.picked ? "white" : NeuPalette.inkSecondary
+                    }
                 }
-            }
-            Text {
-                id: optionText
-                x: chip.x + chip.width + 16
-                y: 16
-                width: row.width - x - 18
-                text: row.modelData
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(metrics.height) + 4
-                font.pixelSize: 15
-                color: QuizPalette.optionText
-                FontMetrics { id: metrics; font: optionText.font }
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: block.quiz.acknowledged || block.quiz.phase !== block.quiz.answeringPhase
-                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: {
-                    block.quiz.picked = row.index
-                    block.quiz.session.pick(row.index)
+                Text {
+                    id: optionText
+                    x: chip.x + chip.width + 16
+                    y: 16
+                    width: row.width - x - 18
+                    text: row.modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.ceil(metrics.height) + 4
+                    font.pixelSize: 15
+                    color: QuizPalette.optionText
+                    FontMetrics { id: metrics; font: optionText.font }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: block.quiz.acknowledged || block.quiz.phase !== block.quiz.answeringPhase
+                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: {
+                        block.quiz.picked = row.index
+                        block.quiz.session.pick(row.index)
+                    }
                 }
             }
         }

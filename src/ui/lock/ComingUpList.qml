@@ -29,55 +29,60 @@ Item {
             font.letterSpacing: 1.3
             color: NeuPalette.faint
         }
-        Repeater {
-            model: list.rows
-            delegate: RowLayout {
-                id: row
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 14
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            visible: children.length > 1
+            Repeater {
+                model: list.rows
+                delegate: RowLayout {
+                    id: row
+                    required property var modelData
+                    width: parent.width
+                    spacing: 14
 
-                Rectangle {
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: Hex.color(row.modelData.colour)
-                }
-                Row {
-                    Layout.fillWidth: true
-                    clip: true
-                    Text {
-                        text: row.modelData.name
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                        color: NeuPalette.inkSecondary
+                    Rectangle {
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: Hex.color(row.modelData.colour)
+                    }
+                    Row {
+                        Layout.fillWidth: true
+                        clip: true
+                        Text {
+                            text: row.modelData.name
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: NeuPalette.inkSecondary
+                        }
+                        Text {
+                            width: Math.max(0, parent.width - x)
+                            text: " · " + row.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 14
+                            color: NeuPalette.inkSecondary
+                        }
                     }
                     Text {
-                        width: Math.max(0, parent.width - x)
-                        text: " · " + row.modelData.title
-                        textFormat: Text.PlainText
+                        Layout.preferredWidth: 190
+                        horizontalAlignment: Text.AlignRight
                         elide: Text.ElideRight
-                        font.pixelSize: 14
-                        color: NeuPalette.inkSecondary
+                        text: row.modelData.date
+                        font.pixelSize: 13
+                        color: NeuPalette.muted
                     }
-                }
-                Text {
-                    Layout.preferredWidth: 190
-                    horizontalAlignment: Text.AlignRight
-                    elide: Text.ElideRight
-                    text: row.modelData.date
-                    font.pixelSize: 13
-                    color: NeuPalette.muted
-                }
-                Text {
-                    Layout.preferredWidth: 130
-                    horizontalAlignment: Text.AlignRight
-                    elide: Text.ElideRight
-                    text: row.modelData.dueLabel
-                    font.pixelSize: 13
-                    font.weight: row.modelData.open ? Font.DemiBold : Font.Normal
-                    color: row.modelData.open ? NeuPalette.danger : NeuPalette.faint
+                    Text {
+                        Layout.preferredWidth: 130
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideRight
+                        text: row.modelData.dueLabel
+                        font.pixelSize: 13
+                        font.weight: row.modelData.open ? Font.DemiBold : Font.Normal
+                        color: row.modelData.open ? NeuPalette.danger : NeuPalette.faint
+                    }
                 }
             }
         }

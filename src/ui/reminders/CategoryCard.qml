@@ -71,13 +71,18 @@ NeuCard {
             }
         }
 
-        Repeater {
-            model: card.category.upcoming
-            ReminderRow {
-                required property var modelData
-                Layout.fillWidth: true
-                reminder: modelData
-                onEditRequested: (id) => card.editReminderRequested(id)
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            visible: children.length > 1
+            Repeater {
+                model: card.category.upcoming
+                ReminderRow {
+                    required property var modelData
+                    width: parent.width
+                    reminder: modelData
+                    onEditRequested: (id) => card.editReminderRequested(id)
+                }
             }
         }
 
@@ -92,14 +97,19 @@ NeuCard {
             font.capitalization: Font.AllUppercase
             color: NeuPalette.faint
         }
-        Repeater {
-            model: card.category.past
-            ReminderRow {
-                required property var modelData
-                Layout.fillWidth: true
-                opacity: 0.55
-                reminder: modelData
-                onEditRequested: (id) => card.editReminderRequested(id)
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            visible: children.length > 1
+            Repeater {
+                model: card.category.past
+                ReminderRow {
+                    required property var modelData
+                    width: parent.width
+                    opacity: 0.55
+                    reminder: modelData
+                    onEditRequested: (id) => card.editReminderRequested(id)
+                }
             }
         }
     }

@@ -173,7 +173,8 @@ Item {
                             spacing: 12
 
                             Caption { text: "How long?" }
-                            RowLayout {
+                            Row {
+                                id: chips
                                 Layout.fillWidth: true
                                 spacing: 8
                                 Repeater {
@@ -183,8 +184,8 @@ Item {
                                         required property var modelData
                                         readonly property bool chosen: modelData.minutes === root.choice
                                         objectName: "graceChip_" + modelData.minutes
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
+                                        width: (chips.width - chips.spacing * (root.options.length - 1))
+                                               / root.options.length
                                         implicitHeight: 48
                                         text: modelData.chip
                                         focusPolicy: Qt.StrongFocus

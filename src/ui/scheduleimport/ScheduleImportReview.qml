@@ -66,16 +66,21 @@ RowLayout {
                 visible: review.model ? review.model.hasPending : false
                 text: "Templates"
             }
-            Repeater {
-                model: review.model ? review.model.templateRows : []
-                ScheduleReviewRow {
-                    required property var modelData
-                    objectName: "templateRow"
-                    Layout.fillWidth: true
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    trailing: modelData.trailing
-                    onClicked: review.model.openTemplate(modelData.id)
+            Column {
+                Layout.fillWidth: true
+                spacing: 12
+                visible: children.length > 1
+                Repeater {
+                    model: review.model ? review.model.templateRows : []
+                    ScheduleReviewRow {
+                        required property var modelData
+                        objectName: "templateRow"
+                        width: parent.width
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: modelData.trailing
+                        onClicked: review.model.openTemplate(modelData.id)
+                    }
                 }
             }
             SectionLabel {
@@ -83,16 +88,21 @@ RowLayout {
                 Layout.topMargin: 6
                 text: "Sessions"
             }
-            Repeater {
-                model: review.model ? review.model.sessionRows : []
-                ScheduleReviewRow {
-                    required property var modelData
-                    objectName: "sessionRow"
-                    Layout.fillWidth: true
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    trailing: modelData.trailing
-                    onClicked: review.model.openEditor(modelData.id)
+            Column {
+                Layout.fillWidth: true
+                spacing: 12
+                visible: children.length > 1
+                Repeater {
+                    model: review.model ? review.model.sessionRows : []
+                    ScheduleReviewRow {
+                        required property var modelData
+                        objectName: "sessionRow"
+                        width: parent.width
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: modelData.trailing
+                        onClicked: review.model.openEditor(modelData.id)
+                    }
                 }
             }
 

@@ -71,17 +71,22 @@ Item {
                         }
                     }
 
-                    Repeater {
-                        model: view.shell ? view.shell.sidebar : []
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        visible: children.length > 1
+                        Repeater {
+                            model: view.shell ? view.shell.sidebar : []
 
-                        SidebarRow {
-                            required property var modelData
-                            objectName: "row_" + modelData.title
-                            Layout.fillWidth: true
-                            text: modelData.title
-                            iconName: modelData.icon
-                            selected: view.home === modelData.section
-                            onClicked: view.shell.select(modelData.section)
+                            SidebarRow {
+                                required property var modelData
+                                objectName: "row_" + modelData.title
+                                width: parent.width
+                                text: modelData.title
+                                iconName: modelData.icon
+                                selected: view.home === modelData.section
+                                onClicked: view.shell.select(modelData.section)
+                            }
                         }
                     }
 

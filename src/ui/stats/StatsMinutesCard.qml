@@ -25,44 +25,49 @@ NeuCard {
 
         SectionLabel { text: card.title }
 
-        Repeater {
-            model: card.rows
+        Column {
+            Layout.fillWidth: true
+            spacing: 12
+            visible: children.length > 1
+            Repeater {
+                model: card.rows
 
-            RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 12
+                RowLayout {
+                    required property var modelData
+                    width: parent.width
+                    spacing: 12
 
-                Text {
-                    Layout.preferredWidth: 104
-                    text: modelData.activity
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    color: NeuPalette.ink
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                StatsBar {
-                    Layout.fillWidth: true
-                    fraction: modelData.fraction
-                    color: card.barColor
-                }
-                Row {
-                    Layout.minimumWidth: 70
-                    layoutDirection: Qt.RightToLeft
                     Text {
-                        visible: card.showPlanned
-                        text: " / " + modelData.planned
+                        Layout.preferredWidth: 104
+                        text: modelData.activity
                         textFormat: Text.PlainText
                         font.pixelSize: 13
-                        color: NeuPalette.faint
+                        font.weight: Font.DemiBold
+                        color: NeuPalette.ink
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
-                    Text {
-                        text: modelData.minutes + " min"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                        color: NeuPalette.inkSecondary
+                    StatsBar {
+                        Layout.fillWidth: true
+                        fraction: modelData.fraction
+                        color: card.barColor
+                    }
+                    Row {
+                        Layout.minimumWidth: 70
+                        layoutDirection: Qt.RightToLeft
+                        Text {
+                            visible: card.showPlanned
+                            text: " / " + modelData.planned
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: NeuPalette.faint
+                        }
+                        Text {
+                            text: modelData.minutes + " min"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            color: NeuPalette.inkSecondary
+                        }
                     }
                 }
             }

@@ -19,57 +19,62 @@ NeuCard {
 
         SectionLabel { text: "Most missed lately" }
 
-        Repeater {
-            model: card.panels.mostMissed ?? []
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            visible: children.length > 1
+            Repeater {
+                model: card.panels.mostMissed ?? []
 
-            Item {
-                required property var modelData
-                Layout.fillWidth: true
-                implicitHeight: line.implicitHeight + 16
-
-                RowLayout {
-                    id: line
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
-
-                    Column {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Text {
-                            width: parent.width
-                            text: modelData.prompt
-                            textFormat: Text.PlainText
-                            font: modelData.font !== "" ? Typography.font(modelData.font, 18)
-                                                         : Qt.font({ pixelSize: 15, weight: Font.DemiBold })
-                            color: NeuPalette.ink
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                        Text {
-                            width: parent.width
-                            text: modelData.deckName
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            color: NeuPalette.faint
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                    }
-                    Text {
-                        text: modelData.percent
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        font.weight: Font.Black
-                        color: Hex.color(modelData.color)
-                    }
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
+                Item {
+                    required property var modelData
                     width: parent.width
-                    height: 1
-                    color: NeuPalette.ruleLight
+                    implicitHeight: line.implicitHeight + 16
+
+                    RowLayout {
+                        id: line
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                text: modelData.prompt
+                                textFormat: Text.PlainText
+                                font: modelData.font !== "" ? Typography.font(modelData.font, 18)
+                                                             : Qt.font({ pixelSize: 15, weight: Font.DemiBold })
+                                color: NeuPalette.ink
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                width: parent.width
+                                text: modelData.deckName
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: NeuPalette.faint
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                        Text {
+                            text: modelData.percent
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            font.weight: Font.Black
+                            color: Hex.color(modelData.color)
+                        }
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: NeuPalette.ruleLight
+                    }
                 }
             }
         }

@@ -19,55 +19,60 @@ NeuCard {
 
         SectionLabel { text: "Overrides, skips, pauses" }
 
-        Repeater {
-            model: card.rows
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            visible: children.length > 1
+            Repeater {
+                model: card.rows
 
-            Item {
-                required property var modelData
-                Layout.fillWidth: true
-                implicitHeight: entry.implicitHeight + 16
-
-                ColumnLayout {
-                    id: entry
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 3
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 10
-                        Text {
-                            Layout.fillWidth: true
-                            text: modelData.title
-                            textFormat: Text.PlainText
-                            font.pixelSize: 13
-                            font.bold: true
-                            color: NeuPalette.ink
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            text: modelData.at
-                            textFormat: Text.PlainText
-                            font.pixelSize: 11
-                            color: NeuPalette.faint
-                        }
-                    }
-                    Text {
-                        visible: modelData.detail !== ""
-                        Layout.fillWidth: true
-                        text: modelData.detail
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: NeuPalette.muted
-                    }
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
+                Item {
+                    required property var modelData
                     width: parent.width
-                    height: 1
-                    color: NeuPalette.ruleLight
+                    implicitHeight: entry.implicitHeight + 16
+
+                    ColumnLayout {
+                        id: entry
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 10
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.title
+                                textFormat: Text.PlainText
+                                font.pixelSize: 13
+                                font.bold: true
+                                color: NeuPalette.ink
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                text: modelData.at
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: NeuPalette.faint
+                            }
+                        }
+                        Text {
+                            visible: modelData.detail !== ""
+                            Layout.fillWidth: true
+                            text: modelData.detail
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                            color: NeuPalette.muted
+                        }
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: NeuPalette.ruleLight
+                    }
                 }
             }
         }

@@ -2,12 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Tessilor
 
-// The six key figures of the week, each against the compared week.
-GridLayout {
+// The six key figures of the week, each against the compared week, in
+// columns of equal width. A positioner, not a layout: the tiles change with
+// the week, and a Repeater's delegates straight in a Layout can be laid out
+// after they are gone (Qt 6.4).
+Grid {
     id: grid
 
     property var tiles: []
     property bool compact: false
+    readonly property real tileWidth: columns > 0 ? Math.max(10, (width - columnSpacing * (columns - 1)) / columns) : width
 
     columnSpacing: compact ? 10 : 14
     rowSpacing: 14
@@ -17,9 +21,7 @@ GridLayout {
 
         NeuCard {
             required property var modelData
-            Layout.fillWidth: true
-            Layout.minimumWidth: 10
-            Layout.preferredWidth: 1
+            width: grid.tileWidth
             topPadding: 16
             bottomPadding: 16
             leftPadding: grid.compact ? 12 : 18

@@ -76,6 +76,7 @@ TestCase {
 
     function test_reminderRowsAskForTheirAcknowledgementOnce() {
         const panel = createTemporaryObject(reminderPanel, testCase)
+        waitForRendering(panel)
         compare(findChild(panel, "reminderTitle").text,
                 "DUE WITHIN 24 HOURS · ACKNOWLEDGE TO CONTINUE")
         const open = findChild(panel, "reminderRow0")
@@ -117,6 +118,7 @@ TestCase {
 
     function test_aClickedRowIsHighlightedUntilAnotherIsClicked() {
         const block = createTemporaryObject(choiceBlock, testCase)
+        waitForRendering(block)
         const first = findChild(block, "choiceRow0")
         const second = findChild(block, "choiceRow1")
         compare(second.color, Qt.color("white"))
