@@ -85,6 +85,16 @@ protected:
         EXPECT_EQ(second.exitCode(), 0);
         // The import screen replaces the last one and has the keyboard.
         ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << "the import screen was never drawn";
+        // On a busy machine the sidebar can change a while before the screen
+        // itself is made: wait until the picture holds for a whole second.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QByteArray shown = desktop->pixels(window);
+                runEventLoop(1s);
+                return desktop->pixels(window) == shown;
+            },
+            30s))
+            << "the import screen never settled";
         ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(first.processId()); }, 30s))
             << "the main window never took the focus";
         screenshot(name + QStringLiteral("-check"));
