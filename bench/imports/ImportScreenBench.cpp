@@ -13,7 +13,8 @@
 // With --cold the process opens the settings import page once and stops:
 //   settings_cold_ms          from making the page to its first frame, the
 //                             first QML the process loads after its window;
-//   settings_cold_process_ms  from the start of main to that frame.
+//   settings_cold_process_ms  from the start of main to that frame (its CPU
+//                             time counts from exec, before main too).
 // Figures marked cpu are the main thread's CPU time over the same span,
 // which a loaded machine stretches less than the wall clock.
 // A process of its own per run (first frames are cold starts); offscreen by

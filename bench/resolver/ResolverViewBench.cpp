@@ -9,7 +9,8 @@
 // With --cold the process opens the resolver once and stops:
 //   cold_open_ms     the first opening, as open_ms_first, in a fresh process;
 //   cold_process_ms  from the start of main (the application, the fonts, the
-//                    engine and the window made first) to that frame.
+//                    engine and the window made first) to that frame; its CPU
+//                    time counts from exec, the loader's work before main too.
 // Each figure also comes as CPU time of the main thread (_cpu_ms), which a
 // loaded machine stretches less than the wall clock.
 // Run: bench/resolver/resolver-figures.sh (offscreen and under Xvfb).
