@@ -10,8 +10,16 @@
 //                      builder's card list (the check, the draft kept, the
 //                      list drawn), with the check's and the draft's parts.
 //                      Target for the two together: under 300 ms.
+// With --cold the process opens the settings import page once and stops:
+//   settings_cold_ms          from making the page to its first frame, the
+//                             first QML the process loads after its window;
+//   settings_cold_process_ms  from the start of main to that frame (its CPU
+//                             time counts from exec, before main too).
+// Figures marked cpu are the main thread's CPU time over the same span,
+// which a loaded machine stretches less than the wall clock.
 // A process of its own per run (first frames are cold starts); offscreen by
-// default, or xcb under Xvfb. Run it a few times and take the median.
+// default, or xcb under Xvfb. bench/imports/imports-figures.sh runs it a few
+// times each way; take the median.
 #include "services/ServicesFixture.h"
 
 #include "ui/builder/DeckBuilderModel.h"
@@ -30,6 +38,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -78,15 +88,23 @@ QString deckFile(int count) {
            cards + QStringLiteral("]}");
 }
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double msSince(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // Opens `file` as a section screen over the services, as the main window does.
 std::unique_ptr<QQuickItem> open(QQmlEngine& engine, QQuickWindow& window, const char* file,
-                                 AppServices& services, double& ms) {
+                                 AppServices& services, double& ms,
+                                 double* cpuMs = nullptr) {
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     QQmlComponent component(&engine,
                             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Tessilor/ui/") +
                                  QString::fromLatin1(file)));
@@ -101,12 +119,17 @@ std::unique_ptr<QQuickItem> open(QQmlEngine& engine, QQuickWindow& window, const
     if (!waitForFrame(window))
         return nullptr;
     ms = double(clock.nsecsElapsed()) / 1e6;
+    if (cpuMs)
+        *cpuMs = threadCpuMs() - cpuStart;
     return page;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const bool cold = argc > 1 && std::strcmp(argv[1], "--cold") == 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -122,11 +145,19 @@ int main(int argc, char** argv) {
     waitForFrame(window);
 
     double settingsMs = 0;
+    double settingsCpuMs = 0;
     services.setPendingImport(AppServices::PendingImport{
         ImportKind::settings, QStringLiteral(R"({"version": 1, "penaltyMode": true})")});
-    auto settings = open(engine, window, "imports/SettingsImportView.qml", services, settingsMs);
+    auto settings = open(engine, window, "imports/SettingsImportView.qml", services, settingsMs,
+                         &settingsCpuMs);
     if (!settings)
         return 1;
+    if (cold) {
+        std::printf("settings_cold_ms %.1f (cpu %.1f)\nsettings_cold_process_ms %.1f (cpu %.1f)\n",
+                    settingsMs, settingsCpuMs, double(sinceMain.nsecsElapsed()) / 1e6,
+                    threadCpuMs());
+        return 0;
+    }
     settings.reset();
 
     double remindersMs = 0;
@@ -163,20 +194,28 @@ int main(int argc, char** argv) {
     }
     const double pasteMs = msSince(clock);
     clock.restart();
+    const double cpuStart = threadCpuMs();
     const bool passed = deckPage->loop()->check();
     const double checkMs = msSince(clock);
+    const double checkCpuMs = threadCpuMs() - cpuStart;
     if (passed)
         deckPage->deckLoopPassed();
     const double keptMs = msSince(clock) - checkMs;
+    const double keptCpuMs = threadCpuMs() - cpuStart - checkCpuMs;
     if (deckPage->model()->step() != DeckBuilderModel::Step::review || !waitForFrame(window)) {
         std::fprintf(stderr, "the deck's review did not open: %s\n",
                      qPrintable(deckPage->loop()->summary()));
         return 1;
     }
     const double deckMs = msSince(clock);
+    const double deckCpuMs = threadCpuMs() - cpuStart;
 
     std::printf("settings_open_ms %.1f\nreminders_open_ms %.1f\nreminders_review_ms %.1f\n"
-                "deck_paste_ms %.1f\ndeck_review_ms %.1f (check %.1f, draft kept %.1f)\n",
-                settingsMs, remindersMs, reviewMs, pasteMs, deckMs, checkMs, keptMs);
+                "deck_paste_ms %.1f\ndeck_review_ms %.1f (check %.1f, draft kept %.1f, "
+                "list drawn %.1f)\ndeck_review_cpu_ms %.1f (check %.1f, draft kept %.1f, "
+                "list drawn %.1f)\n",
+                settingsMs, remindersMs, reviewMs, pasteMs, deckMs, checkMs, keptMs,
+                deckMs - checkMs - keptMs, deckCpuMs, checkCpuMs, keptCpuMs,
+                deckCpuMs - checkCpuMs - keptCpuMs);
     return 0;
 }

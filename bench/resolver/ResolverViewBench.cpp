@@ -6,6 +6,13 @@
 //                  second opening). Target: under 200 ms.
 //   edit_frame_ms  a block's minutes taken and the next frame drawn, the
 //                  mean of 20 edits. Target: under 16 ms.
+// With --cold the process opens the resolver once and stops:
+//   cold_open_ms     the first opening, as open_ms_first, in a fresh process;
+//   cold_process_ms  from the start of main (the application, the fonts, the
+//                    engine and the window made first) to that frame; its CPU
+//                    time counts from exec, the loader's work before main too.
+// Each figure also comes as CPU time of the main thread (_cpu_ms), which a
+// loaded machine stretches less than the wall clock.
 // Run: bench/resolver/resolver-figures.sh (offscreen and under Xvfb).
 #include "ResolverSchedule.h"
 #include "ui/design/Typography.h"
@@ -21,6 +28,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -38,6 +47,12 @@ bool waitForFrame(QQuickWindow& window, int timeoutMs) {
     return swapped;
 }
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Shown {
     std::unique_ptr<ResolverModel> model;
     std::unique_ptr<QQuickItem> view;
@@ -45,9 +60,10 @@ struct Shown {
 
 // Makes the model and the view and waits for the frame that shows them.
 Shown open(QQmlEngine& engine, QQuickWindow& window, const ResolverSchedule& schedule,
-           double& ms) {
+           double& ms, double* cpuMs = nullptr) {
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     Shown shown;
     shown.model = std::make_unique<ResolverModel>(schedule.draft, schedule.imported, true,
                                                   schedule.now, schedule.calendar);
@@ -61,12 +77,17 @@ Shown open(QQmlEngine& engine, QQuickWindow& window, const ResolverSchedule& sch
     window.contentItem()->update();
     waitForFrame(window, 5000);
     ms = double(clock.nsecsElapsed()) / 1e6;
+    if (cpuMs)
+        *cpuMs = threadCpuMs() - cpuStart;
     return shown;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const bool cold = argc > 1 && std::strcmp(argv[1], "--cold") == 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -81,6 +102,22 @@ int main(int argc, char** argv) {
     if (!waitForFrame(window, 10000)) {
         std::fprintf(stderr, "the window drew no frame\n");
         return 1;
+    }
+
+    if (cold) {
+        double openMs = 0;
+        double openCpuMs = 0;
+        const Shown shown = open(engine, window, schedule, openMs, &openCpuMs);
+        if (!shown.view) {
+            std::fprintf(stderr, "the resolver view did not load\n");
+            return 1;
+        }
+        std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"cold_open_ms\": %.1f, "
+                    "\"cold_open_cpu_ms\": %.1f, \"cold_process_ms\": %.1f, "
+                    "\"cold_process_cpu_ms\": %.1f}\n",
+                    qPrintable(QGuiApplication::platformName()), openMs, openCpuMs,
+                    double(sinceMain.nsecsElapsed()) / 1e6, threadCpuMs());
+        return 0;
     }
 
     double firstMs = 0;

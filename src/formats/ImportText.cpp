@@ -103,7 +103,9 @@ QString fullyTrimmed(QStringView text) {
 }
 
 QString cleanJSONText(const QString& text) {
-    QString cleaned = fullyTrimmed(text);
+    // QString's own trim shares a text with nothing to cut, so a pasted file
+    // of a megabyte is not copied twice on its way to the reader.
+    QString cleaned = text.trimmed();
 
     if (cleaned.startsWith(fence)) {
         // Drop the opening fence line (with any language word after it), then
@@ -121,7 +123,7 @@ QString cleanJSONText(const QString& text) {
     if (open >= 0 && close >= 0 && open < close && !alreadyBraced)
         cleaned = cleaned.sliced(open, close - open + 1);
 
-    return fullyTrimmed(cleaned);
+    return cleaned.trimmed();
 }
 
 TopLevel parseTopLevel(const QString& text) {

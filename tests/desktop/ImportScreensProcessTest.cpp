@@ -1,10 +1,12 @@
 // Files handed to a running Tessilor on the command line open their import
 // screen with the text waiting, and the keyboard alone checks and applies
-// them: Return on "Check it", Return on the review's last button.
+// them: Return on "Check it", Return on the review's last button; a deck's
+// cards can be edited on the way, in the builder's card editor.
 #include "DesktopFixture.h"
 
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
+#include "model/Card.h"
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
 #include "model/Reminder.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -106,6 +109,19 @@ protected:
         QThread::msleep(150);
     }
     void pressReturn() { press(0xff0d); }
+    void pressTab(int times = 1) {
+        for (int i = 0; i < times; ++i)
+            press(0xff09);
+    }
+    // Ctrl+A, then `text` typed over the selection.
+    void replaceText(const QByteArray& text) {
+        desktop->key(XCB_KEY_PRESS, 0xffe3);
+        press('a');
+        desktop->key(XCB_KEY_RELEASE, 0xffe3);
+        desktop->type(text);
+        desktop->sync();
+        QThread::msleep(150);
+    }
     // Return, then waits until the window shows what it brought.
     void pressReturnAndWaitForChange() {
         const QByteArray before = desktop->pixels(window);
@@ -173,8 +189,7 @@ TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFro
     })) << "the handed deck never reached the builder's review";
     screenshot(QStringLiteral("capitals.json-review"));
     // From "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
-    for (int i = 0; i < 5; ++i)
-        press(0xff09);
+    pressTab(5);
     pressReturn();
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
@@ -187,6 +202,43 @@ TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFro
     EXPECT_EQ(decks[0]->cards().size(), 2);
     EXPECT_FALSE(decks[0]->enabled()) << "a new deck waits to be switched on";
     EXPECT_TRUE(context->fetch<DeckDraft>().isEmpty());
+}
+
+TEST_F(ImportScreensProcess, ADeckCardEditedFromTheKeyboardIsStoredAsEditedByTheCommit) {
+    handOver(QStringLiteral("capitals.json"), R"({"version": 1, "id": "capitals", "name": "Capitals",
+        "unitLabel": "Week", "answerMode": "typed",
+        "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
+                  {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"}]})");
+    pressReturnAndWaitForChange(); // "Check it": the builder lists the cards, "+ Card" focused
+    ASSERT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<DeckDraft>().size(); }) == 1;
+    })) << "the handed deck never reached the builder's review";
+    // "+ Week", then the first card's row, which Return opens on its prompt.
+    pressTab(2);
+    pressReturnAndWaitForChange();
+    screenshot(QStringLiteral("capitals.json-editor"));
+    replaceText("capital of italy");
+    pressTab(); // its answers
+    replaceText("rome, roma");
+    screenshot(QStringLiteral("capitals.json-edited"));
+    // The unit, "✓", the hint, "Remove card", the second row, "Save as draft",
+    // then the commit, with the editor still open.
+    pressTab(7);
+    pressReturn();
+    ASSERT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
+    })) << "the commit did not store the deck";
+    screenshot(QStringLiteral("capitals.json-edited-committed"));
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    QMap<QString, const Card*> cards;
+    for (const Card* card : context->fetch<Deck>().front()->cards())
+        cards.insert(card->cardID(), card);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[QStringLiteral("1")]->prompt(), QStringLiteral("capital of italy"));
+    EXPECT_EQ(cards[QStringLiteral("1")]->acceptedAnswers(),
+              QStringList({QStringLiteral("rome"), QStringLiteral("roma")}));
+    EXPECT_EQ(cards[QStringLiteral("2")]->prompt(), QStringLiteral("City of the Louvre?"))
+        << "only the edited card changes";
 }
 
 } // namespace

@@ -53,7 +53,11 @@ DeckBuilderPage::DeckCheck DeckBuilderPage::checkDeckText(const QString& text) {
 void DeckBuilderPage::deckLoopPassed() {
     if (!services_)
         return;
-    model_.saveDraft(services_->context(), now());
+    // Both saves keep the same cards, written out once, and the same time, so
+    // the second one changes nothing but the step.
+    const std::optional<QByteArray> cards = model_.draftFileData();
+    const QDateTime at = now();
+    model_.saveDraft(services_->context(), at, cards);
     model_.setStep(DeckBuilderModel::Step::review);
-    model_.saveDraft(services_->context(), now());
+    model_.saveDraft(services_->context(), at, cards);
 }

@@ -112,6 +112,13 @@ public:
     // Writes the work to its draft (made on first use) as one unit of work.
     // False, with the reason in `message`, when it could not be saved.
     bool saveDraft(ModelContext& context, const QDateTime& now);
+    // The same with the cards already written by draftFileData(), for a
+    // caller that saves twice over unchanged cards.
+    bool saveDraft(ModelContext& context, const QDateTime& now,
+                   const std::optional<QByteArray>& fileData);
+    // The cards as the draft keeps them: a deck file, none without cards or
+    // when they cannot be written.
+    std::optional<QByteArray> draftFileData() const;
     // Deletes the draft inside the caller's unit of work (which resets the
     // builder once it is saved).
     void deleteDraft(ModelContext& context);

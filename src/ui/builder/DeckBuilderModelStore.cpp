@@ -97,7 +97,23 @@ void DeckBuilderModel::loadDeck(const Deck& deck) {
     setStep(Step::review);
 }
 
+std::optional<QByteArray> DeckBuilderModel::draftFileData() const {
+    if (cards_.isEmpty())
+        return std::nullopt;
+    try {
+        return makeFile(cards_).write();
+    } catch (const std::exception&) {
+        // Cards that cannot be written leave the draft without them.
+        return std::nullopt;
+    }
+}
+
 bool DeckBuilderModel::saveDraft(ModelContext& context, const QDateTime& now) {
+    return saveDraft(context, now, draftFileData());
+}
+
+bool DeckBuilderModel::saveDraft(ModelContext& context, const QDateTime& now,
+                                 const std::optional<QByteArray>& fileData) {
     if (!draftID_)
         draftID_ = QStringLiteral("draft-") +
                    QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
@@ -114,14 +130,6 @@ bool DeckBuilderModel::saveDraft(ModelContext& context, const QDateTime& now) {
                                   editingDeckID_, now);
             context.insert(draft);
         }
-        std::optional<QByteArray> data;
-        if (!cards_.isEmpty()) {
-            try {
-                data = makeFile(cards_).write();
-            } catch (const std::exception&) {
-                // Cards that cannot be written leave the draft without them.
-            }
-        }
         draft->setTitle(title_);
         draft->setUnitLabel(unitLabel_);
         draft->setAnswerMode(answerMode_);
@@ -129,7 +137,7 @@ bool DeckBuilderModel::saveDraft(ModelContext& context, const QDateTime& now) {
         draft->setPasted(pasted_);
         draft->setAttempts(attempts_);
         draft->setEditingDeckID(editingDeckID_);
-        draft->setFileData(data);
+        draft->setFileData(fileData);
         draft->setUpdatedAt(now);
         unit.commit();
         return true;
