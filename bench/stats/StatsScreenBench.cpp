@@ -1,6 +1,16 @@
 // The statistics screen and the event viewer over 1,000,000 events and
 // 1,000,000 answers (LargeStoreFill: 1,000 cards, two years of history),
 // under the software renderer:
+//   cold_frame_ms   the median over five fresh processes, each opening the
+//                   filled store, of the time from building the statistics
+//                   screen to its first frame (nothing read or loaded before:
+//                   no answer history, no QML types), with the fastest and
+//                   slowest as cold_frame_min_ms and cold_frame_max_ms;
+//   cold_model_ms   the median over five fresh processes of the first load
+//                   of the screen's model alone, without QML;
+//   cold_frame_cpu_ms, cold_model_cpu_ms  the medians of the processor time
+//                   those processes spent on it, all threads: what the work
+//                   costs apart from waiting for a shared machine;
 //   first_frame_ms  from building the statistics screen (its model gathers
 //                   and computes both weeks) to its first frame, the first
 //                   screen of the process (QML types loaded cold);
@@ -30,6 +40,9 @@
 #include "ui/stats/StatsModel.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,6 +53,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -75,6 +89,47 @@ double msSince(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// Processor time of the whole process, all threads: on a shared machine it
+// shows the work apart from the waiting.
+double cpuMs() {
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// The store at `path` with every table, as a fresh process opens it.
+std::unique_ptr<ModelContext> openStore(const QString& path) {
+    auto database = openStoreDatabase(path);
+    SchemaSql::createAll(*database, TessilorSchemaV4::models());
+    return std::make_unique<ModelContext>(std::move(database), TessilorSchemaV4::models());
+}
+
+// Runs this benchmark again as `mode` over the store at `path`, once per
+// measurement: the elapsed and processor times each fresh process printed.
+struct Figures {
+    QList<double> ms;
+    QList<double> cpuMs;
+};
+Figures inFreshProcesses(const QString& mode, const QString& path, int runs) {
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {mode, path});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the %s process failed\n", qPrintable(mode));
+            return {};
+        }
+        const QJsonObject printed = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+        figures.ms.append(printed[QStringLiteral("ms")].toDouble());
+        figures.cpuMs.append(printed[QStringLiteral("cpu_ms")].toDouble());
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,8 +139,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Typography::registerBundledFonts();
 
+    // A fresh process over a filled store: `--cold-frame PATH` or `--cold-model
+    // PATH`; `--fill PATH` only fills one.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.size() == 3 ? arguments[1] : QString();
     TempStore store{TessilorSchemaV4::models()};
-    LargeStoreFill::fill(store.path(), 1'000, 1'000'000, 1'000'000);
+    const QString path = mode.isEmpty() ? store.path() : arguments[2];
+    if (mode.isEmpty() || mode == QLatin1String("--fill")) {
+        LargeStoreFill::fill(path, 1'000, 1'000'000, 1'000'000);
+        if (!mode.isEmpty())
+            return 0; // a store to profile the cold modes on
+    }
     const QDateTime now = LargeStoreFill::historyStart.addMSecs(LargeStoreFill::historySpanMs);
 
     const Calendar calendar{QTimeZone("Europe/Berlin")};
@@ -93,7 +157,7 @@ int main(int argc, char** argv) {
     FakeOverlay overlay;
     FakeSessionPresenter presenter;
     AppServices services(
-        store.open(),
+        openStore(path),
         AppServices::Desktop{platform.clock, [&] { return calendar; }, platform.systemSignals,
                              platform.permission, platform.probes, platform.keyboard,
                              platform.presentation, platform.identity, platform.notifications,
@@ -111,12 +175,29 @@ int main(int argc, char** argv) {
         made->show();
         return made;
     };
+    if (mode == QLatin1String("--cold-model")) {
+        StatsModel model(services);
+        const double cpuStart = cpuMs();
+        clock.start();
+        model.load();
+        std::printf("{\"ms\": %.1f, \"cpu_ms\": %.1f}\n", msSince(clock), cpuMs() - cpuStart);
+        return 0;
+    }
+    const double cpuStart = cpuMs();
     auto stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
     if (!waitForFrame(*stats, 20000)) {
         std::fprintf(stderr, "the statistics screen drew no frame\n");
         return 1;
     }
     const double firstFrameMs = msSince(clock);
+    if (mode == QLatin1String("--cold-frame")) {
+        std::printf("{\"ms\": %.1f, \"cpu_ms\": %.1f}\n", firstFrameMs, cpuMs() - cpuStart);
+        return 0;
+    }
+    if (!mode.isEmpty()) {
+        std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
+        return 2;
+    }
     stats.reset();
     stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
     if (!waitForFrame(*stats, 20000)) {
@@ -135,6 +216,11 @@ int main(int argc, char** argv) {
     }
     std::sort(loads.begin(), loads.end());
     const double modelLoadMs = loads[2];
+
+    const Figures coldFrame = inFreshProcesses(QStringLiteral("--cold-frame"), path, 5);
+    const Figures coldModel = inFreshProcesses(QStringLiteral("--cold-model"), path, 5);
+    if (coldFrame.ms.isEmpty() || coldModel.ms.isEmpty())
+        return 1;
 
     auto events = open("ui/stats/EventsView.qml", "Recent events", 560, 380);
     if (!waitForFrame(*events, 20000)) {
@@ -165,9 +251,13 @@ int main(int argc, char** argv) {
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"events\": 1000000, \"answers\": 1000000, "
+                "\"cold_frame_ms\": %.1f, \"cold_frame_min_ms\": %.1f, \"cold_frame_max_ms\": %.1f, \"cold_frame_cpu_ms\": %.1f, \"cold_model_ms\": %.1f, \"cold_model_cpu_ms\": %.1f, "
                 "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"model_load_ms\": %.1f, \"events_frame_ms\": %.1f, "
                 "\"scroll_frames\": %d, \"scroll_fps\": %.1f, \"worst_frame_ms\": %.1f}\n",
-                qPrintable(QGuiApplication::platformName()), firstFrameMs, warmFrameMs, modelLoadMs, eventsFrameMs, frames,
+                qPrintable(QGuiApplication::platformName()), median(coldFrame.ms),
+                *std::min_element(coldFrame.ms.cbegin(), coldFrame.ms.cend()),
+                *std::max_element(coldFrame.ms.cbegin(), coldFrame.ms.cend()), median(coldFrame.cpuMs),
+                median(coldModel.ms), median(coldModel.cpuMs), firstFrameMs, warmFrameMs, modelLoadMs, eventsFrameMs, frames,
                 seconds > 0 ? frames / seconds : 0.0, worst);
     return 0;
 }

@@ -633,7 +633,9 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
     };
 
     QList<QList<QVariant>> result;
-    if (!entity.loadsOnDemand) {
+    // While nothing is pending, a type not yet in memory is read as columns
+    // rather than loaded whole.
+    if (!entity.loadsOnDemand && (state(entity).loadedWhole || hasChanges())) {
         loadWhole(entity);
         for (Record* record : fetchInMemory(entity, FetchRequest{request.conditions, {}, {}}))
             result.append(valuesOf(*record));

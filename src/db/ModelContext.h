@@ -83,7 +83,8 @@ public:
     }
     // The values of `fields` of every record a fetch would return, in the order
     // the records were stored, without making record objects (pending changes
-    // included): for reading a few columns of many log rows. The request's
+    // included): for reading a few columns of many log rows, or of a type
+    // not yet loaded, which stays unloaded while nothing is pending. The request's
     // sort and limit are not used. The name "pk" reads the persistent id.
     QList<QList<QVariant>> fetchValues(const RecordSchema& entity, const FetchRequest& request,
                                        const QStringList& fields);

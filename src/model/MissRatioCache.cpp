@@ -1,14 +1,18 @@
 #include "model/MissRatioCache.h"
 
 #include "db/ModelContext.h"
+#include "db/SchemaSql.h"
+#include "db/Sqlite.h"
 #include "model/ReviewLog.h"
 #include "values/MissRatio.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -48,8 +52,65 @@ QList<IdRange> rangesOf(QList<qint64> ids) {
 
 struct LoggedAnswer {
     qint64 timestampMs;
+    qint64 id;
     bool missed;
 };
+
+// Takes one card's whole history, in any order.
+using Settle = std::function<void(qint64 card, QList<LoggedAnswer>& answers)>;
+
+// Through the context, pending changes merged: a value object per column.
+void readMerged(ModelContext& context, const IdRange& range, const QSet<qint64>& wanted,
+                const Settle& settle) {
+    const QList<QList<QVariant>> logs = context.fetchValues(
+        ReviewLog::schema(),
+        FetchRequest()
+            .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, range.from)
+            .where(QStringLiteral("card"), FetchRequest::Op::lessOrEqual, range.to),
+        {QStringLiteral("card"), QStringLiteral("timestamp"), QStringLiteral("resultRaw"),
+         QStringLiteral("pk")});
+    QHash<qint64, QList<LoggedAnswer>> histories;
+    for (const QList<QVariant>& log : logs) {
+        const qint64 card = log[0].toLongLong();
+        if (wanted.contains(card))
+            histories[card].append({log[1].toDateTime().toMSecsSinceEpoch(), log[3].toLongLong(),
+                                    log[2].toString() != QLatin1String("correct")});
+    }
+    for (auto history = histories.begin(); history != histories.end(); ++history)
+        settle(history.key(), *history);
+}
+
+// Straight from the (card, timestamp, result) index in its order, when
+// nothing is pending and the stored rows are the whole history: one card's
+// answers after another, in one buffer, with no value objects.
+void readStored(ModelContext& context, const IdRange& range, const QSet<qint64>& wanted,
+                const Settle& settle) {
+    SqliteStatement rows = context.database().prepare(
+        QStringLiteral("SELECT \"card\", \"timestamp\", \"resultRaw\", \"pk\" FROM %1 "
+                       "WHERE \"card\" >= ?1 AND \"card\" <= ?2 ORDER BY \"card\", \"timestamp\"")
+            .arg(SchemaSql::tableName(ReviewLog::schema())));
+    rows.bindInt64(1, range.from);
+    rows.bindInt64(2, range.to);
+    QList<LoggedAnswer> answers;
+    qint64 card = 0;
+    bool reading = false; // whether `answers` belong to a wanted card
+    bool first = true;
+    while (rows.next()) {
+        const qint64 owner = rows.columnInt64(0);
+        if (first || owner != card) {
+            if (reading)
+                settle(card, answers);
+            first = false;
+            card = owner;
+            reading = wanted.contains(owner);
+            answers.clear();
+        }
+        if (reading)
+            answers.append({rows.columnInt64(1), rows.columnInt64(3), rows.columnUtf8(2) != "correct"});
+    }
+    if (reading)
+        settle(card, answers);
+}
 
 RatioTable* table(ModelContext& context, bool create) {
     auto* known = context.property(propertyName).value<QObject*>();
@@ -89,45 +150,44 @@ void forgetAll(ModelContext& context) {
 QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds) {
     QHash<qint64, double> known;
     known.reserve(cardIds.size());
-    QHash<qint64, QList<LoggedAnswer>> histories;
+    QSet<qint64> unknown;
     for (const qint64 id : cardIds) {
         if (const std::optional<double> ratio = find(context, id))
             known.insert(id, *ratio);
         else
-            histories.insert(id, {});
+            unknown.insert(id);
     }
-    if (histories.isEmpty())
+    if (unknown.isEmpty())
         return known;
 
-    // Only the three columns, straight from the index: no log records are made.
-    const QStringList columns{QStringLiteral("card"), QStringLiteral("timestamp"),
-                              QStringLiteral("resultRaw")};
-    for (const IdRange& range : rangesOf(histories.keys())) {
-        const QList<QList<QVariant>> logs = context.fetchValues(
-            ReviewLog::schema(),
-            FetchRequest()
-                .where(QStringLiteral("card"), FetchRequest::Op::greaterOrEqual, range.from)
-                .where(QStringLiteral("card"), FetchRequest::Op::lessOrEqual, range.to),
-            columns);
-        for (const QList<QVariant>& log : logs) {
-            const auto history = histories.find(log[0].toLongLong());
-            if (history != histories.end())
-                history->append({log[1].toDateTime().toMSecsSinceEpoch(),
-                                 log[2].toString() != QLatin1String("correct")});
-        }
-    }
     QList<bool> flags;
-    for (auto history = histories.begin(); history != histories.end(); ++history) {
-        std::stable_sort(history->begin(), history->end(),
-                         [](const LoggedAnswer& a, const LoggedAnswer& b) {
-                             return a.timestampMs < b.timestampMs;
-                         });
+    const Settle settle = [&](qint64 card, QList<LoggedAnswer>& answers) {
+        // Oldest first; equal times in stored order.
+        const auto earlier = [](const LoggedAnswer& a, const LoggedAnswer& b) {
+            return a.timestampMs != b.timestampMs ? a.timestampMs < b.timestampMs : a.id < b.id;
+        };
+        if (!std::is_sorted(answers.cbegin(), answers.cend(), earlier))
+            std::sort(answers.begin(), answers.end(), earlier);
         flags.clear();
-        for (const LoggedAnswer& answer : std::as_const(*history))
+        for (const LoggedAnswer& answer : std::as_const(answers))
             flags.append(answer.missed);
         const double ratio = MissRatio::ratio(flags, MissRatio::halfLife);
-        remember(context, history.key(), ratio);
-        known.insert(history.key(), ratio);
+        remember(context, card, ratio);
+        known.insert(card, ratio);
+    };
+    const bool pending = context.hasChanges();
+    for (const IdRange& range : rangesOf(unknown.values())) {
+        if (pending)
+            readMerged(context, range, unknown, settle);
+        else
+            readStored(context, range, unknown, settle);
+    }
+    // A card without answers has ratio 0.
+    for (const qint64 id : std::as_const(unknown)) {
+        if (!known.contains(id)) {
+            remember(context, id, 0);
+            known.insert(id, 0);
+        }
     }
     return known;
 }

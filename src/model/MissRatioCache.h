@@ -22,10 +22,12 @@ void forget(ModelContext& context, qint64 cardId);
 void forgetAll(ModelContext& context);
 
 // The ratio of each card, by id: known ones from the table, the rest from
-// their review logs read as values in a few range queries over the (card,
-// timestamp, result) index instead of one per card, and remembered. Logs are
-// taken oldest first, equal times in stored order, as Card::recentMisses
-// does. Throws the fetch's error.
+// their review logs read in a few range queries over the (card, timestamp,
+// result) index instead of one per card, and remembered. While the context
+// has no pending changes the rows come straight from the index, one card at
+// a time; otherwise as values with the changes merged. Logs are taken
+// oldest first, equal times in stored order, as Card::recentMisses does.
+// Throws the fetch's error.
 QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds);
 
 } // namespace MissRatioCache

@@ -146,10 +146,14 @@ QHash<QString, QString> sessionNamesOf(ModelContext& context) {
     // Only names are read, which do not depend on the calendar.
     const ScheduleDraft schedule = ScheduleStore::load(context, Calendar::system());
     QHash<QString, QString> names;
-    for (const OccurrenceRecord* record : context.fetch<OccurrenceRecord>()) {
-        QString name = record->sessionID();
-        const auto override = schedule.overrides.constFind(record->id());
-        const auto session = schedule.sessions.constFind(record->sessionID());
+    // Only the two texts: a record holds its blocks' snapshot too.
+    for (const QList<QVariant>& record : context.fetchValues(
+             OccurrenceRecord::schema(), {}, {QStringLiteral("id"), QStringLiteral("sessionID")})) {
+        const QString id = record[0].toString();
+        const QString sessionID = record[1].toString();
+        QString name = sessionID;
+        const auto override = schedule.overrides.constFind(id);
+        const auto session = schedule.sessions.constFind(sessionID);
         if (override != schedule.overrides.cend() && override->name) {
             name = *override->name;
         } else if (session != schedule.sessions.cend()) {
@@ -157,7 +161,7 @@ QHash<QString, QString> sessionNamesOf(ModelContext& context) {
                 found != schedule.templates.cend())
                 name = found->name;
         }
-        names.insert(record->id(), name);
+        names.insert(id, name);
     }
     return names;
 }

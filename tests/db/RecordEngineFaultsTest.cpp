@@ -174,6 +174,9 @@ TEST_F(RecordEngineFaultsTest, ValuesOfAnOrdinaryTypeComeFromAFreshContext) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0].toString(), "a");
     EXPECT_EQ(rows[1][0].toString(), "b");
+    // A pending insert into a type not yet loaded is read with the stored rows.
+    fresh->insert(new Book(QStringLiteral("c"), QStringLiteral("t")));
+    EXPECT_EQ(fresh->fetchValues(Book::schema(), {}, {QStringLiteral("key")}).size(), 3);
 }
 
 TEST_F(RecordEngineFaultsTest, RenamingOntoAStoredKeyIsADuplicateKey) {

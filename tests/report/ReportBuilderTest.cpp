@@ -209,6 +209,74 @@ TEST_F(ReportBuilderTest, MissRatiosComeFromTheWholeAnswerHistory) {
                      MissRatio::ratio({true, false, false, true, false}, MissRatio::halfLife));
 }
 
+TEST_F(ReportBuilderTest, MissRatiosReadStraightFromTheStoreMatchTheMergedRead) {
+    Deck* latin = addDeck(QStringLiteral("latin"));
+    Deck* off = addDeck(QStringLiteral("greek"), 1, false);
+    Deck* gone = addDeck(QStringLiteral("hebrew"));
+    const QDateTime t = utc(2024, 1, 1);
+    // Answers at one time count in stored order; the index sorts them by result.
+    Card* tied = addCard(latin, QStringLiteral("tied"));
+    addLog(tied, t, "missed");
+    addLog(tied, t, "correct");
+    addLog(tied, t, "timeout");
+    addLog(tied, t.addSecs(-60), "correct");
+    addLog(tied, t, "correct");
+    Card* shuffled = addCard(latin, QStringLiteral("shuffled"));
+    for (int i = 0; i < 40; ++i)
+        addLog(shuffled, t.addSecs((i * 17) % 40 * 60), i % 3 == 0 ? "missed" : "correct");
+    Card* switchedOff = addCard(off, QStringLiteral("off"));
+    addLog(switchedOff, t, "missed");
+    addLog(switchedOff, t.addSecs(60), "correct");
+    Card* deleted = addCard(latin, QStringLiteral("deleted"));
+    addLog(deleted, t, "missed");
+    Card* ofGoneDeck = addCard(gone, QStringLiteral("gone"));
+    addLog(ofGoneDeck, t, "missed");
+    addLog(nullptr, t, "missed");
+    Card* deckless = addCard(nullptr, QStringLiteral("deckless"), 1, QStringLiteral("latin"));
+    addLog(deckless, t, "missed");
+    context->save();
+    context->remove(deleted);
+    context->remove(gone);
+    context->save();
+
+    auto stored = store.open();
+    const QList<ReportInput::MissedCard> fromStore = ReportBuilder::gather(*stored, from, to).mostMissed;
+    // Any pending change sends the read through the context's merge.
+    auto merged = store.open();
+    merged->insert(new Deck(QStringLiteral("new"), QStringLiteral("New"), QStringLiteral("course"),
+                            QStringLiteral("Week"), std::nullopt, 1, 1.0, true, AnswerMode::typed, t));
+    const QList<ReportInput::MissedCard> fromMerge = ReportBuilder::gather(*merged, from, to).mostMissed;
+    EXPECT_EQ(fromStore, fromMerge);
+
+    const auto ratioOf = [&](const QString& prompt) {
+        for (const ReportInput::MissedCard& card : fromStore) {
+            if (card.prompt == prompt)
+                return card.ratio;
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(ratioOf(QStringLiteral("Prompt tied")),
+              MissRatio::ratio({false, true, false, true, false}, MissRatio::halfLife));
+    for (Card* card : stored->fetch<Card>()) {
+        if (card->deck() != nullptr) {
+            EXPECT_EQ(ratioOf(card->prompt()), MissRatio::ratio(card->recentMisses(), MissRatio::halfLife))
+                << card->cardID().toStdString();
+        }
+    }
+    EXPECT_EQ(fromStore.size(), 3);
+
+    // Every card, the deckless one included, read with nothing pending.
+    auto clean = store.open();
+    QList<qint64> ids;
+    for (const QList<QVariant>& row : clean->fetchValues(Card::schema(), {}, {QStringLiteral("pk")}))
+        ids.append(row[0].toLongLong());
+    ASSERT_FALSE(clean->hasChanges());
+    const QHash<qint64, double> direct = MissRatioCache::ratios(*clean, ids);
+    MissRatioCache::forgetAll(*merged);
+    EXPECT_EQ(direct, MissRatioCache::ratios(*merged, ids));
+    EXPECT_EQ(direct.size(), 4); // deletes cascade to cards and their answers
+}
+
 TEST_F(ReportBuilderTest, NamesSessionsByOverrideThenTemplateThenSessionID) {
     const QDateTime start = utc(2025, 3, 24, 8);
     const QString renamed = SessionOccurrence::id(QStringLiteral("s1"), start);
