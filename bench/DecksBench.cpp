@@ -6,11 +6,13 @@
 #include "LargeStoreFill.h"
 
 #include "db/ModelContext.h"
+#include "db/Sqlite.h"
 #include "db/TempStore.h"
 #include "import/CuratedSet.h"
 #include "lock/FakeOverlay.h"
 #include "model/Card.h"
 #include "model/Deck.h"
+#include "model/MissRatioCache.h"
 #include "platform/fake/FakePlatform.h"
 #include "quiz/BackupWriting.h"
 #include "services/AppServices.h"
@@ -38,8 +40,16 @@ public:
 };
 
 struct LargeDecksScreen {
-    LargeDecksScreen() {
+    // With misses, each card's counts agree with its answers (a quarter of
+    // them misses), so the rows read the answer history.
+    explicit LargeDecksScreen(bool withMisses = false) {
         LargeStoreFill::fill(store.path(), 100'000, 300'000, 0);
+        if (withMisses) {
+            store.open()->database().exec(QStringLiteral(
+                "UPDATE \"Card\" SET \"missed\" = (SELECT count(*) FROM \"ReviewLog\" WHERE "
+                "\"ReviewLog\".\"card\" = \"Card\".\"pk\" AND \"resultRaw\" <> 'correct'), "
+                "\"seen\" = (SELECT count(*) FROM \"ReviewLog\" WHERE \"ReviewLog\".\"card\" = \"Card\".\"pk\")"));
+        }
         services = std::make_unique<AppServices>(
             store.open(),
             AppServices::Desktop{platform.clock, [this] { return calendar; }, platform.systemSignals,
@@ -113,18 +123,24 @@ BENCHMARK(DecksOpenScreenModel)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 namespace {
 
-// The card table's rows alone: 100,000 cards read as values and ordered.
+// The card table's rows alone: 100,000 cards read as values and ordered, the
+// ratios of the 58,000 missed ones known (warm) or read from their 300,000
+// answers (cold, as on the screen's first opening in a process).
 void DecksLoadCardRows(benchmark::State& state) {
-    LargeDecksScreen screen;
+    const bool cold = state.range(0) != 0;
+    LargeDecksScreen screen(true);
     const qint64 deckId = TessilorStore::deck(QStringLiteral("bench"), screen.services->context())->persistentId();
     std::vector<double> samples;
+    CardRows::load(screen.services->context(), deckId);
     for (auto _ : state) {
+        if (cold)
+            MissRatioCache::forgetAll(screen.services->context());
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CardRows::load(screen.services->context(), deckId));
         samples.push_back(elapsedMs(start));
     }
     report(state, samples);
 }
-BENCHMARK(DecksLoadCardRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(DecksLoadCardRows)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

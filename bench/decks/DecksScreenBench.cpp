@@ -3,11 +3,19 @@
 //   first_frame_ms  from building the screen (its model reads the decks and
 //                   orders every card by its miss ratio) to its first frame,
 //                   the first screen of the process (QML types loaded cold);
+//   cold_made_ms    of it, until the screen's items and model are made (the
+//                   rest is showing the window and drawing the first frame);
 //   warm_frame_ms   the same when the screen is shown again;
+//   model_cold_ms   the screen's model alone with no miss ratio known yet, as
+//                   on the first opening (the store's pages already read);
+//   rows_cold_ms    of it, the card table's rows (cards, answer history, order);
+//   rows_warm_ms    the rows again with the ratios known;
 //   scroll_fps      frames drawn per second while the whole card table (all
 //                   rows shown) scrolls by 48 points a frame, down and back;
-//   added_mb        the process's resident memory after scrolling, less what
-//                   it was before the screen was built.
+//   open_pss_mb     the process's proportional set size with the screen open
+//                   (first frame drawn), less what it was before;
+//   open_heap_mb    the same for the heap in use (malloc's own count);
+//   added_mb        the resident memory after scrolling, less before.
 // bench/decks/decks-figures.sh runs it on the private desktop of
 // tools/desktop-tests.sh.
 #include "../LargeStoreFill.h"
@@ -18,11 +26,16 @@
 #include "db/Sqlite.h"
 #include "db/TempStore.h"
 #include "lock/FakeOverlay.h"
+#include "model/Deck.h"
+#include "model/MissRatioCache.h"
 #include "platform/fake/FakePlatform.h"
 #include "quiz/BackupWriting.h"
 #include "services/AppServices.h"
 #include "session/FakeSessionPresenter.h"
 #include "store/MigrationPlan.h"
+#include "store/StoreContainer.h"
+#include "ui/decks/CardRows.h"
+#include "ui/decks/DecksModel.h"
 #include "ui/design/Typography.h"
 
 #include <QApplication>
@@ -36,6 +49,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -67,15 +81,32 @@ QQuickItem* findNamed(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
+// A "Name:   1234 kB" line of a /proc file, in MB.
+double procMb(const char* file, const QByteArray& name) {
+    QFile status(QString::fromLatin1(file));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').front().toDouble() / 1024.0;
     }
     return 0;
+}
+
+double residentMb() {
+    return procMb("/proc/self/status", "VmRSS:");
+}
+
+double pssMb() {
+    return procMb("/proc/self/smaps_rollup", "Pss:");
+}
+
+double heapMb() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -111,6 +142,9 @@ int main(int argc, char** argv) {
                              [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); }});
     QQmlEngine engine;
     const double before = residentMb();
+    const double pssBefore = pssMb();
+    const double heapBefore = heapMb();
+    double madeMs = 0;
 
     QElapsedTimer clock;
     auto open = [&] {
@@ -119,6 +153,7 @@ int main(int argc, char** argv) {
             engine, QmlModule::fileUrl(QStringLiteral("ui/decks/DecksView.qml")), QStringLiteral("Decks"),
             WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable, 1008, 760,
             {{QStringLiteral("services"), QVariant::fromValue<QObject*>(&services)}});
+        madeMs = msSince(clock);
         made->show();
         return made;
     };
@@ -128,7 +163,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the decks screen drew no frame\n");
         return 1;
     }
-    const double firstFrameMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double firstFrameMs = msSince(clock);
+    const double coldMadeMs = madeMs;
+    const double openPss = pssMb() - pssBefore;
+    const double openHeap = heapMb() - heapBefore;
     // Warm: shown again, as the main window shows it each time its section is chosen.
     window.reset();
     window = open();
@@ -163,10 +201,28 @@ int main(int argc, char** argv) {
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double added = residentMb() - before;
+    window.reset();
+
+    // The parts of the cold model: no ratio known, as in a new process.
+    MissRatioCache::forgetAll(services.context());
+    clock.restart();
+    { DecksModel cold(services); }
+    const double modelColdMs = msSince(clock);
+    const qint64 deckId = TessilorStore::deck(QStringLiteral("bench"), services.context())->persistentId();
+    MissRatioCache::forgetAll(services.context());
+    clock.restart();
+    const qsizetype rowCount = CardRows::load(services.context(), deckId).size();
+    const double rowsColdMs = msSince(clock);
+    clock.restart();
+    CardRows::load(services.context(), deckId);
+    const double rowsWarmMs = msSince(clock);
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"cards\": %d, "
-                "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"scroll_frames\": %d, \"scroll_fps\": %.1f, "
+                "\"first_frame_ms\": %.1f, \"cold_made_ms\": %.1f, \"warm_frame_ms\": %.1f, "
+                "\"model_cold_ms\": %.1f, \"rows_cold_ms\": %.1f, \"rows_warm_ms\": %.1f, "
+                "\"scroll_frames\": %d, \"scroll_fps\": %.1f, \"open_pss_mb\": %.1f, \"open_heap_mb\": %.1f, "
                 "\"added_mb\": %.1f}\n",
-                qPrintable(QGuiApplication::platformName()), cards, firstFrameMs, warmFrameMs, frames,
-                seconds > 0 ? frames / seconds : 0.0, added);
+                qPrintable(QGuiApplication::platformName()), int(rowCount), firstFrameMs, coldMadeMs,
+                warmFrameMs, modelColdMs, rowsColdMs, rowsWarmMs, frames,
+                seconds > 0 ? frames / seconds : 0.0, openPss, openHeap, added);
     return 0;
 }

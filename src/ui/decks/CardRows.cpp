@@ -1,6 +1,8 @@
 #include "ui/decks/CardRows.h"
 
 #include "db/ModelContext.h"
+#include "db/Sqlite.h"
+#include "db/StoredRow.h"
 #include "model/Card.h"
 #include "model/MissRatioCache.h"
 #include "model/ReviewLog.h"
@@ -11,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace CardRows {
 namespace {
@@ -24,42 +27,93 @@ QStringList listFrom(const QVariant& stored) {
 
 struct Answer {
     qint64 timestampMs;
+    qint64 id;
     bool missed;
 };
 
-// The ratios of `wanted` from one pass over every answer, remembered for the
-// context's later readers.
+// MissRatio::ratio's weights by age, computed once: the same numbers, so the
+// same ratios, without a power per answer.
+class AgeWeights {
+public:
+    double operator()(qsizetype age) {
+        while (weights_.size() <= age)
+            weights_.append(std::exp2(-double(weights_.size()) / MissRatio::halfLife));
+        return weights_[age];
+    }
+
+private:
+    QList<double> weights_;
+};
+
+// MissRatio::ratio of answers in time order, summed in its order.
+double ratioOf(const QList<Answer>& answers, AgeWeights& weight) {
+    const qsizetype n = answers.size();
+    double total = 0;
+    double missed = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double w = weight(n - 1 - i);
+        total += w;
+        if (answers[i].missed)
+            missed += w;
+    }
+    return total == 0 ? 0 : missed / total;
+}
+
+// The ratios of `wanted` from one pass over every answer, in the order of
+// the (card, time, result) index so that the store reads the index alone,
+// remembered for the context's later readers.
 QHash<qint64, double> streamedRatios(ModelContext& context, const QSet<qint64>& wanted) {
     QHash<qint64, double> ratios;
     ratios.reserve(wanted.size());
+    AgeWeights weight;
     qint64 card = -1;
+    bool keep = false;
+    bool unordered = false;
     QList<Answer> answers;
-    QList<bool> flags;
     const auto finish = [&] {
-        if (card < 0 || !wanted.contains(card))
+        if (!keep)
             return;
-        // Oldest first; equal times keep their stored order.
-        std::stable_sort(answers.begin(), answers.end(),
-                         [](const Answer& a, const Answer& b) { return a.timestampMs < b.timestampMs; });
-        flags.clear();
-        for (const Answer& answer : std::as_const(answers))
-            flags.append(answer.missed);
-        const double ratio = MissRatio::ratio(flags, MissRatio::halfLife);
+        // Oldest first, equal times in stored order (the index gives equal
+        // times in result order, a merged read gives stored order).
+        if (unordered)
+            std::sort(answers.begin(), answers.end(), [](const Answer& a, const Answer& b) {
+                return a.timestampMs != b.timestampMs ? a.timestampMs < b.timestampMs : a.id < b.id;
+            });
+        const double ratio = ratioOf(answers, weight);
         MissRatioCache::remember(context, card, ratio);
         ratios.insert(card, ratio);
     };
-    context.forEachRow(ReviewLog::schema(), QStringLiteral("card"),
-                       {QStringLiteral("card"), QStringLiteral("timestamp"), QStringLiteral("resultRaw")},
-                       [&](const StoredRow& row) {
-                           const qint64 owner = row.isNull(0) ? -1 : row.integer(0);
-                           if (owner != card) {
-                               finish();
-                               card = owner;
-                               answers.clear();
-                           }
-                           if (card >= 0 && wanted.contains(card))
-                               answers.append({row.integer(1), row.utf8(2) != "correct"});
-                       });
+    const auto visit = [&](const StoredRow& row) {
+        const qint64 owner = row.isNull(0) ? -1 : row.integer(0);
+        if (owner != card) {
+            finish();
+            card = owner;
+            keep = card >= 0 && wanted.contains(card);
+            unordered = false;
+            answers.clear();
+        }
+        if (!keep)
+            return;
+        const qint64 time = row.integer(1);
+        unordered = unordered || (!answers.isEmpty() && time <= answers.back().timestampMs);
+        answers.append({time, row.integer(3), row.utf8(2) != "correct"});
+    };
+    const QStringList columns{QStringLiteral("card"), QStringLiteral("timestamp"),
+                              QStringLiteral("resultRaw"), QStringLiteral("pk")};
+    if (context.hasChanges()) {
+        // Unsaved answers or removals are merged in by the context.
+        context.forEachRow(ReviewLog::schema(), QStringLiteral("card"), columns, visit);
+    } else {
+        // Nothing pending: the store's rows are all there is, read in the
+        // order of the (card, time, result) index, which then answers alone
+        // (in card and id order it reads the table row of every answer too).
+        SqliteStatement rows = context.database().prepare(
+            QStringLiteral("SELECT \"card\", \"timestamp\", \"resultRaw\", \"pk\" FROM \"ReviewLog\" "
+                           "ORDER BY \"card\", \"timestamp\", \"resultRaw\", \"pk\""));
+        const StoredRow row(rows);
+        while (rows.next())
+            visit(row);
+    }
     finish();
     // A card whose answers are all gone has ratio 0.
     for (const qint64 id : wanted) {

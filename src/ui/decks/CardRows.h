@@ -32,9 +32,9 @@ struct Shown {
 };
 
 // Past this many cards without a known ratio, the whole answer history is
-// read once in card order rather than as values per range of cards: a deck
-// of 100,000 cards would otherwise make a value object for every column of
-// every answer.
+// read once in card and time order, from the index alone, rather than as
+// values per range of cards: a deck of 100,000 cards would otherwise make a
+// value object for every column of every answer.
 inline constexpr qsizetype streamedRatiosAbove = 2000;
 
 // Every card of the deck (by persistent id) in table order. A card missed

@@ -74,6 +74,33 @@ TEST_F(CardRowsTest, ADeckReadInOnePassOverTheHistoryGetsTheSameRatios) {
     EXPECT_EQ(ratioOf("no-history"), 0);
 }
 
+// Read straight from the store's index, answers at one time still count in
+// the order they were stored, not in the order of their results.
+TEST_F(CardRowsTest, StoredAnswersAtOneTimeCountInStoredOrder) {
+    Card* tied = addCard(deck, "tied", {"x"});
+    for (const auto result : {ReviewResult::missed, ReviewResult::correct, ReviewResult::missed}) {
+        auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
+        context().insert(log);
+        tied->addReview(log);
+    }
+    tied->setMissed(2);
+    logAnswers(addCard(deck, "plain", {"x"}), {false, true, true, false});
+    context().save();
+    ASSERT_FALSE(context().hasChanges());
+
+    const QList<CardRows::Row> streamed = CardRows::load(context(), deck->persistentId(), 0);
+    MissRatioCache::forgetAll(context());
+    const QList<CardRows::Row> ranged = CardRows::load(context(), deck->persistentId(), 1'000'000);
+    ASSERT_EQ(streamed.size(), 2);
+    for (qsizetype i = 0; i < ranged.size(); ++i) {
+        EXPECT_EQ(streamed[i].cardID, ranged[i].cardID);
+        EXPECT_DOUBLE_EQ(streamed[i].ratio, ranged[i].ratio) << ranged[i].cardID.toStdString();
+    }
+    const double older = std::pow(2.0, -1.0 / 15);
+    const double oldest = std::pow(2.0, -2.0 / 15);
+    EXPECT_NEAR(streamed.front().ratio, (oldest + 1) / (oldest + older + 1), 1e-12);
+}
+
 TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
     Card* card = addCard(deck, "c", {"x"});
     logAnswers(card, {true, true});
