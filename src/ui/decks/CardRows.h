@@ -31,16 +31,9 @@ struct Shown {
     qint64 missed = 0;
 };
 
-// Past this many cards without a known ratio, the whole answer history is
-// read once in card and time order, from the index alone, rather than as
-// values per range of cards: a deck of 100,000 cards would otherwise make a
-// value object for every column of every answer.
-inline constexpr qsizetype streamedRatiosAbove = 2000;
-
 // Every card of the deck (by persistent id) in table order. A card missed
 // less than once has ratio 0 and its history is not read. Throws the fetch's error.
-QList<Row> load(ModelContext& context, qint64 deckId,
-                qsizetype streamedAbove = streamedRatiosAbove);
+QList<Row> load(ModelContext& context, qint64 deckId);
 
 // The shown fields of the card with this key, pending changes included;
 // none when it is gone. Throws the fetch's error.

@@ -3,7 +3,6 @@
 
 #include "ui/decks/CardRows.h"
 
-#include "model/MissRatioCache.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ TEST_F(CardRowsTest, RecentMissesWeighMore) {
     EXPECT_EQ(rows().front().cardID, "new-miss");
 }
 
-TEST_F(CardRowsTest, ADeckReadInOnePassOverTheHistoryGetsTheSameRatios) {
+TEST_F(CardRowsTest, RatiosCountUnsavedAnswersTiesInStoredOrderAndCardsWithoutHistory) {
     logAnswers(addCard(deck, "old-miss", {"x"}), {true, false});
     logAnswers(addCard(deck, "new-miss", {"x"}), {false, true, false, true});
     Deck* other = addDeck("b");
@@ -60,16 +59,9 @@ TEST_F(CardRowsTest, ADeckReadInOnePassOverTheHistoryGetsTheSameRatios) {
     pending->addReview(unsaved);
     pending->setMissed(1);
 
-    const QList<CardRows::Row> streamed = CardRows::load(context(), deck->persistentId(), 0);
-    MissRatioCache::forgetAll(context());
-    const QList<CardRows::Row> ranged =
-        CardRows::load(context(), deck->persistentId(), 1'000'000);
-    ASSERT_EQ(streamed.size(), 5);
-    ASSERT_EQ(ranged.size(), streamed.size());
-    for (qsizetype i = 0; i < ranged.size(); ++i) {
-        EXPECT_EQ(streamed[i].cardID, ranged[i].cardID);
-        EXPECT_DOUBLE_EQ(streamed[i].ratio, ranged[i].ratio) << ranged[i].cardID.toStdString();
-    }
+    ASSERT_EQ(rows().size(), 5);
+    // The unsaved miss is the newest answer.
+    EXPECT_NEAR(ratioOf("pending"), 1.0 / (1.0 + std::pow(2.0, -1.0 / 15)), 1e-9);
     EXPECT_NEAR(ratioOf("tied"), 1.0 / (1.0 + std::pow(2.0, -1.0 / 15)), 1e-9);
     EXPECT_EQ(ratioOf("no-history"), 0);
 }
@@ -88,17 +80,9 @@ TEST_F(CardRowsTest, StoredAnswersAtOneTimeCountInStoredOrder) {
     context().save();
     ASSERT_FALSE(context().hasChanges());
 
-    const QList<CardRows::Row> streamed = CardRows::load(context(), deck->persistentId(), 0);
-    MissRatioCache::forgetAll(context());
-    const QList<CardRows::Row> ranged = CardRows::load(context(), deck->persistentId(), 1'000'000);
-    ASSERT_EQ(streamed.size(), 2);
-    for (qsizetype i = 0; i < ranged.size(); ++i) {
-        EXPECT_EQ(streamed[i].cardID, ranged[i].cardID);
-        EXPECT_DOUBLE_EQ(streamed[i].ratio, ranged[i].ratio) << ranged[i].cardID.toStdString();
-    }
     const double older = std::pow(2.0, -1.0 / 15);
     const double oldest = std::pow(2.0, -2.0 / 15);
-    EXPECT_NEAR(streamed.front().ratio, (oldest + 1) / (oldest + older + 1), 1e-12);
+    EXPECT_NEAR(ratioOf("tied"), (oldest + 1) / (oldest + older + 1), 1e-12);
 }
 
 TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
