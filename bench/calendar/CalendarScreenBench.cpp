@@ -1,7 +1,13 @@
 // Figures of the calendar screen on a window under the software renderer,
 // over 200 weekly sessions with 200 overrides (CalendarBenchSchedule.h):
 //   screen_settled_ms  from showing the calendar to its last frame before it
-//                   goes quiet (for reference: the editor is timed after it).
+//                   goes quiet. Target: well under 300 ms.
+//   grid_builds     how many times the model worked a grid out while the
+//                   screen settled (once per change of what it shows).
+//   week_step_ms, month_step_ms, mode_switch_ms  from the call that shows the
+//                   next or previous week, the next or previous month, or the
+//                   other grid, to the first frame that shows it (mean of 10;
+//                   _max: the slowest). Target: under 50 ms.
 //   editor_open_ms  from the click's call that opens the session editor on an
 //                   occurrence to the first frame that shows the sheet
 //                   (first: the sheet's first use in the process; again: the
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,6 +77,27 @@ QPointF grip(QQuickItem* row) {
     return row->mapToScene(QPointF(60, row->height() / 2));
 }
 
+// The mean and the slowest of `times` calls, each from the call to the
+// first frame after it.
+struct Timing {
+    double mean = 0;
+    double max = 0;
+};
+Timing timeFrames(QQuickWindow& window, int times, const std::function<void(int)>& act) {
+    Timing timing;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        act(i);
+        window.contentItem()->update();
+        waitForFrame(window, 5000);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        timing.mean += ms / times;
+        timing.max = std::max(timing.max, ms);
+    }
+    return timing;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +137,17 @@ int main(int argc, char** argv) {
     }
     const double screenMs = double(shown.nsecsElapsed()) / 1e6 - 300;
     auto* calendar = root->findChild<CalendarModel*>();
+    const int gridBuilds = calendar->gridBuilds();
+
+    // Next and previous in turn, so every step shows another week or month.
+    const Timing weekStep = timeFrames(window, 10, [&](int i) { calendar->step(i % 2 ? -1 : 1); });
+    const Timing modeSwitch = timeFrames(window, 10, [&](int i) { calendar->setMode(i % 2 ? 0 : 1); });
+    calendar->setMode(1);
+    waitForFrame(window, 1000);
+    const Timing monthStep = timeFrames(window, 10, [&](int i) { calendar->step(i % 2 ? -1 : 1); });
+    calendar->setMode(0);
+    while (waitForFrame(window, 300)) {
+    }
     const QString key = calendar->weekColumns()[2].toMap()["blocks"].toList().front().toMap()["key"].toString();
 
     const auto openEditor = [&]() {
@@ -164,9 +203,13 @@ int main(int argc, char** argv) {
     const bool reordered = calendar->editor() && !calendar->editor()->dragging().has_value();
 
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"sessions\": 200, \"overrides\": 200, "
-                "\"screen_settled_ms\": %.0f, \"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, "
+                "\"screen_settled_ms\": %.0f, \"grid_builds\": %d, \"week_step_ms\": %.1f, "
+                "\"week_step_ms_max\": %.1f, \"month_step_ms\": %.1f, \"month_step_ms_max\": %.1f, "
+                "\"mode_switch_ms\": %.1f, \"mode_switch_ms_max\": %.1f, "
+                "\"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, "
                 "\"drag_fps\": %.1f, \"drag_frame_ms_max\": %.1f, \"drag_ended\": %s}\n",
-                qPrintable(QGuiApplication::platformName()), screenMs, firstMs, againMs, moves / seconds, slowestMs,
-                reordered ? "true" : "false");
+                qPrintable(QGuiApplication::platformName()), screenMs, gridBuilds, weekStep.mean, weekStep.max,
+                monthStep.mean, monthStep.max, modeSwitch.mean, modeSwitch.max, firstMs, againMs, moves / seconds,
+                slowestMs, reordered ? "true" : "false");
     return 0;
 }
