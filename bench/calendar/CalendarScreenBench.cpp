@@ -1,7 +1,8 @@
 // Figures of the calendar screen on a window under the software renderer,
 // over 200 weekly sessions with 200 overrides (CalendarBenchSchedule.h):
-//   screen_settled_ms  from showing the calendar to its last frame before it
-//                   goes quiet. Target: well under 300 ms.
+//   screen_settled_ms  from making the calendar screen (it loads the schedule)
+//                   and showing it to its last frame before it goes quiet.
+//                   Target: well under 300 ms.
 //   grid_builds     how many times the model worked a grid out while the
 //                   screen settled (once per change of what it shows).
 //   week_step_ms, month_step_ms, mode_switch_ms  from the call that shows the
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
                       "ModalStage { id: stage; property QtObject services; anchors.fill: parent\n"
                       "  CalendarScreen { anchors.fill: parent; services: stage.services } }",
                       QUrl());
+    // From making the screen, as the main window does when it shows the section.
+    QElapsedTimer shown;
+    shown.start();
     std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
     if (!root) {
@@ -126,8 +130,6 @@ int main(int argc, char** argv) {
     }
     root->setParentItem(window.contentItem());
     window.show();
-    QElapsedTimer shown;
-    shown.start();
     if (!waitForFrame(window, 10000)) {
         std::fprintf(stderr, "the window drew no frame\n");
         return 1;

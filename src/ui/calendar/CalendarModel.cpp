@@ -68,7 +68,7 @@ void CalendarModel::setPinnedNow(const QDateTime& now) {
         return;
     pinnedNow_ = now;
     // The conflicts are counted over the window of now.
-    storedCollisions_ = draft_.collisions(draft_.window(this->now()));
+    storedCollisions_ = countCollisions(draft_, this->now());
     emit loaded();
     emit viewChanged();
     rebuildScene();
@@ -109,7 +109,7 @@ QStringList CalendarModel::hourLabels() const {
 }
 
 QString CalendarModel::conflictText() const {
-    const qsizetype n = storedCollisions_.size();
+    const qsizetype n = storedCollisions_;
     if (n == 0)
         return {};
     return QString::number(n) + QStringLiteral(" conflict") + (n == 1 ? QString() : QStringLiteral("s")) +
@@ -137,7 +137,7 @@ void CalendarModel::reload() {
         draft_ = ScheduleDraft(cal);
         loadError_ = describe(error);
     }
-    storedCollisions_ = draft_.collisions(draft_.window(now()));
+    storedCollisions_ = countCollisions(draft_, now());
     try {
         reminders_ = RemindersImporter(context).loadReminderItems();
     } catch (const std::exception&) {
@@ -155,6 +155,23 @@ void CalendarModel::reload() {
     emit loaded();
     emit viewChanged();
     rebuildScene();
+}
+
+qsizetype CalendarModel::countCollisions(const ScheduleDraft& draft, const QDateTime& now) {
+    // In start order, an occurrence collides with each later one that starts
+    // before it ends: the run up to the first start at or after its end.
+    const QList<ResolvedOccurrence> sorted = draft.resolve(draft.window(now));
+    QList<QDateTime> starts;
+    starts.reserve(sorted.size());
+    for (const ResolvedOccurrence& r : sorted)
+        starts.append(r.occurrence.scheduledStart);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const QDateTime end = sorted[i].occurrence.end();
+        const auto first = starts.cbegin() + i + 1;
+        count += std::lower_bound(first, starts.cend(), end) - first;
+    }
+    return count;
 }
 
 void CalendarModel::appear() {
@@ -492,7 +509,7 @@ void CalendarModel::editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPai
     setEditor(nullptr);
     // Anything overlapping in the whole window, the edit's or not, goes
     // through the resolver before it is saved.
-    if (draft.collisions(draft.window(now())).isEmpty())
+    if (countCollisions(draft, now()) == 0)
         commit(std::move(draft), std::move(moved));
     else
         presentResolver(std::move(draft), {sessionID}, std::move(moved));

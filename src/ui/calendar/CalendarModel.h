@@ -82,7 +82,8 @@ public:
     QString loadErrorText() const;
     const std::optional<QString>& message() const { return message_; }
     const ScheduleDraft& draft() const { return draft_; }
-    const QList<ScheduleDraft::Collision>& storedCollisions() const { return storedCollisions_; }
+    // The overlapping pairs found in the draft's whole window at the last load.
+    qsizetype storedCollisions() const { return storedCollisions_; }
     const QList<ReminderItem>& reminders() const { return reminders_; }
     SessionEditorModel* editor() const { return editor_; }
     // The conflict resolver, open over the page's draft (from the banner) or
@@ -137,6 +138,9 @@ private:
     QList<QDate> monthDays() const;
     // Makes the scene's modal afresh for the schedule and week on show.
     void rebuildScene();
+    // The number of pairs ScheduleDraft::collisions finds over the window of
+    // now, counted without making the pairs (tens of thousands in a big schedule).
+    static qsizetype countCollisions(const ScheduleDraft& draft, const QDateTime& now);
 
     // Everything a grid shows depends on: the week or month, today, the zone
     // and what was loaded. A grid is built again only when these differ from
@@ -172,7 +176,7 @@ private:
     ScheduleDraft draft_;
     std::optional<QString> loadError_;
     QList<ReminderItem> reminders_;
-    QList<ScheduleDraft::Collision> storedCollisions_;
+    qsizetype storedCollisions_ = 0;
     int startHour_ = 7;
     bool sabbathMode_ = false;
     SessionEditorModel* editor_ = nullptr;

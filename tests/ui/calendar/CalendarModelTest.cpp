@@ -62,6 +62,23 @@ TEST_F(CalendarModelTest, TheBannerCountsOverlapsOfTheWholeWindowButNotTouchingS
     EXPECT_EQ(calendar.conflictText(), "3 conflicts in the schedule · ");
 }
 
+TEST_F(CalendarModelTest, TheBannerCountsEveryPairTheDraftFindsInABusySchedule) {
+    // Series that overlap one another on some days, one-offs over them, and
+    // sessions that only touch.
+    for (int i = 0; i < 12; ++i) {
+        const QDateTime start = at(3, 10 + i % 7, 8 + i % 5, (i * 20) % 60);
+        store(QStringLiteral("series-%1").arg(i), start, 30 + 15 * (i % 4),
+              RecurrenceRule{RecurrenceFrequency::weekly, {Weekday(1 + i % 7), Weekday(1 + (i + 2) % 7)}, start,
+                             std::nullopt});
+        store(QStringLiteral("once-%1").arg(i), at(4, 1 + i, 8 + i % 5, 0), 60);
+    }
+    const ScheduleDraft draft = ScheduleStore::load(context(), fixture.calendar);
+    const qsizetype pairs = draft.collisions(draft.window(fixture.platform.clock.now())).size();
+    ASSERT_GT(pairs, 100);
+    calendar.appear();
+    EXPECT_EQ(calendar.storedCollisions(), pairs);
+}
+
 TEST_F(CalendarModelTest, NavigatesByWeekAndMonthAndTakesTheAnchorOnce) {
     fixture.services->setCalendarAnchor(at(1, 31, 12, 0));
     fixture.services->setLastMessage(QStringLiteral("Schedule: 2 sessions added, 0 updated."));
