@@ -13,6 +13,9 @@
 //                   occurrence to the first frame that shows the sheet
 //                   (first: the sheet's first use in the process; again: the
 //                   mean of 10 later openings). Target: under 100 ms.
+//   editor_model_ms the editor's model alone for that occurrence: made, its
+//                   start-window text (which resolves 120 days of the whole
+//                   schedule) and its block rows read once.
 //   drag_fps        frames drawn a second while a block row is dragged, one
 //                   pointer move a frame, each move crossing into another row
 //                   (so every frame shows a reorder); drag_frame_ms_max the
@@ -24,6 +27,7 @@
 #include "ui/design/Typography.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -152,6 +156,33 @@ int main(int argc, char** argv) {
     }
     const QString key = calendar->weekColumns()[2].toMap()["blocks"].toList().front().toMap()["key"].toString();
 
+    // With TESSILOR_SCREENSHOTS=<folder>: the week and the open editor as PNGs.
+    const auto shoot = [&](const char* name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    shoot("calendar-bench-week");
+    calendar->setMode(1);
+    waitForFrame(window, 1000);
+    shoot("calendar-bench-month");
+    calendar->setMode(0);
+    waitForFrame(window, 1000);
+
+    double modelMs = 0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        SessionEditorModel model(calendar->draft(), calendar->draft().resolve(DateRange{
+                                     calendar->weekStart(), calendar->weekStart().addDays(7)})[0],
+                                 calendar->calendar());
+        model.windowText();
+        model.blockRows();
+        modelMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+
     const auto openEditor = [&]() {
         QElapsedTimer clock;
         clock.start();
@@ -161,6 +192,7 @@ int main(int argc, char** argv) {
         return double(clock.nsecsElapsed()) / 1e6;
     };
     const double firstMs = openEditor();
+    shoot("calendar-bench-editor");
     if (items(window, "save").isEmpty()) {
         std::fprintf(stderr, "the sheet is not on screen\n");
         return 1;
@@ -208,10 +240,10 @@ int main(int argc, char** argv) {
                 "\"screen_settled_ms\": %.0f, \"grid_builds\": %d, \"week_step_ms\": %.1f, "
                 "\"week_step_ms_max\": %.1f, \"month_step_ms\": %.1f, \"month_step_ms_max\": %.1f, "
                 "\"mode_switch_ms\": %.1f, \"mode_switch_ms_max\": %.1f, "
-                "\"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, "
+                "\"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, \"editor_model_ms\": %.1f, "
                 "\"drag_fps\": %.1f, \"drag_frame_ms_max\": %.1f, \"drag_ended\": %s}\n",
                 qPrintable(QGuiApplication::platformName()), screenMs, gridBuilds, weekStep.mean, weekStep.max,
-                monthStep.mean, monthStep.max, modeSwitch.mean, modeSwitch.max, firstMs, againMs, moves / seconds,
+                monthStep.mean, monthStep.max, modeSwitch.mean, modeSwitch.max, firstMs, againMs, modelMs, moves / seconds,
                 slowestMs, reordered ? "true" : "false");
     return 0;
 }

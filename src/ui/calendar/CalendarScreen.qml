@@ -122,6 +122,10 @@ Item {
                 rightPadding: 12
                 topPadding: 6
                 bottomPadding: 6
+                // A template has no size of its own: without one the row
+                // laid the banner over the legend.
+                implicitWidth: leftPadding + rightPadding + implicitContentWidth
+                implicitHeight: topPadding + bottomPadding + implicitContentHeight
                 contentItem: Row {
                     Text {
                         text: calendar.conflictText
