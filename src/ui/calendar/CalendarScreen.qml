@@ -34,8 +34,11 @@ Item {
             Layout.fillWidth: true
 
             PageTitle {
+                objectName: "title"
                 text: calendar.title
-                Layout.preferredWidth: 240
+                // 240 points, or the whole title where this font needs more
+                // ("Mar 17 to Mar 23" ran under the navigation).
+                Layout.preferredWidth: Math.max(240, implicitWidth)
             }
             Rectangle {
                 implicitWidth: navigation.implicitWidth

@@ -177,3 +177,11 @@ TEST_F(CalendarScreenViewTest, TheConflictBannerSitsAtTheEndOfTheLegendRow) {
     EXPECT_NEAR(shown.right(), 1280 - 28, 1); // at the trailing edge, clear of the legend
     shoot("calendar-conflict-banner");
 }
+
+TEST_F(CalendarScreenViewTest, AWideTitleStaysClearOfTheNavigation) {
+    calendar->step(1); // Mar 17 to Mar 23
+    QQuickItem* title = items("title").front();
+    QQuickItem* previous = items("previous").front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->width() >= title->implicitWidth(); }));
+    EXPECT_LE(title->mapToScene(QPointF(title->implicitWidth(), 0)).x(), previous->mapToScene(QPointF(0, 0)).x());
+}
