@@ -1,11 +1,21 @@
 // Figures of the calendar screen on a window under the software renderer,
 // over 200 weekly sessions with 200 overrides (CalendarBenchSchedule.h):
-//   screen_settled_ms  from showing the calendar to its last frame before it
-//                   goes quiet (for reference: the editor is timed after it).
+//   screen_settled_ms  from making the calendar screen (it loads the schedule)
+//                   and showing it to its last frame before it goes quiet.
+//                   Target: well under 300 ms.
+//   grid_builds     how many times the model worked a grid out while the
+//                   screen settled (once per change of what it shows).
+//   week_step_ms, month_step_ms, mode_switch_ms  from the call that shows the
+//                   next or previous week, the next or previous month, or the
+//                   other grid, to the first frame that shows it (mean of 10;
+//                   _max: the slowest). Target: under 50 ms.
 //   editor_open_ms  from the click's call that opens the session editor on an
 //                   occurrence to the first frame that shows the sheet
 //                   (first: the sheet's first use in the process; again: the
 //                   mean of 10 later openings). Target: under 100 ms.
+//   editor_model_ms the editor's model alone for that occurrence: made, its
+//                   start-window text (which resolves 120 days of the whole
+//                   schedule) and its block rows read once.
 //   drag_fps        frames drawn a second while a block row is dragged, one
 //                   pointer move a frame, each move crossing into another row
 //                   (so every frame shows a reorder); drag_frame_ms_max the
@@ -17,6 +27,7 @@
 #include "ui/design/Typography.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -28,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,6 +82,27 @@ QPointF grip(QQuickItem* row) {
     return row->mapToScene(QPointF(60, row->height() / 2));
 }
 
+// The mean and the slowest of `times` calls, each from the call to the
+// first frame after it.
+struct Timing {
+    double mean = 0;
+    double max = 0;
+};
+Timing timeFrames(QQuickWindow& window, int times, const std::function<void(int)>& act) {
+    Timing timing;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        act(i);
+        window.contentItem()->update();
+        waitForFrame(window, 5000);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        timing.mean += ms / times;
+        timing.max = std::max(timing.max, ms);
+    }
+    return timing;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +123,9 @@ int main(int argc, char** argv) {
                       "ModalStage { id: stage; property QtObject services; anchors.fill: parent\n"
                       "  CalendarScreen { anchors.fill: parent; services: stage.services } }",
                       QUrl());
+    // From making the screen, as the main window does when it shows the section.
+    QElapsedTimer shown;
+    shown.start();
     std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
     if (!root) {
@@ -98,8 +134,6 @@ int main(int argc, char** argv) {
     }
     root->setParentItem(window.contentItem());
     window.show();
-    QElapsedTimer shown;
-    shown.start();
     if (!waitForFrame(window, 10000)) {
         std::fprintf(stderr, "the window drew no frame\n");
         return 1;
@@ -109,7 +143,45 @@ int main(int argc, char** argv) {
     }
     const double screenMs = double(shown.nsecsElapsed()) / 1e6 - 300;
     auto* calendar = root->findChild<CalendarModel*>();
+    const int gridBuilds = calendar->gridBuilds();
+
+    // Next and previous in turn, so every step shows another week or month.
+    const Timing weekStep = timeFrames(window, 10, [&](int i) { calendar->step(i % 2 ? -1 : 1); });
+    const Timing modeSwitch = timeFrames(window, 10, [&](int i) { calendar->setMode(i % 2 ? 0 : 1); });
+    calendar->setMode(1);
+    waitForFrame(window, 1000);
+    const Timing monthStep = timeFrames(window, 10, [&](int i) { calendar->step(i % 2 ? -1 : 1); });
+    calendar->setMode(0);
+    while (waitForFrame(window, 300)) {
+    }
     const QString key = calendar->weekColumns()[2].toMap()["blocks"].toList().front().toMap()["key"].toString();
+
+    // With TESSILOR_SCREENSHOTS=<folder>: the week and the open editor as PNGs.
+    const auto shoot = [&](const char* name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    shoot("calendar-bench-week");
+    calendar->setMode(1);
+    waitForFrame(window, 1000);
+    shoot("calendar-bench-month");
+    calendar->setMode(0);
+    waitForFrame(window, 1000);
+
+    double modelMs = 0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        SessionEditorModel model(calendar->draft(), calendar->draft().resolve(DateRange{
+                                     calendar->weekStart(), calendar->weekStart().addDays(7)})[0],
+                                 calendar->calendar());
+        model.windowText();
+        model.blockRows();
+        modelMs = double(clock.nsecsElapsed()) / 1e6;
+    }
 
     const auto openEditor = [&]() {
         QElapsedTimer clock;
@@ -120,6 +192,7 @@ int main(int argc, char** argv) {
         return double(clock.nsecsElapsed()) / 1e6;
     };
     const double firstMs = openEditor();
+    shoot("calendar-bench-editor");
     if (items(window, "save").isEmpty()) {
         std::fprintf(stderr, "the sheet is not on screen\n");
         return 1;
@@ -164,9 +237,13 @@ int main(int argc, char** argv) {
     const bool reordered = calendar->editor() && !calendar->editor()->dragging().has_value();
 
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"sessions\": 200, \"overrides\": 200, "
-                "\"screen_settled_ms\": %.0f, \"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, "
+                "\"screen_settled_ms\": %.0f, \"grid_builds\": %d, \"week_step_ms\": %.1f, "
+                "\"week_step_ms_max\": %.1f, \"month_step_ms\": %.1f, \"month_step_ms_max\": %.1f, "
+                "\"mode_switch_ms\": %.1f, \"mode_switch_ms_max\": %.1f, "
+                "\"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, \"editor_model_ms\": %.1f, "
                 "\"drag_fps\": %.1f, \"drag_frame_ms_max\": %.1f, \"drag_ended\": %s}\n",
-                qPrintable(QGuiApplication::platformName()), screenMs, firstMs, againMs, moves / seconds, slowestMs,
-                reordered ? "true" : "false");
+                qPrintable(QGuiApplication::platformName()), screenMs, gridBuilds, weekStep.mean, weekStep.max,
+                monthStep.mean, monthStep.max, modeSwitch.mean, modeSwitch.max, firstMs, againMs, modelMs, moves / seconds,
+                slowestMs, reordered ? "true" : "false");
     return 0;
 }

@@ -52,6 +52,7 @@ void CalendarModel::setServices(AppServices* services) {
         return;
     services_ = services;
     draft_ = ScheduleDraft(calendar());
+    ++loads_;
     emit servicesChanged();
     emit viewChanged();
 }
@@ -67,7 +68,7 @@ void CalendarModel::setPinnedNow(const QDateTime& now) {
         return;
     pinnedNow_ = now;
     // The conflicts are counted over the window of now.
-    storedCollisions_ = draft_.collisions(draft_.window(this->now()));
+    storedCollisions_ = countCollisions(draft_, this->now());
     emit loaded();
     emit viewChanged();
     rebuildScene();
@@ -108,7 +109,7 @@ QStringList CalendarModel::hourLabels() const {
 }
 
 QString CalendarModel::conflictText() const {
-    const qsizetype n = storedCollisions_.size();
+    const qsizetype n = storedCollisions_;
     if (n == 0)
         return {};
     return QString::number(n) + QStringLiteral(" conflict") + (n == 1 ? QString() : QStringLiteral("s")) +
@@ -136,7 +137,7 @@ void CalendarModel::reload() {
         draft_ = ScheduleDraft(cal);
         loadError_ = describe(error);
     }
-    storedCollisions_ = draft_.collisions(draft_.window(now()));
+    storedCollisions_ = countCollisions(draft_, now());
     try {
         reminders_ = RemindersImporter(context).loadReminderItems();
     } catch (const std::exception&) {
@@ -150,9 +151,27 @@ void CalendarModel::reload() {
         startHour_ = 7;
         sabbathMode_ = false;
     }
+    ++loads_;
     emit loaded();
     emit viewChanged();
     rebuildScene();
+}
+
+qsizetype CalendarModel::countCollisions(const ScheduleDraft& draft, const QDateTime& now) {
+    // In start order, an occurrence collides with each later one that starts
+    // before it ends: the run up to the first start at or after its end.
+    const QList<ResolvedOccurrence> sorted = draft.resolve(draft.window(now));
+    QList<QDateTime> starts;
+    starts.reserve(sorted.size());
+    for (const ResolvedOccurrence& r : sorted)
+        starts.append(r.occurrence.scheduledStart);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const QDateTime end = sorted[i].occurrence.end();
+        const auto first = starts.cbegin() + i + 1;
+        count += std::lower_bound(first, starts.cend(), end) - first;
+    }
+    return count;
 }
 
 void CalendarModel::appear() {
@@ -213,15 +232,53 @@ void CalendarModel::importSchedule() {
 
 // --- The grids ---
 
-QVariantList CalendarModel::weekColumns() {
-    shown_.clear();
-    QVariantList columns;
+CalendarModel::GridInputs CalendarModel::weekInputs(const Calendar& cal) const {
+    return {CalendarMath::startOfWeek(focusDate(), cal), QDate(), cal.date(now()), cal.timeZone().id(), loads_};
+}
+
+CalendarModel::GridInputs CalendarModel::monthInputs(const Calendar& cal) const {
+    const QDate focus = cal.date(focusDate());
+    return {QDateTime(), QDate(focus.year(), focus.month(), 1), cal.date(now()), cal.timeZone().id(), loads_};
+}
+
+const CalendarModel::Grid& CalendarModel::week() {
     const Calendar cal = calendar();
-    const QDateTime first = weekStart();
+    if (week_.inputs != weekInputs(cal))
+        buildWeek(cal);
+    return week_;
+}
+
+const CalendarModel::Grid& CalendarModel::month() {
+    const Calendar cal = calendar();
+    if (month_.inputs != monthInputs(cal))
+        buildMonth(cal);
+    return month_;
+}
+
+void CalendarModel::watchDay(const Calendar& cal) {
+    const QDate today = cal.date(now());
+    if (!services_ || pinnedNow_.isValid() || !today.isValid()) {
+        nextDay_.cancel();
+        watchedDay_ = QDate();
+        return;
+    }
+    if (today == watchedDay_ && nextDay_.isActive())
+        return;
+    watchedDay_ = today;
+    const qint64 wait = std::max<qint64>(1000, now().msecsTo(cal.startOfDay(today.addDays(1))));
+    nextDay_ = services_->desktop().clock.after(Clock::Duration(wait), [this] { emit viewChanged(); });
+}
+
+void CalendarModel::buildWeek(const Calendar& cal) {
+    ++gridBuilds_;
+    week_.inputs = weekInputs(cal);
+    week_.shown.clear();
+    QVariantList columns;
+    const QDateTime first = week_.inputs->first;
     const QDateTime after = cal.addDays(first, 7);
     const QList<ResolvedOccurrence> week =
         draft_.resolve(DateRange{first, after.isValid() ? after.addSecs(-1) : first});
-    const QDate today = cal.date(now());
+    const QDate today = week_.inputs->today;
 
     for (const QDateTime& dayStart : CalendarMath::weekDays(first, cal)) {
         const QDate day = cal.date(dayStart);
@@ -236,7 +293,7 @@ QVariantList CalendarModel::weekColumns() {
             if (!placement)
                 continue;
             const QString key = r.occurrence.id();
-            shown_.insert(key, r);
+            week_.shown.insert(key, r);
             QString titleText = r.name;
             if (r.blocks.size() >= 3)
                 titleText += QStringLiteral(" · %1 blocks").arg(r.blocks.size());
@@ -262,7 +319,8 @@ QVariantList CalendarModel::weekColumns() {
                                    {"blocks", blocks},
                                    {"pins", pins}});
     }
-    return columns;
+    week_.data = columns;
+    watchDay(cal);
 }
 
 QList<QDate> CalendarModel::monthDays() const {
@@ -273,13 +331,15 @@ QList<QDate> CalendarModel::monthDays() const {
     return days;
 }
 
-QVariantList CalendarModel::monthCells() {
-    shown_.clear();
+void CalendarModel::buildMonth(const Calendar& cal) {
+    ++gridBuilds_;
+    month_.inputs = monthInputs(cal);
+    month_.shown.clear();
+    month_.data.clear();
     QVariantList cells;
-    const Calendar cal = calendar();
     const QList<QDate> days = monthDays();
     if (days.isEmpty())
-        return cells;
+        return;
     const QDateTime lower = cal.startOfDay(days.front());
     const QDateTime upper = cal.addDays(cal.startOfDay(days.back()), 1);
     const QList<ResolvedOccurrence> month = draft_.resolve(DateRange{lower, upper.isValid() ? upper : lower});
@@ -291,8 +351,8 @@ QVariantList CalendarModel::monthCells() {
         if (item.due.isValid())
             remindersByDay[cal.date(item.due)].append(&item);
     }
-    const QDate focus = cal.date(focusDate());
-    const QDate today = cal.date(now());
+    const QDate focus = month_.inputs->month;
+    const QDate today = month_.inputs->today;
 
     for (qsizetype i = 0; i < days.size(); ++i) {
         const QDate day = days.at(i);
@@ -302,7 +362,7 @@ QVariantList CalendarModel::monthCells() {
         for (qsizetype k = 0; k < std::min<qsizetype>(3, occurrences.size()); ++k) {
             const ResolvedOccurrence& r = *occurrences.at(k);
             const QString key = r.occurrence.id();
-            shown_.insert(key, r);
+            month_.shown.insert(key, r);
             chips.append(QVariantMap{
                 {"key", key},
                 {"text", FixedFormat::time(r.occurrence.scheduledStart, cal) + u' ' + r.name}});
@@ -323,7 +383,8 @@ QVariantList CalendarModel::monthCells() {
             {"pins", pins},
             {"overflow", overflow > 0 ? QStringLiteral("+%1 more").arg(overflow) : QString()}});
     }
-    return cells;
+    month_.data = cells;
+    watchDay(cal);
 }
 
 // --- The editor ---
@@ -353,8 +414,10 @@ void CalendarModel::prepareEditor(SessionEditorModel& editor) {
 }
 
 void CalendarModel::openOccurrence(const QString& key) {
-    const auto found = shown_.constFind(key);
-    if (found != shown_.cend())
+    // A key of the grid on screen, as it stands now.
+    const Grid& grid = mode_ == 0 ? week() : month();
+    const auto found = grid.shown.constFind(key);
+    if (found != grid.shown.cend())
         openOccurrence(*found);
 }
 
@@ -446,7 +509,7 @@ void CalendarModel::editorSaved(ScheduleDraft draft, QList<ScheduleDraft::KeyPai
     setEditor(nullptr);
     // Anything overlapping in the whole window, the edit's or not, goes
     // through the resolver before it is saved.
-    if (draft.collisions(draft.window(now())).isEmpty())
+    if (countCollisions(draft, now()) == 0)
         commit(std::move(draft), std::move(moved));
     else
         presentResolver(std::move(draft), {sessionID}, std::move(moved));

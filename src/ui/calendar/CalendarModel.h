@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "platform/Clock.h"
 #include "reminders/ReminderItem.h"
 #include "schedule/ScheduleDraft.h"
 #include "services/AppServices.h"
 #include "ui/calendar/SessionEditorModel.h"
 #include "ui/resolver/ResolverModel.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -67,9 +69,12 @@ public:
     QDateTime focusDate() const { return anchor_.value_or(now()); }
     QDateTime weekStart() const;
     QString title() const;
-    QVariantList weekColumns();
-    QVariantList monthCells();
+    QVariantList weekColumns() { return week().data; }
+    QVariantList monthCells() { return month().data; }
     QStringList hourLabels() const;
+    // How many times a grid was worked out from the draft (the views read the
+    // lists many times between changes).
+    int gridBuilds() const { return gridBuilds_; }
     int startHour() const { return startHour_; }
     bool sabbathMode() const { return sabbathMode_; }
     QString conflictText() const;
@@ -77,7 +82,8 @@ public:
     QString loadErrorText() const;
     const std::optional<QString>& message() const { return message_; }
     const ScheduleDraft& draft() const { return draft_; }
-    const QList<ScheduleDraft::Collision>& storedCollisions() const { return storedCollisions_; }
+    // The overlapping pairs found in the draft's whole window at the last load.
+    qsizetype storedCollisions() const { return storedCollisions_; }
     const QList<ReminderItem>& reminders() const { return reminders_; }
     SessionEditorModel* editor() const { return editor_; }
     // The conflict resolver, open over the page's draft (from the banner) or
@@ -132,6 +138,35 @@ private:
     QList<QDate> monthDays() const;
     // Makes the scene's modal afresh for the schedule and week on show.
     void rebuildScene();
+    // The number of pairs ScheduleDraft::collisions finds over the window of
+    // now, counted without making the pairs (tens of thousands in a big schedule).
+    static qsizetype countCollisions(const ScheduleDraft& draft, const QDateTime& now);
+
+    // Everything a grid shows depends on: the week or month, today, the zone
+    // and what was loaded. A grid is built again only when these differ from
+    // those it was built for, whoever asks and in whatever order signals run.
+    struct GridInputs {
+        QDateTime first; // the week's start (week grid)
+        QDate month;     // the first day of the focus month (month grid)
+        QDate today;
+        QByteArray zone;
+        quint64 loads = 0;
+        friend bool operator==(const GridInputs&, const GridInputs&) = default;
+    };
+    struct Grid {
+        std::optional<GridInputs> inputs;
+        QVariantList data;
+        // The occurrences it shows by key, for its clicks.
+        QHash<QString, ResolvedOccurrence> shown;
+    };
+    GridInputs weekInputs(const Calendar& cal) const;
+    GridInputs monthInputs(const Calendar& cal) const;
+    const Grid& week();
+    const Grid& month();
+    void buildWeek(const Calendar& cal);
+    void buildMonth(const Calendar& cal);
+    // Tells the views when today becomes another day.
+    void watchDay(const Calendar& cal);
 
     QPointer<AppServices> services_;
     QDateTime pinnedNow_;
@@ -141,7 +176,7 @@ private:
     ScheduleDraft draft_;
     std::optional<QString> loadError_;
     QList<ReminderItem> reminders_;
-    QList<ScheduleDraft::Collision> storedCollisions_;
+    qsizetype storedCollisions_ = 0;
     int startHour_ = 7;
     bool sabbathMode_ = false;
     SessionEditorModel* editor_ = nullptr;
@@ -149,6 +184,10 @@ private:
     QString scene_;
     SessionEditorModel* sceneEditor_ = nullptr;
     ResolverModel* sceneResolver_ = nullptr;
-    // The occurrences on screen by key, for the grids' clicks.
-    QHash<QString, ResolvedOccurrence> shown_;
+    Grid week_;
+    Grid month_;
+    quint64 loads_ = 0;
+    int gridBuilds_ = 0;
+    QDate watchedDay_;
+    TimerHandle nextDay_;
 };

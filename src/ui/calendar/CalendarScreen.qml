@@ -34,8 +34,11 @@ Item {
             Layout.fillWidth: true
 
             PageTitle {
+                objectName: "title"
                 text: calendar.title
-                Layout.preferredWidth: 240
+                // 240 points, or the whole title where this font needs more
+                // ("Mar 17 to Mar 23" ran under the navigation).
+                Layout.preferredWidth: Math.max(240, implicitWidth)
             }
             Rectangle {
                 implicitWidth: navigation.implicitWidth
@@ -122,6 +125,10 @@ Item {
                 rightPadding: 12
                 topPadding: 6
                 bottomPadding: 6
+                // A template has no size of its own: without one the row
+                // laid the banner over the legend.
+                implicitWidth: leftPadding + rightPadding + implicitContentWidth
+                implicitHeight: topPadding + bottomPadding + implicitContentHeight
                 contentItem: Row {
                     Text {
                         text: calendar.conflictText

@@ -5,6 +5,7 @@ import Tessilor
 // rest day in Sabbath mode.
 Canvas {
     id: hatch
+    objectName: "hatch"
 
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()

@@ -54,10 +54,12 @@ GridCard {
                 anchors.fill: parent
                 opacity: cell.cellData.inMonth ? 1 : 0.55
 
-                HatchedRect {
-                    visible: cell.cellData.hatched
+                // A hatch paints on a canvas, slowly: made only where shown.
+                Loader {
+                    active: cell.cellData.hatched
                     anchors.fill: parent
                     anchors.margins: 2
+                    sourceComponent: HatchedRect {}
                 }
                 MouseArea {
                     objectName: "dayCell"

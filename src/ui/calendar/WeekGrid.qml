@@ -109,7 +109,9 @@ GridCard {
             }
 
             Repeater {
-                model: grid.columns
+                // Made once the grid has its width, so hundreds of blocks are
+                // not laid out again when the page's layout sizes it.
+                model: grid.width > 0 ? grid.columns : []
 
                 Item {
                     id: day
@@ -119,9 +121,11 @@ GridCard {
                     width: grid.dayWidth - 8
                     height: 1056
 
-                    HatchedRect {
-                        visible: day.column.hatched
+                    // A hatch paints on a canvas, slowly: made only where shown.
+                    Loader {
+                        active: day.column.hatched
                         anchors.fill: parent
+                        sourceComponent: HatchedRect {}
                     }
                     Column {
                         visible: day.column.hatched
@@ -162,33 +166,36 @@ GridCard {
                                 color: NeuPalette.plum
                                 FocusRing { control: block }
                             }
+                            // Placed by hand (no positioner to lay out again
+                            // for each of hundreds of blocks) and cut to the
+                            // block only when the two lines do not fit in it.
                             contentItem: Item {
-                                clip: true
-                                Column {
+                                clip: time.y + time.height > height
+                                Text {
+                                    id: title
                                     x: 10
                                     y: 8
                                     width: block.width - 20
-                                    spacing: 2
-                                    Text {
-                                        width: parent.width
-                                        text: modelData.title
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 12
-                                        font.weight: Font.Black
-                                        color: "white"
-                                        wrapMode: Text.Wrap
-                                        maximumLineCount: modelData.twoLines ? 2 : 1
-                                        elide: Text.ElideRight
-                                    }
-                                    Text {
-                                        width: parent.width
-                                        text: modelData.time
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 11
-                                        color: "white"
-                                        opacity: 0.85
-                                        elide: Text.ElideRight
-                                    }
+                                    text: modelData.title
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    font.weight: Font.Black
+                                    color: "white"
+                                    wrapMode: modelData.twoLines ? Text.Wrap : Text.NoWrap
+                                    maximumLineCount: modelData.twoLines ? 2 : 1
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    id: time
+                                    x: 10
+                                    y: title.y + title.height + 2
+                                    width: block.width - 20
+                                    text: modelData.time
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 11
+                                    color: "white"
+                                    opacity: 0.85
+                                    elide: Text.ElideRight
                                 }
                             }
                         }

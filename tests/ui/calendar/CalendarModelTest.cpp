@@ -9,6 +9,10 @@
 #include "session/SessionEngine.h"
 #include "ui/calendar/SessionEditorModel.h"
 
+#include <QSignalSpy>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +62,23 @@ TEST_F(CalendarModelTest, TheBannerCountsOverlapsOfTheWholeWindowButNotTouchingS
     EXPECT_EQ(calendar.conflictText(), "3 conflicts in the schedule · ");
 }
 
+TEST_F(CalendarModelTest, TheBannerCountsEveryPairTheDraftFindsInABusySchedule) {
+    // Series that overlap one another on some days, one-offs over them, and
+    // sessions that only touch.
+    for (int i = 0; i < 12; ++i) {
+        const QDateTime start = at(3, 10 + i % 7, 8 + i % 5, (i * 20) % 60);
+        store(QStringLiteral("series-%1").arg(i), start, 30 + 15 * (i % 4),
+              RecurrenceRule{RecurrenceFrequency::weekly, {Weekday(1 + i % 7), Weekday(1 + (i + 2) % 7)}, start,
+                             std::nullopt});
+        store(QStringLiteral("once-%1").arg(i), at(4, 1 + i, 8 + i % 5, 0), 60);
+    }
+    const ScheduleDraft draft = ScheduleStore::load(context(), fixture.calendar);
+    const qsizetype pairs = draft.collisions(draft.window(fixture.platform.clock.now())).size();
+    ASSERT_GT(pairs, 100);
+    calendar.appear();
+    EXPECT_EQ(calendar.storedCollisions(), pairs);
+}
+
 TEST_F(CalendarModelTest, NavigatesByWeekAndMonthAndTakesTheAnchorOnce) {
     fixture.services->setCalendarAnchor(at(1, 31, 12, 0));
     fixture.services->setLastMessage(QStringLiteral("Schedule: 2 sessions added, 0 updated."));
@@ -96,6 +117,86 @@ TEST_F(CalendarModelTest, MonthCellsShowThreeSessionsTwoRemindersAndTheRest) {
     EXPECT_EQ(wednesday["chips"].toList()[0].toMap()["text"], "8:00 AM s0");
     EXPECT_EQ(wednesday["overflow"], "+2 more");
     EXPECT_FALSE(cells[0].toMap()["inMonth"].toBool());
+}
+
+TEST_F(CalendarModelTest, TheGridsAreBuiltOncePerChangeOfWhatTheyShow) {
+    store("tuesdays", at(3, 11, 18, 0), 45,
+          RecurrenceRule{RecurrenceFrequency::weekly, {Weekday::tuesday}, at(3, 11, 18, 0), std::nullopt});
+    calendar.appear();
+    const auto tuesdayBlocks = [&] { return calendar.weekColumns()[1].toMap()["blocks"].toList().size(); };
+    const auto builtWhileRead = [&](const std::function<void()>& read) {
+        const int before = calendar.gridBuilds();
+        for (int i = 0; i < 50; ++i)
+            read();
+        return calendar.gridBuilds() - before;
+    };
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); }), 1);
+    EXPECT_EQ(builtWhileRead([&] { calendar.monthCells(); }), 1);
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); calendar.monthCells(); }), 0);
+
+    calendar.step(1);
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); }), 1);
+    EXPECT_EQ(calendar.weekColumns()[1].toMap()["label"], "Tue 18");
+    EXPECT_EQ(builtWhileRead([&] { calendar.monthCells(); }), 0); // still March
+    calendar.today();
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); }), 1);
+    EXPECT_EQ(calendar.weekColumns()[1].toMap()["label"], "Tue 11");
+    calendar.setMode(1);
+    calendar.step(1);
+    EXPECT_EQ(builtWhileRead([&] { calendar.monthCells(); }), 1);
+    EXPECT_EQ(calendar.monthCells()[0].toMap()["day"], 31); // March 31 opens April's grid
+    calendar.setMode(0);
+    calendar.today();
+
+    // A load builds both again, even when nothing changed in the store.
+    calendar.reload();
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); calendar.monthCells(); }), 2);
+    EXPECT_EQ(tuesdayBlocks(), 1);
+
+    // The clock's day: the views are told at midnight, and today moves.
+    QSignalSpy view(&calendar, &CalendarModel::viewChanged);
+    EXPECT_TRUE(calendar.weekColumns()[0].toMap()["isToday"].toBool());
+    fixture.platform.clock.advanceTo(at(3, 10, 23, 59));
+    EXPECT_EQ(view.count(), 0);
+    fixture.platform.clock.advanceTo(at(3, 11, 0, 0));
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_EQ(builtWhileRead([&] { calendar.weekColumns(); }), 1);
+    EXPECT_FALSE(calendar.weekColumns()[0].toMap()["isToday"].toBool());
+    EXPECT_TRUE(calendar.weekColumns()[1].toMap()["isToday"].toBool());
+
+    // A fixed now is a change of today too.
+    calendar.setPinnedNow(at(3, 14, 12, 0));
+    EXPECT_TRUE(calendar.weekColumns()[4].toMap()["isToday"].toBool());
+}
+
+TEST_F(CalendarModelTest, AStoreChangeReachesTheGridWhenThePageLoads) {
+    calendar.appear();
+    const auto wednesday = [&] { return calendar.weekColumns()[2].toMap()["blocks"].toList(); };
+    EXPECT_TRUE(wednesday().isEmpty());
+    calendar.setMode(1);
+    EXPECT_TRUE(calendar.monthCells()[16].toMap()["chips"].toList().isEmpty());
+    calendar.setMode(0);
+
+    // Another screen writes the schedule; the page takes it when it comes on again.
+    store("essay", at(3, 12, 16, 30), 60);
+    calendar.appear();
+    ASSERT_EQ(wednesday().size(), 1);
+    EXPECT_EQ(wednesday()[0].toMap()["title"], "essay");
+    calendar.setMode(1);
+    EXPECT_EQ(calendar.monthCells()[16].toMap()["chips"].toList().size(), 1);
+
+    // An edit saved from the page reaches both grids, and its block opens.
+    calendar.setMode(0);
+    calendar.openOccurrence(wednesday()[0].toMap()["key"].toString());
+    ASSERT_NE(calendar.editor(), nullptr);
+    calendar.editor()->setName(QStringLiteral("Long essay"));
+    calendar.saveEditor();
+    EXPECT_EQ(wednesday()[0].toMap()["title"], "Long essay");
+    calendar.setMode(1);
+    EXPECT_EQ(calendar.monthCells()[16].toMap()["chips"].toList()[0].toMap()["text"], "4:30 PM Long essay");
+    calendar.openOccurrence(calendar.monthCells()[16].toMap()["chips"].toList()[0].toMap()["key"].toString());
+    ASSERT_NE(calendar.editor(), nullptr);
+    EXPECT_EQ(calendar.editor()->name(), "Long essay");
 }
 
 TEST_F(CalendarModelTest, ANewSessionSavedFromTheEditorReachesTheStoreAndTheEngine) {

@@ -161,3 +161,27 @@ TEST_F(CalendarScreenViewTest, AStillPictureOfTheEditorSceneDrawsTheSheetOverThe
     ASSERT_TRUE(QTest::qWaitFor([&] { return items("save").isEmpty(); }));
     shoot("calendar-snapshot-week");
 }
+
+TEST_F(CalendarScreenViewTest, TheConflictBannerSitsAtTheEndOfTheLegendRow) {
+    ScheduleDraft draft = ScheduleStore::load(fixture.services->context(), fixture.calendar);
+    draft.addSession("clash", "Clash", at(12, 16, 45), std::nullopt, {workBlock(30, "History")});
+    ScheduleStore::save(draft, fixture.services->context());
+    calendar->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items("conflictBanner").isEmpty(); }));
+    QQuickItem* banner = items("conflictBanner").front();
+    const auto shownRect = [&] { return banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height())); };
+    (void)QTest::qWaitFor([&] { return shownRect().right() > 1000; }, 1000); // the layout settles
+    const QRectF shown = shownRect();
+    EXPECT_GT(shown.width(), 150);
+    EXPECT_GT(shown.height(), 20);
+    EXPECT_NEAR(shown.right(), 1280 - 28, 1); // at the trailing edge, clear of the legend
+    shoot("calendar-conflict-banner");
+}
+
+TEST_F(CalendarScreenViewTest, AWideTitleStaysClearOfTheNavigation) {
+    calendar->step(1); // Mar 17 to Mar 23
+    QQuickItem* title = items("title").front();
+    QQuickItem* previous = items("previous").front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->width() >= title->implicitWidth(); }));
+    EXPECT_LE(title->mapToScene(QPointF(title->implicitWidth(), 0)).x(), previous->mapToScene(QPointF(0, 0)).x());
+}

@@ -108,4 +108,22 @@ TestCase {
         compare(stage.calendar.mode, 0)
         compare(stage.calendar.title, "Mar 10 to Mar 16")
     }
+
+    // Every item of that name, shown or not.
+    function made(name, item) {
+        let count = item.objectName === name ? 1 : 0
+        for (let i = 0; i < item.children.length; ++i)
+            count += made(name, item.children[i])
+        return count
+    }
+    function test_withoutSabbathModeNoGridMakesAHatch() {
+        // A canvas paints even while hidden, and slowly: none is made unless shown.
+        const stage = makeStage()
+        weekGrid(stage)
+        compare(made("occurrence", stage) > 0, true)
+        compare(made("hatch", stage), 0)
+        stage.calendar.mode = 1
+        tryCompare(stage.all("dayCell"), "length", 42)
+        compare(made("hatch", stage), 0)
+    }
 }
