@@ -20,7 +20,8 @@
 #      and the wake-ups: the context switches (voluntary + nonvoluntary) summed
 #      over /proc/PID/task/*/status, and per thread (targets < 0.05 % of a
 #      core, < 0.2 wake-ups a second),
-#   4. reads the proportional memory from /proc/PID/smaps_rollup (< 60 MB),
+#   4. reads the proportional memory (< 60 MB) and the private dirty memory
+#      from /proc/PID/smaps_rollup,
 #   5. opens the main window (a second start hands over to the running one),
 #      visits every section of the sidebar (ROWS: which rows, from the top),
 #      closes the window, waits 35 s for Qt's caches to expire, and measures
@@ -28,7 +29,11 @@
 #      first),
 #   6. with STRACE=1, counts the system calls of a further idle stretch
 #      (strace -f -c) to show what wakes it; THREADS=1 lists the threads at
-#      each measure.
+#      each measure; SMAPS=N lists the N mappings whose memory changed most
+#      between the two measures (glibc's thread arenas by address), with the
+#      totals of file-backed and anonymous memory,
+#   7. opens the main window once more and times the reopening (from the
+#      second start until the window is on screen) beside the first opening.
 # Needs trayer, xdotool and wmctrl (apt-get install trayer xdotool wmctrl)
 # besides what tools/setup.sh installs.
 set -eu # no pipefail: the early exits of grep -q and awk are expected
@@ -161,21 +166,31 @@ db.commit()
 PY
 }
 
-# Opens the main window the way a second start does, clicks each sidebar row
-# (the rows sit below one another at the window's left), waits for each page
-# to be drawn, and closes the window through the window manager.
-visit_main_window() { # home, renderer
+# Opens the main window the way a second start does; its id goes into
+# $window and the milliseconds from the second start until it is on screen
+# into $opened_after.
+open_main_window() { # home, renderer
+  local start
+  start=$(now_ns)
   run_in "$1" "$2" "$binary" >>"$1/second.log" 2>&1
-  local window=""
-  for _ in $(seq 100); do
+  window=""
+  for _ in $(seq 1000); do
     window=$(xdotool search --onlyvisible --name '^Tessilor$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
-    sleep 0.1
+    sleep 0.01
   done
   if [ -z "$window" ]; then
     echo "app-figures: the main window did not open" >&2
     return 1
   fi
+  opened_after=$((($(now_ns) - start) / 1000000))
+}
+
+# Opens the main window, clicks each sidebar row (the rows sit below one
+# another at the window's left), waits for each page to be drawn, and closes
+# the window through the window manager.
+visit_main_window() { # home, renderer
+  open_main_window "$1" "$2"
   sleep 2
   local row
   for row in ${ROWS:-0 1 2 3 4 0}; do
@@ -187,6 +202,52 @@ visit_main_window() { # home, renderer
   sleep 1
 }
 
+# The N mappings whose memory changed most between two copies of
+# /proc/PID/smaps, in kB; anonymous mappings inside one of glibc's 64 MB
+# aligned heaps count as that thread arena.
+smaps_diff() { # before, after, N
+  python3 - "$@" <<'PY'
+import re, sys
+
+def read(path):
+    groups, key, arena = {}, None, None
+    with open(path) as f:
+        for line in f:
+            m = re.match(r'^([0-9a-f]+)-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$', line)
+            if m:
+                start, name = int(m.group(1), 16), m.group(2).strip()
+                if start % (64 << 20) == 0 and not name:
+                    arena = start
+                if name:
+                    key = name
+                elif arena is not None and start < arena + (64 << 20):
+                    key = 'arena@%x' % arena
+                else:
+                    key = '[anon]'
+                continue
+            m = re.match(r'^(Pss|Private_Dirty|Private_Clean):\s+(\d+) kB', line)
+            if m and key is not None:
+                group = groups.setdefault(key, {})
+                group[m.group(1)] = group.get(m.group(1), 0) + int(m.group(2))
+    return groups
+
+before, after = read(sys.argv[1]), read(sys.argv[2])
+def delta(key, field):
+    return after.get(key, {}).get(field, 0) - before.get(key, {}).get(field, 0)
+def total(field, keep):
+    return sum(delta(key, field) for key in set(before) | set(after) if keep(key))
+print('  memory that changed, kB          PSS  private dirty  private clean')
+for key in sorted(set(before) | set(after), key=lambda k: -abs(delta(k, 'Pss')))[:int(sys.argv[3])]:
+    print('    %-28s %+9d %+14d %+14d' % (key.rsplit('/', 1)[-1][-28:], delta(key, 'Pss'),
+                                          delta(key, 'Private_Dirty'), delta(key, 'Private_Clean')))
+is_file = lambda key: key.startswith('/')
+print('    files %+d kB PSS (clean: %+d); anonymous %+d kB private dirty (heap %+d, arenas %+d)' % (
+    total('Pss', is_file), total('Private_Clean', is_file),
+    total('Private_Dirty', lambda k: not is_file(k)), total('Private_Dirty', lambda k: k == '[heap]'),
+    total('Private_Dirty', lambda k: k.startswith('arena@'))))
+PY
+}
+
 # Where the sidebar's rows are, in the window's pixels.
 sidebar_top=${SIDEBAR_TOP:-96}
 sidebar_step=${SIDEBAR_STEP:-43}
@@ -196,18 +257,22 @@ sidebar_step=${SIDEBAR_STEP:-43}
 measure_idle() { # title, pss variable
   sleep 5 # settles
   thread_switches "$app_pid" >"$work/threads0"
-  local t0 n0 w0 t1 n1 w1 pss threads
+  local t0 n0 w0 t1 n1 w1 pss private dirty threads
   t0=$(cpu_ticks "$app_pid"); n0=$(run_ns "$app_pid"); w0=$(now_ns)
   sleep "$idle"
   t1=$(cpu_ticks "$app_pid"); n1=$(run_ns "$app_pid"); w1=$(now_ns)
   thread_switches "$app_pid" >"$work/threads1"
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$app_pid/smaps_rollup")
+  [ -n "${SMAPS:-}" ] && cat "/proc/$app_pid/smaps" >"$work/smaps-$2"
   private=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$app_pid/smaps_rollup")
+  dirty=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$app_pid/smaps_rollup")
   threads=$(ls "/proc/$app_pid/task" | wc -l)
   [ -n "${THREADS:-}" ] && cat /proc/"$app_pid"/task/*/comm | sort | uniq -c | tr '\n' ' ' && echo
   printf -v "$2" '%s' "$pss"
+  printf -v "$2_dirty" '%s' "$dirty"
   awk -v title="$1" -v t="$((t1 - t0))" -v hz="$ticks_per_second" -v n="$((n1 - n0))" \
-    -v wall="$((w1 - w0))" -v pss="$pss" -v private="$private" -v threads="$threads" '
+    -v wall="$((w1 - w0))" -v pss="$pss" -v private="$private" -v dirty="$dirty" \
+    -v threads="$threads" '
     NR == FNR {before[$1] = $2; next}
     {woke = $2 - before[$1]; total += woke; if (woke > 0) who = who sprintf(" %s %d", $3, woke)}
     END {
@@ -219,6 +284,7 @@ measure_idle() { # title, pss variable
       printf "    threads that woke   %s\n", (who == "" ? " none" : who)
       printf "    PSS                  %8.1f MB         (target < 60 MB)\n", pss / 1024
       printf "    private (USS)        %8.1f MB\n", private / 1024
+      printf "    private dirty        %8.1f MB\n", dirty / 1024
     }' "$work/threads0" "$work/threads1"
 }
 
@@ -266,17 +332,28 @@ for renderer in ${RENDERERS:-software}; do
   fi
   measure_idle "in the tray" pss_first
   visit_main_window "$home" "$backend"
+  first_opened_after=$opened_after
   # Qt's own pixmap and font caches and its thread pool let go of what the
   # window used within 30 s; the tray's figures are those after that.
   sleep 35
   measure_idle "in the tray after the main window's sections" pss_after
   awk -v a="$pss_first" -v b="$pss_after" 'BEGIN {
     printf "  PSS after the window   %+8.1f MB         (target < +15 MB)\n", (b - a) / 1024 }'
+  awk -v a="$pss_first_dirty" -v b="$pss_after_dirty" 'BEGIN {
+    printf "  private dirty after it %+8.1f MB\n", (b - a) / 1024 }'
+  [ -n "${SMAPS:-}" ] && smaps_diff "$work/smaps-pss_first" "$work/smaps-pss_after" "$SMAPS"
 
   if [ "${STRACE:-0}" = 1 ] && command -v strace >/dev/null; then
     echo "  system calls over ${idle} s of idle (strace -f -c):"
     timeout -s INT "$idle" strace -f -c -p "$app_pid" -o "$work/strace.txt" 2>/dev/null || true
     sed 's/^/    /' "$work/strace.txt" | head -25
   fi
+  # Once dropped, the window is built again on the next opening.
+  open_main_window "$home" "$backend"
+  printf "  main window opens      %6d ms          (the first time: %d ms; from the second start\n" \
+    "$opened_after" "$first_opened_after"
+  echo "                                          until the window is on screen)"
+  wmctrl -i -c "$window"
+  sleep 2
   stop_app || echo "app-figures: Tessilor exited with status $?" >&2
 done

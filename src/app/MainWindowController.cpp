@@ -7,6 +7,7 @@
 #include "app/QmlModule.h"
 #include "app/WindowFrame.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -131,15 +132,28 @@ void MainWindowController::releaseWindow() {
         if (!window_ || window_->isVisible())
             return;
         QObject::connect(window_.get(), &QObject::destroyed, model_.get(), [this] {
-            engine_.collectGarbage();
-            engine_.trimComponentCache();
-            services_.context().database().releaseMemory();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
+            // Not from inside the window's deletion: the loaders' screens and
+            // the objects the collector frees are deleted later still.
+            QMetaObject::invokeMethod(model_.get(), [this] { releaseMemory(); }, Qt::QueuedConnection);
         });
         window_.release()->deleteLater();
     });
+}
+
+void MainWindowController::releaseMemory() {
+    // A type stays in the engine's cache while an object made from it waits
+    // for deletion, so those go first, then what the collector frees; a
+    // second round takes what the first trim let go of.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine_.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine_.trimComponentCache();
+    }
+    services_.context().database().releaseMemory();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void MainWindowController::placeWindow() {

@@ -62,6 +62,7 @@ public:
 
 private:
     void releaseWindow();
+    void releaseMemory();
     void build();
     void placeWindow();
     void saveFrame();

@@ -2,6 +2,7 @@
 
 #include "services/ServicesFixture.h"
 #include "app/MainWindowController.h"
+#include "app/QmlModule.h"
 #include "app/WindowFrame.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
 #include <QSettings>
@@ -250,6 +252,22 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     controller.show();
     ASSERT_NE(controller.window(), nullptr);
     EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
+}
+
+TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesItsScreenOutOfTheEngine) {
+    MainWindowController controller(*services, engine, settings);
+    controller.open(MainSection::reminders);
+    const QPointer<TessilorWindow> window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
+                                MainWindowController::releaseDelay + 2000));
+    QTest::qWait(100);
+
+    // A type the engine still holds is ready at once; a dropped one is loaded anew.
+    const QQmlComponent probe(&engine, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
+                              QQmlComponent::Asynchronous);
+    EXPECT_TRUE(probe.isLoading());
 }
 
 TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {
