@@ -32,8 +32,10 @@ ColumnLayout {
         cardScroll.flickable.positionViewAtIndex(row, ListView.Contain)
     }
 
-    // Arriving on the list, the keyboard starts at "+ Card".
-    Component.onCompleted: if (model && model.editingRow < 0) addCardButton.forceActiveFocus()
+    // Arriving on the list, the keyboard starts at "+ Card"; a still picture
+    // takes no keyboard.
+    Component.onCompleted: if (model && model.editingRow < 0 && !ViewEnvironment.isSnapshot)
+                               addCardButton.forceActiveFocus()
 
     RowLayout {
         Layout.fillWidth: true
@@ -75,6 +77,7 @@ ColumnLayout {
         Layout.rightMargin: 12
         spacing: 12
         component ColumnTitle: Text {
+            Layout.alignment: Qt.AlignTop
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.bold: true
@@ -85,7 +88,13 @@ ColumnLayout {
         }
         ColumnTitle { Layout.preferredWidth: 40; text: "#" }
         ColumnTitle { Layout.preferredWidth: 180; text: "Prompt" }
-        ColumnTitle { Layout.fillWidth: true; text: "Accepted answers · first shown on a miss" }
+        // Wraps in a narrow window rather than losing its second half.
+        ColumnTitle {
+            objectName: "answersTitle"
+            Layout.fillWidth: true
+            text: "Accepted answers · first shown on a miss"
+            wrapMode: Text.Wrap
+        }
         ColumnTitle { Layout.preferredWidth: 90; text: list.model ? list.model.unitLabel : "" }
         ColumnTitle { Layout.preferredWidth: 40; text: "" }
     }
@@ -108,7 +117,7 @@ ColumnLayout {
                 // A card opened afresh takes the keyboard; its editor made
                 // again as it scrolls back into view leaves the focus alone.
                 onLoaded: if (slot.open) {
-                              if (slot.index !== list.editorMadeFor)
+                              if (slot.index !== list.editorMadeFor && !ViewEnvironment.isSnapshot)
                                   item.focusPrompt()
                               list.editorMadeFor = slot.index
                           }

@@ -258,3 +258,14 @@ TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
     EXPECT_GE(shown.top(), 0.0);
     EXPECT_LE(shown.bottom(), list->height());
 }
+
+// The narrow answers column keeps its whole title, over more lines.
+TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
+    model().setStep(Step::review);
+    QTest::qWait(20);
+    QQuickItem* title = shownItem(view.get(), QStringLiteral("answersTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->width(), title->implicitWidth()) << "the column is narrower than its title";
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_GE(title->property("lineCount").toInt(), 2);
+}
