@@ -16,7 +16,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
   libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev
   libxkbcommon-dev
-  fonts-sil-gentiumplus
+  fonts-sil-gentiumplus fonts-noto-color-emoji
   xvfb xauth openbox x11-utils dbus
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
 )

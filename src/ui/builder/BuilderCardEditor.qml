@@ -12,6 +12,8 @@ Rectangle {
     property int row: 0
     property var card: ({})
 
+    function focusPrompt() { promptField.forceActiveFocus() }
+
     radius: 10
     color: "white"
     implicitHeight: lines.implicitHeight + 16
@@ -46,15 +48,13 @@ Rectangle {
                 color: NeuPalette.faint
             }
             NeuTextField {
+                id: promptField
                 objectName: "promptField"
                 Layout.preferredWidth: 180
                 implicitHeight: 34
                 font: Typography.font(Typography.promptFamily, 16)
                 placeholderText: "Prompt"
-                Component.onCompleted: {
-                    text = editor.card.prompt || ""
-                    forceActiveFocus()
-                }
+                Component.onCompleted: text = editor.card.prompt || ""
                 onTextEdited: editor.page.setCardPrompt(editor.row, text)
             }
             NeuTextField {

@@ -16,13 +16,26 @@ ColumnLayout {
 
     spacing: 10
 
+    // The open card whose editor was made last.
+    property int editorMadeFor: -1
+
     function showOpenCard() {
-        if (cardScroll.lazy && model && model.editingRow >= 0 && model.editingRow < shown)
-            cardScroll.flickable.positionViewAtIndex(model.editingRow, ListView.Contain)
+        if (model && model.editingRow >= 0 && model.editingRow < shown)
+            showRow(model.editingRow)
+    }
+    // Rows laid out first, so that a row that just grew into its editor is
+    // brought into view whole.
+    function showRow(row) {
+        if (!cardScroll.lazy)
+            return
+        cardScroll.flickable.forceLayout()
+        cardScroll.flickable.positionViewAtIndex(row, ListView.Contain)
     }
 
-    // Arriving on the list, the keyboard starts at "+ Card".
-    Component.onCompleted: if (model && model.editingRow < 0) addCardButton.forceActiveFocus()
+    // Arriving on the list, the keyboard starts at "+ Card"; a still picture
+    // takes no keyboard.
+    Component.onCompleted: if (model && model.editingRow < 0 && !ViewEnvironment.isSnapshot)
+                               addCardButton.forceActiveFocus()
 
     RowLayout {
         Layout.fillWidth: true
@@ -64,6 +77,7 @@ ColumnLayout {
         Layout.rightMargin: 12
         spacing: 12
         component ColumnTitle: Text {
+            Layout.alignment: Qt.AlignTop
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.bold: true
@@ -74,7 +88,13 @@ ColumnLayout {
         }
         ColumnTitle { Layout.preferredWidth: 40; text: "#" }
         ColumnTitle { Layout.preferredWidth: 180; text: "Prompt" }
-        ColumnTitle { Layout.fillWidth: true; text: "Accepted answers · first shown on a miss" }
+        // Wraps in a narrow window rather than losing its second half.
+        ColumnTitle {
+            objectName: "answersTitle"
+            Layout.fillWidth: true
+            text: "Accepted answers · first shown on a miss"
+            wrapMode: Text.Wrap
+        }
         ColumnTitle { Layout.preferredWidth: 90; text: list.model ? list.model.unitLabel : "" }
         ColumnTitle { Layout.preferredWidth: 40; text: "" }
     }
@@ -94,9 +114,16 @@ ColumnLayout {
                 id: body
                 width: parent.width
                 sourceComponent: slot.open ? editorComponent : rowComponent
+                // A card opened afresh takes the keyboard; its editor made
+                // again as it scrolls back into view leaves the focus alone.
+                onLoaded: if (slot.open) {
+                              if (slot.index !== list.editorMadeFor && !ViewEnvironment.isSnapshot)
+                                  item.focusPrompt()
+                              list.editorMadeFor = slot.index
+                          }
                 // A card reached with the keyboard is scrolled into view.
-                onActiveFocusChanged: if (activeFocus && cardScroll.lazy)
-                                          cardScroll.flickable.positionViewAtIndex(slot.index, ListView.Contain)
+                onActiveFocusChanged: if (activeFocus)
+                                          list.showRow(slot.index)
             }
             Component {
                 id: rowComponent
@@ -123,9 +150,13 @@ ColumnLayout {
     // that its editor is made.
     Connections {
         target: list.model
-        enabled: cardScroll.lazy
-        // Later, once a card added with it is in the list.
-        function onEditingRowChanged() { Qt.callLater(list.showOpenCard) }
+        function onEditingRowChanged() {
+            if (list.model.editingRow < 0)
+                list.editorMadeFor = -1
+            // Later, once a card added with it is in the list.
+            if (cardScroll.lazy)
+                Qt.callLater(list.showOpenCard)
+        }
     }
 
     // A long deck makes its rows as they scroll into view; a still rendering

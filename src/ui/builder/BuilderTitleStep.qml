@@ -28,7 +28,8 @@ ColumnLayout {
             placeholderText: "Deck title"
             text: step.model ? step.model.title : ""
             onTextEdited: step.model.title = text
-            Component.onCompleted: forceActiveFocus()
+            // A still picture shows no cursor.
+            Component.onCompleted: if (!ViewEnvironment.isSnapshot) forceActiveFocus()
         }
     }
 

@@ -20,7 +20,7 @@ Item {
     }
     Component.onCompleted: {
         builder.applyPending()
-        if (step === 2 && builder.loop.pasted !== "" && stepLoader.item)
+        if (step === 2 && builder.loop.pasted !== "" && stepLoader.item && !ViewEnvironment.isSnapshot)
             stepLoader.item.focusCheck()
     }
 

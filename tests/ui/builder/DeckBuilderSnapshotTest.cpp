@@ -3,6 +3,7 @@
 
 #include "model/DeckDraft.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -45,9 +46,19 @@ protected:
         window.resize(1000, 720);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        shoot(scene);
         QQuickItem* view = root->findChild<QQuickItem*>(QStringLiteral("builder"));
         return view ? qobject_cast<DeckBuilderPage*>(view->property("page").value<QObject*>())
                     : nullptr;
+    }
+    // Writes the window as <folder>/still-<scene>.png when TESSILOR_SCREENSHOTS names a folder.
+    void shoot(const QString& scene) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(50);
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QStringLiteral("/still-") + scene + QStringLiteral(".png"));
     }
     // Items made by loaders and repeaters are found through the item tree.
     static QQuickItem* named(QQuickItem* from, const QString& name) {
@@ -144,3 +155,16 @@ TEST_F(DeckBuilderSnapshotTest, TheAiSceneShowsOneCheckOfAFaultyFileAndLeavesHan
 }
 
 } // namespace
+
+// A still picture holds no keyboard focus: no field shows a text cursor and no
+// control a focus ring, whatever the scene.
+TEST_F(DeckBuilderSnapshotTest, NoSceneTakesTheKeyboard) {
+    for (const QString& scene : {QStringLiteral("builder-title"), QStringLiteral("builder-ai"),
+                                QStringLiteral("builder-review"), QStringLiteral("elsewhere")}) {
+        SCOPED_TRACE(scene.toStdString());
+        ASSERT_TRUE(render(scene));
+        QTest::qWait(20);
+        QQuickItem* focused = window.activeFocusItem();
+        EXPECT_FALSE(focused && root->isAncestorOf(focused)) << focused->objectName().toStdString();
+    }
+}

@@ -169,3 +169,103 @@ TEST_F(DeckBuilderViewTest, ALongDeckMakesItsRowsAsTheyComeIntoView) {
     page->addCard();
     QTRY_VERIFY(shownItem(view.get(), QStringLiteral("cardEditor2000")));
 }
+
+// Scrolling a long list away from an open card and back moves the rows by
+// just the distance scrolled: the editor made again takes no focus and pulls
+// nothing into view, and at the top every row sits right under the one before.
+TEST_F(DeckBuilderViewTest, AnOpenCardScrolledAwayAndBackKeepsTheListInPlace) {
+    QList<DeckFile::Card> cards;
+    for (int i = 0; i < 300; ++i) {
+        DeckFile::Card card;
+        card.id = QString::number(i + 1);
+        card.unit = 1;
+        card.prompt = QStringLiteral("prompt %1").arg(i + 1);
+        card.answer = QStringLiteral("answer %1").arg(i + 1);
+        cards.append(card);
+    }
+    model().setCards(cards);
+    model().setStep(Step::review);
+    QTest::qWait(50);
+    page->openEditor(1);
+    QTest::qWait(50);
+    QQuickItem* editor = shownItem(view.get(), QStringLiteral("cardEditor1"));
+    ASSERT_TRUE(editor && editor->isAncestorOf(window.activeFocusItem())) << "an opened card takes the keyboard";
+    auto* list = qobject_cast<QQuickItem*>(
+        shownItem(view.get(), QStringLiteral("cardScroll"))->property("flickable").value<QObject*>());
+    ASSERT_TRUE(list);
+    const auto slotAt = [&](int index) {
+        QQuickItem* slot = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, slot), Q_ARG(int, index));
+        return slot;
+    };
+    const auto top = [&](QQuickItem* item) { return item->mapToItem(list, QPointF()).y(); };
+
+    // Down in wheel-sized steps past the editor, then back up to the top.
+    for (const qreal step : {60.0, -60.0}) {
+        for (int i = 0; i < 12; ++i) {
+            const qreal contentY = list->property("contentY").toReal();
+            int middle = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, middle), Q_ARG(qreal, 20.0),
+                                      Q_ARG(qreal, contentY + list->height() / 2));
+            ASSERT_GE(middle, 0);
+            const qreal before = top(slotAt(middle));
+            list->setProperty("contentY", contentY + step);
+            QTest::qWait(20);
+            ASSERT_TRUE(slotAt(middle)) << "row " << middle + 1 << " left the view: the list jumped";
+            EXPECT_EQ(top(slotAt(middle)), before - step) << "row " << middle + 1 << " jumped";
+        }
+    }
+    EXPECT_FALSE(editor->isAncestorOf(window.activeFocusItem()));
+
+    list->setProperty("contentY", list->property("originY"));
+    QTest::qWait(20);
+    QQuickItem* first = shownItem(view.get(), QStringLiteral("cardRow0"));
+    editor = shownItem(view.get(), QStringLiteral("cardEditor1"));
+    QQuickItem* third = shownItem(view.get(), QStringLiteral("cardRow2"));
+    ASSERT_TRUE(first && editor && third);
+    EXPECT_EQ(top(first), 0.0);
+    EXPECT_EQ(top(editor), top(first) + first->height() + 4);
+    EXPECT_EQ(top(third), top(editor) + editor->height() + 4);
+}
+
+// The last card of a long list opened with a click shows its whole editor.
+TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
+    QList<DeckFile::Card> cards;
+    for (int i = 0; i < 300; ++i) {
+        DeckFile::Card card;
+        card.id = QString::number(i + 1);
+        card.unit = 1;
+        card.prompt = QStringLiteral("prompt %1").arg(i + 1);
+        card.answer = QStringLiteral("answer %1").arg(i + 1);
+        cards.append(card);
+    }
+    model().setCards(cards);
+    model().setStep(Step::review);
+    QTest::qWait(50);
+    auto* list = qobject_cast<QQuickItem*>(
+        shownItem(view.get(), QStringLiteral("cardScroll"))->property("flickable").value<QObject*>());
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QTest::qWait(50);
+    QQuickItem* last = shownItem(view.get(), QStringLiteral("cardRow299"));
+    ASSERT_TRUE(last);
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      last->mapToScene(QPointF(last->width() / 2, last->height() / 2)).toPoint());
+    QTest::qWait(100);
+    QQuickItem* editor = shownItem(view.get(), QStringLiteral("cardEditor299"));
+    ASSERT_TRUE(editor);
+    const QRectF shown = editor->mapRectToItem(list, editor->boundingRect());
+    EXPECT_GE(shown.top(), 0.0);
+    EXPECT_LE(shown.bottom(), list->height());
+}
+
+// The narrow answers column keeps its whole title, over more lines.
+TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
+    model().setStep(Step::review);
+    QTest::qWait(20);
+    QQuickItem* title = shownItem(view.get(), QStringLiteral("answersTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->width(), title->implicitWidth()) << "the column is narrower than its title";
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_GE(title->property("lineCount").toInt(), 2);
+}
