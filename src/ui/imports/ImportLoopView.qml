@@ -138,16 +138,26 @@ RowLayout {
                 contentItem: ColumnLayout {
                     spacing: 12
 
-                    RowLayout {
+                    // The attempt count sits at the heading's end, or under
+                    // it when the card is too narrow for both: it never
+                    // widens the card.
+                    Item {
+                        id: headingRow
+                        readonly property bool fits: checkHeading.implicitWidth + attemptLabel.implicitWidth + 12 <= width
                         Layout.fillWidth: true
+                        implicitHeight: fits ? Math.max(checkHeading.implicitHeight, attemptLabel.implicitHeight)
+                                             : checkHeading.implicitHeight + 4 + attemptLabel.implicitHeight
                         SectionLabel {
+                            id: checkHeading
                             objectName: "checkHeading"
                             text: loop.hasPrompt ? "2 \u00B7 Paste or drop what it gave you"
                                                  : "Paste or drop the file"
                         }
-                        Item { Layout.fillWidth: true }
                         Text {
+                            id: attemptLabel
                             objectName: "attemptLabel"
+                            anchors.right: parent.right
+                            y: headingRow.fits ? 0 : checkHeading.implicitHeight + 4
                             text: loop.model ? loop.model.attemptLabel : " "
                             textFormat: Text.PlainText
                             font.pixelSize: 12

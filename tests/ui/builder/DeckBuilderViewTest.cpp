@@ -167,7 +167,8 @@ TEST_F(DeckBuilderViewTest, ALongDeckMakesItsRowsAsTheyComeIntoView) {
 
     // A card added at the end is scrolled to, with its editor made.
     page->addCard();
-    QTRY_VERIFY(shownItem(view.get(), QStringLiteral("cardEditor2000")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownItem(view.get(), QStringLiteral("cardEditor2000")) != nullptr; }))
+        << "the added card's editor was never made";
 }
 
 // Scrolling a long list away from an open card and back moves the rows by

@@ -26,7 +26,7 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 // The loop on screen over a model whose check answers as scripted.
 class ImportLoopViewTest : public ::testing::Test {
 protected:
-    void show(bool withPrompt) {
+    void show(bool withPrompt, int width = 1100) {
         ImportLoopConfig config;
         if (withPrompt)
             config.prompt = QStringLiteral("Write me a file");
@@ -37,14 +37,15 @@ protected:
 
         QQmlComponent component(&qml);
         component.setData("import QtQuick\nimport Tessilor\n"
-                          "ImportLoopView { width: 1100; height: 600\n"
+                          "ImportLoopView { height: 600\n"
                           "  property int passes: 0\n  onPassed: passes += 1 }",
                           QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}})));
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)},
+             {QStringLiteral("width"), width}})));
         ASSERT_NE(view, nullptr) << component.errorString().toStdString();
-        window.resize(1100, 600);
+        window.resize(width, 600);
         view->setParentItem(window.contentItem());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -142,6 +143,25 @@ TEST(ImportHeaderTest, MarksStepsBeforeTheCurrentDone) {
     }
     EXPECT_EQ(badges, (QStringList{QStringLiteral("\u2713"), QStringLiteral("\u2713"),
                                    QStringLiteral("3"), QStringLiteral("4")}));
+}
+
+// As narrow as the builder shows it: "Attempt 2" moves under the heading
+// instead of widening the card past its edge.
+TEST_F(ImportLoopViewTest, TheAttemptCountNeverWidensANarrowCheckCard) {
+    ASSERT_NO_FATAL_FAILURE(show(true, 940));
+    result.problems.append({QStringLiteral("Top level"), QStringLiteral("bad")});
+    click("checkButton");
+    ASSERT_EQ(text("attemptLabel"), QStringLiteral("Attempt 2"));
+    QQuickItem* card = item("checkCard");
+    const qreal inner = card->width() - card->property("rightPadding").toReal();
+    QQuickItem* box = item("textBox");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return box->mapToItem(card, QPointF(box->width(), 0)).x() <= inner + 0.5; }, 1000))
+        << "the text box runs past the card's edge";
+    QQuickItem* label = item("attemptLabel");
+    EXPECT_LE(label->mapToItem(card, QPointF(label->width(), 0)).x(), inner + 0.5);
+    EXPECT_GT(label->mapToItem(card, QPointF(0, 0)).y(),
+              item("checkHeading")->mapToItem(card, QPointF(0, 0)).y());
 }
 
 } // namespace
