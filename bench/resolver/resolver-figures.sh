@@ -1,18 +1,4 @@
 #!/usr/bin/env bash
-# Runs the resolver's screen figures five times, each in a fresh process,
-# then its cold opening five times (one opening per process), offscreen and,
-# when Xvfb is there, on an X display.
+# The resolver screen's figures and its cold opening.
 #   bench/resolver/resolver-figures.sh [BUILD_DIR]   (default: build)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-bench="$root/${1:-build}/bench/tessilor_resolver_bench"
-for mode in "" --cold; do
-  for i in 1 2 3 4 5; do QT_QPA_PLATFORM=offscreen "$bench" $mode; done
-done
-if command -v xvfb-run >/dev/null; then
-  for mode in "" --cold; do
-    for i in 1 2 3 4 5; do
-      QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$bench" $mode
-    done
-  done
-fi
+exec "$(dirname "$0")/../fresh-process-figures.sh" tessilor_resolver_bench "${1:-build}"

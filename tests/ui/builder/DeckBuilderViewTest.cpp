@@ -36,6 +36,21 @@ protected:
     }
 
     DeckBuilderModel& model() { return *page->model(); }
+    // The review of 300 cards, laid out.
+    void showLongReview() {
+        QList<DeckFile::Card> cards;
+        for (int i = 0; i < 300; ++i) {
+            DeckFile::Card card;
+            card.id = QString::number(i + 1);
+            card.unit = 1;
+            card.prompt = QStringLiteral("prompt %1").arg(i + 1);
+            card.answer = QStringLiteral("answer %1").arg(i + 1);
+            cards.append(card);
+        }
+        model().setCards(cards);
+        model().setStep(Step::review);
+        QTest::qWait(50);
+    }
     QQuickItem* item(const QString& name) { return view->findChild<QQuickItem*>(name); }
     // Tabs until `name` has the focus; false when it is never reached.
     bool tabTo(const QString& name) {
@@ -175,18 +190,7 @@ TEST_F(DeckBuilderViewTest, ALongDeckMakesItsRowsAsTheyComeIntoView) {
 // just the distance scrolled: the editor made again takes no focus and pulls
 // nothing into view, and at the top every row sits right under the one before.
 TEST_F(DeckBuilderViewTest, AnOpenCardScrolledAwayAndBackKeepsTheListInPlace) {
-    QList<DeckFile::Card> cards;
-    for (int i = 0; i < 300; ++i) {
-        DeckFile::Card card;
-        card.id = QString::number(i + 1);
-        card.unit = 1;
-        card.prompt = QStringLiteral("prompt %1").arg(i + 1);
-        card.answer = QStringLiteral("answer %1").arg(i + 1);
-        cards.append(card);
-    }
-    model().setCards(cards);
-    model().setStep(Step::review);
-    QTest::qWait(50);
+    showLongReview();
     page->openEditor(1);
     QTest::qWait(50);
     QQuickItem* editor = shownItem(view.get(), QStringLiteral("cardEditor1"));
@@ -231,18 +235,7 @@ TEST_F(DeckBuilderViewTest, AnOpenCardScrolledAwayAndBackKeepsTheListInPlace) {
 
 // The last card of a long list opened with a click shows its whole editor.
 TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
-    QList<DeckFile::Card> cards;
-    for (int i = 0; i < 300; ++i) {
-        DeckFile::Card card;
-        card.id = QString::number(i + 1);
-        card.unit = 1;
-        card.prompt = QStringLiteral("prompt %1").arg(i + 1);
-        card.answer = QStringLiteral("answer %1").arg(i + 1);
-        cards.append(card);
-    }
-    model().setCards(cards);
-    model().setStep(Step::review);
-    QTest::qWait(50);
+    showLongReview();
     auto* list = qobject_cast<QQuickItem*>(
         shownItem(view.get(), QStringLiteral("cardScroll"))->property("flickable").value<QObject*>());
     ASSERT_TRUE(list);
