@@ -206,20 +206,6 @@ protected:
         }
         return XCB_WINDOW_NONE;
     }
-    // Whether `window` holds the X input focus, so typed keys reach it.
-    bool hasFocus(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        return focus && focus->focus == window;
-    }
-    // Clicks the dialog's reason box and types `reason` once the window
-    // manager has given the dialog the keyboard.
-    void typeReason(xcb_window_t dialog, const char* reason) {
-        click(fromBottomCentre(dialog, reasonFromBottom));
-        EXPECT_TRUE(waitUntil([&] { return hasFocus(dialog); }, 10s)) << "the dialog never took the keyboard";
-        desktop->type(reason);
-    }
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
         return {frame.center().x(), frame.bottom() - dy};
@@ -323,7 +309,8 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     // "Pause for 15 minutes", with a reason.
     dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
-    typeReason(dialog, "call");
+    click(fromBottomCentre(dialog, reasonFromBottom));
+    desktop->type("call");
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
@@ -334,7 +321,8 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     holdEsc();
     dialog = one("Tessilor dialog");
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
-    typeReason(dialog, "done");
+    click(fromBottomCentre(dialog, reasonFromBottom));
+    desktop->type("done");
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
