@@ -220,7 +220,10 @@ TEST_F(DeckBuilderViewTest, AnOpenCardScrolledAwayAndBackKeepsTheListInPlace) {
             EXPECT_EQ(top(slotAt(middle)), before - step) << "row " << middle + 1 << " jumped";
         }
     }
-    EXPECT_FALSE(editor->isAncestorOf(window.activeFocusItem()));
+    // The first editor went as it left the view; the one made again on the
+    // way back has not taken the keyboard.
+    editor = shownItem(view.get(), QStringLiteral("cardEditor1"));
+    EXPECT_FALSE(editor && editor->isAncestorOf(window.activeFocusItem()));
 
     list->setProperty("contentY", list->property("originY"));
     QTest::qWait(20);
