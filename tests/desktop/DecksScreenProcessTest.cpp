@@ -122,6 +122,14 @@ protected:
             QDir(folder).filePath(QStringLiteral("decks-") + name + QStringLiteral(".png")));
     }
 
+    // Whether the first curated set is stored switched on, once it is.
+    bool firstCuratedSetIsOn() {
+        return storeShows([](ModelContext& context) {
+            const Deck* deck = TessilorStore::deck(CuratedSet::catalogue().front().id, context);
+            return deck != nullptr && deck->enabled();
+        });
+    }
+
     // Read through a context of the test's own, as a restart would.
     template <typename Check>
     bool storeShows(Check check, int ms = 8000) {
@@ -169,13 +177,10 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     // then the first curated set's switch.
     tap(tab, 9);
     tap(space);
-    const CuratedSet& set = CuratedSet::catalogue().front();
-    ASSERT_TRUE(storeShows([&](ModelContext& context) {
-        const Deck* deck = TessilorStore::deck(set.id, context);
-        return deck != nullptr && deck->enabled();
-    })) << "the curated deck was not switched on";
+    ASSERT_TRUE(firstCuratedSetIsOn()) << "the curated deck was not switched on";
     settle();
     screenshot("2-curated-on");
+    const CuratedSet& set = CuratedSet::catalogue().front();
 
     // The card shown first: nothing missed yet, so the smallest id.
     QString first;
@@ -271,11 +276,7 @@ TEST_F(DecksScreenProcess, EditInDeckBuilderOpensTheBuilderOnTheShownDeck) {
     // switch: the second set's switch, then "Edit in DeckBuilder".
     tap(tab, 9);
     tap(space);
-    const CuratedSet& set = CuratedSet::catalogue().front();
-    ASSERT_TRUE(storeShows([&](ModelContext& context) {
-        const Deck* deck = TessilorStore::deck(set.id, context);
-        return deck != nullptr && deck->enabled();
-    })) << "the curated deck was not switched on";
+    ASSERT_TRUE(firstCuratedSetIsOn()) << "the curated deck was not switched on";
     settle();
     tap(tab, 2);
     tap(space);
