@@ -318,10 +318,12 @@ TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLock
 
     constexpr xcb_keysym_t escape = 0xff1b;
     key(XCB_KEY_PRESS, escape);
-    for (int step = 0; step < 12 && services->lock().phase().isEngaged(); ++step) {
+    for (int step = 0; step < 20 && services->lock().phase().isEngaged(); ++step) {
         runEventLoop(200ms);
         if (step == 4) {
-            EXPECT_GT(screen->overlay().model().escProgress(), 0); // repeating by now
+            // Repeating by now. A busy server may hand over a repeat's release
+            // before its press: wait for the press, not for the clock.
+            EXPECT_TRUE(waitUntil([&] { return screen->overlay().model().escProgress() > 0; }, 3s));
         }
         platform.clock.advance(500ms);
     }

@@ -100,6 +100,10 @@ protected:
         tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
         tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
         ASSERT_TRUE(tessilor.waitForStarted(5000));
+        // The test desktop has no tray, so Tessilor opens its main window at
+        // launch. On a busy machine it can come up seconds later, over a
+        // dialog the test is typing into: let it settle first.
+        ASSERT_NE(one("Tessilor"), XCB_WINDOW_NONE) << "no main window";
     }
     bool running() { return tessilor.state() == QProcess::Running; }
     void quit() {
@@ -277,7 +281,10 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
 
     const xcb_window_t dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "the panel's pause control took no click";
-    EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel}));
+    // The window manager restacks in its own time on a busy machine.
+    EXPECT_TRUE(waitUntil([&] {
+        return stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel});
+    }, 5s));
     click({100, 900}); // on the backdrop
     runEventLoop(1s);
     EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor backdrop")))

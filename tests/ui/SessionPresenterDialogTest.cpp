@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 // The real presenter beside a running engine, driven by hand: the engine
 // itself still talks to its recording presenter.
@@ -76,6 +77,26 @@ TEST_F(SessionDialogTest, TheEndEarlyDialogReplacesAnOpenDialog) {
     presenter->closeDialog();
     EXPECT_FALSE(presenter->chrome()->dialogOpen());
     EXPECT_TRUE(engine().current().has_value()); // cancelling ends nothing
+}
+
+// A busy desktop may hand over the keys typed right after a click on the
+// reason box before the click itself: the box has the keyboard from the start.
+TEST_F(SessionDialogTest, TypingGoesToTheReasonBoxAsSoonAsADialogOpens) {
+    startSession();
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
+        QQuickWindow* dialog = presenter->dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        for (const char letter : {'c', 'a', 'l', 'l'})
+            QTest::keyClick(dialog, letter);
+        auto* editor = dialogContent()->findChild<QQuickItem*>(QStringLiteral("reasonEditor"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->property("text").toString(), QStringLiteral("call"));
+        EXPECT_EQ(confirmOpacity(), QStringLiteral("1"));
+        presenter->closeDialog();
+    }
 }
 
 TEST_F(SessionDialogTest, HoldingEscFiveSecondsOpensTheEndEarlyDialog) {

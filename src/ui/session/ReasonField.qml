@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Tessilor
 
 // "Reason (required)" over a multi-line box of fixed height; the reason is
-// plain text, kept by the dialog that uses the field.
+// plain text, kept by the dialog that uses the field. The box holds the
+// keyboard from the start: typing goes to it even before it is clicked.
 Column {
     id: field
     property alias text: editor.text
@@ -25,6 +26,7 @@ Column {
         border.color: SessionPalette.border
         border.width: 1
         ScrollView {
+            focus: true
             anchors.fill: parent
             anchors.topMargin: 8
             anchors.bottomMargin: 8
@@ -33,6 +35,7 @@ Column {
             TextArea {
                 id: editor
                 objectName: "reasonEditor"
+                focus: true
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 15
