@@ -1,12 +1,15 @@
 // Checking and parsing deck files as the deck builder and the importer do,
-// and checking schedule files as the schedule import does.
+// writing one as a draft keeps it (against the shared encoder's value, whose
+// bytes it gives), and checking schedule files as the schedule import does.
 // Targets: a 10,000-card deck and a schedule of 200 sessions each validate in
 // under 100 ms.
 // Run: build/bench/tessilor_bench --benchmark_filter='Deck|Schedule'
+#include "formats/DeckFile.h"
 #include "formats/DeckParser.h"
 #include "formats/DeckValidator.h"
 #include "formats/ScheduleValidator.h"
 #include "core/Calendar.h"
+#include "core/JSONCoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,6 +68,25 @@ BENCHMARK(BM_DeckValidate)
     ->Arg(160'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The 5,000-card deck of the deck builder's check, as its draft keeps it.
+DeckFile deckFile(int cardCount) {
+    return DeckFile::read(deckText(cardCount).toUtf8());
+}
+
+void BM_DeckFileWrite(benchmark::State& state) {
+    const DeckFile file = deckFile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.write());
+}
+BENCHMARK(BM_DeckFileWrite)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void BM_DeckFileSharedEncoder(benchmark::State& state) {
+    const DeckFile file = deckFile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONCoding::encoder().encode(file.toJson()));
+}
+BENCHMARK(BM_DeckFileSharedEncoder)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
 void BM_DeckParseData(benchmark::State& state) {
     const QByteArray data = deckText(int(state.range(0))).toUtf8();

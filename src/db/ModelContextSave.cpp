@@ -61,6 +61,15 @@ QString insertSql(const RecordSchema& entity) {
              marks.join(QStringLiteral(", ")));
 }
 
+// Sets `fields` of the row whose id is bound last.
+QString updateSql(const RecordSchema& entity, const QList<int>& fields) {
+    QStringList assignments;
+    for (int field : fields)
+        assignments.append(sqlIdentifier(entity.fields[field].name) + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\" = ?")
+        .arg(SchemaSql::tableName(entity), assignments.join(QStringLiteral(", ")));
+}
+
 bool hasLinks(const RecordSchema& entity) {
     return std::any_of(entity.fields.begin(), entity.fields.end(),
                        [](const FieldSchema& field) { return field.type == FieldType::reference; });
@@ -133,27 +142,33 @@ void ModelContext::writeChanges() {
     // Rows that exist in the store: every record not inserted since the last save.
     auto stored = [&](Record* r) { return !insertedSet.contains(r); };
 
-    // 1. Updates, with unique values moved out of the way first.
-    QList<QPair<Record*, int>> uniqueFinals;
+    // 1. Updates: one statement per record with every column it changed (a
+    // row is rewritten whole however few columns change, and a draft's row
+    // is megabytes), unique values moved out of the way first.
+    QList<QPair<Record*, QList<int>>> uniqueFinals;
     for (Record* record : std::as_const(updated)) {
         if (!stored(record) || removedSet.contains(record))
             continue;
         const RecordSchema& entity = record->entity();
-        for (int field : fieldsOf[record]) {
+        QList<int>& fields = fieldsOf[record];
+        // In schema order, so a record type needs few distinct statements.
+        std::sort(fields.begin(), fields.end());
+        QList<int> unique;
+        for (int field : std::as_const(fields)) {
             checkStorable(*record, field);
-            const FieldSchema& column = entity.fields[field];
-            QVariant value = SchemaSql::toColumn(column, record->values_[field]);
-            if (column.unique) {
-                uniqueFinals.append({record, field});
-                value = placeholder(column, record->pk_);
-            }
-            SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
-                                                    .arg(SchemaSql::tableName(entity),
-                                                         sqlIdentifier(column.name)));
-            update.bind(1, value);
-            update.bind(2, record->pk_);
-            update.run();
+            if (entity.fields[field].unique)
+                unique.append(field);
         }
+        SqliteStatement& update = statement(updateSql(entity, fields));
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const FieldSchema& column = entity.fields[fields[i]];
+            update.bind(int(i) + 1, column.unique ? placeholder(column, record->pk_)
+                                                  : SchemaSql::toColumn(column, record->values_[fields[i]]));
+        }
+        update.bind(int(fields.size()) + 1, record->pk_);
+        update.run();
+        if (!unique.isEmpty())
+            uniqueFinals.append({record, unique});
     }
     // 2. Deletions. The store's cascade deletes exactly the rows memory
     // deleted too: every update above is written first. Emptied types lose
@@ -169,14 +184,13 @@ void ModelContext::writeChanges() {
         erase.run();
     }
     // 3. Unique values in their final place.
-    for (const auto& [record, field] : std::as_const(uniqueFinals)) {
-        const FieldSchema& column = record->entity().fields[field];
-        SqliteStatement& update = statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"pk\" = ?")
-                                                .arg(SchemaSql::tableName(record->entity()),
-                                                     sqlIdentifier(column.name)));
-        update.bind(1, SchemaSql::toColumn(column, record->values_[field]));
-        update.bind(2, record->pk_);
-        runUnique(update, record->entity());
+    for (const auto& [record, fields] : std::as_const(uniqueFinals)) {
+        const RecordSchema& entity = record->entity();
+        SqliteStatement& update = statement(updateSql(entity, fields));
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            update.bind(int(i) + 1, SchemaSql::toColumn(entity.fields[fields[i]], record->values_[fields[i]]));
+        update.bind(int(fields.size()) + 1, record->pk_);
+        runUnique(update, entity);
     }
     // 4. New rows, in the order they were inserted. One statement per record
     // type: a restore inserts a hundred thousand cards in one save.

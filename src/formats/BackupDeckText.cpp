@@ -181,25 +181,31 @@ void appendDeck(QByteArray& out, const BackupFile::Deck& deck, int depth,
         }
         if (key != QLatin1String("file"))
             return false;
-        appendMembers(text, json.value(key).toObject(), depth + 1, pieceDone,
-                      [&](const QString& fileKey, QByteArray& fileText) {
-                          if (fileKey != QLatin1String("cards") || deck.file.cards.isEmpty())
-                              return false;
-                          fileText.append('[');
-                          bool first = true;
-                          for (const DeckFile::Card& card : deck.file.cards) {
-                              fileText.append(first ? "\n" : ",\n");
-                              first = false;
-                              appendIndent(fileText, depth + 3);
-                              appendCard(fileText, card, depth + 3);
-                              if (pieceDone)
-                                  pieceDone();
-                          }
-                          fileText.append('\n');
-                          appendIndent(fileText, depth + 2);
-                          fileText.append(']');
-                          return true;
-                      });
+        appendDeckFile(text, deck.file, depth + 1, pieceDone);
+        return true;
+    });
+}
+
+void appendDeckFile(QByteArray& out, const DeckFile& file, int depth,
+                    const std::function<void()>& pieceDone) {
+    DeckFile shell = file;
+    shell.cards.clear();
+    appendMembers(out, shell.toJson(), depth, pieceDone, [&](const QString& key, QByteArray& text) {
+        if (key != QLatin1String("cards") || file.cards.isEmpty())
+            return false;
+        text.append('[');
+        bool first = true;
+        for (const DeckFile::Card& card : file.cards) {
+            text.append(first ? "\n" : ",\n");
+            first = false;
+            appendIndent(text, depth + 2);
+            appendCard(text, card, depth + 2);
+            if (pieceDone)
+                pieceDone();
+        }
+        text.append('\n');
+        appendIndent(text, depth + 1);
+        text.append(']');
         return true;
     });
 }

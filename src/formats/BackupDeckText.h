@@ -15,6 +15,10 @@ namespace BackupDeckText {
 
 void appendDeck(QByteArray& out, const BackupFile::Deck& deck, int depth,
                 const std::function<void()>& pieceDone = {});
+// A deck file the same way, as the entry's "file" holds it or, at depth 0,
+// as DeckFile::write gives it.
+void appendDeckFile(QByteArray& out, const DeckFile& file, int depth,
+                    const std::function<void()>& pieceDone = {});
 
 // A number as the shared encoder prints a double: a whole number within
 // ±2^53 as an integer, anything else in its shortest form. Throws

@@ -1,5 +1,6 @@
 #include "formats/DeckFile.h"
 
+#include "formats/BackupDeckText.h"
 #include "formats/CanonicalText.h"
 #include "core/JSONCoding.h"
 #include "core/JsonRead.h"
@@ -150,5 +151,8 @@ DeckFile DeckFile::read(const QByteArray& data) {
 }
 
 QByteArray DeckFile::write() const {
-    return JSONCoding::encoder().encode(toJson());
+    // The shared encoder's bytes, printed without a JSON value per card.
+    QByteArray out;
+    BackupDeckText::appendDeckFile(out, *this, 0);
+    return out;
 }

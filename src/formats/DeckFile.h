@@ -70,7 +70,7 @@ struct DeckFile {
     static DeckFile fromJson(const QJsonValue& value, const QString& path = {});
 
     // The whole file as bytes: read throws DecodingError (also for data that
-    // is not JSON); write uses the shared encoder.
+    // is not JSON); write gives the shared encoder's bytes.
     static DeckFile read(const QByteArray& data);
     QByteArray write() const;
 };

@@ -1,7 +1,10 @@
 #include "TestRecords.h"
 
+#include "db/Sqlite.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -338,6 +341,50 @@ TEST_F(ModelContextTest, ValuesFromOutsideAreBoundNotSpliced) {
     auto reopened = store.open();
     EXPECT_EQ(reopened->fetch<Note>(FetchRequest().where(QStringLiteral("body"), hostile)).size(), 0);
     ASSERT_EQ(reopened->fetch<Book>(FetchRequest().where(QStringLiteral("key"), hostile)).size(), 1);
+}
+
+// SQLite rewrites a row whole however few of its columns change, so a save
+// writes each changed row once, whatever the number of its changed fields;
+// a unique value that changes costs one more write (its placeholder first).
+TEST_F(ModelContextTest, ASaveWritesEachChangedRowOnce) {
+    auto* a = new Book(QStringLiteral("A"), QStringLiteral("t"));
+    auto* b = new Book(QStringLiteral("B"), QStringLiteral("t"));
+    context->insert(a);
+    context->insert(b);
+    context->save();
+    sqlite3* handle = context->database().handle();
+    const auto rowsWritten = [&](const std::function<void()>& change) {
+        const qint64 before = sqlite3_total_changes64(handle);
+        change();
+        context->save();
+        return sqlite3_total_changes64(handle) - before;
+    };
+
+    EXPECT_EQ(rowsWritten([&] {
+                  a->setBookTitle(QStringLiteral("x"));
+                  a->setPageCount(300);
+                  a->setBookRating(4.5);
+                  a->setBookTitle(QStringLiteral("y"));
+              }),
+              1);
+    // Keys change hands while other fields change too.
+    EXPECT_EQ(rowsWritten([&] {
+                  a->setBookKey(QStringLiteral("B"));
+                  a->setBookTitle(QStringLiteral("z"));
+                  b->setBookKey(QStringLiteral("C"));
+                  b->setPageCount(12);
+              }),
+              4);
+
+    auto reopened = store.open();
+    const QList<Book*> books = reopened->fetch<Book>(FetchRequest().sortedBy(QStringLiteral("key")));
+    ASSERT_EQ(books.size(), 2);
+    EXPECT_EQ(books[0]->bookKey(), "B");
+    EXPECT_EQ(books[0]->bookTitle(), "z");
+    EXPECT_EQ(books[0]->pageCount(), 300);
+    EXPECT_EQ(books[0]->bookRating(), 4.5);
+    EXPECT_EQ(books[1]->bookKey(), "C");
+    EXPECT_EQ(books[1]->pageCount(), 12);
 }
 
 } // namespace

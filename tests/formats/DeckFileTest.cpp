@@ -83,6 +83,29 @@ TEST(DeckFileTest, WritesSortedKeysAndReadsBackEqual) {
               QStringList{"index"});
 }
 
+// write prints the cards itself; its bytes must stay the shared encoder's,
+// which drafts and exported files have always held.
+TEST(DeckFileTest, WritesTheSharedEncodersBytes) {
+    DeckFile empty = minimalDeck();
+    empty.cards.clear();
+    empty.units = QList<DeckFile::Unit>{};
+    empty.groups = QList<DeckFile::Group>{};
+
+    DeckFile odd = fullDeck();
+    DeckFile::Card lists = card("l", -3, "");
+    lists.acceptedAnswers = QStringList{};
+    lists.distractors = QStringList{QString()};
+    lists.tags = QStringList{};
+    DeckFile::Card texts = card("t\"1\\", 9007199254740993, "a/b \u00e9\u4e2d \U0001F600\n\t\x01\x1f\x7f");
+    texts.answer = QStringLiteral("\u2028 <b>&amp;</b> \\u0041");
+    texts.hint = QString::fromUtf16(u"lone \xD800 surrogate");
+    odd.cards = {lists, texts};
+    odd.name = QStringLiteral("D\u00e9ck \"quoted\"");
+
+    for (const DeckFile& deck : {fullDeck(), minimalDeck(), empty, odd})
+        EXPECT_EQ(deck.write(), JSONCoding::encoder().encode(deck.toJson()));
+}
+
 TEST(DeckFileTest, ReadsNullOptionalsAsAbsentAndIgnoresUnknownKeys) {
     const DeckFile deck = DeckFile::read(R"({
         "version": 2, "id": "d", "name": "D", "unitLabel": "Week", "kind": null,
