@@ -15,6 +15,7 @@ ColumnLayout {
     Keys.onEscapePressed: sheet.model.cancelCardEdit()
     // The sheet takes the keyboard when a card opens in it.
     onOpenChanged: if (open) promptField.forceActiveFocus()
+    Component.onCompleted: if (open) promptField.forceActiveFocus()
 
     // Return in a field saves the card, Esc closes the sheet unsaved.
     function keys(event) {

@@ -5,10 +5,14 @@
 #include "model/Card.h"
 #include "model/MissRatioCache.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
 
 namespace CardRows {
 namespace {
@@ -19,6 +23,24 @@ QStringList listFrom(const QVariant& stored) {
         list.append(value.toString());
     return list;
 }
+
+// The card ids of the rows, side by side in one buffer: compared as UTF-8
+// bytes, which order as code points do.
+struct CardIDs {
+    std::string bytes;
+    QList<std::pair<quint32, quint32>> spans; // offset and length, by row
+
+    void append(QByteArrayView id) {
+        spans.append({quint32(bytes.size()), quint32(id.size())});
+        bytes.append(id.data(), size_t(id.size()));
+    }
+    bool less(qsizetype a, qsizetype b) const {
+        const auto [aAt, aSize] = spans[a];
+        const auto [bAt, bSize] = spans[b];
+        const int c = std::memcmp(bytes.data() + aAt, bytes.data() + bAt, std::min(aSize, bSize));
+        return c != 0 ? c < 0 : aSize < bSize;
+    }
+};
 
 } // namespace
 
@@ -40,7 +62,8 @@ bool codePointLess(const QString& a, const QString& b) {
 
 QList<Row> load(ModelContext& context, qint64 deckId) {
     // Column views, not a value object per column: a deck may hold 100,000 cards.
-    QList<Row> rows;
+    QList<Row> read;
+    CardIDs ids;
     QList<qint64> missedOnce;
     context.forEachRow(Card::schema(), QStringLiteral("deck"),
                        {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
@@ -48,26 +71,40 @@ QList<Row> load(ModelContext& context, qint64 deckId) {
                        [&](const StoredRow& stored) {
                            if (stored.isNull(4) || stored.integer(4) != deckId)
                                return;
-                           Row row{stored.integer(0), QString::fromUtf8(stored.utf8(1)),
-                                   QString::fromUtf8(stored.utf8(2)), stored.integer(3), 0};
+                           Row row{stored.integer(0), QString::fromUtf8(stored.utf8(1)), stored.integer(3), 0};
+                           ids.append(stored.utf8(2));
                            if (row.missed >= 1)
                                missedOnce.append(row.id);
-                           rows.append(std::move(row));
+                           read.append(std::move(row));
                        });
     if (!missedOnce.isEmpty()) {
         const QHash<qint64, double> ratios = MissRatioCache::ratios(context, missedOnce);
-        for (Row& row : rows) {
+        for (Row& row : read) {
             if (row.missed >= 1)
                 row.ratio = ratios.value(row.id, 0);
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.ratio != b.ratio)
-            return a.ratio > b.ratio;
-        if (a.missed != b.missed)
-            return a.missed > b.missed;
-        return codePointLess(a.cardID, b.cardID);
-    });
+    // The order is worked out on row numbers; cards never missed (ratio 0, the
+    // fewest misses) go last and are sorted apart, mostly by card id alone.
+    QList<qsizetype> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto tableOrder = [&](qsizetype a, qsizetype b) {
+        const Row& x = read[a];
+        const Row& y = read[b];
+        if (x.ratio != y.ratio)
+            return x.ratio > y.ratio;
+        if (x.missed != y.missed)
+            return x.missed > y.missed;
+        return ids.less(a, b);
+    };
+    const auto neverMissed =
+        std::stable_partition(order.begin(), order.end(), [&](qsizetype i) { return read[i].missed >= 1; });
+    std::stable_sort(order.begin(), neverMissed, tableOrder);
+    std::stable_sort(neverMissed, order.end(), tableOrder);
+    QList<Row> rows;
+    rows.reserve(read.size());
+    for (qsizetype i : order)
+        rows.append(std::move(read[i]));
     return rows;
 }
 

@@ -17,7 +17,6 @@ namespace CardRows {
 struct Row {
     qint64 id = 0; // the card's persistent id
     QString key;
-    QString cardID;
     qint64 missed = 0;
     double ratio = 0; // fixed when the rows are read
 };

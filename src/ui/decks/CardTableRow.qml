@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tessilor
 
@@ -41,15 +40,16 @@ Item {
         color: "white"
     }
 
-    RowLayout {
+    // Fixed widths, so plain positioning lines the columns up.
+    Row {
         id: cells
         x: 12
         y: 12
-        width: row.width - 24
         spacing: 12
 
         Text {
-            Layout.preferredWidth: 160
+            width: 160
+            anchors.verticalCenter: parent.verticalCenter
             text: row.prompt
             textFormat: Text.PlainText
             font: row.promptFont
@@ -58,7 +58,8 @@ Item {
             elide: Text.ElideRight
         }
         Text {
-            Layout.preferredWidth: row.answersWidth
+            width: row.answersWidth
+            anchors.verticalCenter: parent.verticalCenter
             text: row.answers
             textFormat: Text.PlainText
             font.pixelSize: 14
@@ -67,7 +68,8 @@ Item {
             elide: Text.ElideRight
         }
         Text {
-            Layout.preferredWidth: 64
+            width: 64
+            anchors.verticalCenter: parent.verticalCenter
             text: row.unit
             textFormat: Text.PlainText
             font.pixelSize: 12
@@ -75,28 +77,27 @@ Item {
             maximumLineCount: 1
             elide: Text.ElideRight
         }
-        Row {
-            Layout.preferredWidth: 120
-            spacing: 12
-            Item {
-                width: 64
-                height: 6
-                anchors.verticalCenter: parent.verticalCenter
-                Rectangle { anchors.fill: parent; radius: 3; color: NeuPalette.rule }
-                Rectangle { width: row.ratio * 64; height: 6; radius: 3; color: Hex.color(row.missColour) }
-            }
-            Text {
-                width: 44
-                horizontalAlignment: Text.AlignRight
-                text: row.missText
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                font.weight: Font.Bold
-                color: Hex.color(row.missColour)
-            }
+        Rectangle {
+            width: 64
+            height: 6
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 3
+            color: NeuPalette.rule
+            Rectangle { width: row.ratio * 64; height: 6; radius: 3; color: Hex.color(row.missColour) }
         }
         Text {
-            Layout.preferredWidth: 80
+            width: 44
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            text: row.missText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            color: Hex.color(row.missColour)
+        }
+        Text {
+            width: 80
+            anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: row.seenText
             textFormat: Text.PlainText
@@ -107,8 +108,9 @@ Item {
         T.AbstractButton {
             id: pencil
             objectName: "editCard"
-            Layout.preferredWidth: 28
-            Layout.preferredHeight: 28
+            width: 28
+            height: 28
+            anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.StrongFocus
             Accessible.name: "Edit card"
             Keys.onReturnPressed: clicked()

@@ -241,6 +241,15 @@ void DecksModel::refresh() {
         shownDeck = deckList_.front();
     shownID_ = shownDeck ? shownDeck->id() : QString();
     shownDeck_ = shownDeck;
+    bool rowsLoaded = false;
+    if (shownID_ != before || shownDeck_ != deckBefore) {
+        // Another deck shows: its own rows, no sheet or confirmation of the last one.
+        closeEdit();
+        setConfirmDelete(false);
+        if (cards_)
+            cards_->setShowAll(false);
+        rowsLoaded = loadRows();
+    }
 
     const MixShare::Weights weights = weightsOf(deckList_);
     const QSet<QString> enabled = enabledIDs(deckList_);
@@ -263,10 +272,12 @@ void DecksModel::refresh() {
     shown_.clear();
     Strip strip;
     if (shownDeck) {
-        qint64 cardCount = 0;
+        // Rows just read hold every card of the deck.
+        qint64 cardCount = rowsLoaded ? cards_->totalCount() : 0;
         try {
-            cardCount = context().count(
-                Card::schema(), FetchRequest().where(QStringLiteral("deck"), shownDeck->persistentId()));
+            if (!rowsLoaded)
+                cardCount = context().count(
+                    Card::schema(), FetchRequest().where(QStringLiteral("deck"), shownDeck->persistentId()));
         } catch (const std::exception& e) {
             showError(QString::fromUtf8(e.what()));
         }
@@ -305,25 +316,19 @@ void DecksModel::refresh() {
     if (editingCard_ && (!editingCard_->isInserted() || editingCard_->isDeleted() ||
                          !deckWithID(editingCard_->deckID())))
         closeEdit();
-    if (shownID_ != before || shownDeck_ != deckBefore) {
-        // Another deck shows: its own rows, no sheet or confirmation of the last one.
-        closeEdit();
-        setConfirmDelete(false);
-        if (cards_)
-            cards_->setShowAll(false);
-        loadRows();
-    }
 }
 
-void DecksModel::loadRows() {
+bool DecksModel::loadRows() {
     if (!cards_)
-        return;
+        return false;
     const Deck* deck = deckWithID(shownID_);
     try {
         cards_->load(deck ? deck->persistentId() : 0, deck ? deck->unitLabel() : QString(),
                      deck ? deck->promptFont().value_or(QString()) : QString());
+        return true;
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 

@@ -129,7 +129,8 @@ private:
 
     // Reads the decks again and works out what is shown.
     void refresh();
-    void loadRows();
+    // Whether the rows were read.
+    bool loadRows();
     void selectionChanged();
     void closeEdit();
     void setMessage(const QString& text);

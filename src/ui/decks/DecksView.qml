@@ -177,9 +177,12 @@ Item {
                         bottomPadding: 18
                         leftPadding: 20
                         rightPadding: 20
-                        CardEditSheet {
+                        // Made only while a card is open.
+                        Loader {
                             width: parent.width
-                            model: decks
+                            active: decks.editing
+                            source: "CardEditSheet.qml"
+                            onLoaded: item.model = decks
                         }
                     }
                 }

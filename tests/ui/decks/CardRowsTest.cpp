@@ -12,9 +12,15 @@ namespace {
 struct CardRowsTest : DecksFixture, ::testing::Test {
     Deck* deck = addDeck("a");
     QList<CardRows::Row> rows() { return CardRows::load(context(), deck->persistentId()); }
+    QStringList order() {
+        QStringList ids;
+        for (const CardRows::Row& row : rows())
+            ids << row.key.sliced(Card::makeKey(deck->id(), {}).size());
+        return ids;
+    }
     double ratioOf(const QString& cardID) {
         for (const CardRows::Row& row : rows()) {
-            if (row.cardID == cardID)
+            if (row.key == Card::makeKey(deck->id(), cardID))
                 return row.ratio;
         }
         return -1;
@@ -30,7 +36,7 @@ TEST_F(CardRowsTest, RecentMissesWeighMore) {
     EXPECT_NEAR(ratioOf("old-miss"), 0.488, 0.001);
     EXPECT_NEAR(ratioOf("new-miss"), 0.512, 0.001);
     EXPECT_NEAR(ratioOf("long-ago"), 0.043, 0.001);
-    EXPECT_EQ(rows().front().cardID, "new-miss");
+    EXPECT_EQ(order().front(), "new-miss");
 }
 
 TEST_F(CardRowsTest, RatiosCountUnsavedAnswersTiesInStoredOrderAndCardsWithoutHistory) {
@@ -97,18 +103,22 @@ TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
     EXPECT_EQ(ratioOf("d"), 0);
 }
 
+// Stored or not yet saved, the rows order by code point.
 TEST_F(CardRowsTest, TiesGoToMoreMissesThenTheSmallerIdByCodePoint) {
-    addCard(deck, "a9", {"x"});
-    addCard(deck, "a10", {"x"});
-    addCard(deck, "\U0001F600", {"x"});
-    addCard(deck, "\uFF21", {"x"}); // a full-width A sorts before any emoji by code point
-    Card* missed = addCard(deck, "z", {"x"});
-    missed->setMissed(2);
-    context().save();
-    QStringList order;
-    for (const CardRows::Row& row : rows())
-        order << row.cardID;
-    EXPECT_EQ(order, QStringList({"z", "a10", "a9", "\uFF21", "\U0001F600"}));
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "unsaved");
+        deck = addDeck(saved ? "saved" : "unsaved");
+        addCard(deck, "a9", {"x"});
+        addCard(deck, "a10", {"x"});
+        addCard(deck, "\U0001F600", {"x"});
+        addCard(deck, "\uFF21", {"x"}); // a full-width A sorts before any emoji by code point
+        addCard(deck, "m", {"x"})->setMissed(1);
+        Card* missed = addCard(deck, "z", {"x"});
+        missed->setMissed(2);
+        if (saved)
+            context().save();
+        EXPECT_EQ(order(), QStringList({"z", "m", "a10", "a9", "\uFF21", "\U0001F600"}));
+    }
 }
 
 TEST_F(CardRowsTest, ShownFieldsIncludeUnsavedChangesAndGoneCardsReadAsNone) {
