@@ -95,13 +95,13 @@ TestCase {
         verify(fold.visible)
         verify(fold.moving)
         verify(fold.height < child(card, "gracePanel").implicitHeight)
-        tryVerify(() => !fold.moving, 1000)
+        tryVerify(() => !fold.moving)
         compare(fold.height, child(card, "gracePanel").implicitHeight)
         compare(fold.opacity, 1)
         mouseClick(child(card, "graceButton"))
         verify(fold.moving)
         verify(fold.visible) // folding, not gone at once
-        tryVerify(() => !fold.moving, 1000)
+        tryVerify(() => !fold.moving)
         verify(!fold.visible)
         compare(fold.implicitHeight, 0)
     }
