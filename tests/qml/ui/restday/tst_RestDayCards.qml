@@ -96,7 +96,8 @@ TestCase {
         verify(fold.moving)
         verify(fold.height < child(card, "gracePanel").implicitHeight)
         tryVerify(() => !fold.moving)
-        compare(fold.height, child(card, "gracePanel").implicitHeight)
+        // The card's layout takes the final height at its next polish.
+        tryCompare(fold, "height", child(card, "gracePanel").implicitHeight)
         compare(fold.opacity, 1)
         mouseClick(child(card, "graceButton"))
         verify(fold.moving)
