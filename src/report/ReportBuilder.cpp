@@ -168,22 +168,27 @@ QHash<QString, QString> sessionNamesOf(ModelContext& context) {
 
 // --- Most missed ---
 
-QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
-    QHash<qint64, QList<qint64>> cardsOfDeck; // in the deck's order (by id)
+// Every deck's cards, by the deck's persistent id, in the deck's order (by id).
+QHash<qint64, QList<qint64>> cardsOfDecks(ModelContext& context, const QList<Deck*>& decks) {
+    QHash<qint64, QList<qint64>> cardsOfDeck;
     for (const Deck* deck : decks)
         cardsOfDeck.insert(deck->persistentId(), {});
-    QList<qint64> cardIds;
     for (const QList<QVariant>& card :
          context.fetchValues(Card::schema(), {}, {QStringLiteral("pk"), QStringLiteral("deck")})) {
         if (!card[1].isValid())
             continue;
         const auto deckCards = cardsOfDeck.find(card[1].toLongLong());
-        if (deckCards == cardsOfDeck.end())
-            continue;
-        const qint64 id = card[0].toLongLong();
-        deckCards->append(id);
-        cardIds.append(id);
+        if (deckCards != cardsOfDeck.end())
+            deckCards->append(card[0].toLongLong());
     }
+    return cardsOfDeck;
+}
+
+QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
+    QHash<qint64, QList<qint64>> cardsOfDeck = cardsOfDecks(context, decks);
+    QList<qint64> cardIds;
+    for (const Deck* deck : decks)
+        cardIds.append(cardsOfDeck[deck->persistentId()]);
     const QHash<qint64, double> ratios = MissRatioCache::ratios(context, cardIds);
 
     struct Candidate {
@@ -232,15 +237,29 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
     return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
 }
 
-Common gatherCommon(ModelContext& context) {
+Common gatherCommon(ModelContext& context, MostMissed mostMissed) {
     Common common;
     const QList<Deck*> decks = context.fetch<Deck>();
     for (const Deck* deck : decks)
         common.currentUnits.insert(deck->id(), deck->currentUnitIndex());
     common.sessionNames = sessionNamesOf(context);
-    common.mostMissed = mostMissedOf(context, decks);
+    if (mostMissed == MostMissed::read)
+        common.mostMissed = mostMissedOf(context, decks);
     common.offTimeBlocks = offTimeBlocksOf(context);
     return common;
+}
+
+QList<qint64> mostMissedCardIds(ModelContext& context) {
+    const QList<Deck*> decks = context.fetch<Deck>();
+    QHash<qint64, QList<qint64>> cardsOfDeck = cardsOfDecks(context, decks);
+    QList<qint64> cardIds;
+    for (const Deck* deck : decks)
+        cardIds.append(cardsOfDeck[deck->persistentId()]);
+    return cardIds;
+}
+
+QList<ReportInput::MissedCard> mostMissed(ModelContext& context) {
+    return mostMissedOf(context, context.fetch<Deck>());
 }
 
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common) {
