@@ -191,6 +191,20 @@ int main(int argc, char** argv) {
     }
     const double cpuStart = cpuMs();
     auto stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
+    // The first frame swapped once the most-missed cards are in.
+    auto* screenModel = stats->findChild<StatsModel*>();
+    if (screenModel == nullptr) {
+        std::fprintf(stderr, "no model in the statistics screen\n");
+        return 1;
+    }
+    bool filled = !screenModel->mostMissedLoading();
+    double filledMs = -1;
+    QObject::connect(screenModel, &StatsModel::loaded, screenModel,
+                     [&] { filled = !screenModel->mostMissedLoading(); });
+    QObject::connect(stats.get(), &QQuickWindow::frameSwapped, screenModel, [&] {
+        if (filled && filledMs < 0)
+            filledMs = msSince(clock);
+    });
     if (!waitForFrame(*stats, 20000)) {
         std::fprintf(stderr, "the statistics screen drew no frame\n");
         return 1;
@@ -198,24 +212,16 @@ int main(int argc, char** argv) {
     const double firstFrameMs = msSince(clock);
     const double firstFrameCpuMs = cpuMs() - cpuStart;
     if (mode == QLatin1String("--cold-frame")) {
-        // Then the frame that shows the most-missed cards.
-        auto* model = stats->findChild<StatsModel*>();
-        if (model == nullptr) {
-            std::fprintf(stderr, "no model in the statistics screen\n");
+        QElapsedTimer waited;
+        waited.start();
+        while (filledMs < 0 && waited.elapsed() < 20000)
+            waitForFrame(*stats, 1000);
+        if (filledMs < 0) {
+            std::fprintf(stderr, "no frame showed the most-missed cards\n");
             return 1;
         }
-        if (model->mostMissedLoading()) {
-            QEventLoop loop;
-            QObject::connect(model, &StatsModel::loaded, &loop, &QEventLoop::quit);
-            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-            loop.exec();
-            if (model->mostMissedLoading() || !waitForFrame(*stats, 20000)) {
-                std::fprintf(stderr, "the most-missed cards never came\n");
-                return 1;
-            }
-        }
         std::printf("{\"ms\": %.1f, \"cpu_ms\": %.1f, \"filled_ms\": %.1f}\n", firstFrameMs,
-                    firstFrameCpuMs, msSince(clock));
+                    firstFrameCpuMs, filledMs);
         return 0;
     }
     if (!mode.isEmpty()) {
