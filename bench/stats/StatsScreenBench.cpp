@@ -8,6 +8,10 @@
 //                   slowest as cold_frame_min_ms and cold_frame_max_ms;
 //   cold_model_ms   the median over five fresh processes of the first load
 //                   of the screen's model alone, without QML;
+//   cold_filled_ms  the median over the same processes of the time from
+//                   building the screen to the first frame that shows the
+//                   most-missed cards, whose ratios need every answer and are
+//                   read aside (cold_filled_min_ms, cold_filled_max_ms);
 //   cold_frame_cpu_ms, cold_model_cpu_ms  the medians of the processor time
 //                   those processes spent on it, all threads: what the work
 //                   costs apart from waiting for a shared machine;
@@ -112,6 +116,7 @@ std::unique_ptr<ModelContext> openStore(const QString& path) {
 struct Figures {
     QList<double> ms;
     QList<double> cpuMs;
+    QList<double> filledMs;
 };
 Figures inFreshProcesses(const QString& mode, const QString& path, int runs) {
     Figures figures;
@@ -126,6 +131,7 @@ Figures inFreshProcesses(const QString& mode, const QString& path, int runs) {
         const QJsonObject printed = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
         figures.ms.append(printed[QStringLiteral("ms")].toDouble());
         figures.cpuMs.append(printed[QStringLiteral("cpu_ms")].toDouble());
+        figures.filledMs.append(printed[QStringLiteral("filled_ms")].toDouble());
     }
     return figures;
 }
@@ -185,13 +191,37 @@ int main(int argc, char** argv) {
     }
     const double cpuStart = cpuMs();
     auto stats = open("ui/stats/StatsScreen.qml", "Stats", 1008, 760);
+    // The first frame swapped once the most-missed cards are in.
+    auto* screenModel = stats->findChild<StatsModel*>();
+    if (screenModel == nullptr) {
+        std::fprintf(stderr, "no model in the statistics screen\n");
+        return 1;
+    }
+    bool filled = !screenModel->mostMissedLoading();
+    double filledMs = -1;
+    QObject::connect(screenModel, &StatsModel::loaded, screenModel,
+                     [&] { filled = !screenModel->mostMissedLoading(); });
+    QObject::connect(stats.get(), &QQuickWindow::frameSwapped, screenModel, [&] {
+        if (filled && filledMs < 0)
+            filledMs = msSince(clock);
+    });
     if (!waitForFrame(*stats, 20000)) {
         std::fprintf(stderr, "the statistics screen drew no frame\n");
         return 1;
     }
     const double firstFrameMs = msSince(clock);
+    const double firstFrameCpuMs = cpuMs() - cpuStart;
     if (mode == QLatin1String("--cold-frame")) {
-        std::printf("{\"ms\": %.1f, \"cpu_ms\": %.1f}\n", firstFrameMs, cpuMs() - cpuStart);
+        QElapsedTimer waited;
+        waited.start();
+        while (filledMs < 0 && waited.elapsed() < 20000)
+            waitForFrame(*stats, 1000);
+        if (filledMs < 0) {
+            std::fprintf(stderr, "no frame showed the most-missed cards\n");
+            return 1;
+        }
+        std::printf("{\"ms\": %.1f, \"cpu_ms\": %.1f, \"filled_ms\": %.1f}\n", firstFrameMs,
+                    firstFrameCpuMs, filledMs);
         return 0;
     }
     if (!mode.isEmpty()) {
@@ -251,12 +281,15 @@ int main(int argc, char** argv) {
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"events\": 1000000, \"answers\": 1000000, "
-                "\"cold_frame_ms\": %.1f, \"cold_frame_min_ms\": %.1f, \"cold_frame_max_ms\": %.1f, \"cold_frame_cpu_ms\": %.1f, \"cold_model_ms\": %.1f, \"cold_model_cpu_ms\": %.1f, "
+                "\"cold_frame_ms\": %.1f, \"cold_frame_min_ms\": %.1f, \"cold_frame_max_ms\": %.1f, \"cold_frame_cpu_ms\": %.1f, "
+                "\"cold_filled_ms\": %.1f, \"cold_filled_min_ms\": %.1f, \"cold_filled_max_ms\": %.1f, \"cold_model_ms\": %.1f, \"cold_model_cpu_ms\": %.1f, "
                 "\"first_frame_ms\": %.1f, \"warm_frame_ms\": %.1f, \"model_load_ms\": %.1f, \"events_frame_ms\": %.1f, "
                 "\"scroll_frames\": %d, \"scroll_fps\": %.1f, \"worst_frame_ms\": %.1f}\n",
                 qPrintable(QGuiApplication::platformName()), median(coldFrame.ms),
                 *std::min_element(coldFrame.ms.cbegin(), coldFrame.ms.cend()),
                 *std::max_element(coldFrame.ms.cbegin(), coldFrame.ms.cend()), median(coldFrame.cpuMs),
+                median(coldFrame.filledMs), *std::min_element(coldFrame.filledMs.cbegin(), coldFrame.filledMs.cend()),
+                *std::max_element(coldFrame.filledMs.cbegin(), coldFrame.filledMs.cend()),
                 median(coldModel.ms), median(coldModel.cpuMs), firstFrameMs, warmFrameMs, modelLoadMs, eventsFrameMs, frames,
                 seconds > 0 ? frames / seconds : 0.0, worst);
     return 0;

@@ -3,6 +3,7 @@
 #include "db/ModelContext.h"
 #include "db/SchemaSql.h"
 #include "db/Sqlite.h"
+#include "db/StoreError.h"
 #include "model/ReviewLog.h"
 #include "values/MissRatio.h"
 
@@ -10,6 +11,8 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -21,6 +24,7 @@ class RatioTable final : public QObject {
 public:
     using QObject::QObject;
     QHash<qint64, double> ratios;
+    quint64 forgotten = 0; // how many times ratios were forgotten
 };
 
 constexpr char propertyName[] = "tessilor.missRatioCache";
@@ -82,20 +86,26 @@ void readMerged(ModelContext& context, const IdRange& range, const QSet<qint64>&
 
 // Straight from the (card, timestamp, result) index in its order, when
 // nothing is pending and the stored rows are the whole history: one card's
-// answers after another, in one buffer, with no value objects.
-void readStored(ModelContext& context, const IdRange& range, const QSet<qint64>& wanted,
-                const Settle& settle) {
-    SqliteStatement rows = context.database().prepare(
-        QStringLiteral("SELECT \"card\", \"timestamp\", \"resultRaw\", \"pk\" FROM %1 "
-                       "WHERE \"card\" >= ?1 AND \"card\" <= ?2 ORDER BY \"card\", \"timestamp\"")
-            .arg(SchemaSql::tableName(ReviewLog::schema())));
+// answers after another, in one buffer, with no value objects. Ends early,
+// returning false, once `stop` is set.
+bool readIndex(sqlite3* db, const IdRange& range, const QSet<qint64>& wanted, const Settle& settle,
+                const std::atomic_bool* stop = nullptr) {
+    SqliteStatement rows(
+        db, QStringLiteral("SELECT \"card\", \"timestamp\", \"resultRaw\", \"pk\" FROM %1 "
+                           "WHERE \"card\" >= ?1 AND \"card\" <= ?2 ORDER BY \"card\", \"timestamp\"")
+                .arg(SchemaSql::tableName(ReviewLog::schema())));
     rows.bindInt64(1, range.from);
     rows.bindInt64(2, range.to);
     QList<LoggedAnswer> answers;
     qint64 card = 0;
     bool reading = false; // whether `answers` belong to a wanted card
     bool first = true;
+    if (stop != nullptr && stop->load(std::memory_order_relaxed))
+        return false;
+    quint32 count = 0;
     while (rows.next()) {
+        if (stop != nullptr && (++count & 0xfff) == 0 && stop->load(std::memory_order_relaxed))
+            return false;
         const qint64 owner = rows.columnInt64(0);
         if (first || owner != card) {
             if (reading)
@@ -110,7 +120,53 @@ void readStored(ModelContext& context, const IdRange& range, const QSet<qint64>&
     }
     if (reading)
         settle(card, answers);
+    return true;
 }
+
+// One card's ratio from its whole history, in any order: oldest first,
+// equal times in stored order. `flags` is scratch space.
+double ratioOf(QList<LoggedAnswer>& answers, QList<bool>& flags) {
+    const auto earlier = [](const LoggedAnswer& a, const LoggedAnswer& b) {
+        return a.timestampMs != b.timestampMs ? a.timestampMs < b.timestampMs : a.id < b.id;
+    };
+    if (!std::is_sorted(answers.cbegin(), answers.cend(), earlier))
+        std::sort(answers.begin(), answers.end(), earlier);
+    flags.clear();
+    for (const LoggedAnswer& answer : std::as_const(answers))
+        flags.append(answer.missed);
+    return MissRatio::ratio(flags, MissRatio::halfLife);
+}
+
+// A read-only connection of a reader's own, closed when it goes.
+class ReadConnection {
+public:
+    explicit ReadConnection(const QString& path) {
+        const QByteArray utf8 = path.toUtf8();
+        const int rc = sqlite3_open_v2(utf8.constData(), &db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            throw failure(rc, QStringLiteral("open ") + path);
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+    ~ReadConnection() { sqlite3_close_v2(db_); }
+
+    sqlite3* handle() const { return db_; }
+    void exec(const char* sql) {
+        if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            throw failure(rc, QString::fromLatin1(sql));
+    }
+
+private:
+    StoreError failure(int rc, const QString& operation) const {
+        return StoreError(StoreError::sqliteDomain, rc,
+                          QString::fromUtf8(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)),
+                          {{QStringLiteral("operation"), operation}});
+    }
+
+    sqlite3* db_ = nullptr;
+};
 
 RatioTable* table(ModelContext& context, bool create) {
     auto* known = context.property(propertyName).value<QObject*>();
@@ -138,13 +194,67 @@ void remember(ModelContext& context, qint64 cardId, double ratio) {
 }
 
 void forget(ModelContext& context, qint64 cardId) {
-    if (RatioTable* ratios = table(context, false))
-        ratios->ratios.remove(cardId);
+    RatioTable* ratios = table(context, true);
+    ratios->ratios.remove(cardId);
+    ++ratios->forgotten;
 }
 
 void forgetAll(ModelContext& context) {
-    if (RatioTable* ratios = table(context, false))
-        ratios->ratios.clear();
+    RatioTable* ratios = table(context, true);
+    ratios->ratios.clear();
+    ++ratios->forgotten;
+}
+
+quint64 forgettings(ModelContext& context) {
+    const RatioTable* ratios = table(context, false);
+    return ratios != nullptr ? ratios->forgotten : 0;
+}
+
+QList<qint64> unknown(ModelContext& context, const QList<qint64>& cardIds) {
+    const RatioTable* ratios = table(context, false);
+    if (ratios == nullptr)
+        return cardIds;
+    QList<qint64> result;
+    for (const qint64 id : cardIds) {
+        if (!ratios->ratios.contains(id))
+            result.append(id);
+    }
+    return result;
+}
+
+QString storePath(ModelContext& context) {
+    const char* path = sqlite3_db_filename(context.database().handle(), "main");
+    return path != nullptr ? QString::fromUtf8(path) : QString();
+}
+
+qint64 storedAnswersBound(ModelContext& context) {
+    return context.database()
+        .scalar(QStringLiteral("SELECT max(\"pk\") FROM %1").arg(SchemaSql::tableName(ReviewLog::schema())))
+        .toLongLong();
+}
+
+std::optional<QHash<qint64, double>> readStored(const QString& storePath, const QList<qint64>& cardIds,
+                                               const std::atomic_bool& stop) {
+    ReadConnection connection(storePath);
+    const QSet<qint64> wanted(cardIds.cbegin(), cardIds.cend());
+    QHash<qint64, double> known;
+    known.reserve(wanted.size());
+    QList<bool> flags;
+    const Settle settle = [&](qint64 card, QList<LoggedAnswer>& answers) {
+        known.insert(card, ratioOf(answers, flags));
+    };
+    // One snapshot for every range.
+    connection.exec("BEGIN");
+    for (const IdRange& range : rangesOf(wanted.values())) {
+        if (!readIndex(connection.handle(), range, wanted, settle, &stop))
+            return std::nullopt;
+    }
+    connection.exec("COMMIT");
+    for (const qint64 id : wanted) {
+        if (!known.contains(id))
+            known.insert(id, 0);
+    }
+    return known;
 }
 
 QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds) {
@@ -162,16 +272,7 @@ QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds
 
     QList<bool> flags;
     const Settle settle = [&](qint64 card, QList<LoggedAnswer>& answers) {
-        // Oldest first; equal times in stored order.
-        const auto earlier = [](const LoggedAnswer& a, const LoggedAnswer& b) {
-            return a.timestampMs != b.timestampMs ? a.timestampMs < b.timestampMs : a.id < b.id;
-        };
-        if (!std::is_sorted(answers.cbegin(), answers.cend(), earlier))
-            std::sort(answers.begin(), answers.end(), earlier);
-        flags.clear();
-        for (const LoggedAnswer& answer : std::as_const(answers))
-            flags.append(answer.missed);
-        const double ratio = MissRatio::ratio(flags, MissRatio::halfLife);
+        const double ratio = ratioOf(answers, flags);
         remember(context, card, ratio);
         known.insert(card, ratio);
     };
@@ -180,7 +281,7 @@ QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds
         if (pending)
             readMerged(context, range, unknown, settle);
         else
-            readStored(context, range, unknown, settle);
+            readIndex(context.database().handle(), range, unknown, settle);
     }
     // A card without answers has ratio 0.
     for (const qint64 id : std::as_const(unknown)) {

@@ -2,6 +2,8 @@
 
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
+#include "db/SchemaSql.h"
+#include "db/Sqlite.h"
 #include "model/AppSettings.h"
 #include "model/BlockRecord.h"
 #include "model/Card.h"
@@ -44,6 +46,49 @@ EventPayload payloadOf(const QByteArray& bytes) {
 
 ReportInput::Event eventOf(EventKind kind, const QList<QVariant>& row) {
     return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(row[3].toByteArray())};
+}
+
+QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+    QList<ReportInput::Event> events;
+    if (context.hasChanges()) {
+        const QList<QList<QVariant>> rows =
+            context.fetchValues(Event::schema(), ReportBuilder::eventsPredicate(from, to), eventColumns);
+        events.reserve(rows.size());
+        for (const QList<QVariant>& row : rows) {
+            // An unknown kind (a newer version's, say) is left out.
+            if (const std::optional<EventKind> kind = eventKindFromRaw(row[1].toString()))
+                events.append(eventOf(*kind, row));
+        }
+        return events;
+    }
+    // Nothing pending: the stored rows are all there is, read straight from
+    // the statement and put in the order of their ids, as fetchValues gives them.
+    SqliteStatement rows = context.database().prepare(
+        QStringLiteral("SELECT \"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\" "
+                       "FROM %1 WHERE \"timestamp\" >= ?1 AND \"timestamp\" < ?2")
+            .arg(SchemaSql::tableName(Event::schema())));
+    rows.bindInt64(1, from.toMSecsSinceEpoch());
+    rows.bindInt64(2, to.toMSecsSinceEpoch());
+    QHash<QByteArray, std::optional<EventKind>> kinds; // a handful of texts
+    QList<std::pair<qint64, ReportInput::Event>> stored;
+    while (rows.next()) {
+        const QByteArrayView kindRaw = rows.columnUtf8(2);
+        auto known = kinds.constFind(kindRaw.toByteArray());
+        if (known == kinds.cend())
+            known = kinds.insert(kindRaw.toByteArray(), eventKindFromRaw(QString::fromUtf8(kindRaw)));
+        if (!*known)
+            continue;
+        stored.append({rows.columnInt64(0),
+                       {**known, QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
+                        rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnText(3)),
+                        payloadOf(rows.columnBlob(4))}});
+    }
+    std::sort(stored.begin(), stored.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    events.reserve(stored.size());
+    for (auto& [id, event] : stored)
+        events.append(std::move(event));
+    return events;
 }
 
 // --- Blocks ---
@@ -96,7 +141,7 @@ struct CardPlace {
     qint64 unitIndex = 0;
 };
 
-ReportInput::Review reviewFrom(const QDateTime& at, const QString& resultRaw,
+ReportInput::Review reviewFrom(const QDateTime& at, bool correct,
                                const std::optional<bool>& legacyAtReview,
                                const std::optional<CardPlace>& card,
                                const ReportBuilder::CurrentUnits& currentUnits) {
@@ -106,20 +151,60 @@ ReportInput::Review reviewFrom(const QDateTime& at, const QString& resultRaw,
     else if (card)
         legacy =
             card->unitIndex < currentUnits.value(card->deckID, std::numeric_limits<qint64>::max());
-    return {at, resultRaw == QLatin1String("correct"), legacy};
+    return {at, correct, legacy};
+}
+
+// A review log's stored fields that the report reads.
+struct ReviewFields {
+    qint64 id = 0;
+    QDateTime at;
+    bool correct = false;
+    std::optional<bool> legacyAtReview;
+    std::optional<qint64> card;
+};
+
+// The rows of [from, to) in the order of their ids, as fetchValues gives them.
+QList<ReviewFields> reviewFieldsOf(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+    QList<ReviewFields> fields;
+    if (context.hasChanges()) {
+        const QList<QList<QVariant>> rows =
+            context.fetchValues(ReviewLog::schema(), ReportBuilder::reviewsPredicate(from, to),
+                                {timestampField, QStringLiteral("resultRaw"),
+                                 QStringLiteral("legacyAtReview"), QStringLiteral("card")});
+        fields.reserve(rows.size());
+        for (const QList<QVariant>& row : rows)
+            fields.append({0, row[0].toDateTime(), row[1].toString() == QLatin1String("correct"),
+                           row[2].isValid() ? std::optional(row[2].toBool()) : std::nullopt,
+                           row[3].isValid() ? std::optional(row[3].toLongLong()) : std::nullopt});
+        return fields;
+    }
+    // Nothing pending: the stored rows are all there is, read straight from
+    // the statement without a value object per column.
+    SqliteStatement rows = context.database().prepare(
+        QStringLiteral("SELECT \"pk\", \"timestamp\", \"resultRaw\", \"legacyAtReview\", \"card\" "
+                       "FROM %1 WHERE \"timestamp\" >= ?1 AND \"timestamp\" < ?2")
+            .arg(SchemaSql::tableName(ReviewLog::schema())));
+    rows.bindInt64(1, from.toMSecsSinceEpoch());
+    rows.bindInt64(2, to.toMSecsSinceEpoch());
+    while (rows.next())
+        fields.append({rows.columnInt64(0),
+                       QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
+                       rows.columnUtf8(2) == "correct",
+                       rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnInt64(3) != 0),
+                       rows.columnIsNull(4) ? std::nullopt : std::optional(rows.columnInt64(4))});
+    std::sort(fields.begin(), fields.end(),
+              [](const ReviewFields& a, const ReviewFields& b) { return a.id < b.id; });
+    return fields;
 }
 
 QList<ReportInput::Review> reviewsOf(ModelContext& context, const QDateTime& from,
                                      const QDateTime& to,
                                      const ReportBuilder::CurrentUnits& currentUnits) {
-    const QList<QList<QVariant>> rows =
-        context.fetchValues(ReviewLog::schema(), ReportBuilder::reviewsPredicate(from, to),
-                            {timestampField, QStringLiteral("resultRaw"),
-                             QStringLiteral("legacyAtReview"), QStringLiteral("card")});
+    const QList<ReviewFields> rows = reviewFieldsOf(context, from, to);
     // Only logs from before the legacy flag need their card's unit.
     QHash<qint64, CardPlace> places;
     if (std::any_of(rows.begin(), rows.end(),
-                    [](const auto& row) { return !row[2].isValid() && row[3].isValid(); })) {
+                    [](const ReviewFields& row) { return !row.legacyAtReview && row.card; })) {
         for (const QList<QVariant>& card : context.fetchValues(
                  Card::schema(), {},
                  {QStringLiteral("pk"), QStringLiteral("deckID"), QStringLiteral("unitIndex")}))
@@ -127,15 +212,13 @@ QList<ReportInput::Review> reviewsOf(ModelContext& context, const QDateTime& fro
     }
     QList<ReportInput::Review> reviews;
     reviews.reserve(rows.size());
-    for (const QList<QVariant>& row : rows) {
+    for (const ReviewFields& row : rows) {
         std::optional<CardPlace> place;
-        if (row[3].isValid()) {
-            if (const auto found = places.constFind(row[3].toLongLong()); found != places.cend())
+        if (row.card) {
+            if (const auto found = places.constFind(*row.card); found != places.cend())
                 place = *found;
         }
-        reviews.append(reviewFrom(row[0].toDateTime(), row[1].toString(),
-                                  row[2].isValid() ? std::optional(row[2].toBool()) : std::nullopt,
-                                  place, currentUnits));
+        reviews.append(reviewFrom(row.at, row.correct, row.legacyAtReview, place, currentUnits));
     }
     return reviews;
 }
@@ -168,22 +251,27 @@ QHash<QString, QString> sessionNamesOf(ModelContext& context) {
 
 // --- Most missed ---
 
-QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
-    QHash<qint64, QList<qint64>> cardsOfDeck; // in the deck's order (by id)
+// Every deck's cards, by the deck's persistent id, in the deck's order (by id).
+QHash<qint64, QList<qint64>> cardsOfDecks(ModelContext& context, const QList<Deck*>& decks) {
+    QHash<qint64, QList<qint64>> cardsOfDeck;
     for (const Deck* deck : decks)
         cardsOfDeck.insert(deck->persistentId(), {});
-    QList<qint64> cardIds;
     for (const QList<QVariant>& card :
          context.fetchValues(Card::schema(), {}, {QStringLiteral("pk"), QStringLiteral("deck")})) {
         if (!card[1].isValid())
             continue;
         const auto deckCards = cardsOfDeck.find(card[1].toLongLong());
-        if (deckCards == cardsOfDeck.end())
-            continue;
-        const qint64 id = card[0].toLongLong();
-        deckCards->append(id);
-        cardIds.append(id);
+        if (deckCards != cardsOfDeck.end())
+            deckCards->append(card[0].toLongLong());
     }
+    return cardsOfDeck;
+}
+
+QList<ReportInput::MissedCard> mostMissedOf(ModelContext& context, const QList<Deck*>& decks) {
+    QHash<qint64, QList<qint64>> cardsOfDeck = cardsOfDecks(context, decks);
+    QList<qint64> cardIds;
+    for (const Deck* deck : decks)
+        cardIds.append(cardsOfDeck[deck->persistentId()]);
     const QHash<qint64, double> ratios = MissRatioCache::ratios(context, cardIds);
 
     struct Candidate {
@@ -232,27 +320,34 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
     return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
 }
 
-Common gatherCommon(ModelContext& context) {
+Common gatherCommon(ModelContext& context, MostMissed mostMissed) {
     Common common;
     const QList<Deck*> decks = context.fetch<Deck>();
     for (const Deck* deck : decks)
         common.currentUnits.insert(deck->id(), deck->currentUnitIndex());
     common.sessionNames = sessionNamesOf(context);
-    common.mostMissed = mostMissedOf(context, decks);
+    if (mostMissed == MostMissed::read)
+        common.mostMissed = mostMissedOf(context, decks);
     common.offTimeBlocks = offTimeBlocksOf(context);
     return common;
 }
 
+QList<qint64> mostMissedCardIds(ModelContext& context) {
+    const QList<Deck*> decks = context.fetch<Deck>();
+    QHash<qint64, QList<qint64>> cardsOfDeck = cardsOfDecks(context, decks);
+    QList<qint64> cardIds;
+    for (const Deck* deck : decks)
+        cardIds.append(cardsOfDeck[deck->persistentId()]);
+    return cardIds;
+}
+
+QList<ReportInput::MissedCard> mostMissed(ModelContext& context) {
+    return mostMissedOf(context, context.fetch<Deck>());
+}
+
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common) {
     ReportInput input;
-    const QList<QList<QVariant>> events =
-        context.fetchValues(Event::schema(), eventsPredicate(from, to), eventColumns);
-    input.events.reserve(events.size());
-    for (const QList<QVariant>& row : events) {
-        // An unknown kind (a newer version's, say) is left out.
-        if (const std::optional<EventKind> kind = eventKindFromRaw(row[1].toString()))
-            input.events.append(eventOf(*kind, row));
-    }
+    input.events = eventsOf(context, from, to);
     const QString notRunning = rawValue(EventKind::appNotRunning);
     for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to)) {
         for (const QList<QVariant>& row :
@@ -308,7 +403,8 @@ ReportInput::Review reviewInput(const ReviewLog& log, const CurrentUnits& curren
     std::optional<CardPlace> place;
     if (const Card* card = log.card())
         place = CardPlace{card->deckID(), card->unitIndex()};
-    return reviewFrom(log.timestamp(), log.resultRaw(), log.legacyAtReview(), place, currentUnits);
+    return reviewFrom(log.timestamp(), log.resultRaw() == QLatin1String("correct"), log.legacyAtReview(),
+                      place, currentUnits);
 }
 
 } // namespace ReportBuilder

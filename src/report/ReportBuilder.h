@@ -44,8 +44,15 @@ struct Common {
     QList<ReportInput::MissedCard> mostMissed;
     QList<SettingsFile::OffTimeBlock> offTimeBlocks;
 };
+// The most-missed cards need every card's whole answer history: `later`
+// leaves them out, for ratios read elsewhere first.
+enum class MostMissed { read, later };
 // Throws the first failed fetch; only the off-time blocks fall back, to none.
-Common gatherCommon(ModelContext& context);
+Common gatherCommon(ModelContext& context, MostMissed mostMissed = MostMissed::read);
+// The cards whose miss ratios the most-missed list weighs: every deck's.
+QList<qint64> mostMissedCardIds(ModelContext& context);
+// The most-missed list alone, as gatherCommon reads it. Throws the first failed fetch.
+QList<ReportInput::MissedCard> mostMissed(ModelContext& context);
 // gather() over [from, to) with the common part already read.
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common);
 

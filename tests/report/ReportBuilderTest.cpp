@@ -275,6 +275,20 @@ TEST_F(ReportBuilderTest, MissRatiosReadStraightFromTheStoreMatchTheMergedRead) 
     MissRatioCache::forgetAll(*merged);
     EXPECT_EQ(direct, MissRatioCache::ratios(*merged, ids));
     EXPECT_EQ(direct.size(), 4); // deletes cascade to cards and their answers
+
+    // Off the main thread, over a connection of its own: the same numbers,
+    // bit for bit, a card without answers (or unknown) at 0; a stopped read gives none.
+    std::atomic_bool stop = false;
+    const QList<qint64> withUnknown = ids + QList<qint64>{999'999};
+    const auto aside = MissRatioCache::readStored(store.path(), withUnknown, stop);
+    ASSERT_TRUE(aside);
+    QHash<qint64, double> expected = direct;
+    expected.insert(999'999, 0.0);
+    EXPECT_EQ(expected, *aside);
+    stop = true;
+    EXPECT_FALSE(MissRatioCache::readStored(store.path(), ids, stop));
+    stop = false;
+    EXPECT_THROW(MissRatioCache::readStored(store.dir.filePath("missing.store"), ids, stop), StoreError);
 }
 
 TEST_F(ReportBuilderTest, NamesSessionsByOverrideThenTemplateThenSessionID) {

@@ -6,7 +6,9 @@
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/Event.h"
+#include "model/MissRatioCache.h"
 #include "platform/Clock.h"
+#include "report/MissRatioReading.h"
 #include "report/ReportBuilder.h"
 #include "report/StatsReset.h"
 #include "report/StatsView.h"
@@ -69,6 +71,8 @@ StatsModel::StatsModel(AppServices& services, QObject* parent) : StatsModel(pare
     setServices(&services);
 }
 
+StatsModel::~StatsModel() = default;
+
 QObject* StatsModel::servicesObject() const {
     return services_.data();
 }
@@ -80,6 +84,8 @@ void StatsModel::setServicesObject(QObject* services) {
 void StatsModel::setServices(AppServices* services) {
     if (services_ == services)
         return;
+    reading_.reset();
+    mostMissedLoading_ = false;
     services_ = services;
     emit servicesChanged();
 }
@@ -173,17 +179,49 @@ std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, 
     }
 }
 
+bool StatsModel::readMostMissedAside(ModelContext& context) {
+    // A still rendering shows everything at once.
+    if (snapshotNow_.canConvert<QDateTime>() && snapshotNow_.toDateTime().isValid())
+        return false;
+    try {
+        const QList<qint64> unknown =
+            MissRatioCache::storedAnswersBound(context) < readAsideFrom_
+                ? QList<qint64>()
+                : MissRatioCache::unknown(context, ReportBuilder::mostMissedCardIds(context));
+        if (unknown.isEmpty()) {
+            if (reading_)
+                reading_->stop();
+            return false;
+        }
+        if (reading_ && reading_->running())
+            return true; // an earlier load's read serves this one too
+        if (!reading_) {
+            reading_ = std::make_unique<MissRatioReading>(context);
+            connect(reading_.get(), &MissRatioReading::finished, this, &StatsModel::mostMissedRead);
+            connect(reading_.get(), &MissRatioReading::failed, this, &StatsModel::mostMissedRead);
+        }
+        return reading_->start(unknown);
+    } catch (const std::exception&) {
+        // The gathering reads them itself, and fails there if it must.
+        return false;
+    }
+}
+
 void StatsModel::load() {
     if (!services_)
         return;
     const Calendar cal = calendar();
     const QDateTime at = now();
+    // A long answer history is weighed aside: the most-missed cards follow.
+    const bool aside = readMostMissedAside(services_->context());
+    const ReportBuilder::MostMissed mostMissed =
+        aside ? ReportBuilder::MostMissed::later : ReportBuilder::MostMissed::read;
     // What both weeks read alike (the decks, the session names, the most
     // missed cards) is read once; a failed read is tried again for the
     // comparison week, which gathers on its own.
-    const auto readCommon = [this]() -> std::optional<ReportBuilder::Common> {
+    const auto readCommon = [this, mostMissed]() -> std::optional<ReportBuilder::Common> {
         try {
-            return ReportBuilder::gatherCommon(services_->context());
+            return ReportBuilder::gatherCommon(services_->context(), mostMissed);
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -193,6 +231,7 @@ void StatsModel::load() {
     if (!common)
         common = readCommon();
     compared_ = gather(compareOffset_, cal, at, common);
+    mostMissedLoading_ = aside;
     resetAt_.reset();
     try {
         // Only the newest reset matters: read it through the kind's index.
@@ -207,6 +246,34 @@ void StatsModel::load() {
     }
     panels_ = report_ ? StatsPanels::panels(*report_, compared_, cal) : QVariantMap();
     emit loaded();
+}
+
+void StatsModel::mostMissedRead() {
+    if (!mostMissedLoading_ || !services_)
+        return;
+    mostMissedLoading_ = false;
+    try {
+        // The ratios are kept by now: this reads only cards added since.
+        const QList<ReportInput::MissedCard> missed = ReportBuilder::mostMissed(services_->context());
+        if (report_)
+            report_->mostMissed = missed;
+        if (compared_)
+            compared_->mostMissed = missed;
+    } catch (const std::exception&) {
+        // As a failed gathering: no report, no error shown.
+        report_.reset();
+        compared_.reset();
+    }
+    panels_ = report_ ? StatsPanels::panels(*report_, compared_, calendar()) : QVariantMap();
+    emit loaded();
+}
+
+void StatsModel::finishLoading() {
+    if (!mostMissedLoading_)
+        return;
+    if (reading_)
+        reading_->stop();
+    mostMissedRead();
 }
 
 QString StatsModel::resetAtText() const {
@@ -234,6 +301,7 @@ QByteArray StatsModel::exportJson() const {
 }
 
 void StatsModel::copyMarkdown() {
+    finishLoading();
     if (!report_)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -252,6 +320,7 @@ void StatsModel::writeExport(const QString& path, const std::function<QByteArray
 }
 
 void StatsModel::exportReport() {
+    finishLoading();
     if (!report_)
         return;
     const auto path = chooseSave_(QStringLiteral("Export weekly report"), exportFileName(QStringLiteral("json")),
@@ -261,6 +330,7 @@ void StatsModel::exportReport() {
 }
 
 void StatsModel::exportMarkdown() {
+    finishLoading();
     if (!report_)
         return;
     const auto path = chooseSave_(QStringLiteral("Export weekly report as Markdown"),
@@ -271,11 +341,13 @@ void StatsModel::exportMarkdown() {
 }
 
 void StatsModel::exportReportTo(const QString& path) {
+    finishLoading();
     if (report_)
         writeExport(path, [this] { return exportJson(); });
 }
 
 void StatsModel::exportMarkdownTo(const QString& path) {
+    finishLoading();
     if (report_)
         writeExport(path, [this] { return markdown().toUtf8(); });
 }

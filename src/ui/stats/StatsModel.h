@@ -12,14 +12,19 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppServices;
+class MissRatioReading;
+class ModelContext;
 
 // The statistics screen: the shown week's report beside a comparison week's,
 // both gathered afresh on every load; the copy, the two exports, the backup
 // offered before a reset, and the reset itself. Loads when shown, when either
-// week changes and after a reset; nothing else reloads it. Main thread only.
+// week changes and after a reset; nothing else reloads it. Main thread only,
+// but for a first read of a long answer history: the most-missed cards then
+// follow the rest, their ratios read on a thread of their own.
 class StatsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +38,8 @@ class StatsModel : public QObject {
     Q_PROPERTY(QString weekLabel READ weekLabel NOTIFY loaded)
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY loaded)
     Q_PROPERTY(QVariantMap panels READ panels NOTIFY loaded)
+    // The most-missed cards are still being weighed.
+    Q_PROPERTY(bool mostMissedLoading READ mostMissedLoading NOTIFY loaded)
     Q_PROPERTY(QString resetAtText READ resetAtText NOTIFY loaded)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool confirmReset READ confirmReset WRITE setConfirmReset NOTIFY confirmResetChanged)
@@ -49,10 +56,16 @@ public:
 
     explicit StatsModel(QObject* parent = nullptr);
     explicit StatsModel(AppServices& services, QObject* parent = nullptr);
+    ~StatsModel() override;
+
+    // Below this many stored answers every ratio is read at once.
+    static constexpr qint64 readAsideFromAnswers = 20'000;
 
     void setServices(AppServices* services);
     // Tests answer the file dialogs themselves.
     void setChoosers(SaveChooser save, FolderChooser folder);
+    // Tests move the point from which ratios are read aside.
+    void setReadAsideFrom(qint64 answers) { readAsideFrom_ = answers; }
 
     // 00:00 of the Monday `offset` weeks before the current week's.
     QDateTime weekStart(int offset) const;
@@ -76,6 +89,9 @@ public:
     QStringList weekOptions() const;
     QString weekLabel() const;
     bool hasReport() const { return report_.has_value(); }
+    bool mostMissedLoading() const { return mostMissedLoading_; }
+    // Reads what is still being weighed here and now (copy and export need all of it).
+    void finishLoading();
     QVariantMap panels() const { return panels_; }
     QString resetAtText() const;
     QString message() const { return message_; }
@@ -119,6 +135,8 @@ private:
                                        const std::optional<ReportBuilder::Common>& common);
     void setMessage(const QString& text);
     void writeExport(const QString& path, const std::function<QByteArray()>& bytes);
+    bool readMostMissedAside(ModelContext& context);
+    void mostMissedRead();
 
     QPointer<AppServices> services_;
     SaveChooser chooseSave_;
@@ -132,4 +150,8 @@ private:
     QVariantMap panels_;
     QString message_;
     bool confirmReset_ = false;
+    bool mostMissedLoading_ = false;
+    qint64 readAsideFrom_ = readAsideFromAnswers;
+    // Last: its thread is stopped and waited for before the rest goes.
+    std::unique_ptr<MissRatioReading> reading_;
 };

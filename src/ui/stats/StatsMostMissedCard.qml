@@ -7,6 +7,8 @@ NeuCard {
     id: card
 
     property var panels: ({})
+    // The cards' ratios are still being read: the list follows.
+    property bool loading: false
 
     topPadding: 18
     bottomPadding: 18
@@ -19,10 +21,20 @@ NeuCard {
 
         SectionLabel { text: "Most missed lately" }
 
+        Text {
+            objectName: "mostMissedLoading"
+            visible: card.loading
+            Layout.fillWidth: true
+            text: "Weighing every answer…"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: NeuPalette.muted
+        }
         Column {
             Layout.fillWidth: true
             spacing: 10
-            visible: children.length > 1
+            visible: !card.loading && children.length > 1
             Repeater {
                 model: card.panels.mostMissed ?? []
 
@@ -79,7 +91,7 @@ NeuCard {
             }
         }
         Text {
-            visible: (card.panels.mostMissed ?? []).length === 0
+            visible: !card.loading && (card.panels.mostMissed ?? []).length === 0
             text: "Nothing missed lately."
             textFormat: Text.PlainText
             font.pixelSize: 12

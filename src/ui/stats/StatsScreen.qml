@@ -191,6 +191,7 @@ Item {
                         Layout.preferredWidth: 1
                         Layout.minimumWidth: 0
                         panels: screen.panels
+                        loading: stats.mostMissedLoading
                     }
                     ColumnLayout {
                         Layout.alignment: Qt.AlignTop

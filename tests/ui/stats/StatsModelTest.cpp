@@ -4,7 +4,11 @@
 #include "core/JSONCoding.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
 #include "model/Event.h"
+#include "model/MissRatioCache.h"
+#include "model/ReviewLog.h"
 #include "report/StatsView.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
@@ -12,8 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <unistd.h>
 
@@ -198,6 +205,121 @@ TEST_F(StatsModelTest, AFailedResetShowsItsErrorKeepsTheDialogAndStoresNothingLa
     model.load();
     EXPECT_EQ(model.report()->skips, 1);
     EXPECT_FALSE(model.resetAt());
+}
+
+// A long answer history: the most-missed cards are weighed on a thread of
+// their own while the rest shows.
+class StatsModelAsideTest : public StatsModelTest {
+protected:
+    QList<Card*> cards;
+
+    void SetUp() override {
+        StatsModelTest::SetUp();
+        ModelContext& context = services.context();
+        auto* deck = new Deck(QStringLiteral("latin"), QStringLiteral("Latin"), QStringLiteral("course"),
+                              QStringLiteral("Week"), std::nullopt, 1, 1.0, true, AnswerMode::typed,
+                              fixture.at(8, 0));
+        context.insert(deck);
+        for (int i = 0; i < 7; ++i) {
+            auto* card = new Card(deck->id(), QString::number(i), 1, QStringLiteral("Prompt %1").arg(i),
+                                  {QStringLiteral("answer")}, std::nullopt, std::nullopt, {});
+            card->setDeck(deck);
+            cards.append(card);
+            for (int k = 0; k < 20; ++k)
+                answer(card, fixture.at(8, 0).addSecs(-60 * (k + 20 * i)), (k * (i + 1)) % 5 == 0);
+        }
+        context.save();
+        MissRatioCache::forgetAll(context);
+    }
+    void answer(Card* card, const QDateTime& at, bool missed) {
+        auto* log = new ReviewLog(card->key(), at, missed ? ReviewResult::missed : ReviewResult::correct,
+                                  1000, ReviewContext::interrupt);
+        log->setCard(card);
+    }
+    // What a load that reads everything at once shows.
+    std::unique_ptr<StatsModel> allAtOnce() {
+        MissRatioCache::forgetAll(services.context());
+        auto made = std::make_unique<StatsModel>(services);
+        made->setReadAsideFrom(std::numeric_limits<qint64>::max());
+        made->load();
+        EXPECT_FALSE(made->mostMissedLoading());
+        return made;
+    }
+    std::unique_ptr<StatsModel> aside() {
+        auto made = std::make_unique<StatsModel>(services);
+        made->setReadAsideFrom(0);
+        return made;
+    }
+};
+
+TEST_F(StatsModelAsideTest, TheRestShowsFirstAndTheCardsFollowWithTheSameNumbers) {
+    const auto reading = aside();
+    QSignalSpy loaded(reading.get(), &StatsModel::loaded);
+    reading->load();
+    ASSERT_TRUE(reading->mostMissedLoading());
+    ASSERT_TRUE(reading->report());
+    EXPECT_TRUE(reading->report()->mostMissed.isEmpty());
+    EXPECT_EQ(reading->report()->skips, 1);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_FALSE(reading->mostMissedLoading());
+
+    const auto expected = allAtOnce();
+    EXPECT_EQ(expected->report()->mostMissed.size(), 5);
+    EXPECT_EQ(*reading->report(), *expected->report());
+    EXPECT_EQ(*reading->compared(), *expected->compared());
+    EXPECT_EQ(reading->panels(), expected->panels());
+
+    // Kept: the next screen has them at once.
+    const auto next = aside();
+    next->load();
+    EXPECT_FALSE(next->mostMissedLoading());
+    EXPECT_EQ(*next->report(), *expected->report());
+}
+
+TEST_F(StatsModelAsideTest, AnAnswerSavedDuringTheReadIsCounted) {
+    const auto reading = aside();
+    QSignalSpy loaded(reading.get(), &StatsModel::loaded);
+    reading->load();
+    ASSERT_TRUE(reading->mostMissedLoading());
+    // The last card, missed over and over now: the read begun before is stale.
+    for (int k = 0; k < 30; ++k)
+        answer(cards.back(), fixture.at(8, 30).addSecs(k), true);
+    services.context().save();
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_FALSE(reading->mostMissedLoading());
+
+    const auto expected = allAtOnce();
+    EXPECT_EQ(reading->report()->mostMissed, expected->report()->mostMissed);
+    // Second to the card missed every time.
+    ASSERT_EQ(reading->report()->mostMissed.size(), 5);
+    EXPECT_EQ(reading->report()->mostMissed[1].prompt, "Prompt 6");
+    EXPECT_GT(reading->report()->mostMissed[1].ratio, 0.8);
+}
+
+TEST_F(StatsModelAsideTest, CopyAndExportWaitForTheCards) {
+    const auto reading = aside();
+    reading->load();
+    ASSERT_TRUE(reading->mostMissedLoading());
+    const QString json = folder.filePath("week.json");
+    reading->exportReportTo(json);
+    EXPECT_FALSE(reading->mostMissedLoading());
+    EXPECT_EQ(read(json), allAtOnce()->exportJson());
+    EXPECT_TRUE(read(json).contains("Prompt"));
+}
+
+TEST_F(StatsModelAsideTest, AScreenClosedDuringTheReadStopsIt) {
+    auto reading = aside();
+    reading->load();
+    ASSERT_TRUE(reading->mostMissedLoading());
+    reading.reset();
+    QCoreApplication::processEvents();
+    // Nothing was kept of the stopped read; a new screen reads afresh.
+    const auto next = aside();
+    QSignalSpy loaded(next.get(), &StatsModel::loaded);
+    next->load();
+    EXPECT_TRUE(next->mostMissedLoading());
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(next->report()->mostMissed.size(), 5);
 }
 
 } // namespace
