@@ -154,10 +154,30 @@ Item {
             }
         }
 
-        Loader {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: calendar.mode === 0 ? weekGrid : monthGrid
+
+            // Each grid is made when first shown and then kept, hidden while
+            // the other shows, so switching back makes no delegates again.
+            Loader {
+                readonly property bool shown: calendar.mode === 0
+                anchors.fill: parent
+                active: false
+                visible: shown
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: active = shown
+                sourceComponent: WeekGrid { calendar: screen.calendar }
+            }
+            Loader {
+                readonly property bool shown: calendar.mode !== 0
+                anchors.fill: parent
+                active: false
+                visible: shown
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: active = shown
+                sourceComponent: MonthGrid { calendar: screen.calendar }
+            }
         }
 
         Text {
@@ -180,15 +200,6 @@ Item {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-    }
-
-    Component {
-        id: weekGrid
-        WeekGrid { calendar: screen.calendar }
-    }
-    Component {
-        id: monthGrid
-        MonthGrid { calendar: screen.calendar }
     }
 
     Loader {
