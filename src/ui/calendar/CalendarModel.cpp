@@ -291,7 +291,7 @@ void CalendarModel::watchDay(const Calendar& cal) {
 CalendarRows* CalendarModel::weekDayRows() {
     if (weekRowsBuild_ < 0) {
         weekRowsBuild_ = 0;
-        showRows();
+        showWeekRows(); // a grid made while hidden starts with what it would show
     }
     return weekDays_;
 }
@@ -309,7 +309,7 @@ CalendarRows* CalendarModel::weekPins(int day) {
 CalendarRows* CalendarModel::monthRows() {
     if (monthRowsBuild_ < 0) {
         monthRowsBuild_ = 0;
-        showRows();
+        showMonthRows();
     }
     return monthRows_;
 }

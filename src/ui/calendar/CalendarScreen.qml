@@ -158,24 +158,19 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // Each grid is made when first shown and then kept, hidden while
-            // the other shows, so switching back makes no delegates again.
+            // Both grids are kept, the one not shown hidden, so a switch
+            // makes no delegates. The hidden one is made between frames
+            // after the page shows (at once if it is asked for before).
             Loader {
-                readonly property bool shown: calendar.mode === 0
                 anchors.fill: parent
-                active: false
-                visible: shown
-                onShownChanged: if (shown) active = true
-                Component.onCompleted: active = shown
+                visible: calendar.mode === 0
+                asynchronous: calendar.mode !== 0
                 sourceComponent: WeekGrid { calendar: screen.calendar }
             }
             Loader {
-                readonly property bool shown: calendar.mode !== 0
                 anchors.fill: parent
-                active: false
-                visible: shown
-                onShownChanged: if (shown) active = true
-                Component.onCompleted: active = shown
+                visible: calendar.mode !== 0
+                asynchronous: calendar.mode === 0
                 sourceComponent: MonthGrid { calendar: screen.calendar }
             }
         }
