@@ -8,7 +8,8 @@
 //   week_step_ms, month_step_ms, mode_switch_ms  from the call that shows the
 //                   next or previous week, the next or previous month, or the
 //                   other grid, to the first frame that shows it (mean of 10;
-//                   _max: the slowest). Target: under 50 ms.
+//                   _max: the slowest; _cpu: the processor time). Target:
+//                   under 50 ms.
 //   editor_open_ms  from the click's call that opens the session editor on an
 //                   occurrence to the first frame that shows the sheet
 //                   (first: the sheet's first use in the process; again: the
@@ -16,6 +17,9 @@
 //   editor_model_ms the editor's model alone for that occurrence: made, its
 //                   start-window text (which resolves 120 days of the whole
 //                   schedule) and its block rows read once.
+//   rss_week_kb, rss_both_kb  the process's resident memory with the week
+//                   grid shown, and again back on the week after the month
+//                   grid was shown (the screen keeps a grid once made).
 //   drag_fps        frames drawn a second while a block row is dragged, one
 //                   pointer move a frame, each move crossing into another row
 //                   (so every frame shows a reorder); drag_frame_ms_max the
@@ -28,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -41,6 +46,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,27 +86,47 @@ void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButtons
     QGuiApplication::sendEvent(&window, &event);
 }
 
+// Resident memory in kB, from /proc/self/statm.
+long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
 QPointF grip(QQuickItem* row) {
     return row->mapToScene(QPointF(60, row->height() / 2));
 }
 
+// The processor time the process has used, in ms: on a shared machine it
+// shows the work done when the wall time mostly shows the wait for a core.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The mean and the slowest of `times` calls, each from the call to the
-// first frame after it.
+// first frame after it, and the mean processor time they took.
 struct Timing {
     double mean = 0;
     double max = 0;
+    double cpu = 0;
 };
 Timing timeFrames(QQuickWindow& window, int times, const std::function<void(int)>& act) {
     Timing timing;
     for (int i = 0; i < times; ++i) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = cpuMs();
         act(i);
         window.contentItem()->update();
         waitForFrame(window, 5000);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         timing.mean += ms / times;
         timing.max = std::max(timing.max, ms);
+        timing.cpu += (cpuMs() - cpuBefore) / times;
     }
     return timing;
 }
@@ -145,6 +173,7 @@ int main(int argc, char** argv) {
     auto* calendar = root->findChild<CalendarModel*>();
     const int gridBuilds = calendar->gridBuilds();
 
+    const long rssWeek = residentKb();
     // Next and previous in turn, so every step shows another week or month.
     const Timing weekStep = timeFrames(window, 10, [&](int i) { calendar->step(i % 2 ? -1 : 1); });
     const Timing modeSwitch = timeFrames(window, 10, [&](int i) { calendar->setMode(i % 2 ? 0 : 1); });
@@ -154,6 +183,7 @@ int main(int argc, char** argv) {
     calendar->setMode(0);
     while (waitForFrame(window, 300)) {
     }
+    const long rssBoth = residentKb();
     const QString key = calendar->weekColumns()[2].toMap()["blocks"].toList().front().toMap()["key"].toString();
 
     // With TESSILOR_SCREENSHOTS=<folder>: the week and the open editor as PNGs.
@@ -238,12 +268,15 @@ int main(int argc, char** argv) {
 
     std::printf("{\"renderer\": \"software\", \"platform\": \"%s\", \"sessions\": 200, \"overrides\": 200, "
                 "\"screen_settled_ms\": %.0f, \"grid_builds\": %d, \"week_step_ms\": %.1f, "
-                "\"week_step_ms_max\": %.1f, \"month_step_ms\": %.1f, \"month_step_ms_max\": %.1f, "
-                "\"mode_switch_ms\": %.1f, \"mode_switch_ms_max\": %.1f, "
+                "\"week_step_ms_max\": %.1f, \"week_step_ms_cpu\": %.1f, \"month_step_ms\": %.1f, "
+                "\"month_step_ms_max\": %.1f, \"month_step_ms_cpu\": %.1f, "
+                "\"mode_switch_ms\": %.1f, \"mode_switch_ms_max\": %.1f, \"mode_switch_ms_cpu\": %.1f, "
                 "\"editor_open_ms_first\": %.1f, \"editor_open_ms_again\": %.1f, \"editor_model_ms\": %.1f, "
+                "\"rss_week_kb\": %ld, \"rss_both_kb\": %ld, "
                 "\"drag_fps\": %.1f, \"drag_frame_ms_max\": %.1f, \"drag_ended\": %s}\n",
                 qPrintable(QGuiApplication::platformName()), screenMs, gridBuilds, weekStep.mean, weekStep.max,
-                monthStep.mean, monthStep.max, modeSwitch.mean, modeSwitch.max, firstMs, againMs, modelMs, moves / seconds,
+                weekStep.cpu, monthStep.mean, monthStep.max, monthStep.cpu, modeSwitch.mean, modeSwitch.max,
+                modeSwitch.cpu, firstMs, againMs, modelMs, rssWeek, rssBoth, moves / seconds,
                 slowestMs, reordered ? "true" : "false");
     return 0;
 }

@@ -14,6 +14,8 @@
 #include "ui/calendar/SessionEditorModel.h"
 #include "ui/calendar/WeekLayout.h"
 
+#include <QJSEngine>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -31,7 +33,24 @@ QString pinText(const ReminderItem& item) {
 
 } // namespace
 
-CalendarModel::CalendarModel(QObject* parent) : QObject(parent), draft_(Calendar::system()) {}
+CalendarModel::CalendarModel(QObject* parent)
+    : QObject(parent),
+      draft_(Calendar::system()),
+      weekDays_(new CalendarRows({"label", "isToday", "hatched"}, {}, this)),
+      monthRows_(new CalendarRows({"day", "inMonth", "isToday", "hatched", "chipTexts", "chipKeys", "pins", "overflow"}, {},
+                                    this)) {
+    for (CalendarRows*& blocks : weekBlocks_)
+        blocks = new CalendarRows({"key", "session", "title", "time", "top", "stack", "height", "twoLines"}, "session",
+                                  this);
+    for (CalendarRows*& pins : weekPins_)
+        pins = new CalendarRows({"text", "colour", "top"}, "text", this);
+    // Handed to QML by weekBlocks() and weekPins(): never its to delete.
+    for (CalendarRows* rows : weekBlocks_)
+        QJSEngine::setObjectOwnership(rows, QJSEngine::CppOwnership);
+    for (CalendarRows* rows : weekPins_)
+        QJSEngine::setObjectOwnership(rows, QJSEngine::CppOwnership);
+    connect(this, &CalendarModel::viewChanged, this, &CalendarModel::showRows);
+}
 
 CalendarModel::CalendarModel(AppServices& services, QObject* parent) : CalendarModel(parent) {
     setServices(&services);
@@ -269,8 +288,64 @@ void CalendarModel::watchDay(const Calendar& cal) {
     nextDay_ = services_->desktop().clock.after(Clock::Duration(wait), [this] { emit viewChanged(); });
 }
 
+CalendarRows* CalendarModel::weekDayRows() {
+    if (weekRowsBuild_ < 0) {
+        weekRowsBuild_ = 0;
+        showWeekRows(); // a grid made while hidden starts with what it would show
+    }
+    return weekDays_;
+}
+
+CalendarRows* CalendarModel::weekBlocks(int day) {
+    weekDayRows();
+    return day >= 0 && day < 7 ? weekBlocks_[std::size_t(day)] : nullptr;
+}
+
+CalendarRows* CalendarModel::weekPins(int day) {
+    weekDayRows();
+    return day >= 0 && day < 7 ? weekPins_[std::size_t(day)] : nullptr;
+}
+
+CalendarRows* CalendarModel::monthRows() {
+    if (monthRowsBuild_ < 0) {
+        monthRowsBuild_ = 0;
+        showMonthRows();
+    }
+    return monthRows_;
+}
+
+void CalendarModel::showRows() {
+    // Only the grid on show: the other is brought in step when it shows again.
+    if (mode_ == 0 && weekRowsBuild_ >= 0)
+        showWeekRows();
+    else if (mode_ != 0 && monthRowsBuild_ >= 0)
+        showMonthRows();
+}
+
+void CalendarModel::showWeekRows() {
+    const Grid& grid = week();
+    if (grid.build == weekRowsBuild_)
+        return;
+    weekRowsBuild_ = grid.build;
+    weekDays_->show(grid.data);
+    for (std::size_t day = 0; day < 7; ++day) {
+        const QVariantMap column = day < std::size_t(grid.data.size()) ? grid.data.at(qsizetype(day)).toMap() : QVariantMap();
+        weekBlocks_[day]->show(column.value(QStringLiteral("blocks")).toList());
+        weekPins_[day]->show(column.value(QStringLiteral("pins")).toList());
+    }
+}
+
+void CalendarModel::showMonthRows() {
+    const Grid& grid = month();
+    if (grid.build == monthRowsBuild_)
+        return;
+    monthRowsBuild_ = grid.build;
+    monthRows_->show(grid.data);
+}
+
 void CalendarModel::buildWeek(const Calendar& cal) {
     ++gridBuilds_;
+    week_.build = gridBuilds_;
     week_.inputs = weekInputs(cal);
     week_.shown.clear();
     QVariantList columns;
@@ -284,6 +359,10 @@ void CalendarModel::buildWeek(const Calendar& cal) {
         const QDate day = cal.date(dayStart);
         const bool sunday = cal.weekday(dayStart) == Weekday::sunday;
         QVariantList blocks;
+        // Each block over the ones before it, stacked by its top where it can
+        // be (a step seldom changes that): a tie or an hour repeated at a
+        // clock change goes just above the block before.
+        double stack = -1;
         for (const ResolvedOccurrence& r : week) {
             const QDateTime start = r.occurrence.scheduledStart;
             if (cal.date(start) != day)
@@ -294,14 +373,17 @@ void CalendarModel::buildWeek(const Calendar& cal) {
                 continue;
             const QString key = r.occurrence.id();
             week_.shown.insert(key, r);
+            stack = std::max(placement->top, stack + 0.001);
             QString titleText = r.name;
             if (r.blocks.size() >= 3)
                 titleText += QStringLiteral(" · %1 blocks").arg(r.blocks.size());
             blocks.append(QVariantMap{
                 {"key", key},
+                {"session", r.occurrence.sessionID},
                 {"title", titleText},
                 {"time", CalendarMath::timeLabel(start, r.occurrence.durationMinutes, cal)},
                 {"top", placement->top},
+                {"stack", stack},
                 {"height", placement->height},
                 {"twoLines", placement->height >= WeekLayout::twoLineHeight}});
         }
@@ -333,6 +415,7 @@ QList<QDate> CalendarModel::monthDays() const {
 
 void CalendarModel::buildMonth(const Calendar& cal) {
     ++gridBuilds_;
+    month_.build = gridBuilds_;
     month_.inputs = monthInputs(cal);
     month_.shown.clear();
     month_.data.clear();
@@ -359,13 +442,16 @@ void CalendarModel::buildMonth(const Calendar& cal) {
         const QList<const ResolvedOccurrence*> occurrences = byDay.value(day);
         const QList<const ReminderItem*> dayReminders = remindersByDay.value(day);
         QVariantList chips;
+        QStringList chipTexts;
+        QStringList chipKeys;
         for (qsizetype k = 0; k < std::min<qsizetype>(3, occurrences.size()); ++k) {
             const ResolvedOccurrence& r = *occurrences.at(k);
             const QString key = r.occurrence.id();
             month_.shown.insert(key, r);
-            chips.append(QVariantMap{
-                {"key", key},
-                {"text", FixedFormat::time(r.occurrence.scheduledStart, cal) + u' ' + r.name}});
+            const QString text = FixedFormat::time(r.occurrence.scheduledStart, cal) + u' ' + r.name;
+            chips.append(QVariantMap{{"key", key}, {"text", text}});
+            chipTexts.append(text);
+            chipKeys.append(key);
         }
         QVariantList pins;
         for (qsizetype k = 0; k < std::min<qsizetype>(2, dayReminders.size()); ++k) {
@@ -380,6 +466,9 @@ void CalendarModel::buildMonth(const Calendar& cal) {
             {"isToday", day == today},
             {"hatched", sabbathMode_ && i % 7 == 6},
             {"chips", chips},
+            // The same apart, so a chip whose text stays is kept when only its key changes.
+            {"chipTexts", chipTexts},
+            {"chipKeys", chipKeys},
             {"pins", pins},
             {"overflow", overflow > 0 ? QStringLiteral("+%1 more").arg(overflow) : QString()}});
     }

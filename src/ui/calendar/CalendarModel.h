@@ -5,6 +5,7 @@
 #include "reminders/ReminderItem.h"
 #include "schedule/ScheduleDraft.h"
 #include "services/AppServices.h"
+#include "ui/calendar/CalendarRows.h"
 #include "ui/calendar/SessionEditorModel.h"
 #include "ui/resolver/ResolverModel.h"
 
@@ -16,6 +17,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 
@@ -38,6 +40,10 @@ class CalendarModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY viewChanged)
     Q_PROPERTY(QVariantList weekColumns READ weekColumns NOTIFY viewChanged)
     Q_PROPERTY(QVariantList monthCells READ monthCells NOTIFY viewChanged)
+    // The rows the grids draw, kept in place from one week or month to the
+    // next (each kept in step with the view only once a grid asked for it).
+    Q_PROPERTY(CalendarRows* weekDays READ weekDayRows CONSTANT)
+    Q_PROPERTY(CalendarRows* monthRows READ monthRows CONSTANT)
     Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
     Q_PROPERTY(int startHour READ startHour NOTIFY loaded)
     Q_PROPERTY(bool sabbathMode READ sabbathMode NOTIFY loaded)
@@ -72,6 +78,14 @@ public:
     QVariantList weekColumns() { return week().data; }
     QVariantList monthCells() { return month().data; }
     QStringList hourLabels() const;
+    // The week grid's days (label, isToday, hatched), a day's blocks (key,
+    // session, title, time, top, stack, height, twoLines) and pins (text, colour,
+    // top), and the month grid's 42 cells (day, inMonth, isToday, hatched,
+    // chipTexts, chipKeys, pins, overflow), as weekColumns and monthCells hold them.
+    CalendarRows* weekDayRows();
+    Q_INVOKABLE CalendarRows* weekBlocks(int day);
+    Q_INVOKABLE CalendarRows* weekPins(int day);
+    CalendarRows* monthRows();
     // How many times a grid was worked out from the draft (the views read the
     // lists many times between changes).
     int gridBuilds() const { return gridBuilds_; }
@@ -158,6 +172,7 @@ private:
         QVariantList data;
         // The occurrences it shows by key, for its clicks.
         QHash<QString, ResolvedOccurrence> shown;
+        int build = 0; // which of the model's grid builds made it
     };
     GridInputs weekInputs(const Calendar& cal) const;
     GridInputs monthInputs(const Calendar& cal) const;
@@ -165,6 +180,10 @@ private:
     const Grid& month();
     void buildWeek(const Calendar& cal);
     void buildMonth(const Calendar& cal);
+    // Brings the rows of the grid on show in step with what it shows.
+    void showRows();
+    void showWeekRows();
+    void showMonthRows();
     // Tells the views when today becomes another day.
     void watchDay(const Calendar& cal);
 
@@ -186,6 +205,13 @@ private:
     ResolverModel* sceneResolver_ = nullptr;
     Grid week_;
     Grid month_;
+    CalendarRows* weekDays_ = nullptr;
+    std::array<CalendarRows*, 7> weekBlocks_{};
+    std::array<CalendarRows*, 7> weekPins_{};
+    CalendarRows* monthRows_ = nullptr;
+    // The build each set of rows shows; 0: none, -1: no grid asked for them yet.
+    int weekRowsBuild_ = -1;
+    int monthRowsBuild_ = -1;
     quint64 loads_ = 0;
     int gridBuilds_ = 0;
     QDate watchedDay_;

@@ -154,10 +154,25 @@ Item {
             }
         }
 
-        Loader {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: calendar.mode === 0 ? weekGrid : monthGrid
+
+            // Both grids are kept, the one not shown hidden, so a switch
+            // makes no delegates. The hidden one is made between frames
+            // after the page shows (at once if it is asked for before).
+            Loader {
+                anchors.fill: parent
+                visible: calendar.mode === 0
+                asynchronous: calendar.mode !== 0
+                sourceComponent: WeekGrid { calendar: screen.calendar }
+            }
+            Loader {
+                anchors.fill: parent
+                visible: calendar.mode !== 0
+                asynchronous: calendar.mode === 0
+                sourceComponent: MonthGrid { calendar: screen.calendar }
+            }
         }
 
         Text {
@@ -180,15 +195,6 @@ Item {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-    }
-
-    Component {
-        id: weekGrid
-        WeekGrid { calendar: screen.calendar }
-    }
-    Component {
-        id: monthGrid
-        MonthGrid { calendar: screen.calendar }
     }
 
     Loader {

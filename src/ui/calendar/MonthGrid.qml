@@ -9,7 +9,6 @@ GridCard {
     id: grid
 
     property CalendarModel calendar
-    readonly property var cells: calendar ? calendar.monthCells : []
     readonly property real cellWidth: width / 7
     readonly property real rowHeight: (height - 44) / 6
 
@@ -38,11 +37,12 @@ GridCard {
     }
 
     Repeater {
-        model: grid.cells
+        // The 42 cells stay from month to month: a step changes what they say.
+        model: grid.calendar ? grid.calendar.monthRows : null
 
         Item {
             id: cell
-            readonly property var cellData: modelData
+            readonly property var cellData: model
             readonly property int cellIndex: index
             x: (index % 7) * grid.cellWidth
             y: 44 + Math.floor(index / 7) * grid.rowHeight
@@ -80,15 +80,16 @@ GridCard {
                              : cell.cellData.inMonth ? NeuPalette.inkSecondary : NeuPalette.faint
                     }
                     Repeater {
-                        model: cell.cellData.chips
+                        // Texts only: a chip that reads the same next month is kept.
+                        model: cell.cellData.chipTexts
                         T.AbstractButton {
                             id: chip
                             objectName: "occurrenceChip"
                             width: parent.width
                             implicitHeight: chipText.implicitHeight + 4
                             focusPolicy: Qt.StrongFocus
-                            onClicked: grid.calendar.openOccurrence(modelData.key)
-                            Keys.onReturnPressed: grid.calendar.openOccurrence(modelData.key)
+                            onClicked: grid.calendar.openOccurrence(cell.cellData.chipKeys[index])
+                            Keys.onReturnPressed: clicked()
                             background: Rectangle {
                                 radius: 5
                                 color: NeuPalette.plum
@@ -98,7 +99,7 @@ GridCard {
                                 id: chipText
                                 leftPadding: 6
                                 rightPadding: 6
-                                text: modelData.text
+                                text: modelData
                                 textFormat: Text.PlainText
                                 font.pixelSize: 10
                                 font.weight: Font.Bold

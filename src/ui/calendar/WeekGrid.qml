@@ -10,7 +10,6 @@ GridCard {
     id: grid
 
     property CalendarModel calendar
-    readonly property var columns: calendar ? calendar.weekColumns : []
     readonly property int startHour: calendar ? calendar.startHour : 7
     readonly property real gutter: 60
     readonly property real dayWidth: (width - gutter) / 7
@@ -32,18 +31,18 @@ GridCard {
         x: grid.gutter
         height: 44
         Repeater {
-            model: grid.columns
+            model: grid.calendar ? grid.calendar.weekDays : null
             Item {
                 width: grid.dayWidth
                 height: 44
                 Text {
                     objectName: "dayHeader"
                     anchors.centerIn: parent
-                    text: modelData.label
+                    text: model.label
                     textFormat: Text.PlainText
                     font.pixelSize: 13
-                    font.weight: modelData.isToday ? Font.Black : Font.DemiBold
-                    color: modelData.isToday ? NeuPalette.plum : NeuPalette.inkSecondary
+                    font.weight: model.isToday ? Font.Black : Font.DemiBold
+                    color: model.isToday ? NeuPalette.plum : NeuPalette.inkSecondary
                 }
             }
         }
@@ -110,25 +109,26 @@ GridCard {
 
             Repeater {
                 // Made once the grid has its width, so hundreds of blocks are
-                // not laid out again when the page's layout sizes it.
-                model: grid.width > 0 ? grid.columns : []
+                // not laid out again when the page's layout sizes it. The
+                // rows stay from week to week: a step changes what they say.
+                model: grid.width > 0 ? grid.calendar.weekDays : null
 
                 Item {
                     id: day
                     readonly property int dayIndex: index
-                    readonly property var column: modelData
+                    readonly property bool hatched: model.hatched
                     x: grid.dayWidth * index + 4
                     width: grid.dayWidth - 8
                     height: 1056
 
                     // A hatch paints on a canvas, slowly: made only where shown.
                     Loader {
-                        active: day.column.hatched
+                        active: day.hatched
                         anchors.fill: parent
                         sourceComponent: HatchedRect {}
                     }
                     Column {
-                        visible: day.column.hatched
+                        visible: day.hatched
                         y: grid.startHour * 44 + 8
                         width: parent.width
                         spacing: 1
@@ -150,63 +150,26 @@ GridCard {
                         onClicked: (mouse) => grid.calendar.openNewSessionAt(day.dayIndex, mouse.y)
                     }
                     Repeater {
-                        model: day.column.blocks
-                        T.AbstractButton {
-                            id: block
-                            objectName: "occurrence"
-                            y: modelData.top
+                        model: grid.calendar.weekBlocks(day.dayIndex)
+                        WeekBlock {
+                            z: model.stack
+                            y: model.top
                             width: day.width
-                            height: modelData.height
-                            focusPolicy: Qt.StrongFocus
-                            Accessible.name: modelData.title
-                            onClicked: grid.calendar.openOccurrence(modelData.key)
-                            Keys.onReturnPressed: grid.calendar.openOccurrence(modelData.key)
-                            background: Rectangle {
-                                radius: 10
-                                color: NeuPalette.plum
-                                FocusRing { control: block }
-                            }
-                            // Placed by hand (no positioner to lay out again
-                            // for each of hundreds of blocks) and cut to the
-                            // block only when the two lines do not fit in it.
-                            contentItem: Item {
-                                clip: time.y + time.height > height
-                                Text {
-                                    id: title
-                                    x: 10
-                                    y: 8
-                                    width: block.width - 20
-                                    text: modelData.title
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 12
-                                    font.weight: Font.Black
-                                    color: "white"
-                                    wrapMode: modelData.twoLines ? Text.Wrap : Text.NoWrap
-                                    maximumLineCount: modelData.twoLines ? 2 : 1
-                                    elide: Text.ElideRight
-                                }
-                                Text {
-                                    id: time
-                                    x: 10
-                                    y: title.y + title.height + 2
-                                    width: block.width - 20
-                                    text: modelData.time
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 11
-                                    color: "white"
-                                    opacity: 0.85
-                                    elide: Text.ElideRight
-                                }
-                            }
+                            height: model.height
+                            title: model.title
+                            time: model.time
+                            twoLines: model.twoLines
+                            onClicked: grid.calendar.openOccurrence(model.key)
                         }
                     }
                     Repeater {
-                        model: day.column.pins
+                        model: grid.calendar.weekPins(day.dayIndex)
                         ReminderPin {
-                            y: modelData.top
+                            z: 2000 // over every block (stacked by their tops)
+                            y: model.top
                             width: day.width
-                            text: modelData.text
-                            colour: modelData.colour
+                            text: model.text
+                            colour: model.colour
                         }
                     }
                 }

@@ -169,6 +169,20 @@ TEST_F(CalendarModelTest, TheGridsAreBuiltOncePerChangeOfWhatTheyShow) {
     EXPECT_TRUE(calendar.weekColumns()[4].toMap()["isToday"].toBool());
 }
 
+TEST_F(CalendarModelTest, BlocksStackInTheirListOrderEvenWhenTheyStartTogether) {
+    store("a", at(3, 12, 10, 0), 60);
+    store("b", at(3, 12, 10, 0), 30);
+    store("c", at(3, 12, 9, 0), 120);
+    calendar.appear();
+    const QVariantList blocks = calendar.weekColumns()[2].toMap()["blocks"].toList();
+    ASSERT_EQ(blocks.size(), 3);
+    // c, then a and b at 10:00: each above the one before, c by its own top.
+    EXPECT_DOUBLE_EQ(blocks[0].toMap()["stack"].toDouble(), 9 * 44);
+    EXPECT_DOUBLE_EQ(blocks[1].toMap()["stack"].toDouble(), 10 * 44);
+    EXPECT_GT(blocks[2].toMap()["stack"].toDouble(), blocks[1].toMap()["stack"].toDouble());
+    EXPECT_LT(blocks[2].toMap()["stack"].toDouble(), 10 * 44 + 1);
+}
+
 TEST_F(CalendarModelTest, AStoreChangeReachesTheGridWhenThePageLoads) {
     calendar.appear();
     const auto wednesday = [&] { return calendar.weekColumns()[2].toMap()["blocks"].toList(); };

@@ -109,6 +109,48 @@ TestCase {
         compare(stage.calendar.title, "Mar 10 to Mar 16")
     }
 
+    function test_aStepKeepsTheBlocksOfTheWeekAndTheirClicksFollowIt() {
+        const stage = makeStage()
+        weekGrid(stage)
+        const before = stage.all("occurrence")
+        compare(before.length, 3)
+        stage.calendar.step(1) // Mar 17 to Mar 23: maths on Tuesday and Friday, no essay
+        const after = stage.all("occurrence")
+        compare(after.length, 2)
+        verify(after[0] === before[0] && after[1] === before[2], "the maths blocks are the same items")
+        compare(after[0].y, 10 * 44)
+        compare(after[0].Accessible.name, "Maths revision · 3 blocks")
+        mouseClick(after[0])
+        verify(stage.calendar.editor !== null)
+        compare(stage.calendar.editor.start.getTime(), berlin(18, 10, 0))
+        stage.calendar.closeModal()
+
+        // The week grid outlives a look at the month, and shows the week of its return.
+        const body = stage.first("weekBody")
+        stage.calendar.mode = 1
+        tryCompare(stage.all("dayCell"), "length", 42)
+        compare(stage.all("occurrence").length, 0)
+        stage.calendar.today() // the week shown next follows the focus date
+        stage.calendar.mode = 0
+        compare(stage.first("weekBody"), body)
+        compare(stage.all("occurrence").length, 3)
+        compare(stage.all("dayHeader")[1].text, "Tue 11")
+    }
+
+    function test_theMonthsCellsStayAndTellTheirNewDays() {
+        const stage = makeStage()
+        stage.calendar.mode = 1
+        tryCompare(stage.all("dayCell"), "length", 42)
+        const cells = stage.all("dayCell")
+        stage.calendar.step(1) // April 2025 begins on a Tuesday: the grid opens on 31 March
+        compare(stage.all("dayCell")[0], cells[0])
+        compare(stage.all("occurrenceChip")[0].contentItem.text, "10:00 AM Maths revision")
+        compare(cells[0].parent.opacity, 0.55)
+        compare(cells[1].parent.opacity, 1)
+        mouseClick(stage.all("occurrenceChip")[0])
+        compare(stage.calendar.editor.start.getTime(), Date.UTC(2025, 3, 1, 8, 0)) // 1 April, 10:00 summer time
+    }
+
     // Every item of that name, shown or not.
     function made(name, item) {
         let count = item.objectName === name ? 1 : 0
