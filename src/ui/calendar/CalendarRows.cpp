@@ -99,12 +99,16 @@ void CalendarRows::show(const QVariantList& given) {
     }
 
     QList<Row> appended;
+    // The place each row now shown should end in.
+    QList<qsizetype> wanted(oldCount - removed, -1);
     for (qsizetype i = 0; i < next.size(); ++i) {
         if (place.at(i) < 0) {
             appended.append(std::move(next[i]));
+            wanted.append(i);
             continue;
         }
         const qsizetype at = place.at(i) - shift.at(place.at(i));
+        wanted[at] = i;
         Row& row = rows_[at];
         QList<int> changed;
         for (qsizetype r = 0; r < roles_.size(); ++r) {
@@ -121,5 +125,17 @@ void CalendarRows::show(const QVariantList& given) {
         beginInsertRows({}, int(rows_.size()), int(rows_.size() + appended.size() - 1));
         rows_.append(std::move(appended));
         endInsertRows();
+    }
+
+    // Then the rows move into the order given (a move keeps the delegate), so
+    // Tab visits them in that order.
+    for (qsizetype to = 0; to < rows_.size(); ++to) {
+        const qsizetype from = wanted.indexOf(to, to);
+        if (from <= to)
+            continue;
+        beginMoveRows({}, int(from), int(from), {}, int(to));
+        rows_.move(from, to);
+        wanted.move(from, to);
+        endMoveRows();
     }
 }

@@ -10,7 +10,8 @@
 // place from one week or month to the next so their delegates live on: a row
 // whose match value was shown before keeps its place and is told only which
 // of its roles changed; the others take over the places left free, and only
-// the difference in number is inserted or removed at the end.
+// the difference in number is inserted or removed at the end. Last, rows
+// move into the order given, so Tab visits them in that order.
 class CalendarRows : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

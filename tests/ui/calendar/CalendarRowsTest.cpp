@@ -27,9 +27,10 @@ protected:
     QSignalSpy changed{&rows, &CalendarRows::dataChanged};
     QSignalSpy inserted{&rows, &CalendarRows::rowsInserted};
     QSignalSpy removed{&rows, &CalendarRows::rowsRemoved};
+    QSignalSpy moved{&rows, &CalendarRows::rowsMoved};
 };
 
-TEST_F(CalendarRowsTest, ARowShownAgainKeepsItsPlaceAndHearsOnlyOfTheRolesThatChanged) {
+TEST_F(CalendarRowsTest, ARowShownAgainKeepsItsDelegateAndHearsOnlyOfTheRolesThatChanged) {
     rows.show({block("a", "Maths", 440), block("b", "Essay", 720)});
     EXPECT_EQ(inserted.count(), 1);
 
@@ -39,9 +40,11 @@ TEST_F(CalendarRowsTest, ARowShownAgainKeepsItsPlaceAndHearsOnlyOfTheRolesThatCh
     rows.show({block("b", "Long essay", 300), block("a", "Maths", 440)});
     EXPECT_EQ(inserted.count(), 0);
     EXPECT_EQ(removed.count(), 0);
-    EXPECT_EQ(shown(), QStringList({"Maths", "Long essay"}));
     ASSERT_EQ(changed.count(), 1); // b took a new title and top; a is as it was
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    // Then b moves first: in the order given, as Tab visits them.
+    EXPECT_EQ(shown(), QStringList({"Long essay", "Maths"}));
+    EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>({role("title"), role("top")}));
 
     // Shown unchanged: nothing is signalled.
@@ -62,12 +65,12 @@ TEST_F(CalendarRowsTest, NewRowsTakeThePlacesLeftFreeAndOnlyTheDifferenceIsInser
 
     // Fewer: the rows nobody takes go, wherever they are.
     rows.show({block("c", "C", 0), block("x", "X", 0)});
-    EXPECT_EQ(shown(), QStringList({"X", "C"}));
+    EXPECT_EQ(shown(), QStringList({"C", "X"}));
     EXPECT_EQ(removed.count(), 2); // two runs: E's place and F's
 
     // More: the new ones are added at the end; a repeated match keeps one row each.
     rows.show({block("c", "C", 0), block("c", "C again", 0), block("x", "X", 0), block("y", "Y", 0)});
-    EXPECT_EQ(shown(), QStringList({"X", "C", "C again", "Y"}));
+    EXPECT_EQ(shown(), QStringList({"C", "C again", "X", "Y"}));
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.back()[1].toInt(), 2);
     EXPECT_EQ(inserted.back()[2].toInt(), 3);
