@@ -54,6 +54,22 @@ void addRootView(TessilorWindow& window, QQmlEngine& engine, const QUrl& rootVie
                      [root](int height) { root->setHeight(height); });
 }
 
+// The engine sets a grouped property of a value type (`font.pixelSize: 14`,
+// `easing.type: ...`) through one shared instance per type, and that instance
+// keeps the file that used it last, with every type that file uses, for as
+// long as no other file uses it. A tiny object that sets both takes them over,
+// so the screens' files can go.
+void handOverValueTypes(QQmlEngine& engine) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Text { font.pixelSize: 1; NumberAnimation { easing.type: Easing.Linear } }\n",
+                      QUrl(QStringLiteral("qrc:/tessilor/app/ValueTypeHandOver.qml")));
+    QObject* object = component.create();
+    if (object == nullptr)
+        qWarning().noquote() << "Could not hand the value types over:" << component.errorString();
+    delete object;
+}
+
 } // namespace
 
 std::unique_ptr<TessilorWindow>
@@ -142,8 +158,10 @@ void MainWindowController::releaseWindow() {
 
 void MainWindowController::releaseMemory() {
     // A type stays in the engine's cache while an object made from it waits
-    // for deletion, so those go first, then what the collector frees; a
-    // second round takes what the first trim let go of.
+    // for deletion, or while the value types keep its file, so those go
+    // first, then what the collector frees; a second round takes what the
+    // first trim let go of.
+    handOverValueTypes(engine_);
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine_.collectGarbage();
