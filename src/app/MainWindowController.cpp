@@ -6,6 +6,7 @@
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
 #include "app/WindowFrame.h"
+#include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -142,7 +143,8 @@ void MainWindowController::releaseWindow() {
     // A moment after it hides, the window goes with its screens and scene
     // graph (a hidden window never syncs, so it would keep the nodes of the
     // screens it dropped). Then the engine lets go of what only those screens
-    // used, and the heap and the store's page cache give their pages back, so
+    // used, the shadow tiles they drew are dropped, and the heap and the
+    // store's page cache give their pages back, so
     // the tray idles at its own size. The model keeps the section.
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
         if (!window_ || window_->isVisible())
@@ -168,6 +170,7 @@ void MainWindowController::releaseMemory() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine_.trimComponentCache();
     }
+    ShadowImages::releaseTiles();
     services_.context().database().releaseMemory();
 #ifdef __GLIBC__
     malloc_trim(0);

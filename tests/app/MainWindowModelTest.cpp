@@ -8,6 +8,7 @@
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "store/StoreContainer.h"
+#include "ui/design/ShadowImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QImage>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
@@ -325,6 +327,21 @@ TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoScreenInTheEngine) {
         EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(), "")
             << MainSections::title(MainSection(last)).toStdString();
     }
+}
+
+TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoShadowImagesBehind) {
+    ShadowImages::releaseTiles();
+    MainWindowController controller(*services, engine, settings);
+    controller.open(MainSection::settings);
+    const QPointer<TessilorWindow> window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The cards' shadows are drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->grabWindow().width() > 0; }));
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
+                                MainWindowController::releaseDelay + 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(ShadowImages::releaseTiles(), 0);
 }
 
 TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {
