@@ -14,7 +14,9 @@
 #      first rung's minutes: Tessilor only sits in the tray),
 #   2. measures start to tray item: from the start of the process until its
 #      window is embedded in the tray (target < 200 ms), and beside it the
-#      floor: a program that loads the same Qt libraries and does nothing,
+#      floors: a program that loads the same Qt libraries and does nothing,
+#      and the same program showing only a tray icon (start to docked), with
+#      the machine's load average,
 #   3. lets it idle in the tray for IDLE_SECONDS and reads the CPU time
 #      (/proc/PID/stat utime+stime, and the threads' schedstat run time in ns)
 #      and the wake-ups: the context switches (voluntary + nonvoluntary) summed
@@ -128,9 +130,25 @@ stop_app() {
   return "$status"
 }
 
-# Tessilor's window inside the tray, by its class (one look at the tray's tree).
-docked() {
-  xwininfo -id "$tray_window" -tree 2>/dev/null | grep -q '"Tessilor")'
+# A window inside the tray, by its class (one look at the tray's tree).
+docked() { # class, default Tessilor
+  xwininfo -id "$tray_window" -tree 2>/dev/null | grep -q "\"${1:-Tessilor}\")"
+}
+
+# Milliseconds from the start of the floor's bare tray item (tessilor_load_floor
+# --tray) until it is docked; empty when it never docks.
+floor_docked_after() {
+  local start pid after=""
+  start=$(now_ns)
+  "$floor" --tray >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 2000); do
+    if docked TessilorFloor; then after=$((($(now_ns) - start) / 1000000)); break; fi
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  sleep 0.3
+  echo "$after"
 }
 
 # Onboarding done, as after a user's first launch, and ten enabled decks of
@@ -329,6 +347,11 @@ for renderer in ${RENDERERS:-software}; do
     printf "  Qt's libraries alone   %6d ms          (median of 5: start to exit of a program that\n" \
       "$(for _ in 1 2 3 4 5; do s=$(now_ns); "$floor"; echo $((($(now_ns) - s) / 1000000)); done | sort -n | sed -n 3p)"
     echo "                                          loads them and does nothing)"
+    printf "  a bare Qt tray item    %6s ms          (median of 5: start to docked of a program that\n" \
+      "$(for _ in 1 2 3 4 5; do floor_docked_after; done | sort -n | sed -n 3p)"
+    echo "                                          shows only a tray icon)"
+    printf "  load while starting    %6s             (the load average over the last minute)\n" \
+      "$(cut -d' ' -f1 /proc/loadavg)"
   fi
   measure_idle "in the tray" pss_first
   visit_main_window "$home" "$backend"

@@ -137,6 +137,16 @@ void Launcher::finishLaunching() {
     if (!trayShown || !QSystemTrayIcon::isSystemTrayAvailable())
         showMainWindow();
 
+    // The rest waits for the event loop's first turn, so the tray item docks
+    // first; the engines start a few milliseconds later, long before a lock
+    // could be due.
+    QMetaObject::invokeMethod(this, [this] { startEngines(); }, Qt::QueuedConnection);
+}
+
+void Launcher::startEngines() {
+    if (terminated_ || !services_)
+        return;
+    AppServices& services = *services_;
     try {
         services.events().append(EventKind::appLaunched, std::nullopt, EventPayload::none(),
                                  platform_.clock().now());
@@ -146,7 +156,7 @@ void Launcher::finishLaunching() {
     }
 
     services.heartbeat().start();
-    lock.start();
+    services.lock().start();
     services.sessions().start();
     services.sabbath().start();
     // Notifications are kept by Tessilor itself on Linux: re-armed at every launch.

@@ -44,6 +44,7 @@ public:
 
 private:
     void finishLaunching();
+    void startEngines();
     void checkFirstLaunch();
     void showFirstLaunch(bool highlight);
     void finishFirstLaunch(bool firstRun);

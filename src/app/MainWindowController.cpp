@@ -6,6 +6,7 @@
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
 #include "app/WindowFrame.h"
+#include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -52,6 +53,22 @@ void addRootView(TessilorWindow& window, QQmlEngine& engine, const QUrl& rootVie
                      [root](int width) { root->setWidth(width); });
     QObject::connect(&window, &QWindow::heightChanged, root,
                      [root](int height) { root->setHeight(height); });
+}
+
+// The engine sets a grouped property of a value type (`font.pixelSize: 14`,
+// `easing.type: ...`) through one shared instance per type, and that instance
+// keeps the file that used it last, with every type that file uses, for as
+// long as no other file uses it. A tiny object that sets both takes them over,
+// so the screens' files can go.
+void handOverValueTypes(QQmlEngine& engine) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Text { font.pixelSize: 1; NumberAnimation { easing.type: Easing.Linear } }\n",
+                      QUrl(QStringLiteral("qrc:/tessilor/app/ValueTypeHandOver.qml")));
+    QObject* object = component.create();
+    if (object == nullptr)
+        qWarning().noquote() << "Could not hand the value types over:" << component.errorString();
+    delete object;
 }
 
 } // namespace
@@ -126,7 +143,8 @@ void MainWindowController::releaseWindow() {
     // A moment after it hides, the window goes with its screens and scene
     // graph (a hidden window never syncs, so it would keep the nodes of the
     // screens it dropped). Then the engine lets go of what only those screens
-    // used, and the heap and the store's page cache give their pages back, so
+    // used, the shadow tiles they drew are dropped, and the heap and the
+    // store's page cache give their pages back, so
     // the tray idles at its own size. The model keeps the section.
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
         if (!window_ || window_->isVisible())
@@ -142,14 +160,17 @@ void MainWindowController::releaseWindow() {
 
 void MainWindowController::releaseMemory() {
     // A type stays in the engine's cache while an object made from it waits
-    // for deletion, so those go first, then what the collector frees; a
-    // second round takes what the first trim let go of.
+    // for deletion, or while the value types keep its file, so those go
+    // first, then what the collector frees; a second round takes what the
+    // first trim let go of.
+    handOverValueTypes(engine_);
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine_.collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine_.trimComponentCache();
     }
+    ShadowImages::releaseTiles();
     services_.context().database().releaseMemory();
 #ifdef __GLIBC__
     malloc_trim(0);

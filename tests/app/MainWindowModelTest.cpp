@@ -3,17 +3,23 @@
 #include "services/ServicesFixture.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
+#include "app/SectionScreens.h"
 #include "app/WindowFrame.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "store/StoreContainer.h"
+#include "ui/design/ShadowImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QMutex>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QImage>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,20 +260,88 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
 }
 
-TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesItsScreenOutOfTheEngine) {
+// The QML files an engine reads while it is watched: a file it still holds
+// is not read again.
+class ReadFiles : public QQmlAbstractUrlInterceptor {
+public:
+    explicit ReadFiles(QQmlEngine& engine) : engine_(engine) { engine_.addUrlInterceptor(this); }
+    ~ReadFiles() override { engine_.removeUrlInterceptor(this); }
+    ReadFiles(const ReadFiles&) = delete;
+    ReadFiles& operator=(const ReadFiles&) = delete;
+
+    QUrl intercept(const QUrl& url, DataType type) override {
+        if (type == QmlFile) {
+            const QMutexLocker lock(&mutex_);
+            files_.insert(url.path().section(QStringLiteral("/Tessilor/"), 1));
+        }
+        return url;
+    }
+    QSet<QString> files() const {
+        const QMutexLocker lock(&mutex_);
+        return files_;
+    }
+
+private:
+    QQmlEngine& engine_;
+    mutable QMutex mutex_;
+    QSet<QString> files_;
+};
+
+// What loading every section's screen and the window's own view reads.
+QSet<QString> filesRead(QQmlEngine& engine) {
+    const ReadFiles read(engine);
+    QList<QUrl> views{QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml"))};
+    for (int section = 0; section <= int(MainSection::importSettings); ++section)
+        views.append(SectionScreens::url(MainSection(section)));
+    for (const QUrl& view : views) {
+        const QQmlComponent component(&engine, view, QQmlComponent::PreferSynchronous);
+        EXPECT_TRUE(component.isReady()) << qPrintable(component.errorString());
+    }
+    return read.files();
+}
+
+TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoScreenInTheEngine) {
+    QQmlEngine fresh;
+    const QSet<QString> all = filesRead(fresh);
+    ASSERT_TRUE(all.contains(QStringLiteral("ui/reminders/RemindersScreen.qml")));
+
+    // Whichever screen was last on show: a new engine reads files that the
+    // dropped window's engine must read again, for it kept none of them
+    // (singletons aside, which live as long as the engine).
+    for (int last = 0; last <= int(MainSection::importSettings); ++last) {
+        QQmlEngine used;
+        MainWindowController controller(*services, used, settings);
+        controller.open(MainSection(last));
+        const QPointer<TessilorWindow> window = controller.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(50);
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
+                                    MainWindowController::releaseDelay + 2000));
+        QTest::qWait(50);
+
+        QSet<QString> kept = all - filesRead(used);
+        kept.remove(QStringLiteral("ui/design/NeuPalette.qml"));
+        QStringList names = kept.values();
+        names.sort();
+        EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(), "")
+            << MainSections::title(MainSection(last)).toStdString();
+    }
+}
+
+TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoShadowImagesBehind) {
+    ShadowImages::releaseTiles();
     MainWindowController controller(*services, engine, settings);
-    controller.open(MainSection::reminders);
+    controller.open(MainSection::settings);
     const QPointer<TessilorWindow> window = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The cards' shadows are drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->grabWindow().width() > 0; }));
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
                                 MainWindowController::releaseDelay + 2000));
-    QTest::qWait(100);
-
-    // A type the engine still holds is ready at once; a dropped one is loaded anew.
-    const QQmlComponent probe(&engine, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
-                              QQmlComponent::Asynchronous);
-    EXPECT_TRUE(probe.isLoading());
+    QTest::qWait(50);
+    EXPECT_EQ(ShadowImages::releaseTiles(), 0);
 }
 
 TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ShadowImages {
@@ -84,11 +85,28 @@ QImage colourise(const QImage& mask, const QColor& colour) {
     return image;
 }
 
+namespace {
+
+QHash<QString, QImage>& tiles() {
+    static QHash<QString, QImage> made;
+    return made;
+}
+
+} // namespace
+
+qsizetype releaseTiles() {
+    qsizetype bytes = 0;
+    for (const QImage& tile : std::as_const(tiles()))
+        bytes += tile.sizeInBytes();
+    tiles().clear();
+    tiles().squeeze();
+    return bytes;
+}
+
 QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
-    static QHash<QString, QImage> tiles;
     const QString key = QStringLiteral("%1/%2/%3").arg(cornerRadius).arg(radius).arg(colour.rgba());
-    const auto found = tiles.constFind(key);
-    if (found != tiles.constEnd())
+    const auto found = tiles().constFind(key);
+    if (found != tiles().constEnd())
         return *found;
 
     const int margin = spread(radius);
@@ -107,7 +125,7 @@ QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
     }
     blurAlpha(mask, radius);
     const QImage tile = colourise(mask, colour);
-    tiles.insert(key, tile);
+    tiles().insert(key, tile);
     return tile;
 }
 

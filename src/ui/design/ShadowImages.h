@@ -27,6 +27,10 @@ QImage colourise(const QImage& mask, const QColor& colour);
 // Tiles are made once per (corner, radius, colour) and shared.
 QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour);
 
+// Lets go of every tile made so far, for when the windows that drew them are
+// gone (the next drawing makes its tiles again); returns the bytes they held.
+qsizetype releaseTiles();
+
 // Draws a tile stretched over `target` (shape plus spread on every side).
 void paintNinePatch(class QPainter& painter, const QImage& tile, const QRectF& target,
                     int border);
