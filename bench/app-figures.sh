@@ -25,7 +25,8 @@
 #   4. reads the proportional memory (< 60 MB) and the private dirty memory
 #      from /proc/PID/smaps_rollup,
 #   5. opens the main window (a second start hands over to the running one),
-#      visits every section of the sidebar (ROWS: which rows, from the top),
+#      visits every section of the sidebar (ROWS: which rows, from the top;
+#      ROWS=" " none; OPEN_FILE=<file> hands the second start a file to import),
 #      closes the window, waits 35 s for Qt's caches to expire, and measures
 #      steps 3 and 4 again (targets: the same idle CPU, PSS within 15 MB of the
 #      first),
@@ -190,7 +191,7 @@ PY
 open_main_window() { # home, renderer
   local start
   start=$(now_ns)
-  run_in "$1" "$2" "$binary" >>"$1/second.log" 2>&1
+  run_in "$1" "$2" "$binary" ${OPEN_FILE:+"$OPEN_FILE"} >>"$1/second.log" 2>&1
   window=""
   for _ in $(seq 1000); do
     window=$(xdotool search --onlyvisible --name '^Tessilor$' 2>/dev/null | head -1 || true)
