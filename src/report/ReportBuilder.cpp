@@ -48,6 +48,17 @@ ReportInput::Event eventOf(EventKind kind, const QList<QVariant>& row) {
     return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(row[3].toByteArray())};
 }
 
+// The stored rows of a record type timestamped in [from, to), as a statement.
+SqliteStatement storedInWindow(ModelContext& context, const RecordSchema& schema, const char* columns,
+                               const QDateTime& from, const QDateTime& to) {
+    SqliteStatement rows = context.database().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE \"timestamp\" >= ?1 AND \"timestamp\" < ?2")
+            .arg(QLatin1String(columns), SchemaSql::tableName(schema)));
+    rows.bindInt64(1, from.toMSecsSinceEpoch());
+    rows.bindInt64(2, to.toMSecsSinceEpoch());
+    return rows;
+}
+
 QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to) {
     QList<ReportInput::Event> events;
     if (context.hasChanges()) {
@@ -63,12 +74,8 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
     }
     // Nothing pending: the stored rows are all there is, read straight from
     // the statement and put in the order of their ids, as fetchValues gives them.
-    SqliteStatement rows = context.database().prepare(
-        QStringLiteral("SELECT \"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\" "
-                       "FROM %1 WHERE \"timestamp\" >= ?1 AND \"timestamp\" < ?2")
-            .arg(SchemaSql::tableName(Event::schema())));
-    rows.bindInt64(1, from.toMSecsSinceEpoch());
-    rows.bindInt64(2, to.toMSecsSinceEpoch());
+    SqliteStatement rows = storedInWindow(context, Event::schema(),
+                                          "\"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\"", from, to);
     QHash<QByteArray, std::optional<EventKind>> kinds; // a handful of texts
     QList<std::pair<qint64, ReportInput::Event>> stored;
     while (rows.next()) {
@@ -180,12 +187,9 @@ QList<ReviewFields> reviewFieldsOf(ModelContext& context, const QDateTime& from,
     }
     // Nothing pending: the stored rows are all there is, read straight from
     // the statement without a value object per column.
-    SqliteStatement rows = context.database().prepare(
-        QStringLiteral("SELECT \"pk\", \"timestamp\", \"resultRaw\", \"legacyAtReview\", \"card\" "
-                       "FROM %1 WHERE \"timestamp\" >= ?1 AND \"timestamp\" < ?2")
-            .arg(SchemaSql::tableName(ReviewLog::schema())));
-    rows.bindInt64(1, from.toMSecsSinceEpoch());
-    rows.bindInt64(2, to.toMSecsSinceEpoch());
+    SqliteStatement rows = storedInWindow(context, ReviewLog::schema(),
+                                          "\"pk\", \"timestamp\", \"resultRaw\", \"legacyAtReview\", \"card\"", from,
+                                          to);
     while (rows.next())
         fields.append({rows.columnInt64(0),
                        QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
