@@ -89,7 +89,8 @@ protected:
             cards.append(card);
         }
         for (int hour = 1; hour <= 14 * 24; hour += 7) {
-            const QDateTime at = now.addSecs(-3600LL * hour);
+            // The first one now, so the current week has answers even just after it begins.
+            const QDateTime at = hour == 1 ? now : now.addSecs(-3600LL * hour);
             Card* card = cards[hour % 3];
             const bool missed = hour % 4 == 0;
             auto* log = new ReviewLog(card->key(), at, missed ? ReviewResult::missed : ReviewResult::correct,
