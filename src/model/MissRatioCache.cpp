@@ -144,8 +144,12 @@ public:
         const QByteArray utf8 = path.toUtf8();
         const int rc = sqlite3_open_v2(utf8.constData(), &db_,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK)
-            throw failure(rc, QStringLiteral("open ") + path);
+        if (rc != SQLITE_OK) {
+            // A failed open still hands back a handle to close.
+            const StoreError error = failure(rc, QStringLiteral("open ") + path);
+            sqlite3_close_v2(db_);
+            throw error;
+        }
         sqlite3_busy_timeout(db_, 5000);
     }
     ReadConnection(const ReadConnection&) = delete;
