@@ -26,7 +26,9 @@
 #      from /proc/PID/smaps_rollup,
 #   5. opens the main window (a second start hands over to the running one),
 #      visits every section of the sidebar (ROWS: which rows, from the top;
-#      ROWS=" " none; OPEN_FILE=<file> hands the second start a file to import),
+#      ROWS=" " none; OPEN_FILE=<file> hands the second start a file to import;
+#      KEYS="..." then types these xdotool key names into the window, e.g. the
+#      Tabs and the Space that open the calendar's session editor),
 #      closes the window, waits 35 s for Qt's caches to expire, and measures
 #      steps 3 and 4 again (targets: the same idle CPU, PSS within 15 MB of the
 #      first),
@@ -216,6 +218,11 @@ visit_main_window() { # home, renderer
     xdotool mousemove --window "$window" 110 $((sidebar_top + row * sidebar_step)) click 1
     sleep 2
   done
+  if [ -n "${KEYS:-}" ]; then
+    # shellcheck disable=SC2086 # one key name per word
+    xdotool key --delay 60 $KEYS
+    sleep 2
+  fi
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/main-$2.png"
   wmctrl -i -c "$window"
   sleep 1

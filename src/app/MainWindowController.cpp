@@ -121,6 +121,7 @@ void MainWindowController::open(MainSection section,
 void MainWindowController::build() {
     if (!model_)
         model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    pagesBeforeWindow_ = ResidentFilePages::take();
     window_ = makeWindow(engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
                          QStringLiteral("Tessilor"),
                          WindowStyle::Titled | WindowStyle::Closable |
@@ -143,9 +144,9 @@ void MainWindowController::releaseWindow() {
     // A moment after it hides, the window goes with its screens and scene
     // graph (a hidden window never syncs, so it would keep the nodes of the
     // screens it dropped). Then the engine lets go of what only those screens
-    // used, the shadow tiles they drew are dropped, and the heap and the
-    // store's page cache give their pages back, so
-    // the tray idles at its own size. The model keeps the section.
+    // used, the shadow tiles they drew are dropped, and the heap, the store's
+    // page cache and the pages of code only the screens ran are given back,
+    // so the tray idles at its own size. The model keeps the section.
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
         if (!window_ || window_->isVisible())
             return;
@@ -175,6 +176,9 @@ void MainWindowController::releaseMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    // The code and constants only the screens ran go back to their files.
+    ResidentFilePages::releaseSince(pagesBeforeWindow_);
+    pagesBeforeWindow_ = {};
 }
 
 void MainWindowController::placeWindow() {

@@ -3,6 +3,7 @@
 #include "services/MainSection.h"
 #include "app/TessilorWindow.h"
 #include "app/WindowStyle.h"
+#include "platform/proc/ResidentFilePages.h"
 
 #include <QSize>
 #include <QString>
@@ -73,4 +74,6 @@ private:
     QSettings& settings_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<TessilorWindow> window_;
+    // The program's file pages in memory before the window was built.
+    ResidentFilePages::Snapshot pagesBeforeWindow_;
 };
