@@ -103,6 +103,17 @@ protected:
         desktop->key(XCB_KEY_RELEASE, keysym);
         runEventLoop(std::chrono::milliseconds(400)); // the screen follows each key
     }
+    // Presses a key that changes the focused window, then waits until the
+    // change is drawn and holds still: a panel that unfolds moves for a while,
+    // longer on a busy machine, and takes no keys meanwhile.
+    void pressAndWaitForPicture(xcb_keysym_t keysym) {
+        const Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(desktop->xcb(), xcb_get_input_focus(desktop->xcb()), nullptr));
+        const xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
+        const QByteArray before = desktop->pixels(window);
+        press(keysym);
+        EXPECT_TRUE(desktop->waitUntilDrawn(window, before)) << "the key changed nothing on screen";
+    }
     // With TESSILOR_SCREENSHOTS set, the desktop as it is now, for a person to look at.
     void screenshot(const QString& name) {
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
@@ -256,7 +267,7 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
     screenshot(QStringLiteral("7-lords-day"));
 
     press(tab);   // "I need a grace period"
-    press(space); // opens the choice of lengths
+    pressAndWaitForPicture(space); // opens the choice of lengths
     press(tab);   // "5 min"
     press(space);
     screenshot(QStringLiteral("8-grace-choice"));
