@@ -13,7 +13,8 @@
 #      done and ten enabled decks of 500 new cards wait (nothing due before the
 #      first rung's minutes: Tessilor only sits in the tray),
 #   2. measures start to tray item: from the start of the process until its
-#      window is embedded in the tray (target < 200 ms), and beside it the
+#      window is embedded in the tray (target < 200 ms; STARTS=N starts it N
+#      times in a row and gives the median, the floors then take as many), and beside it the
 #      floors: a program that loads the same Qt libraries and does nothing,
 #      and the same program showing only a tray icon (start to docked), with
 #      the machine's load average,
@@ -336,27 +337,44 @@ for renderer in ${RENDERERS:-software}; do
   stop_app
   fill_store "$store"
 
-  start=$(now_ns)
-  start_app "$home" "$backend"
-  docked_after=""
-  for _ in $(seq 2000); do
-    if docked; then docked_after=$((($(now_ns) - start) / 1000000)); break; fi
+  # STARTS starts in a row (the last one stays for the idle figures): the
+  # median says more than one start on a busy machine.
+  starts=${STARTS:-1}
+  : >"$work/starts"
+  for attempt in $(seq "$starts"); do
+    [ "$attempt" -gt 1 ] && { stop_app; sleep 0.3; }
+    start=$(now_ns)
+    start_app "$home" "$backend"
+    docked_after=""
+    for _ in $(seq 2000); do
+      if docked; then docked_after=$((($(now_ns) - start) / 1000000)); break; fi
+    done
+    if [ -z "$docked_after" ]; then
+      echo "app-figures: Tessilor's item never appeared in the tray" >&2
+      cat "$home/app.log" >&2
+      exit 1
+    fi
+    echo "$docked_after" >>"$work/starts"
   done
-  if [ -z "$docked_after" ]; then
-    echo "app-figures: Tessilor's item never appeared in the tray" >&2
-    cat "$home/app.log" >&2
-    exit 1
-  fi
+  # The median of a list of numbers, one a line (the lower middle of an even count).
+  median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+  floor_runs=$((starts > 5 ? starts : 5))
 
   echo
   echo "$label"
-  printf "  start to tray item     %6d ms          (target < 200 ms)\n" "$docked_after"
+  if [ "$starts" -gt 1 ]; then
+    printf "  start to tray item     %6d ms          (target < 200 ms; median of %d starts: %s)\n" \
+      "$(median <"$work/starts")" "$starts" "$(sort -n "$work/starts" | tr '\n' ' ' | sed 's/ $//')"
+  else
+    printf "  start to tray item     %6d ms          (target < 200 ms)\n" "$docked_after"
+  fi
   if [ -x "$floor" ]; then
-    printf "  Qt's libraries alone   %6d ms          (median of 5: start to exit of a program that\n" \
-      "$(for _ in 1 2 3 4 5; do s=$(now_ns); "$floor"; echo $((($(now_ns) - s) / 1000000)); done | sort -n | sed -n 3p)"
+    printf "  Qt's libraries alone   %6d ms          (median of %d: start to exit of a program that\n" \
+      "$(for _ in $(seq "$floor_runs"); do s=$(now_ns); "$floor"; echo $((($(now_ns) - s) / 1000000)); done | median)" \
+      "$floor_runs"
     echo "                                          loads them and does nothing)"
-    printf "  a bare Qt tray item    %6s ms          (median of 5: start to docked of a program that\n" \
-      "$(for _ in 1 2 3 4 5; do floor_docked_after; done | sort -n | sed -n 3p)"
+    printf "  a bare Qt tray item    %6s ms          (median of %d: start to docked of a program that\n" \
+      "$(for _ in $(seq "$floor_runs"); do floor_docked_after; done | median)" "$floor_runs"
     echo "                                          shows only a tray icon)"
     printf "  load while starting    %6s             (the load average over the last minute)\n" \
       "$(cut -d' ' -f1 /proc/loadavg)"

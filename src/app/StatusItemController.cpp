@@ -56,8 +56,8 @@ StatusItemController::StatusItemController(AppServices& services, QQmlEngine& en
                 if (reason == QSystemTrayIcon::Trigger)
                     toggleDropdown();
             });
-    // The picture of the ladder's first rung until the state is read.
-    setLook(MenuBarGlyph::look(MenuBarIcon::State::normal(10, QStringLiteral("#111111")), false, 0));
+    // The picture is drawn by show(), from the state read then: drawing a
+    // stand-in first would cost the start a second set of glyphs.
 }
 
 StatusItemController::~StatusItemController() {

@@ -35,11 +35,12 @@ int run(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tessilor"));
     QApplication::setDesktopFileName(tessilorAppId());
     QApplication::setQuitOnLastWindowClosed(false);
-    WindowIcon::install();
     QuitOnSignal::install();
     Typography::registerBundledFonts();
-    if (GalleryWindow::requested(argc, argv))
+    if (GalleryWindow::requested(argc, argv)) {
+        WindowIcon::install();
         return GalleryWindow::run();
+    }
 
     const QStringList files = filesToOpen(QApplication::arguments());
     SingleInstance instance;
@@ -61,6 +62,9 @@ int run(int argc, char** argv) {
     // go first, so hidden applications come back, then the engines stop.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher, [&launcher] { launcher.terminate(); });
     launcher.launch();
+    // Drawing the mark for the window manager waits until the tray item is up;
+    // a window already open takes it then.
+    WindowIcon::install();
     launcher.openFiles(files);
     return QApplication::exec();
 }
