@@ -49,8 +49,10 @@ const RecordSchema& Card::schema() {
           QStringLiteral("cards")}},
         true,
         [] { return new Card; },
-        // Whether a deck has an askable card is answered from the index alone.
-        {{QStringLiteral("deck"), QStringLiteral("unitIndex")}}};
+        // Whether a deck has an askable card is answered from the index alone,
+        // and so are the card table's rows.
+        {{QStringLiteral("deck"), QStringLiteral("unitIndex")},
+         {QStringLiteral("deck"), QStringLiteral("missed"), QStringLiteral("cardID"), QStringLiteral("key")}}};
     return entity;
 }
 

@@ -40,8 +40,7 @@ struct IdRange {
 };
 
 // Sorted ids as a few ranges: the cards of a deck are mostly stored together.
-QList<IdRange> rangesOf(QList<qint64> ids) {
-    std::sort(ids.begin(), ids.end());
+QList<IdRange> rangesOf(const QList<qint64>& ids) {
     QList<IdRange> ranges;
     for (qint64 id : ids) {
         if (!ranges.isEmpty() && id - ranges.back().to <= rangeGapLimit)
@@ -52,6 +51,12 @@ QList<IdRange> rangesOf(QList<qint64> ids) {
     if (ranges.size() > rangeCountLimit)
         ranges = {{ranges.front().from, ranges.back().to}};
     return ranges;
+}
+
+QList<qint64> sortedIds(const QSet<qint64>& ids) {
+    QList<qint64> sorted = ids.values();
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 struct LoggedAnswer {
@@ -84,12 +89,41 @@ void readMerged(ModelContext& context, const IdRange& range, const QSet<qint64>&
         settle(history.key(), *history);
 }
 
+// Each card's answers by a seek of its own into the (card, timestamp, result)
+// index: for a range where the wanted cards are few among the others, whose
+// answers a scan would step over. Ends early, returning false, once `stop` is set.
+bool readSeeks(sqlite3* db, const QList<qint64>& cards, const Settle& settle, const std::atomic_bool* stop) {
+    SqliteStatement rows(db, QStringLiteral("SELECT \"timestamp\", \"resultRaw\", \"pk\" FROM %1 "
+                                            "WHERE \"card\" = ?1 ORDER BY \"timestamp\"")
+                                 .arg(SchemaSql::tableName(ReviewLog::schema())));
+    QList<LoggedAnswer> answers;
+    quint32 count = 0;
+    for (const qint64 card : cards) {
+        if (stop != nullptr && (++count & 0xff) == 0 && stop->load(std::memory_order_relaxed))
+            return false;
+        rows.reset();
+        rows.bindInt64(1, card);
+        answers.clear();
+        while (rows.next())
+            answers.append({rows.columnInt64(0), rows.columnInt64(2), rows.columnUtf8(1) != "correct"});
+        if (!answers.isEmpty())
+            settle(card, answers);
+    }
+    return true;
+}
+
 // Straight from the (card, timestamp, result) index in its order, when
 // nothing is pending and the stored rows are the whole history: one card's
 // answers after another, in one buffer, with no value objects. Ends early,
-// returning false, once `stop` is set.
-bool readIndex(sqlite3* db, const IdRange& range, const QSet<qint64>& wanted, const Settle& settle,
-                const std::atomic_bool* stop = nullptr) {
+// returning false, once `stop` is set. `sorted` holds the wanted ids in order.
+bool readIndex(sqlite3* db, const IdRange& range, const QSet<qint64>& wanted, const QList<qint64>& sorted,
+               const Settle& settle, const std::atomic_bool* stop = nullptr) {
+    // Fewer than half the ids of the range wanted: a seek for each costs less than the scan.
+    const auto from = std::lower_bound(sorted.cbegin(), sorted.cend(), range.from);
+    const auto to = std::upper_bound(from, sorted.cend(), range.to);
+    if ((to - from) * 2 < range.to - range.from + 1)
+        return readSeeks(db, QList<qint64>(from, to), settle, stop);
+
     SqliteStatement rows(
         db, QStringLiteral("SELECT \"card\", \"timestamp\", \"resultRaw\", \"pk\" FROM %1 "
                            "WHERE \"card\" >= ?1 AND \"card\" <= ?2 ORDER BY \"card\", \"timestamp\"")
@@ -172,6 +206,25 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// One read transaction over a context's reads, which would otherwise open
+// one per statement: a seek per card would cost more than its rows.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(sqlite3* db) : db_(db) {
+        if (const int rc = sqlite3_exec(db_, "SAVEPOINT \"missRatios\"", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            throw StoreError(StoreError::sqliteDomain, rc, QString::fromUtf8(sqlite3_errmsg(db_)),
+                             {{QStringLiteral("operation"), QStringLiteral("SAVEPOINT")}});
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    // Only read under it: releasing it writes nothing.
+    ~ReadSnapshot() { sqlite3_exec(db_, "RELEASE \"missRatios\"", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
+};
+
 RatioTable* table(ModelContext& context, bool create) {
     auto* known = context.property(propertyName).value<QObject*>();
     if (known != nullptr || !create)
@@ -249,8 +302,9 @@ std::optional<QHash<qint64, double>> readStored(const QString& storePath, const 
     };
     // One snapshot for every range.
     connection.exec("BEGIN");
-    for (const IdRange& range : rangesOf(wanted.values())) {
-        if (!readIndex(connection.handle(), range, wanted, settle, &stop))
+    const QList<qint64> sorted = sortedIds(wanted);
+    for (const IdRange& range : rangesOf(sorted)) {
+        if (!readIndex(connection.handle(), range, wanted, sorted, settle, &stop))
             return std::nullopt;
     }
     connection.exec("COMMIT");
@@ -281,11 +335,14 @@ QHash<qint64, double> ratios(ModelContext& context, const QList<qint64>& cardIds
         known.insert(card, ratio);
     };
     const bool pending = context.hasChanges();
-    for (const IdRange& range : rangesOf(unknown.values())) {
-        if (pending)
+    const QList<qint64> sorted = sortedIds(unknown);
+    if (pending) {
+        for (const IdRange& range : rangesOf(sorted))
             readMerged(context, range, unknown, settle);
-        else
-            readIndex(context.database().handle(), range, unknown, settle);
+    } else {
+        const ReadSnapshot snapshot(context.database().handle());
+        for (const IdRange& range : rangesOf(sorted))
+            readIndex(context.database().handle(), range, unknown, sorted, settle);
     }
     // A card without answers has ratio 0.
     for (const qint64 id : std::as_const(unknown)) {

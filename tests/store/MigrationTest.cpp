@@ -151,8 +151,15 @@ TEST_F(MigrationTest, EveryOldShapeEndsInTheCurrentShape) {
         database.setUserVersion(TessilorSchemaV4::version);
     };
     EXPECT_FALSE(shapeOf(*fresh, QStringLiteral("Event")).contains(QStringLiteral("index Event_kindRaw")));
+    // A current store from before the cards' index the card table reads its rows from.
+    auto withoutCardRowsIndex = [](SqliteDatabase& database) {
+        database.transaction([&] { SchemaSql::createAll(database, TessilorSchemaV4::models()); });
+        database.exec(QStringLiteral(R"(DROP INDEX "Card_deck_missed_cardID_key")"));
+        database.setUserVersion(TessilorSchemaV4::version);
+    };
+    EXPECT_TRUE(shapeOf(*fresh, QStringLiteral("Card")).contains(QStringLiteral("index Card_deck_missed_cardID_key")));
     for (auto create : {&TessilorSchemaV1::create, &TessilorSchemaV2::create, &TessilorSchemaV3::create,
-                        +withKindIndex}) {
+                        +withKindIndex, +withoutCardRowsIndex}) {
         QFile::remove(path);
         writeOldStore(create, {});
         TessilorStore::makeContainer(path);

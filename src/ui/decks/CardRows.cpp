@@ -1,6 +1,8 @@
 #include "ui/decks/CardRows.h"
 
 #include "db/ModelContext.h"
+#include "db/SchemaSql.h"
+#include "db/Sqlite.h"
 #include "db/StoredRow.h"
 #include "model/Card.h"
 #include "model/MissRatioCache.h"
@@ -65,18 +67,31 @@ QList<Row> load(ModelContext& context, qint64 deckId) {
     QList<Row> read;
     CardIDs ids;
     QList<qint64> missedOnce;
-    context.forEachRow(Card::schema(), QStringLiteral("deck"),
-                       {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
-                        QStringLiteral("missed"), QStringLiteral("deck")},
-                       [&](const StoredRow& stored) {
-                           if (stored.isNull(4) || stored.integer(4) != deckId)
-                               return;
-                           Row row{stored.integer(0), QString::fromUtf8(stored.utf8(1)), stored.integer(3), 0};
-                           ids.append(stored.utf8(2));
-                           if (row.missed >= 1)
-                               missedOnce.append(row.id);
-                           read.append(std::move(row));
-                       });
+    const auto take = [&](qint64 id, QByteArrayView key, QByteArrayView cardID, qint64 missed) {
+        ids.append(cardID);
+        if (missed >= 1)
+            missedOnce.append(id);
+        read.append(Row{id, QString::fromUtf8(key), missed, 0});
+    };
+    if (!context.hasChanges()) {
+        // The stored rows are the whole deck: its cards alone, from the
+        // (deck, missed, cardID, key) index without the table.
+        SqliteStatement stored(context.database().handle(),
+                               QStringLiteral("SELECT \"pk\", \"key\", \"cardID\", \"missed\" FROM %1 "
+                                              "WHERE \"deck\" = ?1")
+                                   .arg(SchemaSql::tableName(Card::schema())));
+        stored.bindInt64(1, deckId);
+        while (stored.next())
+            take(stored.columnInt64(0), stored.columnUtf8(1), stored.columnUtf8(2), stored.columnInt64(3));
+    } else {
+        context.forEachRow(Card::schema(), QStringLiteral("deck"),
+                           {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
+                            QStringLiteral("missed"), QStringLiteral("deck")},
+                           [&](const StoredRow& row) {
+                               if (!row.isNull(4) && row.integer(4) == deckId)
+                                   take(row.integer(0), row.utf8(1), row.utf8(2), row.integer(3));
+                           });
+    }
     if (!missedOnce.isEmpty()) {
         const QHash<qint64, double> ratios = MissRatioCache::ratios(context, missedOnce);
         for (Row& row : read) {

@@ -91,6 +91,33 @@ TEST_F(CardRowsTest, StoredAnswersAtOneTimeCountInStoredOrder) {
     EXPECT_NEAR(ratioOf("tied"), (oldest + 1) / (oldest + older + 1), 1e-12);
 }
 
+// A few missed cards among many never missed: their stored answers are
+// sought card by card, by the same rule.
+TEST_F(CardRowsTest, FewMissedCardsAmongManyCountTheirStoredAnswersAlike) {
+    for (int i = 0; i < 12; ++i)
+        addCard(deck, QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), {"x"});
+    Card* tied = addCard(deck, "tied", {"x"});
+    for (const auto result : {ReviewResult::missed, ReviewResult::correct, ReviewResult::missed}) {
+        auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
+        context().insert(log);
+        tied->addReview(log);
+    }
+    tied->setMissed(2);
+    for (int i = 0; i < 12; ++i)
+        logAnswers(addCard(deck, QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), {"x"}), {false, false});
+    logAnswers(addCard(deck, "plain", {"x"}), {false, true, true, false});
+    context().save();
+    ASSERT_FALSE(context().hasChanges());
+
+    const double w1 = std::pow(2.0, -1.0 / 15);
+    const double w2 = std::pow(2.0, -2.0 / 15);
+    const double w3 = std::pow(2.0, -3.0 / 15);
+    EXPECT_NEAR(ratioOf("tied"), (w2 + 1) / (w2 + w1 + 1), 1e-12);
+    EXPECT_NEAR(ratioOf("plain"), (w2 + w1) / (w3 + w2 + w1 + 1), 1e-12);
+    EXPECT_EQ(ratioOf("m00"), 0);
+    EXPECT_EQ(order().mid(0, 3), QStringList({"tied", "plain", "m00"}));
+}
+
 TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
     Card* card = addCard(deck, "c", {"x"});
     logAnswers(card, {true, true});
@@ -105,7 +132,8 @@ TEST_F(CardRowsTest, ACardNeverMissedHasNoRatioWhateverItsHistory) {
 
 // Stored or not yet saved, the rows order by code point.
 TEST_F(CardRowsTest, TiesGoToMoreMissesThenTheSmallerIdByCodePoint) {
-    for (const bool saved : {true, false}) {
+    // Saved last, when the other deck's cards are stored too.
+    for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "saved" : "unsaved");
         deck = addDeck(saved ? "saved" : "unsaved");
         addCard(deck, "a9", {"x"});
