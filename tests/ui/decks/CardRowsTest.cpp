@@ -25,6 +25,16 @@ struct CardRowsTest : DecksFixture, ::testing::Test {
         }
         return -1;
     }
+    // Missed, correct, missed, all at 9:00: their order is only the stored one.
+    void addTiedCard() {
+        Card* tied = addCard(deck, "tied", {"x"});
+        for (const auto result : {ReviewResult::missed, ReviewResult::correct, ReviewResult::missed}) {
+            auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
+            context().insert(log);
+            tied->addReview(log);
+        }
+        tied->setMissed(2);
+    }
 };
 
 TEST_F(CardRowsTest, RecentMissesWeighMore) {
@@ -75,13 +85,7 @@ TEST_F(CardRowsTest, RatiosCountUnsavedAnswersTiesInStoredOrderAndCardsWithoutHi
 // Read straight from the store's index, answers at one time still count in
 // the order they were stored, not in the order of their results.
 TEST_F(CardRowsTest, StoredAnswersAtOneTimeCountInStoredOrder) {
-    Card* tied = addCard(deck, "tied", {"x"});
-    for (const auto result : {ReviewResult::missed, ReviewResult::correct, ReviewResult::missed}) {
-        auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
-        context().insert(log);
-        tied->addReview(log);
-    }
-    tied->setMissed(2);
+    addTiedCard();
     logAnswers(addCard(deck, "plain", {"x"}), {false, true, true, false});
     context().save();
     ASSERT_FALSE(context().hasChanges());
@@ -96,13 +100,7 @@ TEST_F(CardRowsTest, StoredAnswersAtOneTimeCountInStoredOrder) {
 TEST_F(CardRowsTest, FewMissedCardsAmongManyCountTheirStoredAnswersAlike) {
     for (int i = 0; i < 12; ++i)
         addCard(deck, QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), {"x"});
-    Card* tied = addCard(deck, "tied", {"x"});
-    for (const auto result : {ReviewResult::missed, ReviewResult::correct, ReviewResult::missed}) {
-        auto* log = new ReviewLog(tied->key(), at(9, 0), result, 900, ReviewContext::interrupt);
-        context().insert(log);
-        tied->addReview(log);
-    }
-    tied->setMissed(2);
+    addTiedCard();
     for (int i = 0; i < 12; ++i)
         logAnswers(addCard(deck, QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), {"x"}), {false, false});
     logAnswers(addCard(deck, "plain", {"x"}), {false, true, true, false});
