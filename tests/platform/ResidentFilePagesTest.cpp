@@ -14,7 +14,7 @@ namespace {
 // A private read-only mapping of a file of its own, as a library's code is.
 class MappedTestFile {
 public:
-    explicit MappedTestFile(std::size_t pages) : size_(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+    explicit MappedTestFile(std::size_t pages) : size_(pages * pageSize()) {
         file_.open();
         file_.write(QByteArray(static_cast<qsizetype>(size_), 'x'));
         file_.flush();
