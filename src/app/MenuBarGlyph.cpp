@@ -5,18 +5,22 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace MenuBarGlyph {
 
 namespace {
 
-// The sizes trays ask for; each picture is drawn for its own size, not scaled.
+// The sizes trays commonly ask for.
 constexpr std::array<int, 4> iconSizes{16, 22, 32, 64};
 
 // Draws `text` with its ink centred in `box`, shrinking the font until the
@@ -118,11 +122,57 @@ QImage render(const Look& look, int size) {
     return image;
 }
 
+namespace {
+
+// Draws the look for the size asked, not scaled from another size, and keeps
+// each size drawn.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    explicit GlyphIconEngine(Look look) : look_(std::move(look)) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = squareSide(size);
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = squareSide(size);
+        auto drawn = drawn_.constFind(side);
+        if (drawn == drawn_.constEnd())
+            drawn = drawn_.insert(side, QPixmap::fromImage(render(look_, side)));
+        return *drawn;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        const int side = int(std::lround(picture.width() / ratio));
+        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2,
+                           side, side);
+        painter->drawPixmap(square, picture);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : iconSizes)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("tessilor-glyph"); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    static int squareSide(const QSize& size) { return std::max(1, std::min(size.width(), size.height())); }
+
+    Look look_;
+    QHash<int, QPixmap> drawn_;
+};
+
+} // namespace
+
 QIcon icon(const Look& look) {
-    QIcon result;
-    for (const int size : iconSizes)
-        result.addPixmap(QPixmap::fromImage(render(look, size)));
-    return result;
+    return QIcon(new GlyphIconEngine(look));
 }
 
 } // namespace MenuBarGlyph

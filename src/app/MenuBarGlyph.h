@@ -46,7 +46,8 @@ Look look(const MenuBarIcon::State& state, bool dark, double pulsePhase);
 
 // The picture `size` pixels square, transparent around what it shows.
 QImage render(const Look& look, int size);
-// The picture at the sizes trays ask for.
+// The picture, drawn for each size a tray asks for when it first asks (a
+// tray wants one or two sizes; drawing them all would slow the start).
 QIcon icon(const Look& look);
 
 } // namespace MenuBarGlyph

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 
+#include <thread>
+
 namespace TessilorApp {
 
 namespace {
@@ -36,8 +38,12 @@ int run(int argc, char** argv) {
     QApplication::setDesktopFileName(tessilorAppId());
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignal::install();
-    Typography::registerBundledFonts();
+    // Reading the font database from fontconfig takes a while; it is done on
+    // a worker while the store and the engines are made (the database is
+    // thread-safe). Nothing draws text before the join.
+    std::jthread fonts([] { Typography::registerBundledFonts(); });
     if (GalleryWindow::requested(argc, argv)) {
+        fonts.join();
         WindowIcon::install();
         return GalleryWindow::run();
     }
@@ -61,6 +67,7 @@ int run(int argc, char** argv) {
     // Quit from the tray, a signal or the session's end: the session's windows
     // go first, so hidden applications come back, then the engines stop.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher, [&launcher] { launcher.terminate(); });
+    fonts.join();
     launcher.launch();
     // Drawing the mark for the window manager waits until the tray item is up;
     // a window already open takes it then.

@@ -1,6 +1,10 @@
 #include "app/MenuBarGlyph.h"
 
+#include <QIcon>
+#include <QPainter>
 #include <QtMath>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using MenuBarIcon::State;
@@ -77,4 +81,23 @@ TEST(MenuBarGlyphTest, ThePictureFillsItsPlateAndLeavesTheQuietGlyphUnframed) {
         for (int x = 0; x < 32 && !inked; ++x)
             inked = quiet.pixelColor(x, y).alpha() > 200;
     EXPECT_TRUE(inked);
+}
+
+TEST(MenuBarGlyphTest, TheIconDrawsEachSizeItIsAskedForAsASquare) {
+    const MenuBarGlyph::Look look = MenuBarGlyph::look(State::pill("#397097", "05:00"), false, 0);
+    const QIcon icon = MenuBarGlyph::icon(look);
+    for (const QSize asked : {QSize(24, 24), QSize(24, 30), QSize(48, 40)}) {
+        const int side = std::min(asked.width(), asked.height());
+        const QImage drawn = icon.pixmap(asked).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(drawn, MenuBarGlyph::render(look, side)) << asked.width() << "x" << asked.height();
+    }
+
+    // Painted into a wider slot, the square sits in its middle.
+    QImage slot(40, 24, QImage::Format_ARGB32_Premultiplied);
+    slot.fill(Qt::transparent);
+    QPainter painter(&slot);
+    icon.paint(&painter, slot.rect());
+    painter.end();
+    EXPECT_EQ(slot.pixelColor(20, 2), QColor("#397097"));
+    EXPECT_EQ(slot.pixelColor(4, 12).alpha(), 0);
 }
