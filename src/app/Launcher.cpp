@@ -38,8 +38,8 @@ bool debugSunday() {
 
 } // namespace
 
-Launcher::Launcher(LinuxPlatform& platform, QQmlEngine& engine, QObject* parent)
-    : QObject(parent), platform_(platform), engine_(engine) {}
+Launcher::Launcher(LinuxPlatform& platform, QmlEngineSource engine, QObject* parent)
+    : QObject(parent), platform_(platform), engine_(std::move(engine)) {}
 
 Launcher::~Launcher() {
     terminate();
@@ -105,7 +105,7 @@ void Launcher::finishLaunching() {
     services.setOpenMainWindow([this] { showMainWindow(); });
     services.setShowEvents([this] {
         if (!eventsWindow_)
-            eventsWindow_ = std::make_unique<EventsWindow>(*services_, engine_);
+            eventsWindow_ = std::make_unique<EventsWindow>(*services_, engine_.get());
         eventsWindow_->show();
     });
     // The container's reload runs first, then the permissions window follows the lock.
@@ -186,7 +186,7 @@ void Launcher::showFirstLaunch(bool highlight) {
         firstRun = true;
     }
     if (!firstLaunchWindow_)
-        firstLaunchWindow_ = std::make_unique<FirstLaunchWindow>(*services_, engine_);
+        firstLaunchWindow_ = std::make_unique<FirstLaunchWindow>(*services_, engine_.get());
     firstLaunchWindow_->close();
     firstLaunchWindow_->show(highlight, [this, firstRun] { finishFirstLaunch(firstRun); });
 }
@@ -223,7 +223,7 @@ void Launcher::showMainWindow() {
         return;
     }
     if (!mainWindow_)
-        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_);
+        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_.get());
     mainWindow_->show();
 }
 
@@ -259,7 +259,7 @@ void Launcher::handleStoreFailure(const std::exception& error) {
         error, storePath, now, Calendar::system(),
         [now](const QString& text) { TessilorStore::logError(text, now); });
     storeFailureWindow_ = std::make_unique<StoreFailureWindow>(
-        engine_, failure.detail, failure.backupPath, failure.copied,
+        engine_.get(), failure.detail, failure.backupPath, failure.copied,
         [this](const QString& file) { QMetaObject::invokeMethod(this, [this, file] { recover(file); }, Qt::QueuedConnection); },
         [this] { QMetaObject::invokeMethod(this, [this] { recover(std::nullopt); }, Qt::QueuedConnection); });
     // Nothing else runs meanwhile: closing the window is leaving Tessilor.

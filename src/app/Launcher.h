@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/QmlEngineSource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -14,7 +16,6 @@ class MainWindowController;
 class FirstLaunchWindow;
 class GraceReminderPanel;
 class LockScreen;
-class QQmlEngine;
 class SessionPresenter;
 class StatusItemController;
 class StoreFailureWindow;
@@ -29,7 +30,7 @@ class StoreFailureWindow;
 class Launcher final : public QObject {
     Q_OBJECT
 public:
-    Launcher(LinuxPlatform& platform, QQmlEngine& engine, QObject* parent = nullptr);
+    Launcher(LinuxPlatform& platform, QmlEngineSource engine, QObject* parent = nullptr);
     ~Launcher() override;
 
     void launch();
@@ -54,7 +55,7 @@ private:
     std::unique_ptr<AppServices> makeServices(std::unique_ptr<class ModelContext> context);
 
     LinuxPlatform& platform_;
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     std::unique_ptr<LockScreen> lockScreen_;
     std::unique_ptr<SessionPresenter> presenter_;
     std::unique_ptr<AppServices> services_;

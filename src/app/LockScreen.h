@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/design/QmlEngineSource.h"
 #include "ui/lock/OverlayWindowController.h"
 #include "ui/lock/ReasonPrompt.h"
 
@@ -11,7 +12,6 @@ class Clock;
 class CoverWindows;
 class KeyboardCapture;
 class LockController;
-class QQmlEngine;
 
 // The lock screen the application hands to the service container as its
 // overlay, and the reason prompt over it. Built before the container (which
@@ -23,7 +23,7 @@ class LockScreen final : public QObject {
 
 public:
     struct Desktop {
-        QQmlEngine& engine;
+        QmlEngineSource engine;
         CoverWindows& covers;
         KeyboardCapture& keyboard;
         Clock& clock;

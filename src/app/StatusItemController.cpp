@@ -37,11 +37,11 @@ bool paletteIsDark() {
 
 } // namespace
 
-StatusItemController::StatusItemController(AppServices& services, QQmlEngine& engine,
+StatusItemController::StatusItemController(AppServices& services, QmlEngineSource engine,
                                            std::function<bool()> darkPanel, QObject* parent)
     : QObject(parent),
       services_(services),
-      engine_(engine),
+      engine_(std::move(engine)),
       clock_(services.desktop().clock),
       darkPanel_(darkPanel ? std::move(darkPanel) : std::function<bool()>(paletteIsDark)),
       tray_(std::make_unique<QSystemTrayIcon>()) {
@@ -184,7 +184,7 @@ void StatusItemController::ensureWindow() {
     if (window_)
         return;
     window_ = MainWindowController::makeWindow(
-        engine_, QmlModule::fileUrl(QStringLiteral("ui/tray/DropdownView.qml")),
+        engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/tray/DropdownView.qml")),
         QStringLiteral("Tessilor"), WindowStyles{}, dropdownWidth, 400,
         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())}});
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -3,6 +3,7 @@
 #include "app/MenuBarGlyph.h"
 #include "services/MenuBarIcon.h"
 #include "platform/Clock.h"
+#include "ui/design/QmlEngineSource.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -17,7 +18,6 @@
 
 class AppServices;
 class DropdownModel;
-class QQmlEngine;
 class QSystemTrayIcon;
 class TessilorWindow;
 
@@ -38,7 +38,7 @@ public:
 
     // `darkPanel` tells whether the tray sits on a dark panel; by default the
     // desktop's own palette decides.
-    StatusItemController(AppServices& services, QQmlEngine& engine,
+    StatusItemController(AppServices& services, QmlEngineSource engine,
                          std::function<bool()> darkPanel = {}, QObject* parent = nullptr);
     ~StatusItemController() override;
 
@@ -81,7 +81,7 @@ private:
     bool darkPanel() const;
 
     AppServices& services_;
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     Clock& clock_;
     std::function<bool()> darkPanel_;
     std::unique_ptr<QSystemTrayIcon> tray_;

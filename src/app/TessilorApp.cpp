@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 
+#include <memory>
 #include <thread>
 
 namespace TessilorApp {
@@ -55,9 +56,14 @@ int run(int argc, char** argv) {
         return 0;
     instance.listen();
 
-    QQmlEngine engine;
+    // Made when the first window needs it, after the tray item is up.
+    std::unique_ptr<QQmlEngine> engine;
     LinuxPlatform platform;
-    Launcher launcher(platform, engine);
+    Launcher launcher(platform, QmlEngineSource([&engine]() -> QQmlEngine& {
+                          if (!engine)
+                              engine = std::make_unique<QQmlEngine>();
+                          return *engine;
+                      }));
     QObject::connect(&instance, &SingleInstance::requested, &launcher,
                      [&launcher](const QStringList& forwarded, bool show) {
                          launcher.openFiles(forwarded);

@@ -162,7 +162,7 @@ int OverlayWindowController::fadingWindowCount() const {
 
 QQuickWindow* OverlayWindowController::makeWindow(QScreen* screen, bool takesKeyboardFocus) {
     if (!component_) {
-        component_ = std::make_unique<QQmlComponent>(&engine_);
+        component_ = std::make_unique<QQmlComponent>(&engine_.get());
         component_->setData("import Tessilor\nOverlayWindow {}\n", QUrl());
     }
     if (component_->isError()) {

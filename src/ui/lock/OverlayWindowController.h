@@ -4,6 +4,7 @@
 #include "lock/EscHoldKeys.h"
 #include "lock/OverlayPresenting.h"
 #include "platform/Clock.h"
+#include "ui/design/QmlEngineSource.h"
 #include "ui/lock/OverlayModel.h"
 
 #include <QList>
@@ -20,7 +21,6 @@ class CoverWindows;
 class KeyboardCapture;
 class QKeyEvent;
 class QQmlComponent;
-class QQmlEngine;
 class QScreen;
 
 // The lock on screen: one covering window per screen, above everything, the
@@ -42,7 +42,7 @@ public:
     static constexpr Clock::Duration fadeDuration{250};
 
     struct Collaborators {
-        QQmlEngine& engine;
+        QmlEngineSource engine;
         CoverWindows& covers;
         KeyboardCapture& keyboard;
         Clock& clock;
@@ -97,7 +97,7 @@ private:
     void routeKeyboard();
     void retire(QQuickWindow* window);
 
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     CoverWindows& covers_;
     KeyboardCapture& keyboard_;
     Clock& clock_;

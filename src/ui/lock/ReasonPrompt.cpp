@@ -41,7 +41,7 @@ void ReasonPrompt::present(const QString& title, const QString& prompt,
         return;
     }
     if (!component_) {
-        component_ = std::make_unique<QQmlComponent>(&engine_);
+        component_ = std::make_unique<QQmlComponent>(&engine_.get());
         component_->setData("import Tessilor\nReasonPromptWindow {}\n", QUrl());
     }
     QObject* made = component_->isError()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lock/LockVocabulary.h"
+#include "ui/design/QmlEngineSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 class CoverWindows;
 class QQmlComponent;
-class QQmlEngine;
 class QWindow;
 
 // A small dialog over the lock that asks for a written reason before a
@@ -32,7 +32,7 @@ class ReasonPrompt : public QObject {
 
 public:
     struct Collaborators {
-        QQmlEngine& engine;
+        QmlEngineSource engine;
         CoverWindows& covers;
         // The lock's phase now.
         std::function<LockPhase()> currentLock;
@@ -67,7 +67,7 @@ private:
     void closeWindow();
     bool ownerStillEngaged() const;
 
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     CoverWindows& covers_;
     std::function<LockPhase()> currentLock_;
     std::unique_ptr<QQmlComponent> component_;

@@ -39,9 +39,9 @@ QRegion GraceReminderPanel::roundedRegion(QSize size, int radius) {
     return region;
 }
 
-GraceReminderPanel::GraceReminderPanel(QQmlEngine& engine, CoverWindows& covers,
+GraceReminderPanel::GraceReminderPanel(QmlEngineSource engine, CoverWindows& covers,
                                        SabbathEngine& sabbath, QObject* parent)
-    : QObject(parent), engine_(engine), covers_(covers), sabbath_(&sabbath) {
+    : QObject(parent), engine_(std::move(engine)), covers_(covers), sabbath_(&sabbath) {
     connect(&sabbath, &SabbathEngine::reminderVisibleChanged, this, &GraceReminderPanel::follow);
     // A card shown again comes to the front.
     connect(&sabbath, &SabbathEngine::reminderShown, this, &GraceReminderPanel::follow);
@@ -61,7 +61,7 @@ void GraceReminderPanel::follow() {
 void GraceReminderPanel::show() {
     if (!window_) {
         window_ = SessionWindowFactory::make(
-            engine_, QStringLiteral("ui/restday/GraceReminderCard.qml"),
+            engine_.get(), QStringLiteral("ui/restday/GraceReminderCard.qml"),
             {{QStringLiteral("engine"), QVariant::fromValue<QObject*>(sabbath_.data())}},
             SessionWindowFactory::Sizing::FitContent);
         window_->setTitle(QStringLiteral("Tessilor grace period"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/QmlEngineSource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -8,7 +10,6 @@
 #include <memory>
 
 class CoverWindows;
-class QQmlEngine;
 class QQuickWindow;
 class SabbathEngine;
 
@@ -26,7 +27,7 @@ public:
     static constexpr int rightMargin = 36;
     static constexpr int topMargin = 12;
 
-    GraceReminderPanel(QQmlEngine& engine, CoverWindows& covers, SabbathEngine& sabbath,
+    GraceReminderPanel(QmlEngineSource engine, CoverWindows& covers, SabbathEngine& sabbath,
                        QObject* parent = nullptr);
     ~GraceReminderPanel() override;
 
@@ -43,7 +44,7 @@ private:
     // Cuts the window to the card without a compositor; whole with one.
     void shape();
 
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     CoverWindows& covers_;
     QPointer<SabbathEngine> sabbath_;
     std::unique_ptr<QQuickWindow> window_;
