@@ -155,6 +155,9 @@ void Launcher::startEngines() {
         qWarning().noquote() << "The launch could not be logged: " + QString::fromUtf8(error.what());
     }
 
+    // The QML engine is made now that the tray item is up: the first lock
+    // needs it soon, and a window then opens without making it.
+    engine_.get();
     services.heartbeat().start();
     services.lock().start();
     services.sessions().start();
@@ -223,7 +226,7 @@ void Launcher::showMainWindow() {
         return;
     }
     if (!mainWindow_)
-        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_.get());
+        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_);
     mainWindow_->show();
 }
 

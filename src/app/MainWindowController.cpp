@@ -89,13 +89,13 @@ MainWindowController::makeWindow(QQmlEngine& engine, const QUrl& rootView, const
     return window;
 }
 
-MainWindowController::MainWindowController(AppServices& services, QQmlEngine& engine)
-    : services_(services), engine_(engine), ownSettings_(std::make_unique<QSettings>()),
+MainWindowController::MainWindowController(AppServices& services, QmlEngineSource engine)
+    : services_(services), engine_(std::move(engine)), ownSettings_(std::make_unique<QSettings>()),
       settings_(*ownSettings_) {}
 
-MainWindowController::MainWindowController(AppServices& services, QQmlEngine& engine,
+MainWindowController::MainWindowController(AppServices& services, QmlEngineSource engine,
                                            QSettings& settings)
-    : services_(services), engine_(engine), settings_(settings) {}
+    : services_(services), engine_(std::move(engine)), settings_(settings) {}
 
 MainWindowController::~MainWindowController() {
     if (window_ && window_->isVisible())
@@ -121,8 +121,9 @@ void MainWindowController::open(MainSection section,
 void MainWindowController::build() {
     if (!model_)
         model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    // Taken before the shared engine is made too: a first window makes it.
     pagesBeforeWindow_ = ResidentFilePages::take();
-    window_ = makeWindow(engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
+    window_ = makeWindow(engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
                          QStringLiteral("Tessilor"),
                          WindowStyle::Titled | WindowStyle::Closable |
                              WindowStyle::Miniaturizable | WindowStyle::Resizable,
@@ -164,12 +165,13 @@ void MainWindowController::releaseMemory() {
     // for deletion, or while the value types keep its file, so those go
     // first, then what the collector frees; a second round takes what the
     // first trim let go of.
-    handOverValueTypes(engine_);
+    QQmlEngine& engine = engine_.get();
+    handOverValueTypes(engine);
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        engine_.collectGarbage();
+        engine.collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        engine_.trimComponentCache();
+        engine.trimComponentCache();
     }
     ShadowImages::releaseTiles();
     services_.context().database().releaseMemory();

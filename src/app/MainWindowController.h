@@ -4,6 +4,7 @@
 #include "app/TessilorWindow.h"
 #include "app/WindowStyle.h"
 #include "platform/proc/ResidentFilePages.h"
+#include "ui/design/QmlEngineSource.h"
 
 #include <QSize>
 #include <QString>
@@ -33,9 +34,9 @@ public:
     static constexpr int releaseDelay = 1000;
 
     // Keeps the section and the frame in the application's own settings.
-    MainWindowController(AppServices& services, QQmlEngine& engine);
+    MainWindowController(AppServices& services, QmlEngineSource engine);
     // The same with the settings given; `settings` must outlive the controller.
-    MainWindowController(AppServices& services, QQmlEngine& engine, QSettings& settings);
+    MainWindowController(AppServices& services, QmlEngineSource engine, QSettings& settings);
     ~MainWindowController();
     MainWindowController(const MainWindowController&) = delete;
     MainWindowController& operator=(const MainWindowController&) = delete;
@@ -69,7 +70,7 @@ private:
     void saveFrame();
 
     AppServices& services_;
-    QQmlEngine& engine_;
+    QmlEngineSource engine_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings& settings_;
     std::unique_ptr<MainWindowModel> model_;
