@@ -163,6 +163,16 @@ void whereClause(const RecordSchema& entity, const ResolvedRequest& resolved, QS
     }
 }
 
+// "ORDER BY" the request's sort and then the persistent id.
+QString orderBy(const RecordSchema& entity, const ResolvedRequest& resolved) {
+    QStringList order;
+    for (const auto& s : resolved.sort)
+        order.append(sqlIdentifier(entity.fields[s.field].name) +
+                     (s.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    order.append(QStringLiteral("\"pk\" ASC"));
+    return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
 SelectSql selectWhere(const RecordSchema& entity, const ResolvedRequest& resolved,
                       const QString& columns) {
     QStringList where;
@@ -564,16 +574,11 @@ QList<Record*> ModelContext::fetchFromStore(const RecordSchema& entity, const Fe
     QStringList where;
     QList<QVariant> bindings;
     whereClause(entity, resolved, where, bindings);
-    QStringList order;
-    for (const auto& s : resolved.sort)
-        order.append(sqlIdentifier(entity.fields[s.field].name) +
-                     (s.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
-    order.append(QStringLiteral("\"pk\" ASC"));
 
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(entity), SchemaSql::tableName(entity));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    sql += orderBy(entity, resolved);
     if (request.limit) {
         // Pending records may drop out of the stored answer: ask for enough.
         sql += QStringLiteral(" LIMIT ?");
@@ -687,6 +692,58 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
     for (auto& values : byId)
         result.append(std::move(values));
     return result;
+}
+
+void ModelContext::forEachRow(const RecordSchema& entity, const QString& orderField,
+                              const QStringList& fields,
+                              const std::function<void(const StoredRow&)>& visit) {
+    forEachRow(entity, FetchRequest().sortedBy(orderField), fields, visit);
+}
+
+void ModelContext::forEachRow(const RecordSchema& entity, const FetchRequest& request,
+                              const QStringList& fields,
+                              const std::function<void(const StoredRow&)>& visit) {
+    const ResolvedRequest resolved = resolve(entity, FetchRequest{request.conditions, request.sort, {}});
+    if (!entity.loadsOnDemand || !pendingRecords(entity).isEmpty() || storedRowsRemoved(entity)) {
+        // Pending changes are merged by fetchValues, in the order of ids;
+        // then sorted here, as the store would.
+        QStringList wanted = fields;
+        for (const FetchRequest::Sort& s : request.sort)
+            wanted.append(s.field);
+        QList<QList<QVariant>> rows =
+            fetchValues(entity, FetchRequest{request.conditions, {}, {}}, wanted);
+        const qsizetype sortAt = fields.size();
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            for (qsizetype i = 0; i < resolved.sort.size(); ++i) {
+                const int c = compareStoredValues(a[sortAt + i], b[sortAt + i]);
+                if (c != 0)
+                    return resolved.sort[i].ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
+        for (QList<QVariant>& row : rows) {
+            row.resize(sortAt);
+            visit(StoredRow(row));
+        }
+        return;
+    }
+    checkInjectedFetchFailure();
+    QStringList columns;
+    for (const QString& name : fields) {
+        const int index = name == QLatin1String("pk") ? pkColumn : entity.fieldIndex(name);
+        if (index < 0 && index != pkColumn)
+            throw StoreError::store(StoreError::invalidRecord,
+                                    QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
+        columns.append(index == pkColumn ? QStringLiteral("\"pk\"") : sqlIdentifier(entity.fields[index].name));
+    }
+    SelectSql select = selectWhere(entity, resolved, columns.join(QStringLiteral(", ")));
+    select.sql += orderBy(entity, resolved);
+    // A statement of its own: `visit` may read the context while the rows run.
+    SqliteStatement rows = database_->prepare(select.sql);
+    bindAll(rows, select.bindings);
+    const StoredRow row(rows);
+    while (rows.next())
+        visit(row);
 }
 
 qsizetype ModelContext::count(const RecordSchema& entity, const FetchRequest& request) {

@@ -95,6 +95,17 @@ public:
     // the persistent id.
     void forEachRow(const RecordSchema& entity, const QString& orderField,
                     const QStringList& fields, const std::function<void(const StoredRow&)>& visit);
+    // The same for the records whose values meet `request`'s conditions, in
+    // the order of its sort and then of their ids (its limit is not used):
+    // for reading the part of a large type that one field picks. While none
+    // of the type's records has a pending change only the matching stored
+    // rows are read, so a request whose fields, conditions and sort one index
+    // covers reads that index alone; otherwise the changes are merged as
+    // fetchValues merges them (a record inserted or changed to match is
+    // visited with its values in memory, one deleted or changed to match no
+    // more is not).
+    void forEachRow(const RecordSchema& entity, const FetchRequest& request, const QStringList& fields,
+                    const std::function<void(const StoredRow&)>& visit);
     // Rows of append-only types written straight to the store, without
     // record objects, inside the transaction of the next save (a unit's
     // commit included), after that save's own changes: how a restore brings

@@ -343,6 +343,75 @@ TEST_F(ModelContextTest, ValuesFromOutsideAreBoundNotSpliced) {
     ASSERT_EQ(reopened->fetch<Book>(FetchRequest().where(QStringLiteral("key"), hostile)).size(), 1);
 }
 
+// One book's notes, newest first and equal times by id, read with nothing
+// pending or with one pending change merged.
+TEST_F(ModelContextTest, RowsOfOneConditionMergeEachKindOfPendingChange) {
+    auto* shown = new Book(QStringLiteral("shown"), QStringLiteral("t"));
+    auto* other = new Book(QStringLiteral("other"), QStringLiteral("t"));
+    context->insert(shown);
+    context->insert(other);
+    const auto addNote = [&](Book* book, int minute, const char* body) {
+        auto* note = new Note(at(minute), QString::fromLatin1(body));
+        note->setNoteBook(book);
+    };
+    addNote(shown, 1, "early");
+    addNote(shown, 5, "twin-a");
+    addNote(other, 3, "elsewhere");
+    addNote(shown, 5, "twin-b");
+    addNote(shown, 2, "leaving");
+    context->save();
+
+    const auto noteNamed = [](ModelContext& c, const char* body) {
+        return c.fetchFirst<Note>(FetchRequest().where(QStringLiteral("body"), QString::fromLatin1(body)));
+    };
+    const auto bookKeyed = [](ModelContext& c, const char* key) {
+        return c.fetchFirst<Book>(FetchRequest().where(QStringLiteral("key"), QString::fromLatin1(key)));
+    };
+    const struct {
+        const char* name;
+        std::function<void(ModelContext&)> change;
+        QStringList expected;
+    } cases[] = {
+        {"nothing pending", [](ModelContext&) {}, {"twin-a", "twin-b", "leaving", "early"}},
+        {"another book's note changed",
+         [&](ModelContext& c) { noteNamed(c, "elsewhere")->setValue(Note::at, at(4)); },
+         {"twin-a", "twin-b", "leaving", "early"}},
+        {"inserted into it",
+         [&](ModelContext& c) {
+             auto* note = new Note(at(5), QStringLiteral("new"));
+             note->setNoteBook(bookKeyed(c, "shown"));
+         },
+         {"twin-a", "twin-b", "new", "leaving", "early"}},
+        {"moved in",
+         [&](ModelContext& c) { noteNamed(c, "elsewhere")->setNoteBook(bookKeyed(c, "shown")); },
+         {"twin-a", "twin-b", "elsewhere", "leaving", "early"}},
+        {"moved out",
+         [&](ModelContext& c) { noteNamed(c, "leaving")->setNoteBook(bookKeyed(c, "other")); },
+         {"twin-a", "twin-b", "early"}},
+        {"moved to another time",
+         [&](ModelContext& c) { noteNamed(c, "early")->setValue(Note::at, at(9)); },
+         {"early", "twin-a", "twin-b", "leaving"}},
+        {"deleted", [&](ModelContext& c) { c.remove(noteNamed(c, "twin-a")); }, {"twin-b", "leaving", "early"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto reopened = store.open();
+        test.change(*reopened);
+        const qint64 shownId = bookKeyed(*reopened, "shown")->persistentId();
+        QStringList bodies;
+        reopened->forEachRow(Note::schema(),
+                             FetchRequest().where(QStringLiteral("book"), shownId).sortedBy(QStringLiteral("at"), false),
+                             {QStringLiteral("body"), QStringLiteral("book")}, [&](const StoredRow& row) {
+                                 EXPECT_EQ(row.integer(1), shownId);
+                                 bodies.append(QString::fromUtf8(row.utf8(0)));
+                             });
+        EXPECT_EQ(bodies, test.expected);
+    }
+    EXPECT_THROW(context->forEachRow(Note::schema(), FetchRequest().where(QStringLiteral("nope"), 1), {},
+                                     [](const StoredRow&) {}),
+                 StoreError);
+}
+
 // SQLite rewrites a row whole however few of its columns change, so a save
 // writes each changed row once, whatever the number of its changed fields;
 // a unique value that changes costs one more write (its placeholder first).

@@ -1,8 +1,6 @@
 #include "ui/decks/CardRows.h"
 
 #include "db/ModelContext.h"
-#include "db/SchemaSql.h"
-#include "db/Sqlite.h"
 #include "db/StoredRow.h"
 #include "model/Card.h"
 #include "model/MissRatioCache.h"
@@ -73,25 +71,20 @@ QList<Row> load(ModelContext& context, qint64 deckId) {
             missedOnce.append(id);
         read.append(Row{id, QString::fromUtf8(key), missed, 0});
     };
-    if (!context.hasChanges()) {
-        // The stored rows are the whole deck: its cards alone, from the
-        // (deck, missed, cardID, key) index without the table.
-        SqliteStatement stored(context.database().handle(),
-                               QStringLiteral("SELECT \"pk\", \"key\", \"cardID\", \"missed\" FROM %1 "
-                                              "WHERE \"deck\" = ?1")
-                                   .arg(SchemaSql::tableName(Card::schema())));
-        stored.bindInt64(1, deckId);
-        while (stored.next())
-            take(stored.columnInt64(0), stored.columnUtf8(1), stored.columnUtf8(2), stored.columnInt64(3));
-    } else {
-        context.forEachRow(Card::schema(), QStringLiteral("deck"),
-                           {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
-                            QStringLiteral("missed"), QStringLiteral("deck")},
-                           [&](const StoredRow& row) {
-                               if (!row.isNull(4) && row.integer(4) == deckId)
-                                   take(row.integer(0), row.utf8(1), row.utf8(2), row.integer(3));
-                           });
-    }
+    // Asked in the order of the Card index of (deck, missed, cardID, key): with
+    // nothing pending the rows come from that index alone, unsorted, and the
+    // never-missed ones arrive in card-id order.
+    context.forEachRow(Card::schema(),
+                       FetchRequest()
+                           .where(QStringLiteral("deck"), deckId)
+                           .sortedBy(QStringLiteral("missed"))
+                           .sortedBy(QStringLiteral("cardID"))
+                           .sortedBy(QStringLiteral("key")),
+                       {QStringLiteral("pk"), QStringLiteral("key"), QStringLiteral("cardID"),
+                        QStringLiteral("missed")},
+                       [&](const StoredRow& row) {
+                           take(row.integer(0), row.utf8(1), row.utf8(2), row.integer(3));
+                       });
     if (!missedOnce.isEmpty()) {
         const QHash<qint64, double> ratios = MissRatioCache::ratios(context, missedOnce);
         for (Row& row : read) {

@@ -3,9 +3,11 @@
 
 #include "ui/decks/CardRows.h"
 
+#include "db/Sqlite.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -145,6 +147,37 @@ TEST_F(CardRowsTest, TiesGoToMoreMissesThenTheSmallerIdByCodePoint) {
             context().save();
         EXPECT_EQ(order(), QStringList({"z", "m", "a10", "a9", "\uFF21", "\U0001F600"}));
     }
+}
+
+// With nothing pending a deck's rows come from the (deck, missed, cardID, key)
+// index in its own order: neither the table nor a sort is read.
+TEST_F(CardRowsTest, StoredRowsAreReadFromTheIndexAlone) {
+    addCard(deck, "b", {"x"});
+    addCard(deck, "a", {"x"});
+    ASSERT_FALSE(context().hasChanges());
+    sqlite3* handle = context().database().handle();
+    QStringList statements;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* statement, void*) {
+            static_cast<QStringList*>(list)->append(
+                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+            return 0;
+        },
+        &statements);
+    const qsizetype count = rows().size();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(count, 2);
+
+    QStringList plans;
+    for (const QString& sql : std::as_const(statements)) {
+        SqliteStatement plan(handle, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        while (plan.next())
+            plans.append(plan.column(3).toString());
+    }
+    ASSERT_EQ(plans.size(), 1) << plans.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(plans.front().contains(QStringLiteral("USING COVERING INDEX Card_deck_missed_cardID_key")))
+        << plans.front().toStdString();
 }
 
 TEST_F(CardRowsTest, ShownFieldsIncludeUnsavedChangesAndGoneCardsReadAsNone) {
