@@ -2,26 +2,38 @@
 
 #include "ui/design/ShadowImages.h"
 
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <cmath>
+#include <memory>
 
-SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+namespace {
+
+// Nine image nodes over one texture of the shared tile, which this node owns.
+class NinePatchNode final : public QSGNode {
+public:
+    QImage tile; // what the texture was made from
+    std::unique_ptr<QSGTexture> texture;
+};
+
+} // namespace
+
+SoftShadow::SoftShadow(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
 }
 
 bool SoftShadow::setReal(qreal& field, qreal value, bool geometry) {
     if (qFuzzyCompare(field + 1.0, value + 1.0))
         return false;
     field = value;
-    if (geometry) {
-        place();
+    place();
+    update();
+    if (geometry)
         emit geometryInputsChanged();
-    } else {
-        place();
-        update();
+    else
         emit lookChanged();
-    }
     return true;
 }
 
@@ -50,12 +62,47 @@ void SoftShadow::place() {
     setHeight(std::max<qreal>(0, shapeHeight_) + 2 * margin);
 }
 
-void SoftShadow::paint(QPainter* painter) {
-    if (shapeWidth_ <= 0 || shapeHeight_ <= 0 || color_.alpha() == 0)
-        return;
+void SoftShadow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<NinePatchNode*>(old);
+    if (shapeWidth_ <= 0 || shapeHeight_ <= 0 || color_.alpha() == 0 || window() == nullptr) {
+        delete node;
+        return nullptr;
+    }
     const int margin = ShadowImages::spread(radius_);
     const qreal corner = std::min({cornerRadius_, shapeWidth_ / 2, shapeHeight_ / 2});
     const QImage tile = ShadowImages::shadowTile(corner, radius_, color_);
     const int border = 2 * margin + static_cast<int>(std::ceil(corner));
-    ShadowImages::paintNinePatch(*painter, tile, QRectF(0, 0, width(), height()), border);
+    const QList<ShadowImages::Patch> patches =
+        ShadowImages::ninePatch(tile.width(), QRectF(0, 0, width(), height()), border);
+
+    if (node == nullptr)
+        node = new NinePatchNode;
+    if (!node->texture || node->tile.cacheKey() != tile.cacheKey()) {
+        node->tile = tile;
+        node->texture.reset(window()->createTextureFromImage(tile, QQuickWindow::TextureHasAlphaChannel));
+        node->texture->setFiltering(QSGTexture::Linear);
+    }
+    while (node->childCount() > patches.size())
+        delete node->lastChild(); // a node leaves its parent as it goes
+    while (node->childCount() < patches.size()) {
+        QSGImageNode* patch = window()->createImageNode();
+        patch->setFlag(QSGNode::OwnedByParent);
+        patch->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(patch);
+    }
+    QSGNode* child = node->firstChild();
+    for (const ShadowImages::Patch& patch : patches) {
+        auto* image = static_cast<QSGImageNode*>(child);
+        image->setTexture(node->texture.get());
+        image->setSourceRect(patch.from);
+        image->setRect(patch.to);
+        child = child->nextSibling();
+    }
+    return node;
 }
