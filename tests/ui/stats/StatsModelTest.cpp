@@ -307,6 +307,21 @@ TEST_F(StatsModelAsideTest, CopyAndExportWaitForTheCards) {
     EXPECT_TRUE(read(json).contains("Prompt"));
 }
 
+TEST_F(StatsModelAsideTest, ChangesTheGatheringLeavesPendingHaveTheCardsReadInPlace) {
+    // Without a settings record the gathering makes one, unsaved: no thread
+    // could read past it, so the cards come with the rest.
+    ModelContext& context = services.context();
+    context.remove(TessilorStore::settings(context));
+    context.save();
+    MissRatioCache::forgetAll(context);
+    const auto reading = aside();
+    reading->load();
+    EXPECT_FALSE(reading->mostMissedLoading());
+    ASSERT_TRUE(reading->report());
+    EXPECT_EQ(reading->report()->mostMissed.size(), 5);
+    EXPECT_TRUE(context.hasChanges());
+}
+
 TEST_F(StatsModelAsideTest, AScreenClosedDuringTheReadStopsIt) {
     auto reading = aside();
     reading->load();
