@@ -4,6 +4,7 @@
 
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QSGTexture>
 
 #include <cmath>
@@ -11,11 +12,13 @@
 
 namespace {
 
-// Nine image nodes over one texture of the shared tile, which this node owns.
+// Image nodes over one texture of the shared tile, which this node owns, and a
+// fill for the middle.
 class NinePatchNode final : public QSGNode {
 public:
     QImage tile; // what the texture was made from
     std::unique_ptr<QSGTexture> texture;
+    QSGRectangleNode* middle = nullptr; // the first child, then the image nodes
 };
 
 } // namespace
@@ -81,28 +84,44 @@ QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QList<ShadowImages::Patch> patches =
         ShadowImages::ninePatch(tile.width(), QRectF(0, 0, width(), height()), border);
 
-    if (node == nullptr)
+    if (node == nullptr) {
         node = new NinePatchNode;
+        // The middle is one colour: a plain fill draws it far quicker than a
+        // stretched image.
+        node->middle = window()->createRectangleNode();
+        node->middle->setFlag(QSGNode::OwnedByParent);
+        node->appendChildNode(node->middle);
+    }
     if (!node->texture || node->tile.cacheKey() != tile.cacheKey()) {
         node->tile = tile;
         node->texture.reset(window()->createTextureFromImage(tile, QQuickWindow::TextureHasAlphaChannel));
         node->texture->setFiltering(QSGTexture::Linear);
+        node->middle->setColor(QColor::fromRgba(qUnpremultiply(tile.pixel(border, border))));
     }
-    while (node->childCount() > patches.size())
-        delete node->lastChild(); // a node leaves its parent as it goes
-    while (node->childCount() < patches.size()) {
-        QSGImageNode* patch = window()->createImageNode();
-        patch->setFlag(QSGNode::OwnedByParent);
-        patch->setFiltering(QSGTexture::Linear);
-        node->appendChildNode(patch);
-    }
-    QSGNode* child = node->firstChild();
+    const QRectF middle(border, border, tile.width() - 2 * border, tile.height() - 2 * border);
+    node->middle->setRect(QRectF());
+    QList<QSGImageNode*> images;
+    for (QSGNode* child = node->middle->nextSibling(); child != nullptr; child = child->nextSibling())
+        images.append(static_cast<QSGImageNode*>(child));
+    qsizetype used = 0;
     for (const ShadowImages::Patch& patch : patches) {
-        auto* image = static_cast<QSGImageNode*>(child);
+        if (patch.from == middle) {
+            node->middle->setRect(patch.to);
+            continue;
+        }
+        if (used == images.size()) {
+            QSGImageNode* image = window()->createImageNode();
+            image->setFlag(QSGNode::OwnedByParent);
+            image->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(image);
+            images.append(image);
+        }
+        QSGImageNode* image = images[used++];
         image->setTexture(node->texture.get());
         image->setSourceRect(patch.from);
         image->setRect(patch.to);
-        child = child->nextSibling();
     }
+    while (images.size() > used)
+        delete images.takeLast(); // a node leaves its parent as it goes
     return node;
 }
