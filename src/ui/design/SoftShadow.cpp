@@ -92,8 +92,12 @@ QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->middle->setFlag(QSGNode::OwnedByParent);
         node->appendChildNode(node->middle);
     }
+    // The image nodes hold the texture they were given until they get the new
+    // one, and the renderer reads it on every change, so the old one goes last.
+    std::unique_ptr<QSGTexture> retired;
     if (!node->texture || node->tile.cacheKey() != tile.cacheKey()) {
         node->tile = tile;
+        retired = std::move(node->texture);
         node->texture.reset(window()->createTextureFromImage(tile, QQuickWindow::TextureHasAlphaChannel));
         node->texture->setFiltering(QSGTexture::Linear);
         node->middle->setColor(QColor::fromRgba(qUnpremultiply(tile.pixel(border, border))));
@@ -113,6 +117,8 @@ QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             QSGImageNode* image = window()->createImageNode();
             image->setFlag(QSGNode::OwnedByParent);
             image->setFiltering(QSGTexture::Linear);
+            // The renderer reads the texture of a node as soon as it is added.
+            image->setTexture(node->texture.get());
             node->appendChildNode(image);
             images.append(image);
         }
