@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -77,7 +78,7 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
     SqliteStatement rows = storedInWindow(context, Event::schema(),
                                           "\"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\"", from, to);
     QHash<QByteArray, std::optional<EventKind>> kinds; // a handful of texts
-    QList<std::pair<qint64, ReportInput::Event>> stored;
+    QList<qint64> ids;
     while (rows.next()) {
         const QByteArrayView kindRaw = rows.columnUtf8(2);
         auto known = kinds.constFind(kindRaw.toByteArray());
@@ -85,17 +86,23 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
             known = kinds.insert(kindRaw.toByteArray(), eventKindFromRaw(QString::fromUtf8(kindRaw)));
         if (!*known)
             continue;
-        stored.append({rows.columnInt64(0),
-                       {**known, QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
-                        rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnText(3)),
-                        payloadOf(rows.columnBlob(4))}});
+        ids.append(rows.columnInt64(0));
+        events.append({**known, QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
+                       rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnText(3)),
+                       payloadOf(rows.columnBlob(4))});
     }
-    std::sort(stored.begin(), stored.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    events.reserve(stored.size());
-    for (auto& [id, event] : stored)
-        events.append(std::move(event));
-    return events;
+    // Events are logged in time order, so the ids usually come sorted already;
+    // otherwise they are put in order by moving each event once.
+    if (std::is_sorted(ids.cbegin(), ids.cend()))
+        return events;
+    QList<qsizetype> order(ids.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&ids](qsizetype a, qsizetype b) { return ids[a] < ids[b]; });
+    QList<ReportInput::Event> sorted;
+    sorted.reserve(events.size());
+    for (const qsizetype index : std::as_const(order))
+        sorted.append(std::move(events[index]));
+    return sorted;
 }
 
 // --- Blocks ---
@@ -196,8 +203,9 @@ QList<ReviewFields> reviewFieldsOf(ModelContext& context, const QDateTime& from,
                        rows.columnUtf8(2) == "correct",
                        rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnInt64(3) != 0),
                        rows.columnIsNull(4) ? std::nullopt : std::optional(rows.columnInt64(4))});
-    std::sort(fields.begin(), fields.end(),
-              [](const ReviewFields& a, const ReviewFields& b) { return a.id < b.id; });
+    const auto byId = [](const ReviewFields& a, const ReviewFields& b) { return a.id < b.id; };
+    if (!std::is_sorted(fields.cbegin(), fields.cend(), byId))
+        std::sort(fields.begin(), fields.end(), byId);
     return fields;
 }
 

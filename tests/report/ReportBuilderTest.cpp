@@ -52,6 +52,8 @@ TEST_F(ReportBuilderTest, TakesTheWindowsEventsAndNotRunningEventsLoggedAnywhere
     addRawEvent(QStringLiteral("futureKind"), inside, EventPayload().encoded());
     addRawEvent(QStringLiteral("sabbathGrace"), inside.addSecs(1), "{\"minutes\":");
     addEvent(EventKind::sabbathGrace, inside.addSecs(2), EventPayload::minutes(15));
+    // Logged last but timed early: the window's events keep the store's order.
+    addEvent(EventKind::pause, from.addSecs(60));
 
     inBothPaths([&](const ReportInput& input) {
         const QList<QPair<EventKind, QDateTime>> expected{
@@ -59,18 +61,19 @@ TEST_F(ReportBuilderTest, TakesTheWindowsEventsAndNotRunningEventsLoggedAnywhere
             {EventKind::appNotRunning, inside},
             {EventKind::sabbathGrace, inside.addSecs(1)},
             {EventKind::sabbathGrace, inside.addSecs(2)},
+            {EventKind::pause, from.addSecs(60)},
             // Outside the window, after every event of it.
             {EventKind::appNotRunning, to.addDays(30)},
             {EventKind::appNotRunning, from.addDays(-40)},
             {EventKind::appNotRunning, to},
         };
         auto sorted = [](QList<QPair<EventKind, QDateTime>> list) {
-            std::stable_sort(list.begin() + 4, list.end(),
+            std::stable_sort(list.begin() + 5, list.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });
             return list;
         };
         EXPECT_EQ(sorted(kindsAndTimes(input)), sorted(expected));
-        ASSERT_EQ(input.events.size(), 7);
+        ASSERT_EQ(input.events.size(), 8);
         EXPECT_EQ(input.events[0].reason, QStringLiteral("busy"));
         EXPECT_EQ(input.events[1].payload, gap);
         EXPECT_EQ(input.events[2].payload, EventPayload()); // undecodable: none

@@ -1,6 +1,7 @@
 #include "ui/design/ShadowImages.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -92,9 +93,16 @@ QHash<QString, QImage>& tiles() {
     return made;
 }
 
+// Tiles are asked for while the scene graph syncs, on a render thread of its own.
+QMutex& tilesMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 qsizetype releaseTiles() {
+    const QMutexLocker lock(&tilesMutex());
     qsizetype bytes = 0;
     for (const QImage& tile : std::as_const(tiles()))
         bytes += tile.sizeInBytes();
@@ -105,6 +113,7 @@ qsizetype releaseTiles() {
 
 QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
     const QString key = QStringLiteral("%1/%2/%3").arg(cornerRadius).arg(radius).arg(colour.rgba());
+    const QMutexLocker lock(&tilesMutex());
     const auto found = tiles().constFind(key);
     if (found != tiles().constEnd())
         return *found;
@@ -129,11 +138,12 @@ QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour) {
     return tile;
 }
 
-void paintNinePatch(QPainter& painter, const QImage& tile, const QRectF& target, int border) {
-    if (tile.isNull() || target.isEmpty())
-        return;
+QList<Patch> ninePatch(int tileSide, const QRectF& target, int border) {
+    QList<Patch> patches;
+    if (tileSide <= 2 * border || target.isEmpty())
+        return patches;
     const qreal b = std::min<qreal>(border, std::min(target.width(), target.height()) / 2.0);
-    const int s = tile.width();
+    const int s = tileSide;
     const QRectF src[3] = {{0, 0, qreal(border), qreal(border)},
                            {qreal(border), qreal(border), qreal(s - 2 * border), qreal(s - 2 * border)},
                            {qreal(s - border), qreal(s - border), qreal(border), qreal(border)}};
@@ -144,12 +154,12 @@ void paintNinePatch(QPainter& painter, const QImage& tile, const QRectF& target,
                          std::round(target.bottom() - b), std::round(target.bottom())};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const QRectF from(src[col].x(), src[row].y(), src[col].width(), src[row].height());
             const QRectF to(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
             if (to.width() > 0 && to.height() > 0)
-                painter.drawImage(to, tile, from);
+                patches.append({QRectF(src[col].x(), src[row].y(), src[col].width(), src[row].height()), to});
         }
     }
+    return patches;
 }
 
 } // namespace ShadowImages

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 
 // Blurred images behind the design's soft shadows and inset wells, drawn with
@@ -31,8 +32,17 @@ QImage shadowTile(qreal cornerRadius, qreal radius, const QColor& colour);
 // gone (the next drawing makes its tiles again); returns the bytes they held.
 qsizetype releaseTiles();
 
-// Draws a tile stretched over `target` (shape plus spread on every side).
-void paintNinePatch(class QPainter& painter, const QImage& tile, const QRectF& target,
-                    int border);
+// One piece of a tile stretched over a target: the part of the tile it
+// takes and where that goes.
+struct Patch {
+    QRectF from;
+    QRectF to;
+};
+
+// How a square tile of `tileSide` with corners of `border` stretches over
+// `target` (shape plus spread on every side): corners kept at their size
+// (shrunk alike when the target is smaller than two of them), edges and middle
+// stretched, seams on whole pixels; pieces that cover nothing are left out.
+QList<Patch> ninePatch(int tileSide, const QRectF& target, int border);
 
 } // namespace ShadowImages

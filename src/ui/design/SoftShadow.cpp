@@ -2,26 +2,41 @@
 
 #include "ui/design/ShadowImages.h"
 
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
 
 #include <cmath>
+#include <memory>
 
-SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+namespace {
+
+// Image nodes over one texture of the shared tile, which this node owns, and a
+// fill for the middle.
+class NinePatchNode final : public QSGNode {
+public:
+    QImage tile; // what the texture was made from
+    std::unique_ptr<QSGTexture> texture;
+    QSGRectangleNode* middle = nullptr; // the first child, then the image nodes
+};
+
+} // namespace
+
+SoftShadow::SoftShadow(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
 }
 
 bool SoftShadow::setReal(qreal& field, qreal value, bool geometry) {
     if (qFuzzyCompare(field + 1.0, value + 1.0))
         return false;
     field = value;
-    if (geometry) {
-        place();
+    place();
+    update();
+    if (geometry)
         emit geometryInputsChanged();
-    } else {
-        place();
-        update();
+    else
         emit lookChanged();
-    }
     return true;
 }
 
@@ -50,12 +65,69 @@ void SoftShadow::place() {
     setHeight(std::max<qreal>(0, shapeHeight_) + 2 * margin);
 }
 
-void SoftShadow::paint(QPainter* painter) {
-    if (shapeWidth_ <= 0 || shapeHeight_ <= 0 || color_.alpha() == 0)
-        return;
+void SoftShadow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<NinePatchNode*>(old);
+    if (shapeWidth_ <= 0 || shapeHeight_ <= 0 || color_.alpha() == 0 || window() == nullptr) {
+        delete node;
+        return nullptr;
+    }
     const int margin = ShadowImages::spread(radius_);
     const qreal corner = std::min({cornerRadius_, shapeWidth_ / 2, shapeHeight_ / 2});
     const QImage tile = ShadowImages::shadowTile(corner, radius_, color_);
     const int border = 2 * margin + static_cast<int>(std::ceil(corner));
-    ShadowImages::paintNinePatch(*painter, tile, QRectF(0, 0, width(), height()), border);
+    const QList<ShadowImages::Patch> patches =
+        ShadowImages::ninePatch(tile.width(), QRectF(0, 0, width(), height()), border);
+
+    if (node == nullptr) {
+        node = new NinePatchNode;
+        // The middle is one colour: a plain fill draws it far quicker than a
+        // stretched image.
+        node->middle = window()->createRectangleNode();
+        node->middle->setFlag(QSGNode::OwnedByParent);
+        node->appendChildNode(node->middle);
+    }
+    // The image nodes hold the texture they were given until they get the new
+    // one, and the renderer reads it on every change, so the old one goes last.
+    std::unique_ptr<QSGTexture> retired;
+    if (!node->texture || node->tile.cacheKey() != tile.cacheKey()) {
+        node->tile = tile;
+        retired = std::move(node->texture);
+        node->texture.reset(window()->createTextureFromImage(tile, QQuickWindow::TextureHasAlphaChannel));
+        node->texture->setFiltering(QSGTexture::Linear);
+        node->middle->setColor(QColor::fromRgba(qUnpremultiply(tile.pixel(border, border))));
+    }
+    const QRectF middle(border, border, tile.width() - 2 * border, tile.height() - 2 * border);
+    node->middle->setRect(QRectF());
+    QList<QSGImageNode*> images;
+    for (QSGNode* child = node->middle->nextSibling(); child != nullptr; child = child->nextSibling())
+        images.append(static_cast<QSGImageNode*>(child));
+    qsizetype used = 0;
+    for (const ShadowImages::Patch& patch : patches) {
+        if (patch.from == middle) {
+            node->middle->setRect(patch.to);
+            continue;
+        }
+        if (used == images.size()) {
+            QSGImageNode* image = window()->createImageNode();
+            image->setFlag(QSGNode::OwnedByParent);
+            image->setFiltering(QSGTexture::Linear);
+            // The renderer reads the texture of a node as soon as it is added.
+            image->setTexture(node->texture.get());
+            node->appendChildNode(image);
+            images.append(image);
+        }
+        QSGImageNode* image = images[used++];
+        image->setTexture(node->texture.get());
+        image->setSourceRect(patch.from);
+        image->setRect(patch.to);
+    }
+    while (images.size() > used)
+        delete images.takeLast(); // a node leaves its parent as it goes
+    return node;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The blurred shadow of a rounded rectangle. Give it the shape's geometry
 // (shapeX/Y/Width/Height, usually the shadowed item's); it draws the shadow
-// moved by (offsetX, offsetY) and places itself so the blur has room.
-class SoftShadow : public QQuickPaintedItem {
+// moved by (offsetX, offsetY) and places itself so the blur has room. It is
+// drawn as a nine-patch of one small shared tile (ShadowImages::shadowTile),
+// so a card's shadow costs no image of the card's size.
+class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal shapeX READ shapeX WRITE setShapeX NOTIFY geometryInputsChanged)
@@ -43,11 +45,13 @@ public:
     void setOffsetY(qreal value);
     void setColor(const QColor& value);
 
-    void paint(QPainter* painter) override;
-
 signals:
     void geometryInputsChanged();
     void lookChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void place();

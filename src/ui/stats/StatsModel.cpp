@@ -179,32 +179,37 @@ std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, 
     }
 }
 
-bool StatsModel::readMostMissedAside(ModelContext& context) {
+QList<qint64> StatsModel::cardsToReadAside(ModelContext& context) {
     // A still rendering shows everything at once.
     if (snapshotNow_.canConvert<QDateTime>() && snapshotNow_.toDateTime().isValid())
-        return false;
+        return {};
     try {
         const QList<qint64> unknown =
             MissRatioCache::storedAnswersBound(context) < readAsideFrom_
                 ? QList<qint64>()
                 : MissRatioCache::unknown(context, ReportBuilder::mostMissedCardIds(context));
-        if (unknown.isEmpty()) {
+        // A thread reads only what is stored, so with changes pending they are read here.
+        if (unknown.isEmpty() || context.hasChanges() || MissRatioCache::storePath(context).isEmpty()) {
             if (reading_)
                 reading_->stop();
-            return false;
+            return {};
         }
-        if (reading_ && reading_->running())
-            return true; // an earlier load's read serves this one too
-        if (!reading_) {
-            reading_ = std::make_unique<MissRatioReading>(context);
-            connect(reading_.get(), &MissRatioReading::finished, this, &StatsModel::mostMissedRead);
-            connect(reading_.get(), &MissRatioReading::failed, this, &StatsModel::mostMissedRead);
-        }
-        return reading_->start(unknown);
+        return unknown;
     } catch (const std::exception&) {
         // The gathering reads them itself, and fails there if it must.
-        return false;
+        return {};
     }
+}
+
+bool StatsModel::startReadingAside(const QList<qint64>& cardIds) {
+    if (reading_ && reading_->running())
+        return true; // an earlier load's read serves this one too
+    if (!reading_) {
+        reading_ = std::make_unique<MissRatioReading>(services_->context());
+        connect(reading_.get(), &MissRatioReading::finished, this, &StatsModel::mostMissedRead);
+        connect(reading_.get(), &MissRatioReading::failed, this, &StatsModel::mostMissedRead);
+    }
+    return reading_->start(cardIds);
 }
 
 void StatsModel::load() {
@@ -213,9 +218,10 @@ void StatsModel::load() {
     const Calendar cal = calendar();
     const QDateTime at = now();
     // A long answer history is weighed aside: the most-missed cards follow.
-    const bool aside = readMostMissedAside(services_->context());
+    // Its thread starts once both weeks are read, which it would only slow.
+    const QList<qint64> aside = cardsToReadAside(services_->context());
     const ReportBuilder::MostMissed mostMissed =
-        aside ? ReportBuilder::MostMissed::later : ReportBuilder::MostMissed::read;
+        aside.isEmpty() ? ReportBuilder::MostMissed::read : ReportBuilder::MostMissed::later;
     // What both weeks read alike (the decks, the session names, the most
     // missed cards) is read once; a failed read is tried again for the
     // comparison week, which gathers on its own.
@@ -231,7 +237,7 @@ void StatsModel::load() {
     if (!common)
         common = readCommon();
     compared_ = gather(compareOffset_, cal, at, common);
-    mostMissedLoading_ = aside;
+    mostMissedLoading_ = !aside.isEmpty();
     resetAt_.reset();
     try {
         // Only the newest reset matters: read it through the kind's index.
@@ -243,6 +249,12 @@ void StatsModel::load() {
         if (!resets.isEmpty())
             resetAt_ = resets.front()->timestamp();
     } catch (const std::exception&) {
+    }
+    // The gathering may have left changes pending (a first settings record):
+    // then no thread can read them, and they are read here after all.
+    if (mostMissedLoading_ && !startReadingAside(aside)) {
+        mostMissedRead();
+        return;
     }
     panels_ = report_ ? StatsPanels::panels(*report_, compared_, cal) : QVariantMap();
     emit loaded();

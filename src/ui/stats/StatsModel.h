@@ -135,7 +135,10 @@ private:
                                        const std::optional<ReportBuilder::Common>& common);
     void setMessage(const QString& text);
     void writeExport(const QString& path, const std::function<QByteArray()>& bytes);
-    bool readMostMissedAside(ModelContext& context);
+    // The cards whose ratios a thread is to read, or none when they are read in place.
+    QList<qint64> cardsToReadAside(ModelContext& context);
+    // False when no thread can read them (changes pending).
+    bool startReadingAside(const QList<qint64>& cardIds);
     void mostMissedRead();
 
     QPointer<AppServices> services_;

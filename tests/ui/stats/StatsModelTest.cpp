@@ -307,6 +307,23 @@ TEST_F(StatsModelAsideTest, CopyAndExportWaitForTheCards) {
     EXPECT_TRUE(read(json).contains("Prompt"));
 }
 
+TEST_F(StatsModelAsideTest, ChangesTheGatheringLeavesPendingHaveTheCardsReadInPlace) {
+    // Without a settings record the gathering makes one; when its save fails
+    // it stays pending, no thread could read past it, and the cards come
+    // with the rest.
+    ModelContext& context = services.context();
+    context.remove(TessilorStore::settings(context));
+    context.save();
+    MissRatioCache::forgetAll(context);
+    const auto reading = aside();
+    context.failNextSave(StoreError::store(StoreError::injectedFailure, "The disk is full."));
+    reading->load();
+    ASSERT_TRUE(context.hasChanges());
+    EXPECT_FALSE(reading->mostMissedLoading());
+    ASSERT_TRUE(reading->report());
+    EXPECT_EQ(reading->report()->mostMissed.size(), 5);
+}
+
 TEST_F(StatsModelAsideTest, AScreenClosedDuringTheReadStopsIt) {
     auto reading = aside();
     reading->load();
