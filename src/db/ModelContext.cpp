@@ -614,6 +614,24 @@ QList<Record*> ModelContext::fetchFromStore(const RecordSchema& entity, const Fe
 namespace {
 // Stands for the persistent id among the fields fetchValues reads.
 constexpr int pkColumn = -2;
+
+// The field indexes of `fields` by name; pkColumn for "pk". Throws for a name
+// the type does not have.
+QList<int> fieldIndexes(const RecordSchema& entity, const QStringList& fields) {
+    QList<int> indexes;
+    for (const QString& name : fields) {
+        const int index = name == QLatin1String("pk") ? pkColumn : entity.fieldIndex(name);
+        if (index < 0 && index != pkColumn)
+            throw StoreError::store(StoreError::invalidRecord,
+                                    QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
+        indexes.append(index);
+    }
+    return indexes;
+}
+
+QString columnOf(const RecordSchema& entity, int index) {
+    return index == pkColumn ? QStringLiteral("\"pk\"") : sqlIdentifier(entity.fields[index].name);
+}
 } // namespace
 
 QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
@@ -621,14 +639,7 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
                                                 const QStringList& fields) {
     checkInjectedFetchFailure();
     const ResolvedRequest resolved = resolve(entity, FetchRequest{request.conditions, {}, {}});
-    QList<int> wanted; // field indexes; pkColumn for the persistent id
-    for (const QString& name : fields) {
-        const int index = name == QLatin1String("pk") ? pkColumn : entity.fieldIndex(name);
-        if (index < 0 && index != pkColumn)
-            throw StoreError::store(StoreError::invalidRecord,
-                                    QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
-        wanted.append(index);
-    }
+    const QList<int> wanted = fieldIndexes(entity, fields);
     auto valuesOf = [&wanted](const Record& record) {
         QList<QVariant> values;
         values.reserve(wanted.size());
@@ -659,8 +670,7 @@ QList<QList<QVariant>> ModelContext::fetchValues(const RecordSchema& entity,
     }
     QStringList columns{QStringLiteral("\"pk\"")};
     for (int field : wanted)
-        columns.append(field == pkColumn ? QStringLiteral("\"pk\"")
-                                         : sqlIdentifier(entity.fields[field].name));
+        columns.append(columnOf(entity, field));
     const SelectSql select = selectWhere(entity, resolved, columns.join(QStringLiteral(", ")));
     SqliteStatement& rows = bindAll(statement(select.sql), select.bindings);
     QList<QPair<qint64, QList<QVariant>>> stored;
@@ -729,13 +739,8 @@ void ModelContext::forEachRow(const RecordSchema& entity, const FetchRequest& re
     }
     checkInjectedFetchFailure();
     QStringList columns;
-    for (const QString& name : fields) {
-        const int index = name == QLatin1String("pk") ? pkColumn : entity.fieldIndex(name);
-        if (index < 0 && index != pkColumn)
-            throw StoreError::store(StoreError::invalidRecord,
-                                    QStringLiteral("%1 has no field \"%2\".").arg(entity.name, name));
-        columns.append(index == pkColumn ? QStringLiteral("\"pk\"") : sqlIdentifier(entity.fields[index].name));
-    }
+    for (int index : fieldIndexes(entity, fields))
+        columns.append(columnOf(entity, index));
     SelectSql select = selectWhere(entity, resolved, columns.join(QStringLiteral(", ")));
     select.sql += orderBy(entity, resolved);
     // A statement of its own: `visit` may read the context while the rows run.
