@@ -6,6 +6,7 @@
 #include "services/Heartbeat.h"
 #include "app/LockScreen.h"
 #include "app/MainWindowController.h"
+#include "app/MenuBarGlyph.h"
 #include "app/StatusItemController.h"
 #include "app/StoreFailureWindow.h"
 #include "app/StoreRecovery.h"
@@ -31,6 +32,15 @@
 
 namespace {
 
+// Whether the user keeps the tray item; unreadable settings keep it.
+bool trayItemWanted(ModelContext& store) {
+    try {
+        return TessilorStore::settings(store)->menuBarIcon();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 // The "treat today as Sunday" switch among the user's preferences.
 bool debugSunday() {
     return QSettings().value(QStringLiteral("tessilor.debugSunday"), false).toBool();
@@ -38,8 +48,8 @@ bool debugSunday() {
 
 } // namespace
 
-Launcher::Launcher(LinuxPlatform& platform, QmlEngineSource engine, QObject* parent)
-    : QObject(parent), platform_(platform), engine_(std::move(engine)) {}
+Launcher::Launcher(QmlEngineSource engine, QObject* parent)
+    : QObject(parent), engine_(std::move(engine)) {}
 
 Launcher::~Launcher() {
     terminate();
@@ -55,51 +65,80 @@ Launcher::~Launcher() {
     lockScreen_.reset();
 }
 
+LinuxPlatform& Launcher::platform() {
+    if (!platform_)
+        platform_ = std::make_unique<LinuxPlatform>();
+    return *platform_;
+}
+
 std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext> context) {
+    LinuxPlatform& desktop = platform();
     const std::function<Calendar()> calendar = [] { return Calendar::system(); };
     if (!lockScreen_)
         lockScreen_ = std::make_unique<LockScreen>(LockScreen::Desktop{
-            engine_, platform_.coverWindows(), platform_.keyboard(), platform_.clock()});
+            engine_, desktop.coverWindows(), desktop.keyboard(), desktop.clock()});
     if (!presenter_)
         presenter_ = std::make_unique<SessionPresenter>(
-            SessionPresenter::collaborators(platform_, calendar));
+            SessionPresenter::collaborators(desktop, calendar));
     auto services = std::make_unique<AppServices>(
         std::move(context),
-        AppServices::Desktop{platform_.clock(), calendar, platform_.systemSignals(),
-                             platform_.permission(), platform_.probes(), platform_.keyboard(),
-                             platform_.presentation(), platform_.identity(),
-                             platform_.notifications(), platform_.loginItem(), platform_.frontTab(),
+        AppServices::Desktop{desktop.clock(), calendar, desktop.systemSignals(),
+                             desktop.permission(), desktop.probes(), desktop.keyboard(),
+                             desktop.presentation(), desktop.identity(),
+                             desktop.notifications(), desktop.loginItem(), desktop.frontTab(),
                              lockScreen_->overlay(), *presenter_,
                              [](ModelContext& store, EventLog& log) {
                                  return std::make_unique<BackupWriter>(store, log);
                              },
-                             debugSunday, &platform_.applications()});
+                             debugSunday, &desktop.applications()});
     AppServices* raw = services.get();
     lockScreen_->connectTo(*raw);
     presenter_->onTapFailed = [raw] { raw->showPermissions(); };
     raw->setShowOverrideDialog([this] { presenter_->showOverrideDialog(); });
     raw->setShowPauseDialog([this] { presenter_->showPauseDialog(); });
-    gracePanel_ = std::make_unique<GraceReminderPanel>(engine_, platform_.coverWindows(),
+    gracePanel_ = std::make_unique<GraceReminderPanel>(engine_, desktop.coverWindows(),
                                                        raw->sabbath());
     return services;
 }
 
-void Launcher::launch() {
+void Launcher::launch(const std::function<void()>& awaitFonts) {
+    const auto fontsReady = [&awaitFonts] {
+        if (awaitFonts)
+            awaitFonts();
+    };
     std::unique_ptr<ModelContext> context;
     try {
         context = TessilorStore::makeContainer();
     } catch (const std::exception& error) {
+        fontsReady();
         handleStoreFailure(error);
         return;
     }
+    std::unique_ptr<QSystemTrayIcon> trayItem = showTrayItemEarly(*context);
+    fontsReady();
     services_ = makeServices(std::move(context));
-    finishLaunching();
+    finishLaunching(std::move(trayItem));
 }
 
-void Launcher::finishLaunching() {
+// The tray item is what tells the user Tessilor has started: it goes up as
+// soon as the store says it is wanted, before the platform layer and the
+// engines are made. Until the status item takes it over it shows the quiet
+// monogram; the state replaces it before the tray first paints it.
+std::unique_ptr<QSystemTrayIcon> Launcher::showTrayItemEarly(ModelContext& store) {
+    if (!trayItemWanted(store))
+        return nullptr;
+    auto trayItem = std::make_unique<QSystemTrayIcon>(
+        MenuBarGlyph::icon(MenuBarGlyph::look(MenuBarIcon::State::offTime(), false, 0)));
+    trayItem->show();
+    // The request to dock goes out now, not when the event loop first runs.
+    LinuxPlatform::flushWindowRequests();
+    return trayItem;
+}
+
+void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
     AppServices& services = *services_;
     LockController& lock = services.lock();
-    const auto showPermissions = [this] { showFirstLaunch(!platform_.permission().isTrusted()); };
+    const auto showPermissions = [this] { showFirstLaunch(!platform().permission().isTrusted()); };
     services.setShowPermissions(showPermissions);
     lock.setOnAccessibilityMissing(this, showPermissions);
     services.setOpenMainWindow([this] { showMainWindow(); });
@@ -114,13 +153,9 @@ void Launcher::finishLaunching() {
         lockPhaseChanged();
     });
 
-    statusItem_ = std::make_unique<StatusItemController>(services, engine_);
-    bool trayShown = true;
-    try {
-        trayShown = TessilorStore::settings(services.context())->menuBarIcon();
-    } catch (const std::exception&) {
-        // Unreadable settings leave the tray item as it is.
-    }
+    statusItem_ = std::make_unique<StatusItemController>(services, engine_, std::function<bool()>(),
+                                                         std::move(trayItem));
+    const bool trayShown = trayItemWanted(services.context());
     if (trayShown)
         statusItem_->show();
     services.setShowTrayItem([this](bool shown) {
@@ -149,7 +184,7 @@ void Launcher::startEngines() {
     AppServices& services = *services_;
     try {
         services.events().append(EventKind::appLaunched, std::nullopt, EventPayload::none(),
-                                 platform_.clock().now());
+                                 platform().clock().now());
         services.context().save();
     } catch (const std::exception& error) {
         qWarning().noquote() << "The launch could not be logged: " + QString::fromUtf8(error.what());
@@ -168,7 +203,7 @@ void Launcher::startEngines() {
 }
 
 void Launcher::checkFirstLaunch() {
-    const bool trusted = platform_.permission().isTrusted();
+    const bool trusted = platform().permission().isTrusted();
     bool onboarded = false;
     try {
         onboarded = TessilorStore::settings(services_->context())->onboardingDone();
@@ -257,7 +292,7 @@ void Launcher::handleStoreFailure(const std::exception& error) {
     } catch (const std::exception&) {
         storePath.reset();
     }
-    const QDateTime now = platform_.clock().now();
+    const QDateTime now = platform().clock().now();
     const StoreRecovery::Failure failure = StoreRecovery::handleFailure(
         error, storePath, now, Calendar::system(),
         [now](const QString& text) { TessilorStore::logError(text, now); });
@@ -271,7 +306,7 @@ void Launcher::handleStoreFailure(const std::exception& error) {
 }
 
 void Launcher::recover(const std::optional<QString>& backupFile) {
-    const QDateTime now = platform_.clock().now();
+    const QDateTime now = platform().clock().now();
     const auto log = [now](const QString& text) { TessilorStore::logError(text, now); };
     try {
         const QString storePath = TessilorStore::storeURL();
@@ -285,7 +320,7 @@ void Launcher::recover(const std::optional<QString>& backupFile) {
             StoreRecovery::recover(backupFile, storePath, now, Calendar::system(), steps, log);
         storeFailureWindow_.reset();
         services_ = makeServices(std::move(recovered.context));
-        finishLaunching();
+        finishLaunching(nullptr);
     } catch (const StoreRecovery::RecoveryFailed& failed) {
         storeFailureWindow_.reset();
         try {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,23 +18,27 @@ class FirstLaunchWindow;
 class GraceReminderPanel;
 class LockScreen;
 class SessionPresenter;
+class QSystemTrayIcon;
 class StatusItemController;
 class StoreFailureWindow;
 
-// Starts Tessilor once the application object exists: opens the store and
-// builds the service container (or, when the store cannot be opened, shows
-// the recovery window and starts nothing), installs the callbacks only the
-// application can serve, puts the item in the tray, logs the launch, starts
-// the engines in order and opens the permissions window when something is
-// missing. It routes files handed to Tessilor into the import queue and, at
-// the end, takes the session's windows down before it stops the engines.
+// Starts Tessilor once the application object exists: opens the store, puts
+// the item in the tray, makes the platform layer and builds the service
+// container (or, when the store cannot be opened, shows the recovery window
+// and starts nothing), installs the callbacks only the application can serve,
+// logs the launch, starts the engines in order and opens the permissions
+// window when something is missing. It routes files handed to Tessilor into
+// the import queue and, at the end, takes the session's windows down before
+// it stops the engines.
 class Launcher final : public QObject {
     Q_OBJECT
 public:
-    Launcher(LinuxPlatform& platform, QmlEngineSource engine, QObject* parent = nullptr);
+    explicit Launcher(QmlEngineSource engine, QObject* parent = nullptr);
     ~Launcher() override;
 
-    void launch();
+    // `awaitFonts` waits for the bundled fonts: it is called once the tray
+    // item is up and before any window lays out text.
+    void launch(const std::function<void()>& awaitFonts = {});
     // JSON files handed on the command line, by a second start or by the desktop.
     void openFiles(const QStringList& files);
     // A second start asked for the window.
@@ -44,7 +49,9 @@ public:
     AppServices* services() const { return services_.get(); }
 
 private:
-    void finishLaunching();
+    LinuxPlatform& platform();
+    std::unique_ptr<QSystemTrayIcon> showTrayItemEarly(class ModelContext& store);
+    void finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem);
     void startEngines();
     void checkFirstLaunch();
     void showFirstLaunch(bool highlight);
@@ -54,7 +61,8 @@ private:
     void recover(const std::optional<QString>& backupFile);
     std::unique_ptr<AppServices> makeServices(std::unique_ptr<class ModelContext> context);
 
-    LinuxPlatform& platform_;
+    // Made once the tray item is up; it outlives everything below.
+    std::unique_ptr<LinuxPlatform> platform_;
     QmlEngineSource engine_;
     std::unique_ptr<LockScreen> lockScreen_;
     std::unique_ptr<SessionPresenter> presenter_;

@@ -38,13 +38,14 @@ bool paletteIsDark() {
 } // namespace
 
 StatusItemController::StatusItemController(AppServices& services, QmlEngineSource engine,
-                                           std::function<bool()> darkPanel, QObject* parent)
+                                           std::function<bool()> darkPanel,
+                                           std::unique_ptr<QSystemTrayIcon> trayItem, QObject* parent)
     : QObject(parent),
       services_(services),
       engine_(std::move(engine)),
       clock_(services.desktop().clock),
       darkPanel_(darkPanel ? std::move(darkPanel) : std::function<bool()>(paletteIsDark)),
-      tray_(std::make_unique<QSystemTrayIcon>()) {
+      tray_(trayItem ? std::move(trayItem) : std::make_unique<QSystemTrayIcon>()) {
     model_ = std::make_unique<DropdownModel>(
         services_, [this] { closeDropdown(); }, [] { QCoreApplication::quit(); });
     services_.setCloseDropdown([self = QPointer<StatusItemController>(this)] {
@@ -56,8 +57,8 @@ StatusItemController::StatusItemController(AppServices& services, QmlEngineSourc
                 if (reason == QSystemTrayIcon::Trigger)
                     toggleDropdown();
             });
-    // The picture is drawn by show(), from the state read then: drawing a
-    // stand-in first would cost the start a second set of glyphs.
+    // The picture is set by show(), from the state read then. A stand-in the
+    // item came with is never drawn: pictures are drawn when the tray paints.
 }
 
 StatusItemController::~StatusItemController() {

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,6 @@
 
 class AppServices;
 class DropdownModel;
-class QSystemTrayIcon;
 class TessilorWindow;
 
 // Tessilor's item in the system tray: its picture and tooltip follow the
@@ -37,9 +37,10 @@ public:
     static constexpr Clock::Duration pulseInterval{200};
 
     // `darkPanel` tells whether the tray sits on a dark panel; by default the
-    // desktop's own palette decides.
+    // desktop's own palette decides. A tray item already shown is taken over.
     StatusItemController(AppServices& services, QmlEngineSource engine,
-                         std::function<bool()> darkPanel = {}, QObject* parent = nullptr);
+                         std::function<bool()> darkPanel = {},
+                         std::unique_ptr<QSystemTrayIcon> trayItem = nullptr, QObject* parent = nullptr);
     ~StatusItemController() override;
 
     // Puts the item in the tray and starts following the state.

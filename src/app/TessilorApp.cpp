@@ -6,7 +6,6 @@
 #include "app/SingleInstance.h"
 #include "app/WindowIcon.h"
 #include "platform/AppIdentity.h"
-#include "platform/LinuxPlatform.h"
 #include "ui/design/Typography.h"
 
 #include <QApplication>
@@ -40,8 +39,8 @@ int run(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignal::install();
     // Reading the font database from fontconfig takes a while; it is done on
-    // a worker while the store and the engines are made (the database is
-    // thread-safe). Nothing draws text before the join.
+    // a worker while the store is opened and the tray item put up (the
+    // database is thread-safe). Nothing lays out text before the join.
     std::jthread fonts([] { Typography::registerBundledFonts(); });
     if (GalleryWindow::requested(argc, argv)) {
         fonts.join();
@@ -58,8 +57,7 @@ int run(int argc, char** argv) {
 
     // Made when the first window needs it, after the tray item is up.
     std::unique_ptr<QQmlEngine> engine;
-    LinuxPlatform platform;
-    Launcher launcher(platform, QmlEngineSource([&engine]() -> QQmlEngine& {
+    Launcher launcher(QmlEngineSource([&engine]() -> QQmlEngine& {
                           if (!engine)
                               engine = std::make_unique<QQmlEngine>();
                           return *engine;
@@ -73,8 +71,7 @@ int run(int argc, char** argv) {
     // Quit from the tray, a signal or the session's end: the session's windows
     // go first, so hidden applications come back, then the engines stop.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher, [&launcher] { launcher.terminate(); });
-    fonts.join();
-    launcher.launch();
+    launcher.launch([&fonts] { fonts.join(); });
     // Drawing the mark for the window manager waits until the tray item is up;
     // a window already open takes it then.
     WindowIcon::install();

@@ -117,6 +117,11 @@ struct LinuxPlatform::Parts {
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {}
 LinuxPlatform::~LinuxPlatform() = default;
 
+void LinuxPlatform::flushWindowRequests() {
+    if (xcb_connection_t* connection = X11KeyboardGrab::qtConnection())
+        xcb_flush(connection);
+}
+
 Clock& LinuxPlatform::clock() {
     return parts_->clock;
 }

@@ -35,6 +35,10 @@ public:
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
+    // Sends the window requests Qt has queued (on X11 they otherwise wait
+    // for the event loop), with no round trip and no event handled.
+    static void flushWindowRequests();
+
     Clock& clock();
     SystemSignals& systemSignals();
     AccessibilityPermission& permission();
