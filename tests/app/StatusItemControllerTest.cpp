@@ -3,6 +3,7 @@
 #include "app/TessilorWindow.h"
 #include "app/TrayFixture.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 using namespace std::chrono_literals;
@@ -97,6 +98,18 @@ TEST_F(StatusItemControllerTest, TheDropdownOpensClosesAndIsClosedByTheHold) {
     controller->openDropdown();
     services->longPress(); // nothing to end or skip: it only closes the dropdown
     EXPECT_FALSE(controller->dropdownVisible());
+}
+
+TEST_F(StatusItemControllerTest, AnItemAlreadyInTheTrayIsTakenOverNotDoubled) {
+    auto early = std::make_unique<QSystemTrayIcon>();
+    const QPointer<QSystemTrayIcon> item = early.get();
+    StatusItemController takeover(*services, engine, [] { return false; }, std::move(early));
+    takeover.show();
+    // The item it was given is kept and carries the state; no second item was made.
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->toolTip(), takeover.toolTip());
+    EXPECT_FALSE(item->toolTip().isEmpty());
+    EXPECT_FALSE(item->icon().isNull());
 }
 
 TEST(StatusItemPlacementTest, TheDropdownHangsFromTheItemAndStaysOnTheScreen) {
