@@ -332,6 +332,12 @@ bool DesktopClient::focusIsWith(qint64 pid) {
     return focus && cardinal(focus->focus, "_NET_WM_PID") == std::optional(uint32_t(pid));
 }
 
+bool DesktopClient::focusIsOn(xcb_window_t window) {
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && focus->focus == window;
+}
+
 QByteArray DesktopClient::pixels(xcb_window_t window) {
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));

@@ -108,6 +108,8 @@ public:
     std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
     // Whether the X input focus is on a window of process `pid`.
     bool focusIsWith(qint64 pid);
+    // Whether the X input focus is on `window` itself.
+    bool focusIsOn(xcb_window_t window);
     // A window's pixels as the server holds them (empty when it cannot be read).
     QByteArray pixels(xcb_window_t window);
     // Waits until the window shows a drawn picture that holds still: not one

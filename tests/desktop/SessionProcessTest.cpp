@@ -210,6 +210,14 @@ protected:
         }
         return XCB_WINDOW_NONE;
     }
+    // Clicks the dialog's reason box and types `text` once the window manager
+    // has given the dialog the focus (keys typed before would go elsewhere).
+    void typeReason(xcb_window_t dialog, const char* text) {
+        click(fromBottomCentre(dialog, reasonFromBottom));
+        EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(dialog); }, 10s))
+            << "the dialog never took the focus";
+        desktop->type(text);
+    }
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
         return {frame.center().x(), frame.bottom() - dy};
@@ -316,8 +324,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     // "Pause for 15 minutes", with a reason.
     dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
-    click(fromBottomCentre(dialog, reasonFromBottom));
-    desktop->type("call");
+    typeReason(dialog, "call");
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
@@ -328,8 +335,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     holdEsc();
     dialog = one("Tessilor dialog");
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
-    click(fromBottomCentre(dialog, reasonFromBottom));
-    desktop->type("done");
+    typeReason(dialog, "done");
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
