@@ -102,16 +102,20 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
 }
 
 void Launcher::launch(const std::function<void()>& awaitFonts) {
+    const auto fontsReady = [&awaitFonts] {
+        if (awaitFonts)
+            awaitFonts();
+    };
     std::unique_ptr<ModelContext> context;
     try {
         context = TessilorStore::makeContainer();
     } catch (const std::exception& error) {
-        awaitFonts();
+        fontsReady();
         handleStoreFailure(error);
         return;
     }
     std::unique_ptr<QSystemTrayIcon> trayItem = showTrayItemEarly(*context);
-    awaitFonts();
+    fontsReady();
     services_ = makeServices(std::move(context));
     finishLaunching(std::move(trayItem));
 }
@@ -149,10 +153,9 @@ void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
         lockPhaseChanged();
     });
 
-    // An item already up was wanted; the settings were read for it.
-    const bool trayShown = trayItem != nullptr || trayItemWanted(services.context());
     statusItem_ = std::make_unique<StatusItemController>(services, engine_, std::function<bool()>(),
                                                          std::move(trayItem));
+    const bool trayShown = trayItemWanted(services.context());
     if (trayShown)
         statusItem_->show();
     services.setShowTrayItem([this](bool shown) {

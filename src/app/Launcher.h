@@ -38,7 +38,7 @@ public:
 
     // `awaitFonts` waits for the bundled fonts: it is called once the tray
     // item is up and before any window lays out text.
-    void launch(const std::function<void()>& awaitFonts);
+    void launch(const std::function<void()>& awaitFonts = {});
     // JSON files handed on the command line, by a second start or by the desktop.
     void openFiles(const QStringList& files);
     // A second start asked for the window.

@@ -326,19 +326,16 @@ std::optional<xcb_window_t> DesktopClient::windowOf(qint64 pid, const QByteArray
     return std::nullopt;
 }
 
-xcb_window_t DesktopClient::inputFocus() {
+bool DesktopClient::focusIsWith(qint64 pid) {
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-bool DesktopClient::focusIsWith(qint64 pid) {
-    const xcb_window_t focus = inputFocus();
-    return focus != XCB_WINDOW_NONE && cardinal(focus, "_NET_WM_PID") == std::optional(uint32_t(pid));
+    return focus && cardinal(focus->focus, "_NET_WM_PID") == std::optional(uint32_t(pid));
 }
 
 bool DesktopClient::focusIsOn(xcb_window_t window) {
-    return window != XCB_WINDOW_NONE && inputFocus() == window;
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && focus->focus == window;
 }
 
 QByteArray DesktopClient::pixels(xcb_window_t window) {

@@ -129,8 +129,6 @@ public:
 private:
     void sendToRoot(xcb_window_t window, const char* type, std::initializer_list<uint32_t> data);
     void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);
-    // The window with the X input focus; none when it cannot be read.
-    xcb_window_t inputFocus();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
