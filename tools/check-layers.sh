@@ -19,8 +19,9 @@ declare -A rank=(
   [lock]=9
   [session]=10 [sabbath]=10 [report]=10 [backup]=10 [import]=10
   [services]=11
-  [ui]=12
-  [app]=13
+  [start]=12
+  [ui]=13
+  [app]=14
 )
 
 check() {

@@ -28,7 +28,7 @@
 #include "CalendarBenchSchedule.h"
 #include "ui/calendar/CalendarModel.h"
 #include "ui/calendar/SessionEditorModel.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <QApplication>
 #include <QDir>
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     ServicesFixture fixture;
     fillCalendarBench(fixture);

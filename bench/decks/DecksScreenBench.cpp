@@ -36,7 +36,7 @@
 #include "store/StoreContainer.h"
 #include "ui/decks/CardRows.h"
 #include "ui/decks/DecksModel.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     constexpr int cards = 100'000;
     TempStore store{TessilorSchemaV4::models()};

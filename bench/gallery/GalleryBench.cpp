@@ -7,7 +7,7 @@
 // you care about: offscreen by default, or xcb under Xvfb.
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     QElapsedTimer clock;
     clock.start();

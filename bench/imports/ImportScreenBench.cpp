@@ -24,7 +24,7 @@
 
 #include "ui/builder/DeckBuilderModel.h"
 #include "ui/builder/DeckBuilderPage.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/imports/RemindersImportPage.h"
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     ServicesFixture fixture;
     AppServices& services = *fixture.services;

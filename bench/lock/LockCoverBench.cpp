@@ -24,7 +24,7 @@
 #include "store/EventLog.h"
 #include "store/MigrationPlan.h"
 #include "store/StoreContainer.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
     const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
 
     const Calendar calendar{QTimeZone("Europe/Berlin")};

@@ -15,7 +15,7 @@
 // loaded machine stretches less than the wall clock.
 // Run: bench/resolver/resolver-figures.sh (offscreen and under Xvfb).
 #include "ResolverSchedule.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 #include "ui/resolver/ResolverModel.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     const ResolverSchedule schedule;
     QQmlEngine engine;

@@ -8,7 +8,7 @@
 // Targets: open under 200 ms, chooser under 300 ms, store under 50 ms.
 // Run: bench/settings/settings-figures.sh
 #include "services/ServicesFixture.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 #include "ui/settings/SettingsModel.h"
 
 #include "app/QmlModule.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 

@@ -40,7 +40,7 @@
 #include "services/AppServices.h"
 #include "session/FakeSessionPresenter.h"
 #include "store/MigrationPlan.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 #include "ui/stats/StatsModel.h"
 
 #include <QApplication>
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    Typography::registerBundledFonts();
+    FontFaces::registerBundledFonts();
 
     // A fresh process over a filled store: `--cold-frame PATH` or `--cold-model
     // PATH`; `--fill PATH` only fills one.

@@ -6,17 +6,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 
-#include <cstring>
-
 namespace GalleryWindow {
-
-bool requested(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gallery") == 0)
-            return true;
-    }
-    return false;
-}
 
 int run() {
     QQmlEngine engine;

@@ -4,9 +4,6 @@
 // in its states, for a person to look at.
 namespace GalleryWindow {
 
-// True when the command line asks for the gallery.
-bool requested(int argc, char** argv);
-
 // Shows the gallery and runs until its window closes.
 int run();
 

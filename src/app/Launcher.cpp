@@ -6,7 +6,6 @@
 #include "services/Heartbeat.h"
 #include "app/LockScreen.h"
 #include "app/MainWindowController.h"
-#include "app/MenuBarGlyph.h"
 #include "app/StatusItemController.h"
 #include "app/StoreFailureWindow.h"
 #include "app/StoreRecovery.h"
@@ -22,6 +21,7 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 #include "store/StoreFiles.h"
+#include "start/EarlyTray.h"
 #include "ui/restday/GraceReminderPanel.h"
 #include "ui/session/SessionPresenter.h"
 
@@ -31,15 +31,6 @@
 #include <QSystemTrayIcon>
 
 namespace {
-
-// Whether the user keeps the tray item; unreadable settings keep it.
-bool trayItemWanted(ModelContext& store) {
-    try {
-        return TessilorStore::settings(store)->menuBarIcon();
-    } catch (const std::exception&) {
-        return true;
-    }
-}
 
 // The "treat today as Sunday" switch among the user's preferences.
 bool debugSunday() {
@@ -101,38 +92,19 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
     return services;
 }
 
-void Launcher::launch(const std::function<void()>& awaitFonts) {
-    const auto fontsReady = [&awaitFonts] {
-        if (awaitFonts)
-            awaitFonts();
-    };
-    std::unique_ptr<ModelContext> context;
-    try {
-        context = TessilorStore::makeContainer();
-    } catch (const std::exception& error) {
-        fontsReady();
-        handleStoreFailure(error);
+void Launcher::launch(OpenedStore store, const std::function<void()>& awaitFonts) {
+    if (awaitFonts)
+        awaitFonts();
+    if (store.failure) {
+        try {
+            std::rethrow_exception(store.failure);
+        } catch (const std::exception& error) {
+            handleStoreFailure(error);
+        }
         return;
     }
-    std::unique_ptr<QSystemTrayIcon> trayItem = showTrayItemEarly(*context);
-    fontsReady();
-    services_ = makeServices(std::move(context));
-    finishLaunching(std::move(trayItem));
-}
-
-// The tray item is what tells the user Tessilor has started: it goes up as
-// soon as the store says it is wanted, before the platform layer and the
-// engines are made. Until the status item takes it over it shows the quiet
-// monogram; the state replaces it before the tray first paints it.
-std::unique_ptr<QSystemTrayIcon> Launcher::showTrayItemEarly(ModelContext& store) {
-    if (!trayItemWanted(store))
-        return nullptr;
-    auto trayItem = std::make_unique<QSystemTrayIcon>(
-        MenuBarGlyph::icon(MenuBarGlyph::look(MenuBarIcon::State::offTime(), false, 0)));
-    trayItem->show();
-    // The request to dock goes out now, not when the event loop first runs.
-    LinuxPlatform::flushWindowRequests();
-    return trayItem;
+    services_ = makeServices(std::move(store.context));
+    finishLaunching(std::move(store.trayItem));
 }
 
 void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
@@ -155,7 +127,7 @@ void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
 
     statusItem_ = std::make_unique<StatusItemController>(services, engine_, std::function<bool()>(),
                                                          std::move(trayItem));
-    const bool trayShown = trayItemWanted(services.context());
+    const bool trayShown = EarlyTray::wanted(services.context());
     if (trayShown)
         statusItem_->show();
     services.setShowTrayItem([this](bool shown) {

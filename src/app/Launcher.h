@@ -1,5 +1,6 @@
 #pragma once
 
+#include "start/StartHandover.h"
 #include "ui/design/QmlEngineSource.h"
 
 #include <QObject>
@@ -22,10 +23,10 @@ class QSystemTrayIcon;
 class StatusItemController;
 class StoreFailureWindow;
 
-// Starts Tessilor once the application object exists: opens the store, puts
-// the item in the tray, makes the platform layer and builds the service
-// container (or, when the store cannot be opened, shows the recovery window
-// and starts nothing), installs the callbacks only the application can serve,
+// Starts Tessilor once the start has opened the store and put the item in
+// the tray: makes the platform layer and builds the service container (or,
+// when the store could not be opened, shows the recovery window and starts
+// nothing), installs the callbacks only the application can serve,
 // logs the launch, starts the engines in order and opens the permissions
 // window when something is missing. It routes files handed to Tessilor into
 // the import queue and, at the end, takes the session's windows down before
@@ -36,9 +37,9 @@ public:
     explicit Launcher(QmlEngineSource engine, QObject* parent = nullptr);
     ~Launcher() override;
 
-    // `awaitFonts` waits for the bundled fonts: it is called once the tray
-    // item is up and before any window lays out text.
-    void launch(const std::function<void()>& awaitFonts = {});
+    // Takes over the store and the tray item; `awaitFonts` waits for the
+    // bundled fonts and is called before any window lays out text.
+    void launch(OpenedStore store, const std::function<void()>& awaitFonts = {});
     // JSON files handed on the command line, by a second start or by the desktop.
     void openFiles(const QStringList& files);
     // A second start asked for the window.
@@ -50,7 +51,6 @@ public:
 
 private:
     LinuxPlatform& platform();
-    std::unique_ptr<QSystemTrayIcon> showTrayItemEarly(class ModelContext& store);
     void finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem);
     void startEngines();
     void checkFirstLaunch();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MenuBarGlyph.h"
+#include "start/MenuBarGlyph.h"
 #include "services/MenuBarIcon.h"
 #include "platform/Clock.h"
 #include "ui/design/QmlEngineSource.h"

@@ -1,7 +1,9 @@
 #pragma once
 
-// The process's application object: sets up Qt and runs the event loop.
-// Closing the last window never quits Tessilor; it lives in the tray.
+struct StartHandover;
+
+// The windows library's part of the run: takes over what the start made,
+// builds the rest and runs the event loop.
 namespace TessilorApp {
-int run(int argc, char** argv);
+int runWindows(StartHandover& handover);
 }

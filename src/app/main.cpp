@@ -1,5 +1,5 @@
-#include "app/TessilorApp.h"
+#include "start/Startup.h"
 
 int main(int argc, char** argv) {
-    return TessilorApp::run(argc, argv);
+    return Startup::run(argc, argv);
 }

@@ -1,7 +1,7 @@
-#include "app/MenuBarGlyph.h"
+#include "start/MenuBarGlyph.h"
 
 #include "core/HexColor.h"
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -110,7 +110,7 @@ QImage render(const Look& look, int size) {
     }
     painter.setPen(look.textColour);
     if (look.content == Look::Content::letter) {
-        QFont font = Typography::font(QStringLiteral("GentiumPlus-Bold"), size * 0.9);
+        QFont font = FontFaces::font(QStringLiteral("GentiumPlus-Bold"), size * 0.9);
         font.setBold(true);
         drawCentred(painter, look.text, font, box, 0.8);
     } else {

@@ -1,6 +1,6 @@
-#include "app/SingleInstance.h"
+#include "start/SingleInstance.h"
 
-#include "app/SingleInstanceFolder.h"
+#include "start/SingleInstanceFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/SingleInstanceFolder.h"
+#include "start/SingleInstanceFolder.h"
 
 #include <QDir>
 #include <QFile>

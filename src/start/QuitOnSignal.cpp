@@ -1,4 +1,4 @@
-#include "app/QuitOnSignal.h"
+#include "start/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

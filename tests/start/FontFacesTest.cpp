@@ -1,4 +1,4 @@
-#include "ui/design/Typography.h"
+#include "start/FontFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +31,34 @@ private:
 };
 
 bool gentiumInstalled() {
-    return !Typography::fontFilesIn(QStringLiteral("/usr/share/fonts/truetype/gentiumplus")).isEmpty();
+    return !FontFaces::fontFilesIn(QStringLiteral("/usr/share/fonts/truetype/gentiumplus")).isEmpty();
 }
 
-TEST(Typography, NamedFontWhenInstalledElseTheSystemFontOfThatSize) {
+TEST(FontFaces, NamedFontWhenInstalledElseTheSystemFontOfThatSize) {
     if (!gentiumInstalled())
         GTEST_SKIP() << "fonts-sil-gentiumplus is not installed";
-    Typography::registerBundledFonts();
-    const QFont prompt = Typography::font(Typography::promptFamily, 20);
-    EXPECT_EQ(QFontInfo(prompt).family(), Typography::promptFamily);
+    FontFaces::registerBundledFonts();
+    const QFont prompt = FontFaces::font(FontFaces::promptFamily, 20);
+    EXPECT_EQ(QFontInfo(prompt).family(), FontFaces::promptFamily);
     EXPECT_EQ(prompt.pixelSize(), 20);
 
-    const QFont face = Typography::font(QStringLiteral("GentiumPlus-Bold"), 20);
-    EXPECT_EQ(QFontInfo(face).family(), Typography::promptFamily);
+    const QFont face = FontFaces::font(QStringLiteral("GentiumPlus-Bold"), 20);
+    EXPECT_EQ(QFontInfo(face).family(), FontFaces::promptFamily);
     EXPECT_TRUE(QFontInfo(face).bold());
 }
 
-TEST(Typography, MissingOrEmptyNamesFallBackToTheSystemFont) {
+TEST(FontFaces, MissingOrEmptyNamesFallBackToTheSystemFont) {
     const QString system = QGuiApplication::font().family();
     for (const QString& name : {QString(), QStringLiteral(""), QStringLiteral("   "),
                                 QStringLiteral("No Such Family 9"), QStringLiteral("NoSuch-Bold")}) {
-        const QFont font = Typography::font(name, 14);
+        const QFont font = FontFaces::font(name, 14);
         EXPECT_EQ(font.family(), system) << qPrintable(name);
         EXPECT_EQ(font.pixelSize(), 14) << qPrintable(name);
     }
-    EXPECT_TRUE(Typography::rounded(14).bold());
+    EXPECT_TRUE(FontFaces::rounded(14).bold());
 }
 
-TEST(Typography, RegisteringAgainLogsNothingAndABadFileIsLoggedOnceWhileTheRestRegister) {
+TEST(FontFaces, RegisteringAgainLogsNothingAndABadFileIsLoggedOnceWhileTheRestRegister) {
     if (!gentiumInstalled())
         GTEST_SKIP() << "fonts-sil-gentiumplus is not installed";
     QTemporaryDir dir;
@@ -67,19 +67,19 @@ TEST(Typography, RegisteringAgainLogsNothingAndABadFileIsLoggedOnceWhileTheRestR
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a font at all");
     broken.close();
-    const QString good = Typography::fontFilesIn(QStringLiteral("/usr/share/fonts/truetype/gentiumplus")).first();
+    const QString good = FontFaces::fontFilesIn(QStringLiteral("/usr/share/fonts/truetype/gentiumplus")).first();
     QFile::copy(good, dir.filePath(QStringLiteral("Good.ttf")));
 
-    const QStringList files = Typography::fontFilesIn(dir.path());
+    const QStringList files = FontFaces::fontFilesIn(dir.path());
     ASSERT_EQ(files.size(), 2);
     WarningCounter warnings;
-    EXPECT_EQ(Typography::registerFontFiles(files), 1);
+    EXPECT_EQ(FontFaces::registerFontFiles(files), 1);
     EXPECT_EQ(warnings.count(), 1);
-    EXPECT_EQ(Typography::registerFontFiles(files), 0);
+    EXPECT_EQ(FontFaces::registerFontFiles(files), 0);
     EXPECT_EQ(warnings.count(), 1);
 }
 
-TEST(Typography, OnlyTopLevelTtfFilesCount) {
+TEST(FontFaces, OnlyTopLevelTtfFilesCount) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"b.ttf", "a.ttf", "c.otf", "sub/d.ttf"}) {
@@ -88,7 +88,7 @@ TEST(Typography, OnlyTopLevelTtfFilesCount) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(Typography::fontFilesIn(dir.path()),
+    EXPECT_EQ(FontFaces::fontFilesIn(dir.path()),
               QStringList({dir.filePath(QStringLiteral("a.ttf")), dir.filePath(QStringLiteral("b.ttf"))}));
 }
 

@@ -1,4 +1,4 @@
-#include "app/MenuBarGlyph.h"
+#include "start/MenuBarGlyph.h"
 
 #include <QIcon>
 #include <QPainter>
