@@ -60,12 +60,22 @@ SqliteStatement storedInWindow(ModelContext& context, const RecordSchema& schema
     return rows;
 }
 
-QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+// How many stored rows storedInWindow gives: a count over the timestamp
+// index, cheaper than growing a list as the rows come.
+qsizetype storedCountInWindow(ModelContext& context, const RecordSchema& schema, const QDateTime& from,
+                              const QDateTime& to) {
+    SqliteStatement count = storedInWindow(context, schema, "count(*)", from, to);
+    return count.next() ? qsizetype(count.columnInt64(0)) : 0;
+}
+
+// `extra`: room kept for events appended after these.
+QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to,
+                                   qsizetype extra) {
     QList<ReportInput::Event> events;
     if (context.hasChanges()) {
         const QList<QList<QVariant>> rows =
             context.fetchValues(Event::schema(), ReportBuilder::eventsPredicate(from, to), eventColumns);
-        events.reserve(rows.size());
+        events.reserve(rows.size() + extra);
         for (const QList<QVariant>& row : rows) {
             // An unknown kind (a newer version's, say) is left out.
             if (const std::optional<EventKind> kind = eventKindFromRaw(row[1].toString()))
@@ -79,6 +89,9 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
                                           "\"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\"", from, to);
     QHash<QByteArray, std::optional<EventKind>> kinds; // a handful of texts
     QList<qint64> ids;
+    const qsizetype count = storedCountInWindow(context, Event::schema(), from, to);
+    events.reserve(count + extra);
+    ids.reserve(count);
     while (rows.next()) {
         const QByteArrayView kindRaw = rows.columnUtf8(2);
         auto known = kinds.constFind(kindRaw.toByteArray());
@@ -99,7 +112,7 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&ids](qsizetype a, qsizetype b) { return ids[a] < ids[b]; });
     QList<ReportInput::Event> sorted;
-    sorted.reserve(events.size());
+    sorted.reserve(events.size() + extra);
     for (const qsizetype index : std::as_const(order))
         sorted.append(std::move(events[index]));
     return sorted;
@@ -197,6 +210,7 @@ QList<ReviewFields> reviewFieldsOf(ModelContext& context, const QDateTime& from,
     SqliteStatement rows = storedInWindow(context, ReviewLog::schema(),
                                           "\"pk\", \"timestamp\", \"resultRaw\", \"legacyAtReview\", \"card\"", from,
                                           to);
+    fields.reserve(storedCountInWindow(context, ReviewLog::schema(), from, to));
     while (rows.next())
         fields.append({rows.columnInt64(0),
                        QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
@@ -359,13 +373,15 @@ QList<ReportInput::MissedCard> mostMissed(ModelContext& context) {
 
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common) {
     ReportInput input;
-    input.events = eventsOf(context, from, to);
+    // The few gaps logged outside the window are read first, so that the
+    // events are put in a list made once at its full size.
+    QList<QList<QVariant>> gapRows;
     const QString notRunning = rawValue(EventKind::appNotRunning);
-    for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to)) {
-        for (const QList<QVariant>& row :
-             context.fetchValues(Event::schema(), request, eventColumns))
-            input.events.append(eventOf(EventKind::appNotRunning, row));
-    }
+    for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to))
+        gapRows.append(context.fetchValues(Event::schema(), request, eventColumns));
+    input.events = eventsOf(context, from, to, gapRows.size());
+    for (const QList<QVariant>& row : std::as_const(gapRows))
+        input.events.append(eventOf(EventKind::appNotRunning, row));
 
     // A record without recordedAt never counts, so the index on it serves.
     for (const QList<QVariant>& row : context.fetchValues(
