@@ -39,14 +39,17 @@ std::optional<QString> optionalText(const QVariant& value) {
 const QStringList eventColumns{timestampField, QStringLiteral("kindRaw"), QStringLiteral("reason"),
                                QStringLiteral("payload")};
 
-EventPayload payloadOf(const QByteArray& bytes) {
+// Only the payloads the report reads are decoded; the rest stay none.
+EventPayload payloadOf(EventKind kind, QByteArrayView bytes) {
     // Most events carry no details; their bytes need no parsing.
     static const QByteArray noneBytes = EventPayload().encoded();
-    return bytes == noneBytes ? EventPayload() : EventPayload::decodedOrNone(bytes);
+    if (!WeeklyReport::readsPayload(kind) || bytes == noneBytes)
+        return {};
+    return EventPayload::decodedOrNone(bytes.toByteArray());
 }
 
 ReportInput::Event eventOf(EventKind kind, const QList<QVariant>& row) {
-    return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(row[3].toByteArray())};
+    return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(kind, row[3].toByteArray())};
 }
 
 // The stored rows of a record type timestamped in [from, to), as a statement.
@@ -102,7 +105,7 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
         ids.append(rows.columnInt64(0));
         events.append({**known, QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
                        rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnText(3)),
-                       payloadOf(rows.columnBlob(4))});
+                       payloadOf(**known, rows.columnBytes(4))});
     }
     // Events are logged in time order, so the ids usually come sorted already;
     // otherwise they are put in order by moving each event once.

@@ -32,8 +32,9 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
 
 // Everything the report needs from [from, to), plus the not-running events
 // logged outside it (a gap is logged when the application comes back, which
-// may be long after the time it covers). Throws the first failed fetch; only
-// the settings' off-time blocks fall back, to none.
+// may be long after the time it covers). Only the payloads the report reads
+// (WeeklyReport::readsPayload) are decoded; the others are none. Throws the
+// first failed fetch; only the settings' off-time blocks fall back, to none.
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to);
 
 // What every window's gathering reads alike: read once when several windows
