@@ -343,10 +343,15 @@ namespace ReportBuilder {
 
 WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
                    const QDateTime& now) {
+    return build(context, weekStart, calendar, now, gatherCommon(context));
+}
+
+WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
+                   const QDateTime& now, const Common& common) {
     // A day on each side in absolute time covers any zone's view of the week.
     const QDateTime from = weekStart.addSecs(-86'400);
     const QDateTime to = WeeklyReport::weekEndOf(weekStart, calendar).addSecs(86'400);
-    return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
+    return WeeklyReport::compute(gather(context, from, to, common), weekStart, calendar, now);
 }
 
 Common gatherCommon(ModelContext& context, MostMissed mostMissed) {
@@ -368,6 +373,15 @@ QList<qint64> mostMissedCardIds(ModelContext& context) {
     for (const Deck* deck : decks)
         cardIds.append(cardsOfDeck[deck->persistentId()]);
     return cardIds;
+}
+
+qint64 storedRowsBound(ModelContext& context) {
+    qint64 rows = 0;
+    for (const RecordSchema* schema : {&Event::schema(), &ReviewLog::schema()})
+        rows += context.database()
+                    .scalar(QStringLiteral("SELECT max(\"pk\") FROM %1").arg(SchemaSql::tableName(*schema)))
+                    .toLongLong();
+    return rows;
 }
 
 QList<ReportInput::MissedCard> mostMissed(ModelContext& context) {
