@@ -7,7 +7,8 @@
 //                   no answer history, no QML types), with the fastest and
 //                   slowest as cold_frame_min_ms and cold_frame_max_ms;
 //   cold_model_ms   the median over five fresh processes of the first load
-//                   of the screen's model alone, without QML;
+//                   of the screen's model alone, without QML (both weeks read
+//                   in place, not on the thread the screen reads them on);
 //   cold_filled_ms  the median over the same processes of the time from
 //                   building the screen to the first frame that shows the
 //                   most-missed cards, whose ratios need every answer and are
@@ -21,7 +22,7 @@
 //   warm_frame_ms   the same when the screen is shown again, as the main
 //                   window shows it each time the section is chosen;
 //   model_load_ms   the median of five loads of the screen's model alone (both
-//                   weeks gathered and computed), without QML;
+//                   weeks gathered and computed in place), without QML;
 //   events_frame_ms from building the event viewer's window to its first frame;
 //   scroll_fps      frames drawn per second while the viewer's 200 rows
 //                   scroll by 12 points a frame, down and back, redrawn as
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     };
     if (mode == QLatin1String("--cold-model")) {
         StatsModel model(services);
+        model.setReadWeeksAsideFrom(std::numeric_limits<qint64>::max());
         const double cpuStart = cpuMs();
         clock.start();
         model.load();
@@ -240,6 +243,7 @@ int main(int argc, char** argv) {
     QList<double> loads;
     for (int i = 0; i < 5; ++i) {
         StatsModel model(services);
+        model.setReadWeeksAsideFrom(std::numeric_limits<qint64>::max());
         clock.restart();
         model.load();
         loads.append(msSince(clock));

@@ -63,8 +63,10 @@ private:
 // One SQLite connection.
 class SqliteDatabase {
 public:
-    // Opens (creating when missing) the file at `path`.
-    explicit SqliteDatabase(const QString& path);
+    enum class Access { readWrite, readOnly };
+    // Opens the file at `path`: read-write creates it when missing; read-only
+    // fails on a missing file and refuses every write.
+    explicit SqliteDatabase(const QString& path, Access access = Access::readWrite);
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
     ~SqliteDatabase();

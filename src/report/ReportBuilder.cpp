@@ -39,14 +39,17 @@ std::optional<QString> optionalText(const QVariant& value) {
 const QStringList eventColumns{timestampField, QStringLiteral("kindRaw"), QStringLiteral("reason"),
                                QStringLiteral("payload")};
 
-EventPayload payloadOf(const QByteArray& bytes) {
+// Only the payloads the report reads are decoded; the rest stay none.
+EventPayload payloadOf(EventKind kind, QByteArrayView bytes) {
     // Most events carry no details; their bytes need no parsing.
     static const QByteArray noneBytes = EventPayload().encoded();
-    return bytes == noneBytes ? EventPayload() : EventPayload::decodedOrNone(bytes);
+    if (!WeeklyReport::readsPayload(kind) || bytes == noneBytes)
+        return {};
+    return EventPayload::decodedOrNone(bytes.toByteArray());
 }
 
 ReportInput::Event eventOf(EventKind kind, const QList<QVariant>& row) {
-    return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(row[3].toByteArray())};
+    return {kind, row[0].toDateTime(), optionalText(row[2]), payloadOf(kind, row[3].toByteArray())};
 }
 
 // The stored rows of a record type timestamped in [from, to), as a statement.
@@ -60,12 +63,22 @@ SqliteStatement storedInWindow(ModelContext& context, const RecordSchema& schema
     return rows;
 }
 
-QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to) {
+// How many stored rows storedInWindow gives: a count over the timestamp
+// index, cheaper than growing a list as the rows come.
+qsizetype storedCountInWindow(ModelContext& context, const RecordSchema& schema, const QDateTime& from,
+                              const QDateTime& to) {
+    SqliteStatement count = storedInWindow(context, schema, "count(*)", from, to);
+    return count.next() ? qsizetype(count.columnInt64(0)) : 0;
+}
+
+// `extra`: room kept for events appended after these.
+QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from, const QDateTime& to,
+                                   qsizetype extra) {
     QList<ReportInput::Event> events;
     if (context.hasChanges()) {
         const QList<QList<QVariant>> rows =
             context.fetchValues(Event::schema(), ReportBuilder::eventsPredicate(from, to), eventColumns);
-        events.reserve(rows.size());
+        events.reserve(rows.size() + extra);
         for (const QList<QVariant>& row : rows) {
             // An unknown kind (a newer version's, say) is left out.
             if (const std::optional<EventKind> kind = eventKindFromRaw(row[1].toString()))
@@ -79,6 +92,9 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
                                           "\"pk\", \"timestamp\", \"kindRaw\", \"reason\", \"payload\"", from, to);
     QHash<QByteArray, std::optional<EventKind>> kinds; // a handful of texts
     QList<qint64> ids;
+    const qsizetype count = storedCountInWindow(context, Event::schema(), from, to);
+    events.reserve(count + extra);
+    ids.reserve(count);
     while (rows.next()) {
         const QByteArrayView kindRaw = rows.columnUtf8(2);
         auto known = kinds.constFind(kindRaw.toByteArray());
@@ -89,7 +105,7 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
         ids.append(rows.columnInt64(0));
         events.append({**known, QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
                        rows.columnIsNull(3) ? std::nullopt : std::optional(rows.columnText(3)),
-                       payloadOf(rows.columnBlob(4))});
+                       payloadOf(**known, rows.columnBytes(4))});
     }
     // Events are logged in time order, so the ids usually come sorted already;
     // otherwise they are put in order by moving each event once.
@@ -99,7 +115,7 @@ QList<ReportInput::Event> eventsOf(ModelContext& context, const QDateTime& from,
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&ids](qsizetype a, qsizetype b) { return ids[a] < ids[b]; });
     QList<ReportInput::Event> sorted;
-    sorted.reserve(events.size());
+    sorted.reserve(events.size() + extra);
     for (const qsizetype index : std::as_const(order))
         sorted.append(std::move(events[index]));
     return sorted;
@@ -197,6 +213,7 @@ QList<ReviewFields> reviewFieldsOf(ModelContext& context, const QDateTime& from,
     SqliteStatement rows = storedInWindow(context, ReviewLog::schema(),
                                           "\"pk\", \"timestamp\", \"resultRaw\", \"legacyAtReview\", \"card\"", from,
                                           to);
+    fields.reserve(storedCountInWindow(context, ReviewLog::schema(), from, to));
     while (rows.next())
         fields.append({rows.columnInt64(0),
                        QDateTime::fromMSecsSinceEpoch(rows.columnInt64(1), Qt::UTC),
@@ -326,10 +343,15 @@ namespace ReportBuilder {
 
 WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
                    const QDateTime& now) {
+    return build(context, weekStart, calendar, now, gatherCommon(context));
+}
+
+WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
+                   const QDateTime& now, const Common& common) {
     // A day on each side in absolute time covers any zone's view of the week.
     const QDateTime from = weekStart.addSecs(-86'400);
     const QDateTime to = WeeklyReport::weekEndOf(weekStart, calendar).addSecs(86'400);
-    return WeeklyReport::compute(gather(context, from, to), weekStart, calendar, now);
+    return WeeklyReport::compute(gather(context, from, to, common), weekStart, calendar, now);
 }
 
 Common gatherCommon(ModelContext& context, MostMissed mostMissed) {
@@ -353,19 +375,30 @@ QList<qint64> mostMissedCardIds(ModelContext& context) {
     return cardIds;
 }
 
+qint64 storedRowsBound(ModelContext& context) {
+    qint64 rows = 0;
+    for (const RecordSchema* schema : {&Event::schema(), &ReviewLog::schema()})
+        rows += context.database()
+                    .scalar(QStringLiteral("SELECT max(\"pk\") FROM %1").arg(SchemaSql::tableName(*schema)))
+                    .toLongLong();
+    return rows;
+}
+
 QList<ReportInput::MissedCard> mostMissed(ModelContext& context) {
     return mostMissedOf(context, context.fetch<Deck>());
 }
 
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common) {
     ReportInput input;
-    input.events = eventsOf(context, from, to);
+    // The few gaps logged outside the window are read first, so that the
+    // events are put in a list made once at its full size.
+    QList<QList<QVariant>> gapRows;
     const QString notRunning = rawValue(EventKind::appNotRunning);
-    for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to)) {
-        for (const QList<QVariant>& row :
-             context.fetchValues(Event::schema(), request, eventColumns))
-            input.events.append(eventOf(EventKind::appNotRunning, row));
-    }
+    for (const FetchRequest& request : appNotRunningPredicate(notRunning, from, to))
+        gapRows.append(context.fetchValues(Event::schema(), request, eventColumns));
+    input.events = eventsOf(context, from, to, gapRows.size());
+    for (const QList<QVariant>& row : std::as_const(gapRows))
+        input.events.append(eventOf(EventKind::appNotRunning, row));
 
     // A record without recordedAt never counts, so the index on it serves.
     for (const QList<QVariant>& row : context.fetchValues(

@@ -32,8 +32,9 @@ WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Cale
 
 // Everything the report needs from [from, to), plus the not-running events
 // logged outside it (a gap is logged when the application comes back, which
-// may be long after the time it covers). Throws the first failed fetch; only
-// the settings' off-time blocks fall back, to none.
+// may be long after the time it covers). Only the payloads the report reads
+// (WeeklyReport::readsPayload) are decoded; the others are none. Throws the
+// first failed fetch; only the settings' off-time blocks fall back, to none.
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to);
 
 // What every window's gathering reads alike: read once when several windows
@@ -51,10 +52,16 @@ enum class MostMissed { read, later };
 Common gatherCommon(ModelContext& context, MostMissed mostMissed = MostMissed::read);
 // The cards whose miss ratios the most-missed list weighs: every deck's.
 QList<qint64> mostMissedCardIds(ModelContext& context);
+// The largest ids of the stored events and answers, summed: about how long
+// the history is, read without a scan. Throws StoreError.
+qint64 storedRowsBound(ModelContext& context);
 // The most-missed list alone, as gatherCommon reads it. Throws the first failed fetch.
 QList<ReportInput::MissedCard> mostMissed(ModelContext& context);
 // gather() over [from, to) with the common part already read.
 ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime& to, const Common& common);
+// build() with the common part already read.
+WeeklyReport build(ModelContext& context, const QDateTime& weekStart, const Calendar& calendar,
+                   const QDateTime& now, const Common& common);
 
 // timestamp in [from, to).
 FetchRequest eventsPredicate(const QDateTime& from, const QDateTime& to);

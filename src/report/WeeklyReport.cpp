@@ -284,6 +284,20 @@ WeeklyReport WeeklyReport::compute(const ReportInput& input, const QDateTime& we
     return report;
 }
 
+bool WeeklyReport::readsPayload(EventKind kind) {
+    switch (kind) {
+    case EventKind::sessionExpired: // the session
+    case EventKind::override:
+    case EventKind::nagReset:
+    case EventKind::sabbathGrace:   // its minutes
+    case EventKind::cardAnswered:   // right or missed
+    case EventKind::appNotRunning:  // the gap
+        return true;
+    default:
+        return false;
+    }
+}
+
 WeeklyReport::OffTime WeeklyReport::offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                                             const QDateTime& weekStart, const Calendar& calendar,
                                             const QDateTime& now) {

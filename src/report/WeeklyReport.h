@@ -87,6 +87,9 @@ struct WeeklyReport {
     // not-running gaps, which are clipped to it wherever they were logged.
     static WeeklyReport compute(const ReportInput& input, const QDateTime& weekStart,
                                 const Calendar& calendar, const QDateTime& now);
+    // Whether compute reads the payload of events of `kind`; the payloads of
+    // other kinds may be left none.
+    static bool readsPayload(EventKind kind);
     // Off-time blocks of the week that begin before `now`, with their whole length.
     static OffTime offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                            const QDateTime& weekStart, const Calendar& calendar,

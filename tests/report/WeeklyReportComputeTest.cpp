@@ -190,6 +190,39 @@ TEST(WeeklyReportCompute, CountsLocksClearedAtTheFirstTry) {
     }
 }
 
+// The gathering leaves the payloads of the other kinds none: they must change nothing.
+TEST(WeeklyReportCompute, ReadsPayloadsOnlyOfTheKindsItNames) {
+    const QDateTime at = local(2025, 3, 25, 9);
+    const EventPayload payloads[] = {
+        EventPayload::appNotRunning(at.addSecs(-3600), at),
+        EventPayload::cardAnswered("c", "d", ReviewResult::missed, 900, ReviewContext::interrupt),
+        EventPayload::deckImported("d", 3, 1),
+        EventPayload::reminder("r"),
+        EventPayload::session("maths@1"),
+        EventPayload::block("maths@1", 0, BlockOutcome::overridden, 30, 10),
+        EventPayload::minutes(15),
+    };
+    ReportInput base;
+    base.sessionNames = {{"maths@1", "Maths"}};
+    base.blocks = {workBlock("maths@1", "Maths", 30, 10, BlockOutcome::overridden, at),
+                   workBlock("maths@1", "Maths", 20, 0, BlockOutcome::expired, at)};
+    for (int raw = 0; raw < int(EnumNames<EventKind>::raw.size()); ++raw) {
+        const auto kind = static_cast<EventKind>(raw);
+        if (WeeklyReport::readsPayload(kind))
+            continue;
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        // Inside a lock, where answers count.
+        ReportInput input = base;
+        input.events = {event(EventKind::interruptEngaged, at.addSecs(-10)), event(kind, at),
+                        event(EventKind::interruptCleared, at.addSecs(10))};
+        const WeeklyReport without = computeSpring(input);
+        for (const EventPayload& payload : payloads) {
+            input.events[1].payload = payload;
+            EXPECT_EQ(computeSpring(input), without);
+        }
+    }
+}
+
 TEST(WeeklyReportCompute, ClipsEveryNotRunningGapToTheWeek) {
     // Quit Sunday 22:00, back and logged Monday 08:00 of the next week; the
     // autumn week ends at 23:00 UTC.

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr qint64 dayMs = 86'400'000;
-
 // Tessilor usually has no window of its own in front: bring the dialog there.
 int runInFront(QFileDialog& dialog) {
     QTimer::singleShot(0, &dialog, [&dialog] {
@@ -84,6 +82,7 @@ void StatsModel::setServicesObject(QObject* services) {
 void StatsModel::setServices(AppServices* services) {
     if (services_ == services)
         return;
+    weeks_.reset();
     reading_.reset();
     mostMissedLoading_ = false;
     services_ = services;
@@ -168,11 +167,7 @@ std::optional<WeeklyReport> StatsModel::gather(int offset, const Calendar& cal, 
     if (!common)
         return std::nullopt;
     try {
-        const QDateTime start = weekStart(offset);
-        const QDateTime end = WeeklyReport::weekEndOf(start, cal);
-        const ReportInput input = ReportBuilder::gather(services_->context(), start.addMSecs(-dayMs),
-                                                        end.addMSecs(dayMs), *common);
-        return WeeklyReport::compute(input, start, cal, at);
+        return ReportBuilder::build(services_->context(), weekStart(offset), cal, at, *common);
     } catch (const std::exception&) {
         // A failed gathering shows no report; the error is not shown.
         return std::nullopt;
@@ -212,6 +207,31 @@ bool StatsModel::startReadingAside(const QList<qint64>& cardIds) {
     return reading_->start(cardIds);
 }
 
+bool StatsModel::startReadingWeeks(const ReportBuilder::Common& common, const Calendar& cal, const QDateTime& at) {
+    ModelContext& context = services_->context();
+    // A still rendering shows everything at once.
+    if (snapshotNow_.canConvert<QDateTime>() && snapshotNow_.toDateTime().isValid())
+        return false;
+    try {
+        if (ReportBuilder::storedRowsBound(context) < readWeeksAsideFrom_)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!weeks_) {
+        weeks_ = std::make_unique<ReportReading>(context);
+        connect(weeks_.get(), &ReportReading::finished, this, &StatsModel::weeksRead);
+    }
+    return weeks_->start({weekStart(weekOffset_), weekStart(compareOffset_)}, cal, at, common);
+}
+
+void StatsModel::weeksRead(const ReportReading::Reports& reports) {
+    report_ = reports.value(0);
+    compared_ = reports.value(1);
+    // Ratios may have come in meanwhile: only those still unknown are read aside.
+    showWeeks(mostMissedLoading_ ? cardsToReadAside(services_->context()) : QList<qint64>());
+}
+
 void StatsModel::load() {
     if (!services_)
         return;
@@ -233,11 +253,23 @@ void StatsModel::load() {
         }
     };
     std::optional<ReportBuilder::Common> common = readCommon();
+    mostMissedLoading_ = !aside.isEmpty();
+    readResetAt();
+    // A long history is read on a thread; what was shown stays until it comes.
+    if (common && startReadingWeeks(*common, cal, at)) {
+        emit loaded();
+        return;
+    }
+    if (weeks_)
+        weeks_->stop();
     report_ = gather(weekOffset_, cal, at, common);
     if (!common)
         common = readCommon();
     compared_ = gather(compareOffset_, cal, at, common);
-    mostMissedLoading_ = !aside.isEmpty();
+    showWeeks(aside);
+}
+
+void StatsModel::readResetAt() {
     resetAt_.reset();
     try {
         // Only the newest reset matters: read it through the kind's index.
@@ -250,18 +282,22 @@ void StatsModel::load() {
             resetAt_ = resets.front()->timestamp();
     } catch (const std::exception&) {
     }
+}
+
+void StatsModel::showWeeks(const QList<qint64>& aside) {
     // The gathering may have left changes pending (a first settings record):
     // then no thread can read them, and they are read here after all.
-    if (mostMissedLoading_ && !startReadingAside(aside)) {
+    if (mostMissedLoading_ && (aside.isEmpty() || !startReadingAside(aside))) {
         mostMissedRead();
         return;
     }
-    panels_ = report_ ? StatsPanels::panels(*report_, compared_, cal) : QVariantMap();
+    panels_ = report_ ? StatsPanels::panels(*report_, compared_, calendar()) : QVariantMap();
     emit loaded();
 }
 
 void StatsModel::mostMissedRead() {
-    if (!mostMissedLoading_ || !services_)
+    // Ratios that come before the weeks wait for them.
+    if (!mostMissedLoading_ || weeksLoading() || !services_)
         return;
     mostMissedLoading_ = false;
     try {
@@ -281,6 +317,10 @@ void StatsModel::mostMissedRead() {
 }
 
 void StatsModel::finishLoading() {
+    if (weeksLoading()) {
+        if (const std::optional<ReportReading::Reports> reports = weeks_->wait())
+            weeksRead(*reports);
+    }
     if (!mostMissedLoading_)
         return;
     if (reading_)

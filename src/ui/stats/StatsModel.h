@@ -2,6 +2,7 @@
 
 #include "core/Calendar.h"
 #include "report/ReportBuilder.h"
+#include "report/ReportReading.h"
 #include "report/WeeklyReport.h"
 
 #include <QDateTime>
@@ -23,8 +24,10 @@ class ModelContext;
 // both gathered afresh on every load; the copy, the two exports, the backup
 // offered before a reset, and the reset itself. Loads when shown, when either
 // week changes and after a reset; nothing else reloads it. Main thread only,
-// but for a first read of a long answer history: the most-missed cards then
-// follow the rest, their ratios read on a thread of their own.
+// but for a long history: the two weeks are then read on a thread while the
+// screen is drawn (the weeks shown before stay until they come), and on a first
+// read of a long answer history the most-missed cards follow the rest, their
+// ratios read on a thread of their own.
 class StatsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +41,8 @@ class StatsModel : public QObject {
     Q_PROPERTY(QString weekLabel READ weekLabel NOTIFY loaded)
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY loaded)
     Q_PROPERTY(QVariantMap panels READ panels NOTIFY loaded)
+    // The weeks are still being read.
+    Q_PROPERTY(bool weeksLoading READ weeksLoading NOTIFY loaded)
     // The most-missed cards are still being weighed.
     Q_PROPERTY(bool mostMissedLoading READ mostMissedLoading NOTIFY loaded)
     Q_PROPERTY(QString resetAtText READ resetAtText NOTIFY loaded)
@@ -66,6 +71,9 @@ public:
     void setChoosers(SaveChooser save, FolderChooser folder);
     // Tests move the point from which ratios are read aside.
     void setReadAsideFrom(qint64 answers) { readAsideFrom_ = answers; }
+    // Below this many stored events and answers the weeks are read in place.
+    static constexpr qint64 readWeeksAsideFromRows = 100'000;
+    void setReadWeeksAsideFrom(qint64 rows) { readWeeksAsideFrom_ = rows; }
 
     // 00:00 of the Monday `offset` weeks before the current week's.
     QDateTime weekStart(int offset) const;
@@ -89,8 +97,10 @@ public:
     QStringList weekOptions() const;
     QString weekLabel() const;
     bool hasReport() const { return report_.has_value(); }
+    bool weeksLoading() const { return weeks_ && weeks_->running(); }
     bool mostMissedLoading() const { return mostMissedLoading_; }
-    // Reads what is still being weighed here and now (copy and export need all of it).
+    // Waits for the weeks and reads what is still being weighed here and now
+    // (copy and export need all of it).
     void finishLoading();
     QVariantMap panels() const { return panels_; }
     QString resetAtText() const;
@@ -140,6 +150,13 @@ private:
     // False when no thread can read them (changes pending).
     bool startReadingAside(const QList<qint64>& cardIds);
     void mostMissedRead();
+    // Starts reading both weeks on a thread; false when they are to be read in place.
+    bool startReadingWeeks(const ReportBuilder::Common& common, const Calendar& calendar, const QDateTime& now);
+    void weeksRead(const ReportReading::Reports& reports);
+    void readResetAt();
+    // With both weeks in: the most-missed cards follow (`aside`: their ratios
+    // to read on a thread), then the panels.
+    void showWeeks(const QList<qint64>& aside);
 
     QPointer<AppServices> services_;
     SaveChooser chooseSave_;
@@ -155,6 +172,8 @@ private:
     bool confirmReset_ = false;
     bool mostMissedLoading_ = false;
     qint64 readAsideFrom_ = readAsideFromAnswers;
-    // Last: its thread is stopped and waited for before the rest goes.
+    qint64 readWeeksAsideFrom_ = readWeeksAsideFromRows;
+    // Last: their threads are stopped and waited for before the rest goes.
     std::unique_ptr<MissRatioReading> reading_;
+    std::unique_ptr<ReportReading> weeks_;
 };

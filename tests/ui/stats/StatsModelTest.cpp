@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <unistd.h>
@@ -337,6 +339,89 @@ TEST_F(StatsModelAsideTest, AScreenClosedDuringTheReadStopsIt) {
     EXPECT_TRUE(next->mostMissedLoading());
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(next->report()->mostMissed.size(), 5);
+}
+
+
+// A long history: both weeks are read on a thread while the screen is drawn.
+class StatsModelWeeksAsideTest : public StatsModelTest {
+protected:
+    std::unique_ptr<StatsModel> aside() {
+        auto made = std::make_unique<StatsModel>(services);
+        made->setReadWeeksAsideFrom(0);
+        return made;
+    }
+    static void waitForWeeks(StatsModel& reading) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reading.weeksLoading(); }, 5000));
+        // Nothing of an earlier read comes after.
+        QTest::qWait(20);
+    }
+};
+
+TEST_F(StatsModelWeeksAsideTest, TheWeeksFollowWithTheNumbersOfAReadInPlace) {
+    const auto reading = aside();
+    QSignalSpy loaded(reading.get(), &StatsModel::loaded);
+    reading->load();
+    ASSERT_TRUE(reading->weeksLoading());
+    EXPECT_FALSE(reading->hasReport());
+    EXPECT_EQ(reading->weekLabel(), "Week of Mar 10");
+    ASSERT_NO_FATAL_FAILURE(waitForWeeks(*reading));
+    ASSERT_TRUE(reading->report() && reading->compared());
+    EXPECT_EQ(*reading->report(), *model.report());
+    EXPECT_EQ(*reading->compared(), *model.compared());
+    EXPECT_EQ(reading->panels(), model.panels());
+    EXPECT_EQ(loaded.count(), 2);
+
+    // A screen closed during the read stops it.
+    auto closed = aside();
+    closed->load();
+    closed.reset();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(StatsModelWeeksAsideTest, AReadOvertakenByAnotherLoadNeverShows) {
+    // Loads read in place while a read runs: the read begun before is dropped.
+    const std::pair<const char*, std::function<void(StatsModel&)>> inPlace[] = {
+        {"changes pending",
+         [&](StatsModel&) { services.events().append(EventKind::pause, std::nullopt, {}, fixture.at(8, 30)); }},
+        {"a short history",
+         [](StatsModel& reading) { reading.setReadWeeksAsideFrom(std::numeric_limits<qint64>::max()); }},
+    };
+    for (const auto& [name, readInPlace] : inPlace) {
+        SCOPED_TRACE(name);
+        const auto reading = aside();
+        reading->load();
+        reading->setWeekOffset(1);
+        ASSERT_TRUE(reading->weeksLoading());
+        readInPlace(*reading);
+        reading->setCompareOffset(0);
+        EXPECT_FALSE(reading->weeksLoading());
+        ASSERT_NO_FATAL_FAILURE(waitForWeeks(*reading));
+        ASSERT_TRUE(reading->report() && reading->compared());
+        EXPECT_EQ(reading->report()->weekStart, reading->weekStart(1));
+        EXPECT_EQ(reading->report()->overrides, 1);
+        EXPECT_EQ(reading->compared()->skips, 1);
+        EXPECT_EQ(reading->compared()->pauses, 1);
+        services.context().save();
+    }
+
+    // A reset during a read shows the emptied weeks.
+    const auto reading = aside();
+    reading->load();
+    ASSERT_TRUE(reading->weeksLoading());
+    reading->resetStats();
+    ASSERT_NO_FATAL_FAILURE(waitForWeeks(*reading));
+    EXPECT_EQ(reading->report()->skips, 0);
+    EXPECT_EQ(reading->report()->pauses, 0);
+}
+
+TEST_F(StatsModelWeeksAsideTest, CopyAndExportWaitForTheWeeks) {
+    const auto reading = aside();
+    reading->load();
+    ASSERT_TRUE(reading->weeksLoading());
+    const QString json = folder.filePath("week.json");
+    reading->exportReportTo(json);
+    EXPECT_FALSE(reading->weeksLoading());
+    EXPECT_EQ(read(json), model.exportJson());
 }
 
 } // namespace
