@@ -16,7 +16,6 @@
 #include <thread>
 
 class ModelContext;
-class RecordSchema;
 
 // Gathers and computes weekly reports on a thread of its own, over a
 // read-only connection to the store file, so that a long history holds up no
