@@ -16,23 +16,13 @@ bool wanted(ModelContext& store) {
     }
 }
 
-OpenedStore openStoreAndShow() {
-    OpenedStore opened;
-    try {
-        opened.context = TessilorStore::makeContainer();
-    } catch (const std::exception&) {
-        opened.failure = std::current_exception();
-        return opened;
-    }
-    if (!wanted(*opened.context))
-        return opened;
+void show(OpenedStore& store) {
     // The status item replaces the picture before the tray first paints it.
-    opened.trayItem = std::make_unique<QSystemTrayIcon>(
+    store.trayItem = std::make_unique<QSystemTrayIcon>(
         MenuBarGlyph::icon(MenuBarGlyph::look(MenuBarIcon::State::offTime(), false, 0)));
-    opened.trayItem->show();
+    store.trayItem->show();
     // The request to dock goes out now, not when the event loop first runs.
     LinuxPlatform::flushWindowRequests();
-    return opened;
 }
 
 } // namespace EarlyTray

@@ -7,10 +7,9 @@
 // the engines and Qt Quick are loaded.
 namespace EarlyTray {
 
-// Opens the store and, when the user keeps the tray item, shows it with the
-// quiet monogram and sends the request to dock at once. A store that cannot
-// be opened comes back as its failure, with no tray item.
-OpenedStore openStoreAndShow();
+// Shows the tray item in `store` with the quiet monogram and sends the
+// request to dock at once.
+void show(OpenedStore& store);
 
 // Whether the user keeps the tray item; unreadable settings keep it.
 bool wanted(ModelContext& store);

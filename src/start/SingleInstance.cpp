@@ -3,6 +3,7 @@
 #include "start/SingleInstanceFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,10 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
 
 #include <memory>
 
@@ -25,6 +30,29 @@ struct Incoming {
     bool dropped = false;
 };
 
+// A socket bound to `path` and listening, for the user alone, or -1.
+int bindListening(const QString& path, int backlog) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(descriptor, backlog) != 0) {
+        ::close(descriptor);
+        ::unlink(address.sun_path);
+        return -1;
+    }
+    return descriptor;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -33,7 +61,13 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 SingleInstance::SingleInstance(QString socketPath, Options options, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)), options_(options) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // Taken but never served: nobody will answer on it.
+    if (claimed_ >= 0) {
+        ::close(claimed_);
+        QLocalServer::removeServer(socketPath_);
+    }
+}
 
 QString SingleInstance::defaultSocketPath() {
     return SingleInstanceFolder::defaultFolder(::getuid()) + QStringLiteral("/tessilor.socket");
@@ -104,25 +138,39 @@ bool SingleInstance::forwardToRunning(const QStringList& files, int timeoutMs) c
     return true;
 }
 
-bool SingleInstance::listen() {
+SingleInstance::Claim SingleInstance::claim() {
+    claimTried_ = true;
+    if (claimed_ >= 0)
+        return Claim::taken;
     if (const std::optional<QString> problem = folderProblem()) {
         qWarning("Tessilor: no hand-over socket, so a second start cannot reach this one: %s",
                  qPrintable(*problem));
-        return false;
+        return Claim::unavailable;
     }
-    // Listening with user-only access replaces a socket file rather than
-    // failing on it, so whether another Tessilor answers is asked first.
+    // The socket file is removed before binding, so whether another Tessilor
+    // answers on it is asked first.
     QLocalSocket probe;
     probe.connectToServer(socketPath_);
     if (probe.waitForConnected(500))
-        return false;
+        return Claim::anotherAnswers;
     // A socket left by a process that died: nobody answers on it.
     QLocalServer::removeServer(socketPath_);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(options_.maxConnections);
-    if (!server_->listen(socketPath_))
+    claimed_ = bindListening(socketPath_, options_.maxConnections);
+    return claimed_ >= 0 ? Claim::taken : Claim::unavailable;
+}
+
+bool SingleInstance::listen() {
+    if (!claimTried_)
+        claim();
+    if (claimed_ < 0)
         return false;
+    server_ = std::make_unique<QLocalServer>();
+    server_->setMaxPendingConnections(options_.maxConnections);
+    if (!server_->listen(qintptr(claimed_))) {
+        server_.reset();
+        return false;
+    }
+    claimed_ = -1; // the server's now
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection())
             serve(socket);

@@ -45,8 +45,20 @@ public:
     // True when a running Tessilor of the same user took the files and the
     // request to show.
     bool forwardToRunning(const QStringList& files, int timeoutMs = 2000) const;
-    // Starts listening; false when the socket's folder is not the user's
-    // alone, another Tessilor answers, or the socket cannot be made.
+    enum class Claim {
+        taken,
+        // A running Tessilor answers on the socket.
+        anotherAnswers,
+        // The socket's folder is not the user's alone, or the socket cannot
+        // be made.
+        unavailable,
+    };
+    // Takes the socket for this process: the part of listening that needs no
+    // application object, so a start can do it on another thread while that
+    // object is made.
+    Claim claim();
+    // Starts serving the socket, claiming it first unless that was tried;
+    // false unless it was taken.
     bool listen();
     // Why the socket's folder cannot be used, or none: it must be this
     // process's user's alone.
@@ -71,5 +83,7 @@ private:
     QString socketPath_;
     Options options_;
     int connections_ = 0; // outlives the server, whose sockets count down as they go
+    bool claimTried_ = false;
+    int claimed_ = -1; // the socket taken, until the server serves it
     std::unique_ptr<QLocalServer> server_;
 };

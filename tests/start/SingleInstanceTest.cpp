@@ -48,6 +48,36 @@ TEST(SingleInstanceTest, ASocketLeftByADeadProcessIsTakenOver) {
     EXPECT_TRUE(only.listen());
 }
 
+TEST(SingleInstanceTest, AStartJustBehindAClaimIsServedOnceItListens) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("tessilor.socket"));
+    SingleInstance first(socket);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::taken);
+
+    // The first serves nothing yet; the second's request waits for it.
+    SingleInstance second(socket);
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::anotherAnswers);
+    ASSERT_TRUE(second.forwardToRunning({QStringLiteral("/home/me/deck.json")}));
+
+    QSignalSpy requests(&first, &SingleInstance::requested);
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(requests.wait(2000));
+    EXPECT_EQ(requests.first().at(0).toStringList(), QStringList{QStringLiteral("/home/me/deck.json")});
+}
+
+TEST(SingleInstanceTest, AClaimNeverServedLeavesNoSocket) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("tessilor.socket"));
+    {
+        SingleInstance claimedOnly(socket);
+        ASSERT_EQ(claimedOnly.claim(), SingleInstance::Claim::taken);
+        EXPECT_TRUE(QFileInfo::exists(socket));
+    }
+    EXPECT_FALSE(QFileInfo::exists(socket));
+    SingleInstance next(socket);
+    EXPECT_TRUE(next.listen());
+}
+
 TEST(SingleInstanceTest, OnlyWellFormedMessagesAreTaken) {
     const QList<std::pair<QByteArray, bool>> cases{
         {SingleInstance::encode({QStringLiteral("/tmp/a.json")}), true},
