@@ -13,9 +13,10 @@
 #      done and ten enabled decks of 500 new cards wait (nothing due before the
 #      first rung's minutes: Tessilor only sits in the tray),
 #   2. measures start to tray item: from the start of the process until its
-#      window is embedded in the tray (target < 200 ms; STARTS=N starts it N
-#      times in a row and gives the median, the floors then take as many), and beside it the
-#      floors: a program that loads the same Qt libraries and does nothing,
+#      window is embedded in the tray, as the X server reports it to
+#      tessilor_tray_watch (target < 200 ms; STARTS=N starts it N times in a
+#      row and gives the median, the floors then take as many), and beside it
+#      the floors: a program that loads the same Qt libraries and does nothing,
 #      and the same program showing only a tray icon (start to docked), with
 #      the machine's load average,
 #   3. lets it idle in the tray for IDLE_SECONDS and reads the CPU time
@@ -118,11 +119,15 @@ run_in() { # home, renderer, command...
 }
 
 start_app() { # home, renderer
-  local home=$1 backend=$2 gl=()
-  # The private desktop turns GL off for the tests; the OpenGL figures need it.
-  [ -z "$backend" ] && gl=(-u QT_XCB_GL_INTEGRATION)
-  env "${gl[@]}" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend" "$binary" >"$home/app.log" 2>&1 &
+  local home=$1 backend=$2
+  # A subshell that becomes Tessilor, as the floor's start is the floor itself.
+  (
+    # The private desktop turns GL off for the tests; the OpenGL figures need it.
+    [ -z "$backend" ] && unset QT_XCB_GL_INTEGRATION
+    export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+      XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend"
+    exec "$binary" >"$home/app.log" 2>&1
+  ) &
   app_pid=$!
 }
 
@@ -134,25 +139,39 @@ stop_app() {
   return "$status"
 }
 
-# A window inside the tray, by its class (one look at the tray's tree).
-docked() { # class, default Tessilor
-  xwininfo -id "$tray_window" -tree 2>/dev/null | grep -q "\"${1:-Tessilor}\")"
+# Watches the tray for a window of a class to dock (tessilor_tray_watch, which
+# waits for the X server's event: polling the tray's tree would keep the X
+# server busy and slow the very start it times); returns once it listens.
+watch_tray() { # class
+  local ready
+  coproc TRAY_WATCH { "$watch" "$tray_window" "$1" 20000; }
+  read -r ready <&"${TRAY_WATCH[0]}"
+}
+
+# Sets $docked_after to the milliseconds from START (ns) until the watched
+# window docked; empty when it never did.
+await_docking() { # start
+  local at=""
+  read -r at <&"${TRAY_WATCH[0]}" || true
+  wait "$TRAY_WATCH_PID" 2>/dev/null || true
+  docked_after=""
+  [ -n "$at" ] && docked_after=$(((at - $1) / 1000000))
+  true
 }
 
 # Milliseconds from the start of the floor's bare tray item (tessilor_load_floor
 # --tray) until it is docked; empty when it never docks.
 floor_docked_after() {
-  local start pid after=""
+  local start pid
+  watch_tray TessilorFloor
   start=$(now_ns)
   "$floor" --tray >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 2000); do
-    if docked TessilorFloor; then after=$((($(now_ns) - start) / 1000000)); break; fi
-  done
+  await_docking "$start"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   sleep 0.3
-  echo "$after"
+  echo "$docked_after"
 }
 
 # Onboarding done, as after a user's first launch, and ten enabled decks of
@@ -319,6 +338,7 @@ ticks_per_second=$(getconf CLK_TCK)
 # The floor under the start: the same Qt libraries loaded by a program that
 # does nothing (built beside the benchmarks).
 floor=$(dirname "$binary")/../bench/tessilor_load_floor
+watch=$(dirname "$binary")/../bench/tessilor_tray_watch
 cores=$(nproc)
 echo "Tessilor figures on Xvfb with openbox and trayer; $cores cores; idle ${idle} s"
 echo "Store: ten enabled decks of 500 new cards, onboarding done, nothing due"
@@ -343,12 +363,10 @@ for renderer in ${RENDERERS:-software}; do
   : >"$work/starts"
   for attempt in $(seq "$starts"); do
     [ "$attempt" -gt 1 ] && { stop_app; sleep 0.3; }
+    watch_tray Tessilor
     start=$(now_ns)
     start_app "$home" "$backend"
-    docked_after=""
-    for _ in $(seq 2000); do
-      if docked; then docked_after=$((($(now_ns) - start) / 1000000)); break; fi
-    done
+    await_docking "$start"
     if [ -z "$docked_after" ]; then
       echo "app-figures: Tessilor's item never appeared in the tray" >&2
       cat "$home/app.log" >&2
