@@ -3,7 +3,6 @@
 #include "db/ModelContext.h"
 #include "model/MissRatioCache.h"
 
-#include <QMetaObject>
 
 namespace {
 
@@ -22,7 +21,7 @@ bool touchesAnswers(const QStringList& entityNames) {
 MissRatioReading::MissRatioReading(ModelContext& context, QObject* parent)
     : QObject(parent), context_(&context) {
     connect(&context, &ModelContext::didSave, this, [this](const QStringList& entityNames) {
-        if (running_ && touchesAnswers(entityNames))
+        if (read_.running() && touchesAnswers(entityNames))
             overtaken_ = true;
     });
 }
@@ -44,56 +43,34 @@ bool MissRatioReading::start(const QList<qint64>& cardIds) {
 }
 
 void MissRatioReading::begin() {
-    running_ = true;
     overtaken_ = false;
     forgettingsAtStart_ = MissRatioCache::forgettings(*context_);
-    stop_ = std::make_shared<std::atomic_bool>(false);
-    const quint64 run = ++run_;
-    // The thread touches only its own copies and posts its outcome to this
-    // object, which waits for the thread before it goes.
-    thread_ = std::thread([this, run, stop = stop_, path = path_, ids = cardIds_] {
-        Ratios ratios;
-        QString error;
-        try {
-            if (auto read = MissRatioCache::readStored(path, ids, *stop))
-                ratios = std::make_shared<const QHash<qint64, double>>(std::move(*read));
-        } catch (const std::exception& failure) {
-            error = QString::fromUtf8(failure.what());
-            if (error.isEmpty())
-                error = QStringLiteral("The answers could not be read.");
-        }
-        if (stop->load())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, run, ratios, error] { arrived(run, ratios, error); }, Qt::QueuedConnection);
-    });
-}
-
-void MissRatioReading::join() {
-    if (thread_.joinable())
-        thread_.join();
+    auto outcome = std::make_shared<Outcome>();
+    read_.start(
+        [outcome, path = path_, ids = cardIds_](const std::atomic_bool& stop) {
+            try {
+                outcome->ratios = MissRatioCache::readStored(path, ids, stop);
+            } catch (const std::exception& failure) {
+                outcome->error = QString::fromUtf8(failure.what());
+                if (outcome->error.isEmpty())
+                    outcome->error = QStringLiteral("The answers could not be read.");
+            }
+        },
+        [this, outcome] { arrived(*outcome); });
 }
 
 void MissRatioReading::stop() {
-    if (stop_)
-        stop_->store(true);
-    join();
-    running_ = false;
+    read_.stop();
 }
 
-void MissRatioReading::arrived(quint64 run, const Ratios& ratios, const QString& error) {
-    // An outcome posted just before a stop belongs to no running read.
-    if (run != run_ || !running_)
-        return;
-    join();
-    running_ = false;
+void MissRatioReading::arrived(const Outcome& outcome) {
     if (!context_)
         return;
-    if (!error.isEmpty()) {
-        emit failed(error);
+    if (!outcome.error.isEmpty()) {
+        emit failed(outcome.error);
         return;
     }
-    if (!ratios)
+    if (!outcome.ratios)
         return;
     if (overtaken_ || MissRatioCache::forgettings(*context_) != forgettingsAtStart_) {
         // Read again; with changes pending the stored rows are not the whole
@@ -111,7 +88,7 @@ void MissRatioReading::arrived(quint64 run, const Ratios& ratios, const QString&
         emit finished();
         return;
     }
-    for (auto ratio = ratios->cbegin(); ratio != ratios->cend(); ++ratio)
+    for (auto ratio = outcome.ratios->cbegin(); ratio != outcome.ratios->cend(); ++ratio)
         MissRatioCache::remember(*context_, ratio.key(), ratio.value());
     emit finished();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "report/ReadThread.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <optional>
 
 class ModelContext;
 
@@ -31,7 +32,7 @@ public:
     bool start(const QList<qint64>& cardIds);
     // Stops a running read; nothing of it is kept and no signal follows.
     void stop();
-    bool running() const { return running_; }
+    bool running() const { return read_.running(); }
 
 signals:
     // The ratios asked for are in MissRatioCache.
@@ -40,18 +41,18 @@ signals:
     void failed(const QString& error);
 
 private:
+    // What a read found: the ratios, or why there are none.
+    struct Outcome {
+        std::optional<QHash<qint64, double>> ratios;
+        QString error;
+    };
     void begin();
-    using Ratios = std::shared_ptr<const QHash<qint64, double>>;
-    void arrived(quint64 run, const Ratios& ratios, const QString& error);
-    void join();
+    void arrived(const Outcome& outcome);
 
     QPointer<ModelContext> context_;
     QString path_;
     QList<qint64> cardIds_;
-    bool running_ = false;
     bool overtaken_ = false;
     quint64 forgettingsAtStart_ = 0;
-    quint64 run_ = 0;
-    std::shared_ptr<std::atomic_bool> stop_;
-    std::thread thread_;
+    ReadThread read_{*this};
 };

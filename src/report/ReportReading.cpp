@@ -4,7 +4,6 @@
 #include "db/Sqlite.h"
 #include "model/MissRatioCache.h"
 
-#include <QMetaObject>
 
 namespace {
 
@@ -46,47 +45,22 @@ bool ReportReading::start(const QList<QDateTime>& weekStarts, const Calendar& ca
     const QString path = MissRatioCache::storePath(*context_);
     if (path.isEmpty())
         return false;
-    running_ = true;
-    stop_ = std::make_shared<std::atomic_bool>(false);
     reports_ = std::make_shared<Reports>();
-    const quint64 run = ++run_;
-    // The thread touches only its own copies and posts its outcome to this
-    // object, which waits for the thread before it goes.
-    thread_ = std::thread([this, run, stop = stop_, reports = reports_, path, entities = context_->entities(),
-                           weekStarts, calendar, now, common] {
-        *reports = readStored(path, entities, weekStarts, calendar, now, common, *stop);
-        if (stop->load())
-            return;
-        QMetaObject::invokeMethod(this, [this, run] { arrived(run); }, Qt::QueuedConnection);
-    });
+    read_.start(
+        [reports = reports_, path, entities = context_->entities(), weekStarts, calendar, now,
+         common](const std::atomic_bool& stop) {
+            *reports = readStored(path, entities, weekStarts, calendar, now, common, stop);
+        },
+        [this, reports = reports_] { emit finished(*reports); });
     return true;
 }
 
-void ReportReading::join() {
-    if (thread_.joinable())
-        thread_.join();
-}
-
 void ReportReading::stop() {
-    if (stop_)
-        stop_->store(true);
-    join();
-    running_ = false;
+    read_.stop();
 }
 
 std::optional<ReportReading::Reports> ReportReading::wait() {
-    if (!running_)
+    if (!read_.wait())
         return std::nullopt;
-    join();
-    running_ = false;
     return *reports_;
-}
-
-void ReportReading::arrived(quint64 run) {
-    // An outcome posted just before a stop or a wait belongs to no running read.
-    if (run != run_ || !running_)
-        return;
-    join();
-    running_ = false;
-    emit finished(*reports_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "report/ReadThread.h"
 #include "report/ReportBuilder.h"
 #include "report/WeeklyReport.h"
 
@@ -10,10 +11,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class ModelContext;
 
@@ -39,7 +38,7 @@ public:
                const ReportBuilder::Common& common);
     // Stops a running read; nothing of it is kept and no signal follows.
     void stop();
-    bool running() const { return running_; }
+    bool running() const { return read_.running(); }
     // Waits for the running read and gives its reports without a signal;
     // none when no read runs.
     std::optional<Reports> wait();
@@ -48,14 +47,8 @@ signals:
     void finished(const ReportReading::Reports& reports);
 
 private:
-    void arrived(quint64 run);
-    void join();
-
     QPointer<ModelContext> context_;
-    bool running_ = false;
-    quint64 run_ = 0;
-    std::shared_ptr<std::atomic_bool> stop_;
-    // Written by the thread, read once it is joined.
+    // Written by the thread, read once it has ended.
     std::shared_ptr<Reports> reports_;
-    std::thread thread_;
+    ReadThread read_{*this};
 };
