@@ -3,7 +3,6 @@
 #include "db/ModelContext.h"
 #include "model/MissRatioCache.h"
 
-
 namespace {
 
 // What a ratio depends on: the answers, and the cards and decks whose
@@ -26,9 +25,7 @@ MissRatioReading::MissRatioReading(ModelContext& context, QObject* parent)
     });
 }
 
-MissRatioReading::~MissRatioReading() {
-    stop();
-}
+MissRatioReading::~MissRatioReading() = default; // the read thread stops first
 
 bool MissRatioReading::start(const QList<qint64>& cardIds) {
     stop();

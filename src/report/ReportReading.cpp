@@ -4,7 +4,6 @@
 #include "db/Sqlite.h"
 #include "model/MissRatioCache.h"
 
-
 namespace {
 
 ReportReading::Reports readStored(const QString& path, const QList<const RecordSchema*>& entities,
@@ -33,9 +32,7 @@ ReportReading::Reports readStored(const QString& path, const QList<const RecordS
 
 ReportReading::ReportReading(ModelContext& context, QObject* parent) : QObject(parent), context_(&context) {}
 
-ReportReading::~ReportReading() {
-    stop();
-}
+ReportReading::~ReportReading() = default; // the read thread stops first
 
 bool ReportReading::start(const QList<QDateTime>& weekStarts, const Calendar& calendar, const QDateTime& now,
                           const ReportBuilder::Common& common) {

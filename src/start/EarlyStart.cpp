@@ -35,11 +35,6 @@ EarlyStart::EarlyStart(SingleInstance& instance, StoreOpener openStore) {
     });
 }
 
-EarlyStart::~EarlyStart() {
-    if (outcome_.valid())
-        outcome_.wait();
-}
-
 EarlyStart::Outcome EarlyStart::finish() {
     return outcome_.get();
 }

@@ -28,9 +28,6 @@ public:
 
     // Starts the steps at once; `instance` must outlive them.
     EarlyStart(SingleInstance& instance, StoreOpener openStore);
-    // Waits for steps still running.
-    ~EarlyStart();
-
     // Waits for the steps and gives what they found; once.
     Outcome finish();
 
@@ -39,5 +36,6 @@ public:
     static Outcome takeHere(SingleInstance& instance, const StoreOpener& openStore);
 
 private:
+    // std::async's future: its going waits for steps still running.
     std::future<Outcome> outcome_;
 };
