@@ -2,7 +2,13 @@
 # Runs a command on a private X11 desktop: a fresh Xvfb display with two
 # screens of 1280x1024 (Qt sees both; the first is the primary, where openbox
 # manages windows), openbox as the window manager and a private session bus.
+# Nothing installed on the machine or kept in the user's home changes what runs
+# here: the bus starts no service on demand, openbox reads only the tests' own
+# configuration, and home and the XDG folders are new and empty.
 # Everything started here is stopped on exit.
+#   RENDERER=software (the default) draws Qt Quick in software and loads no GL
+#   driver; RENDERER=opengl uses Qt's default, OpenGL, through Mesa's llvmpipe,
+#   as on an ordinary desktop without a GPU.
 #   tools/desktop-tests.sh                      build/tests/tessilor_desktop_tests
 #   tools/desktop-tests.sh BINARY [ARGS...]     any program, e.g. the desktop tests of
 #                                               another build or the probes benchmark:
@@ -20,6 +26,13 @@ for tool in Xvfb openbox xprop dbus-run-session; do
     exit 1
   fi
 done
+
+renderer=${RENDERER:-software}
+case "$renderer" in
+  software|opengl) ;;
+  *) echo "desktop-tests: RENDERER is software or opengl, not '$renderer'" >&2; exit 2 ;;
+esac
+config="$root/tests/desktop"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -48,16 +61,32 @@ if ! read -r -t 20 display <"$work/display" || [ -z "$display" ]; then
 fi
 
 export DISPLAY=":$display"
-# The test desktop has no GPU: Qt draws in software and loads no GL driver (a
-# driver unloaded at exit leaves leaks the sanitizers cannot even name).
-export QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software
+if [ "$renderer" = software ]; then
+  # Qt draws in software and loads no GL driver (a driver unloaded at exit
+  # leaves leaks the sanitizers cannot even name).
+  export QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software
+else
+  # Mesa's own GLX, drawing with llvmpipe, whatever GPU or vendor library the
+  # machine has.
+  unset QT_XCB_GL_INTEGRATION QT_QUICK_BACKEND QSG_RHI_BACKEND QT_OPENGL
+  export __GLX_VENDOR_LIBRARY_NAME=mesa LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+fi
+# A new home and XDG folders; the system's folders only for what packages install.
+mkdir -m 700 "$work/home" "$work/runtime"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_DIRS=/usr/local/share:/usr/share
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+unset AT_SPI_BUS_ADDRESS QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 # The desktop under test is X11, whatever session runs this script.
 unset WAYLAND_DISPLAY
 export XDG_SESSION_TYPE=x11
 export QT_QPA_PLATFORM=xcb
 unset XAUTHORITY
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox --sm-disable --config-file "$config/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
 # Up once it announces itself on the root window (EWMH), within 10 s.
 for _ in $(seq 100); do
@@ -74,5 +103,5 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; the
 fi
 
 status=0
-dbus-run-session -- "$@" || status=$?
+dbus-run-session --config-file="$config/session-bus.conf" -- "$@" || status=$?
 exit "$status"

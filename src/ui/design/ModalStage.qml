@@ -13,6 +13,11 @@ Item {
     default property alias content: page.data
     readonly property ModalPresentation presented: host ? host.presented : null
     readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software
+    // The layer keeps only a plain pointer to its effect, so the component is
+    // the stage's child: the collector never frees it while the layer holds it.
+    // Made only where it can run: the effects module is heavy to load.
+    readonly property Component blur: canBlur
+        ? Qt.createComponent("ModalBlur.qml", Component.PreferSynchronous, stage) : null
 
     ViewEnvironment.modalHost: host
 
@@ -23,9 +28,8 @@ Item {
         anchors.fill: parent
         // Nothing behind the card takes the keyboard or the mouse.
         enabled: stage.presented === null
-        layer.enabled: stage.presented !== null && stage.canBlur
-        // Made only where it can run: the effects module is heavy to load.
-        layer.effect: stage.canBlur ? Qt.createComponent("ModalBlur.qml") : null
+        layer.enabled: stage.presented !== null && stage.blur !== null
+        layer.effect: stage.blur
     }
 
     Loader {
