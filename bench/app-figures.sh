@@ -33,7 +33,9 @@
 #      Tabs and the Space that open the calendar's session editor),
 #      closes the window, waits 35 s for Qt's caches to expire, and measures
 #      steps 3 and 4 again (targets: the same idle CPU, PSS within 15 MB of the
-#      first),
+#      first), beside the floor: what a bare Qt Quick window leaves behind once
+#      opened, drawn and dropped (tessilor_load_floor --window; under OpenGL
+#      that is what the GL driver keeps once loaded),
 #   6. with STRACE=1, counts the system calls of a further idle stretch
 #      (strace -f -c) to show what wakes it; THREADS=1 lists the threads at
 #      each measure; SMAPS=N lists the N mappings whose memory changed most
@@ -408,6 +410,19 @@ for renderer in ${RENDERERS:-software}; do
     printf "  PSS after the window   %+8.1f MB         (target < +15 MB)\n", (b - a) / 1024 }'
   awk -v a="$pss_first_dirty" -v b="$pss_after_dirty" 'BEGIN {
     printf "  private dirty after it %+8.1f MB\n", (b - a) / 1024 }'
+  if [ -x "$floor" ]; then
+    # What a plain Qt Quick window, opened and dropped, leaves behind in the
+    # same renderer: under OpenGL, what the GL driver keeps once loaded.
+    read -r floor_kb floor_threads < <(
+      [ -z "$backend" ] && unset QT_XCB_GL_INTEGRATION
+      QT_QUICK_BACKEND="$backend" "$floor" --window 2>/dev/null |
+        awk '{kb[$1] = $2; n[$1] = $3} END {print kb["after"] - kb["before"], n["after"] - n["before"]}')
+    awk -v f="$floor_kb" -v n="$floor_threads" 'BEGIN {
+      printf "  a bare Qt Quick window %+8.1f MB, %+d threads (left behind by a program that opens\n", f / 1024, n
+      print  "                                          one, draws it and drops it: the floor)" }'
+    awk -v a="$pss_first" -v b="$pss_after" -v f="$floor_kb" 'BEGIN {
+      printf "  PSS after it, past that %+7.1f MB\n", (b - a - f) / 1024 }'
+  fi
   [ -n "${SMAPS:-}" ] && smaps_diff "$work/smaps-pss_first" "$work/smaps-pss_after" "$SMAPS"
 
   if [ "${STRACE:-0}" = 1 ] && command -v strace >/dev/null; then

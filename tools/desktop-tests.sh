@@ -33,6 +33,12 @@ case "$renderer" in
   *) echo "desktop-tests: RENDERER is software or opengl, not '$renderer'" >&2; exit 2 ;;
 esac
 config="$root/tests/desktop"
+# SCREEN_SIZE=WxH gives both screens another size, to look at the screens as a
+# smaller or larger display shows them (the tests themselves expect 1280x1024).
+size=${SCREEN_SIZE:-1280x1024}
+if ! [[ "$size" =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "desktop-tests: SCREEN_SIZE is WIDTHxHEIGHT, not '$size'" >&2; exit 2
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -50,7 +56,7 @@ trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -screen 1 1280x1024x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${size}x24" -screen 1 "${size}x24" -nolisten tcp -noreset \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
