@@ -21,7 +21,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -253,19 +252,15 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     QDir().mkpath(QFileInfo(storePath()).absolutePath());
     prepareStoreWithALockDue(storePath());
 
+    // How soon the screens are covered is a figure of bench/lock/lock-figures.sh.
     QProcess tessilor;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     start(tessilor);
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitUntil([&] { return coverEveryScreen(coveringWindows(pid)); },
                           std::chrono::seconds(10)))
         << "no window of Tessilor covers every screen";
-    EXPECT_LE(sinceStart.elapsed(), 2000) << "the screens were covered only after "
-                                          << sinceStart.elapsed() << " ms";
     // The question card takes the keyboard once its question is drawn.
     ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(5)));
-    EXPECT_LE(sinceStart.elapsed(), 2000);
     // Without a tray the main window opens at launch too; the window manager
     // focuses it as it maps and the lock takes the focus back. The answer is
     // typed once the card has it for good.
