@@ -233,7 +233,9 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
 
     ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(30)))
         << "no lock asked a question";
-    runEventLoop(std::chrono::milliseconds(1500)); // the card takes the focus for good
+    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(tessilor.processId()); },
+                          std::chrono::seconds(15)))
+        << "the lock's card never took the focus";
     shoot(QStringLiteral("journey-7-lock"));
     desktop->type("paris");
     tap(returnKey);
@@ -311,7 +313,9 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     start(again);
     ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(15)))
         << "no lock asked a question";
-    runEventLoop(std::chrono::milliseconds(1500)); // the card takes the focus for good
+    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(again.processId()); },
+                          std::chrono::seconds(15)))
+        << "the lock's card never took the focus";
     shoot(QStringLiteral("lock"));
     desktop->type("paris");
     tap(returnKey);

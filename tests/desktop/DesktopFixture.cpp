@@ -333,9 +333,28 @@ bool DesktopClient::focusIsWith(qint64 pid) {
 }
 
 bool DesktopClient::focusIsOn(xcb_window_t window) {
+    return focusedWindow() == window;
+}
+
+xcb_window_t DesktopClient::focusedWindow() {
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    return focus && focus->focus == window;
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool DesktopClient::coverOfHasTheFocus(qint64 pid) {
+    const xcb_window_t focused = focusedWindow();
+    if (focused == XCB_WINDOW_NONE || !isViewable(focused) ||
+        cardinal(focused, "_NET_WM_PID") != std::optional(uint32_t(pid)) ||
+        rootGeometry(focused).size() != screenSize() || !waitUntilDrawn(focused))
+        return false;
+    // Kept for a second, not only taken.
+    for (int look = 0; look < 10; ++look) {
+        runEventLoop(std::chrono::milliseconds(100));
+        if (focusedWindow() != focused)
+            return false;
+    }
+    return true;
 }
 
 QByteArray DesktopClient::pixels(xcb_window_t window) {

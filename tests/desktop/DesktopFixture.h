@@ -110,6 +110,13 @@ public:
     bool focusIsWith(qint64 pid);
     // Whether the X input focus is on `window` itself.
     bool focusIsOn(xcb_window_t window);
+    xcb_window_t focusedWindow();
+    // Whether a window of process `pid` that covers the screen (a lock's) has the
+    // input focus, shows a drawn picture and keeps the focus for a second. The
+    // main window, which opens at launch without a tray, can take the focus for
+    // a while after the lock did; under OpenGL in software a first frame can
+    // take seconds.
+    bool coverOfHasTheFocus(qint64 pid);
     // A window's pixels as the server holds them (empty when it cannot be read).
     QByteArray pixels(xcb_window_t window);
     // Waits until the window shows a drawn picture that holds still: not one

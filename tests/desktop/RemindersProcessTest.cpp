@@ -87,22 +87,12 @@ protected:
                 shown.append(window);
         return shown;
     }
-    xcb_window_t focusedWindow() {
-        const Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(desktop->xcb(), xcb_get_input_focus(desktop->xcb()), nullptr));
-        return focus ? focus->focus : xcb_window_t(XCB_NONE);
-    }
-    bool focusIsOn(const QList<xcb_window_t>& windows) { return windows.contains(focusedWindow()); }
-    // A lock's screen takes the focus once its card is drawn; the main window,
-    // open at launch without a tray, holds it until then.
-    bool focusIsOnTheCover(qint64 pid) {
-        const xcb_window_t focused = focusedWindow();
-        return shownWindows(pid).contains(focused) &&
-               desktop->rootGeometry(focused).size() == desktop->screenSize();
+    bool focusIsOn(const QList<xcb_window_t>& windows) {
+        return windows.contains(desktop->focusedWindow());
     }
     // Keys sent before a window's first frame are lost, and that frame can take
     // seconds (OpenGL in software on a busy machine).
-    bool focusedWindowIsDrawn() { return desktop->waitUntilDrawn(focusedWindow()); }
+    bool focusedWindowIsDrawn() { return desktop->waitUntilDrawn(desktop->focusedWindow()); }
     bool coversTheScreen(qint64 pid) {
         for (const xcb_window_t window : shownWindows(pid))
             if (desktop->rootGeometry(window).size() == desktop->screenSize())
@@ -118,7 +108,7 @@ protected:
     // change is drawn and holds still: a panel that unfolds moves for a while,
     // longer on a busy machine, and takes no keys meanwhile.
     void pressAndWaitForPicture(xcb_keysym_t keysym) {
-        const xcb_window_t window = focusedWindow();
+        const xcb_window_t window = desktop->focusedWindow();
         const QByteArray before = desktop->pixels(window);
         press(keysym);
         EXPECT_TRUE(desktop->waitUntilDrawn(window, before)) << "the key changed nothing on screen";
@@ -230,9 +220,8 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     ASSERT_TRUE(waitUntil([&] { return coversTheScreen(again.processId()); },
                           std::chrono::seconds(10)))
         << "the lock did not come";
-    ASSERT_TRUE(waitUntil([&] { return focusIsOnTheCover(again.processId()); },
+    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(again.processId()); },
                           std::chrono::seconds(10)));
-    ASSERT_TRUE(focusedWindowIsDrawn());
     screenshot(QStringLiteral("5-lock"));
     desktop->type("paris");
     press(returnKey);
@@ -271,8 +260,7 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitUntil([&] { return coversTheScreen(pid); }, std::chrono::seconds(10)))
         << "the Lord's Day screen did not come";
-    ASSERT_TRUE(waitUntil([&] { return focusIsOnTheCover(pid); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(focusedWindowIsDrawn());
+    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(pid); }, std::chrono::seconds(10)));
     screenshot(QStringLiteral("7-lords-day"));
 
     press(tab);   // "I need a grace period"
