@@ -130,9 +130,13 @@ void SettingsImportModel::refreshChanges() {
             } catch (const std::exception&) {
                 // No decks: each of the file's is marked as not installed.
             }
-            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {},
-                                              &fallbackApplicationName, QLocale::system(),
-                                              services_->desktop().calendar()};
+            // Applications under the names the Settings screen shows them by.
+            ApplicationCatalogue* catalogue = services_->desktop().applications;
+            const auto appName = [catalogue](const QString& id) {
+                return catalogue ? catalogue->nameAndIcon(id).name : fallbackApplicationName(id);
+            };
+            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appName,
+                                              QLocale::system(), services_->desktop().calendar()};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());
             changes_ = SettingsChangeList::changes(*patch_, inputs);

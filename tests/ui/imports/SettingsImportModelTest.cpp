@@ -90,6 +90,17 @@ TEST_F(SettingsImportModelTest, ReviewsInTableOrderAndAppliesOnlyOnApply) {
     EXPECT_EQ(services.lastError(), std::nullopt);
 }
 
+TEST_F(SettingsImportModelTest, NamesApplicationsAsTheCatalogueDoes) {
+    fixture.platform.applications.installed = {
+        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), QString()},
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), QString()}};
+    ASSERT_TRUE(review(QStringLiteral(
+        R"({"version": 1, "browserApps": ["org.mozilla.firefox", "com.example.Notes"]})")));
+    ASSERT_EQ(model.changes().size(), 1);
+    EXPECT_EQ(model.changes().first().before, QStringLiteral("Browser, Safari, Google Chrome, Browser"));
+    EXPECT_EQ(model.changes().first().after, QStringLiteral("Firefox, Notes"));
+}
+
 TEST_F(SettingsImportModelTest, AFileWithOnlyItsVersionStillApplies) {
     ASSERT_TRUE(review(QStringLiteral(R"({"version": 1})")));
     EXPECT_TRUE(model.changes().isEmpty());
