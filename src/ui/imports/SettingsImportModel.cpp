@@ -45,11 +45,6 @@ ImportLoopConfig loopConfig() {
     return config;
 }
 
-// A failure that already carries the text to show.
-struct ShownFailure {
-    QString text;
-};
-
 } // namespace
 
 SettingsImportModel::SettingsImportModel(QObject* parent) : QObject(parent) {
@@ -130,9 +125,13 @@ void SettingsImportModel::refreshChanges() {
             } catch (const std::exception&) {
                 // No decks: each of the file's is marked as not installed.
             }
-            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {},
-                                              &fallbackApplicationName, QLocale::system(),
-                                              services_->desktop().calendar()};
+            // Applications under the names the Settings screen shows them by.
+            ApplicationCatalogue* catalogue = services_->desktop().applications;
+            const auto appName = [catalogue](const QString& id) {
+                return catalogue ? catalogue->nameAndIcon(id).name : fallbackApplicationName(id);
+            };
+            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appName,
+                                              QLocale::system(), services_->desktop().calendar()};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());
             changes_ = SettingsChangeList::changes(*patch_, inputs);
@@ -162,9 +161,11 @@ void SettingsImportModel::apply() {
     LoginItem& login = services.loginItem();
     const bool loginWasOn = login.isOn();
     bool loginChanged = false;
+    std::optional<QString> loginFailure;
     try {
         UnitOfWork unit(context);
         const QDateTime now = services.desktop().clock.now();
+        const bool storedLogin = settings->launchAtLogin();
         settings->apply(*patch_);
         const QList<Deck*> decks = TessilorStore::decks(context);
         if (patch_->decks) {
@@ -182,21 +183,19 @@ void SettingsImportModel::apply() {
                     deck->setCurrentUnit(*entry->currentUnit, now);
             }
         }
-        // The system's login item before the save, so a refusal leaves the
-        // store as it was; a failed save puts the login item back.
+        // The system's login item before the save, so a failed save can put
+        // it back. A refusal keeps the stored flag as it was and lets the
+        // rest of the file land.
         if (patch_->launchAtLogin && settings->launchAtLogin() != loginWasOn) {
             try {
                 login.setEnabled(settings->launchAtLogin());
                 loginChanged = true;
             } catch (const LoginItemError& error) {
-                throw ShownFailure{QStringLiteral("Could not change launch at login: ") +
-                                   error.message()};
+                settings->setLaunchAtLogin(storedLogin);
+                loginFailure = QStringLiteral("Could not change launch at login: ") + error.message();
             }
         }
         unit.commit();
-    } catch (const ShownFailure& failure) {
-        services.setLastError(failure.text);
-        return;
     } catch (const std::exception& error) {
         if (loginChanged) {
             try {
@@ -214,6 +213,8 @@ void SettingsImportModel::apply() {
         services.showTrayItem(settings->menuBarIcon());
     services.reminders().reschedule();
     services.setLastMessage(QStringLiteral("Settings imported."));
+    if (loginFailure)
+        services.setLastError(*loginFailure);
     services.setRequestedSection(MainSection::settings);
     services.advanceNavigation();
 }

@@ -47,7 +47,9 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void cancel();
     // Writes the file's settings and deck choices, saves once, and moves on
-    // to Settings; on any failure nothing of it is stored and the error shows.
+    // to Settings; a failed save stores nothing of it and the error shows. A
+    // login item the system refuses to change is its own error: the rest of
+    // the file still lands.
     Q_INVOKABLE void apply();
 
 signals:

@@ -416,8 +416,10 @@ QString RemindersModel::createCategory(const QString& shortName, const QString& 
         ids.append(c->id());
         shortNames.append(c->shortName());
     }
-    if (ReminderRules::categoryClashes(shortName, id, ids, shortNames))
+    if (ReminderRules::categoryClashes(shortName, id, ids, shortNames)) {
+        setError({}); // the sheet's clash note is the latest word, not an older failure
         return {};
+    }
     ModelContext& context = services_->context();
     if (!commit(QStringLiteral("Could not add the category: "), [&] {
             context.insert(new Category(id, shortName, name.isEmpty() ? shortName : name, color));

@@ -1,9 +1,12 @@
 #include "ui/imports/ImportLoopModel.h"
 
+#include <QFile>
+#include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +128,44 @@ TEST_F(ImportLoopViewTest, TypingInTheEditorWritesThePastedText) {
     EXPECT_EQ(model.pasted(), QStringLiteral("{\"a\": \"--\"}"));
     model.loadText(QStringLiteral("{\"b\": 1}"));
     EXPECT_EQ(area->property("text").toString(), QStringLiteral("{\"b\": 1}"));
+}
+
+// A drop on the editor, as a drag from another application delivers it.
+void dropOn(QQuickWindow& window, QQuickItem* target, QPointF at, const QMimeData& data) {
+    const QPoint point = target->mapToScene(at).toPoint();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+}
+
+TEST_F(ImportLoopViewTest, ADroppedFileBringsItsContentsAndDroppedTextLandsWhereItFalls) {
+    ASSERT_NO_FATAL_FAILURE(show(false));
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl first = write("settings.json", "{\"version\": 1}");
+    const QUrl second = write("other.json", "{\"version\": 2}");
+    QQuickItem* editor = item("editor");
+
+    QMimeData files;
+    files.setUrls({QUrl(QStringLiteral("https://example.org/x.json")), first, second});
+    dropOn(window, editor, QPointF(editor->width() / 2, editor->height() / 2), files);
+    const QString contents = QStringLiteral("{\"version\": 1}");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.pasted() == contents; }, 5000))
+        << model.pasted().toStdString();
+    EXPECT_EQ(item("editorArea")->property("text").toString(), model.pasted());
+
+    QMimeData text;
+    text.setText(QStringLiteral("[1] "));
+    dropOn(window, editor, QPointF(2, 2), text);
+    EXPECT_EQ(model.pasted(), QStringLiteral("[1] {\"version\": 1}"));
 }
 
 TEST(ImportHeaderTest, MarksStepsBeforeTheCurrentDone) {

@@ -90,6 +90,17 @@ TEST_F(SettingsImportModelTest, ReviewsInTableOrderAndAppliesOnlyOnApply) {
     EXPECT_EQ(services.lastError(), std::nullopt);
 }
 
+TEST_F(SettingsImportModelTest, NamesApplicationsAsTheCatalogueDoes) {
+    fixture.platform.applications.installed = {
+        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), QString()},
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), QString()}};
+    ASSERT_TRUE(review(QStringLiteral(
+        R"({"version": 1, "browserApps": ["org.mozilla.firefox", "com.example.Notes"]})")));
+    ASSERT_EQ(model.changes().size(), 1);
+    EXPECT_EQ(model.changes().first().before, QStringLiteral("Browser, Safari, Google Chrome, Browser"));
+    EXPECT_EQ(model.changes().first().after, QStringLiteral("Firefox, Notes"));
+}
+
 TEST_F(SettingsImportModelTest, AFileWithOnlyItsVersionStillApplies) {
     ASSERT_TRUE(review(QStringLiteral(R"({"version": 1})")));
     EXPECT_TRUE(model.changes().isEmpty());
@@ -143,20 +154,23 @@ TEST_F(SettingsImportModelTest, AFailedSaveStoresNothingOfTheFileAndShowsTheErro
     EXPECT_EQ(services.lastError(), std::nullopt);
 }
 
-TEST_F(SettingsImportModelTest, ALoginItemRefusalIsShownAndStoresNothing) {
+TEST_F(SettingsImportModelTest, ALoginItemRefusalIsItsOwnErrorAndTheRestLands) {
     ASSERT_TRUE(review(QStringLiteral(R"({"version": 1, "launchAtLogin": true, "penaltyMode": true})")));
     fixture.platform.loginItem.failure =
         LoginItemError(QStringLiteral("/home/u/.config/autostart"), QStringLiteral("Permission denied"));
     model.apply();
     EXPECT_EQ(services.lastError(),
               QStringLiteral("Could not change launch at login: /home/u/.config/autostart: Permission denied"));
-    EXPECT_EQ(services.lastMessage(), std::nullopt);
-    EXPECT_FALSE(settings()->penaltyMode());
-    EXPECT_FALSE(settings()->launchAtLogin());
+    EXPECT_TRUE(settings()->penaltyMode());
+    EXPECT_FALSE(fixture.platform.loginItem.isOn());
+    EXPECT_FALSE(settings()->launchAtLogin()) << "the stored flag follows the login item";
+    EXPECT_FALSE(services.context().hasChanges());
+    EXPECT_EQ(services.requestedSection(), MainSection::settings);
 
-    model.apply();
+    model.apply(); // once the system allows it, the same file turns it on
     EXPECT_TRUE(fixture.platform.loginItem.isOn());
     EXPECT_TRUE(settings()->launchAtLogin());
+    EXPECT_EQ(services.lastError(), std::nullopt);
     EXPECT_EQ(services.lastMessage(), QStringLiteral("Settings imported."));
 }
 

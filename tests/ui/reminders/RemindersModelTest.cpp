@@ -241,6 +241,8 @@ TEST_F(RemindersModelTest, FailedSavesAreUndoneShownAndKeepTheEditorOpen) {
     EXPECT_EQ(model->createCategory("New", "", "#397097"), "");
     EXPECT_TRUE(model->error().startsWith("Could not add the category: "));
     EXPECT_EQ(context().fetch<Category>().size(), 1);
+    EXPECT_EQ(model->createCategory("Work", "", "#397097"), "");
+    EXPECT_EQ(model->error(), "") << "a clash leaves no older failure behind";
 }
 
 TEST_F(RemindersModelTest, NewCategoriesGetASlugIdAndRefuseClashes) {

@@ -109,4 +109,31 @@ TEST_F(RemindersScreenTest, AFailedSaveKeepsTheSheetOpenWithItsErrorAndTheTyping
     screenshot("added");
 }
 
+// A message on screen is always the latest: a name clash after a failed save
+// says so, not the save's old error.
+TEST_F(RemindersScreenTest, ANameClashAfterAFailedSaveShowsTheClash) {
+    context().insert(new Category("work", "Work", "Coursework", "#BA4949"));
+    context().save();
+    show();
+    click("addReminder");
+    ASSERT_NE(item("reminderTitle"), nullptr);
+    for (const char c : std::string("Essay"))
+        QTest::keyClick(&window, c);
+    context().failNextSave(StoreError::store(StoreError::injectedFailure, "disk full"));
+    click("saveReminder");
+    ASSERT_FALSE(item("sheetError")->property("text").toString().isEmpty());
+
+    click("newCategoryChip");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item("newCategoryFold")->property("progress").toDouble() == 1.0; }, 2000));
+    click("newCategoryShort");
+    for (const char c : std::string(" Work "))
+        QTest::keyClick(&window, c);
+    click("newCategoryAdd");
+    EXPECT_EQ(item("categoryNote")->property("text").toString(),
+              "A category called Work already exists.");
+    EXPECT_FALSE(item("sheetError")->isVisible());
+    EXPECT_EQ(context().fetch<Category>().size(), 1);
+}
+
 } // namespace
