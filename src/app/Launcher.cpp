@@ -125,8 +125,8 @@ void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
         lockPhaseChanged();
     });
 
-    statusItem_ = std::make_unique<StatusItemController>(services, engine_, std::function<bool()>(),
-                                                         std::move(trayItem));
+    statusItem_ = std::make_unique<StatusItemController>(
+        services, engine_, platform().coverWindows(), std::function<bool()>(), std::move(trayItem));
     const bool trayShown = EarlyTray::wanted(services.context());
     if (trayShown)
         statusItem_->show();

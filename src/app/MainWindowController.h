@@ -22,7 +22,8 @@ class QSettings;
 // The one main window: built when shown and dropped a moment after it hides,
 // so nothing of its screens stays in the tray; its model, and with it the
 // section, lives as long as the controller. Its frame is kept between runs
-// under "TessilorMain" and fitted to the screen when the window is built.
+// under "TessilorMain" (the frame's corner and the content's size) and fitted
+// into the screen's free area, title bar included, when the window is built.
 // Main thread only.
 class MainWindowController {
 public:
@@ -67,6 +68,7 @@ private:
     void releaseMemory();
     void build();
     void placeWindow();
+    void fitFrameToScreen();
     void saveFrame();
 
     AppServices& services_;

@@ -9,6 +9,7 @@
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
+#include "platform/CoverWindows.h"
 #include "sabbath/SabbathEngine.h"
 #include "session/SessionEngine.h"
 
@@ -38,11 +39,12 @@ bool paletteIsDark() {
 } // namespace
 
 StatusItemController::StatusItemController(AppServices& services, QmlEngineSource engine,
-                                           std::function<bool()> darkPanel,
+                                           CoverWindows& covers, std::function<bool()> darkPanel,
                                            std::unique_ptr<QSystemTrayIcon> trayItem, QObject* parent)
     : QObject(parent),
       services_(services),
       engine_(std::move(engine)),
+      covers_(covers),
       clock_(services.desktop().clock),
       darkPanel_(darkPanel ? std::move(darkPanel) : std::function<bool()>(paletteIsDark)),
       tray_(trayItem ? std::move(trayItem) : std::make_unique<QSystemTrayIcon>()) {
@@ -188,7 +190,10 @@ void StatusItemController::ensureWindow() {
         engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/tray/DropdownView.qml")),
         QStringLiteral("Tessilor"), WindowStyles{}, dropdownWidth, 400,
         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())}});
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Over the timer panel, the dims and the dialogs of a running session,
+    // which the session keeps raising over ordinary windows.
+    covers_.setLevel(window_.get(), CoverWindows::Level::Popup);
     connect(window_.get(), &QWindow::activeChanged, this, [this] {
         if (window_->isVisible() && !window_->isActive()) {
             closedByFocusAt_ = clock_.now();
@@ -224,7 +229,7 @@ void StatusItemController::openDropdown() {
     if (screen != nullptr)
         window_->setPosition(placeDropdown(item, pointer, window_->size(), screen->availableGeometry()));
     window_->show();
-    window_->raise();
+    covers_.raise(window_.get());
     window_->requestActivate();
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 
 class AppServices;
+class CoverWindows;
 class DropdownModel;
 class TessilorWindow;
 
@@ -38,7 +39,8 @@ public:
 
     // `darkPanel` tells whether the tray sits on a dark panel; by default the
     // desktop's own palette decides. A tray item already shown is taken over.
-    StatusItemController(AppServices& services, QmlEngineSource engine,
+    // The dropdown stands above every other window of Tessilor's through `covers`.
+    StatusItemController(AppServices& services, QmlEngineSource engine, CoverWindows& covers,
                          std::function<bool()> darkPanel = {},
                          std::unique_ptr<QSystemTrayIcon> trayItem = nullptr, QObject* parent = nullptr);
     ~StatusItemController() override;
@@ -83,6 +85,7 @@ private:
 
     AppServices& services_;
     QmlEngineSource engine_;
+    CoverWindows& covers_;
     Clock& clock_;
     std::function<bool()> darkPanel_;
     std::unique_ptr<QSystemTrayIcon> tray_;

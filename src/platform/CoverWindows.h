@@ -34,6 +34,10 @@ public:
         // Tessilor's own windows while dims are up; within the level the
         // last raised is in front.
         Floating,
+        // Above every Floating window, panels and docks included: the tray's
+        // dropdown, which must stay reachable over a running session. It
+        // takes the focus only when asked for it.
+        Popup,
         // Above everything, panels and docks included, out of the window
         // manager's reach: the lock's windows and the prompt over them. Later
         // raises go above earlier ones.
@@ -47,8 +51,8 @@ public:
 
     // Makes `window` cover `screenGeometry` (Qt's coordinates) at `level`:
     // frameless, on every desktop, out of the taskbar and pager. Meant for a
-    // window not shown yet; a shown window moving to or from Shielding is
-    // hidden and shown again.
+    // window not shown yet; a shown window moving between Popup or Shielding
+    // and a lower level is hidden and shown again.
     virtual void makeCovering(QWindow* window, const QRect& screenGeometry,
                               Level level = Level::Shielding) = 0;
     // Puts any of Tessilor's windows at `level`, with the same rule for shown windows.

@@ -246,7 +246,10 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     controller.show();
     EXPECT_EQ(controller.window(), window);
     EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
-    EXPECT_EQ(settings.value(MainWindowController::frameKey).toRect(), QRect(40, 50, 1300, 780));
+    // The frame's corner (the content's less the frame's margins) and the content's size.
+    const QMargins margins = window->frameMargins();
+    EXPECT_EQ(settings.value(MainWindowController::frameKey).toRect(),
+              QRect(40 - margins.left(), 50 - margins.top(), 1300, 780));
 
     // Left hidden, the window is dropped; shown again, it is built anew on the
     // same section.
@@ -350,7 +353,7 @@ TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScre
     MainWindowController controller(*services, engine, settings);
     controller.show();
     const QRect available = controller.window()->screen()->availableGeometry();
-    EXPECT_EQ(controller.window()->geometry(),
+    EXPECT_EQ(QRect(controller.window()->framePosition(), controller.window()->size()),
               WindowFrame::fitToScreen(saved, available, MainWindowController::minimumSize))
         << available.width() << "x" << available.height();
 }

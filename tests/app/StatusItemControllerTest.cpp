@@ -13,7 +13,8 @@ namespace {
 class StatusItemControllerTest : public TrayFixture {
 protected:
     StatusItemControllerTest() {
-        controller = std::make_unique<StatusItemController>(*services, engine, [this] { return dark; });
+        controller = std::make_unique<StatusItemController>(*services, engine, platform.coverWindows,
+                                                            [this] { return dark; });
         controller->show();
     }
 
@@ -103,7 +104,8 @@ TEST_F(StatusItemControllerTest, TheDropdownOpensClosesAndIsClosedByTheHold) {
 TEST_F(StatusItemControllerTest, AnItemAlreadyInTheTrayIsTakenOverNotDoubled) {
     auto early = std::make_unique<QSystemTrayIcon>();
     const QPointer<QSystemTrayIcon> item = early.get();
-    StatusItemController takeover(*services, engine, [] { return false; }, std::move(early));
+    StatusItemController takeover(*services, engine, platform.coverWindows, [] { return false; },
+                                  std::move(early));
     takeover.show();
     // The item it was given is kept and carries the state; no second item was made.
     ASSERT_TRUE(item);

@@ -79,14 +79,57 @@ protected:
         prepareStoreInAWorkBlock(storePath(), start);
     }
     void TearDown() override {
-        if (tessilor.state() != QProcess::NotRunning) {
-            tessilor.kill();
-            tessilor.waitForFinished(5000);
+        for (QProcess* process : {&tessilor, &tray}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
     }
 
     QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-    void launch() {
+    // Starts a desktop panel with a system tray along the top of the screen,
+    // as the user's desktop has (trayer, an XEmbed tray), and waits for it.
+    void startTray() {
+        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tray.setStandardOutputFile(QProcess::nullDevice());
+        tray.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                    QStringLiteral("true")});
+        ASSERT_TRUE(tray.waitForStarted(5000)) << "trayer is missing (tools/setup.sh installs it)";
+        const xcb_atom_t selection = desktop->atom("_NET_SYSTEM_TRAY_S0");
+        ASSERT_TRUE(waitUntil([&] {
+            xcb_connection_t* c = desktop->xcb();
+            const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                c, xcb_get_selection_owner(c, selection), nullptr));
+            return owner && owner->owner != XCB_WINDOW_NONE;
+        }, 10s)) << "the tray never took the tray selection";
+    }
+    // Tessilor's item docked in the tray, at any depth under the root.
+    xcb_window_t trayItem() {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> pending{desktop->root()};
+        while (!pending.isEmpty()) {
+            const xcb_window_t window = pending.takeFirst();
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                if (tree->root != window && tree->parent != desktop->root() &&
+                    desktop->cardinal(children[i], "_NET_WM_PID") ==
+                        std::optional(uint32_t(tessilor.processId())) &&
+                    desktop->isViewable(children[i]))
+                    return children[i];
+                pending.append(children[i]);
+            }
+        }
+        return XCB_WINDOW_NONE;
+    }
+    void launch(bool withMainWindow = true) {
         const QString runtime = home.filePath(QStringLiteral("run"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -100,10 +143,12 @@ protected:
         tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
         tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
         ASSERT_TRUE(tessilor.waitForStarted(5000));
-        // The test desktop has no tray, so Tessilor opens its main window at
-        // launch. On a busy machine it can come up seconds later, over a
-        // dialog the test is typing into: let it settle first.
-        ASSERT_NE(one("Tessilor"), XCB_WINDOW_NONE) << "no main window";
+        // Without a tray Tessilor opens its main window at launch. On a busy
+        // machine it can come up seconds later, over a dialog the test is
+        // typing into: let it settle first.
+        if (withMainWindow) {
+            ASSERT_NE(one("Tessilor"), XCB_WINDOW_NONE) << "no main window";
+        }
     }
     bool running() { return tessilor.state() == QProcess::Running; }
     void quit() {
@@ -236,10 +281,13 @@ protected:
     static constexpr int reasonFromBottom = 236;
     static constexpr int confirmFromBottom = 146;
     static constexpr int keepGoingFromBottom = 92;
+    // The dropdown's "Open Tessilor" row, above the middle of its bottom edge.
+    static constexpr int openRowFromBottom = 74;
 
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-60);
     QTemporaryDir home;
     QProcess tessilor;
+    QProcess tray;
 
 private:
     QByteArray name(xcb_window_t window) {
@@ -297,6 +345,50 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     runEventLoop(1s);
     EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor backdrop")))
         << "a click on the backdrop brought it over the dialog";
+    EXPECT_TRUE(running());
+    quit();
+}
+
+TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
+    const xcb_window_t game = desktop->show(
+        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
+    const xcb_window_t editor = desktop->show(
+        aWindow().withPid(foreignPid(4)).withGtkApplicationId("org.example.Editor").withGeometry(
+            {100, 300, 500, 400}));
+    startTray();
+    launch(false); // the tray item is how Tessilor is reached
+    const xcb_window_t panel = one("Tessilor session");
+    ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !shown("Tessilor dim").isEmpty(); }, 10s)) << "no dim";
+    xcb_window_t item = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil([&] { return (item = trayItem()) != XCB_WINDOW_NONE; }, 10s))
+        << "Tessilor's item never docked in the tray";
+    // The user works in the application the block allows.
+    desktop->activate(editor);
+    runEventLoop(1s);
+
+    click(desktop->rootGeometry(item).center());
+    const xcb_window_t dropdown = one("Tessilor");
+    ASSERT_NE(dropdown, XCB_WINDOW_NONE) << "no dropdown";
+    const auto onTop = [&] {
+        return stacksAbove(dropdown, shown("Tessilor dim") + QList{panel});
+    };
+    EXPECT_TRUE(waitUntil(onTop, 3s)) << "the dropdown opened under the panel or a dim";
+    // The running session raises its panel every second and follows the
+    // application in front; the dropdown stays open and on top.
+    runEventLoop(2500ms);
+    ASSERT_EQ(shown("Tessilor"), QList{dropdown}) << "the dropdown closed by itself";
+    EXPECT_TRUE(onTop()) << "the panel came over the dropdown";
+
+    // Its rows take clicks: "Open Tessilor" brings up the main window.
+    const QRect frame = desktop->rootGeometry(dropdown);
+    click({frame.center().x(), frame.bottom() - openRowFromBottom});
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<xcb_window_t> windows = shown("Tessilor");
+        return windows.size() == 1 && windows.front() != dropdown;
+    }, 30s)) << "\"Open Tessilor\" in the dropdown did not open the main window";
     EXPECT_TRUE(running());
     quit();
 }

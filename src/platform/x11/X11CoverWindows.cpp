@@ -146,8 +146,8 @@ void X11CoverWindows::makeCovering(QWindow* window, const QRect& screenGeometry,
     // A window already on screen missed its chance before mapping.
     const xcb_window_t id = nativeId(window);
     if (!wasCovering && window->isVisible() && id != XCB_WINDOW_NONE) {
-        if (level == Level::Shielding)
-            writeDesktopHints(id);
+        if (level == Level::Popup || level == Level::Shielding)
+            writeDesktopHints(id); // no window manager to ask
         else
             requestDesktopHints(id);
     }

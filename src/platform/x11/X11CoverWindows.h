@@ -26,6 +26,12 @@ class X11Connection;
 // that keeps raising itself in turn, at most `raisesPerSecond` such raises
 // happen each second, so the two never spin.
 //
+// Popup: override-redirect too, raised over every other top-level window
+// when shown or raised. The window manager stacks its own windows under the
+// ones it does not manage, so a Floating window raised later stays beneath;
+// only a later raise of a Popup or Shielding window goes over it. Qt gives
+// it the focus itself when asked.
+//
 // Dimming: a managed window in the window manager's ordinary layer, raised to
 // its front, so panels and docks and every Floating window stay above it
 // whatever it is clicked or raised. Its WM_HINTS say it takes no input focus:

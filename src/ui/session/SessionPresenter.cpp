@@ -221,7 +221,7 @@ void SessionPresenter::raiseOwnWindows() {
         auto* quick = qobject_cast<QQuickWindow*>(window);
         if (quick == nullptr || !window->isVisible() || isOurs(window))
             continue;
-        // The lock's windows stand above everything already.
+        // The lock's windows and the tray's dropdown stand above everything already.
         if (window->flags().testFlag(Qt::BypassWindowManagerHint))
             continue;
         covers_.setLevel(window, CoverWindows::Level::Floating);

@@ -99,6 +99,12 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
                                    &SessionPresenter::scheduleHoleUpdate);
         apps_.watchWindows(true);
     }
+    // A window of Tessilor's that took the focus itself, out of the window
+    // manager's reach (the tray's dropdown), leaves no application in front:
+    // it keeps the keys until it closes, and the panel takes them after.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus != nullptr && focus->flags().testFlag(Qt::BypassWindowManagerHint))
+        focusHeld = false;
     if (focusHeld && !dimFocusHeld_) {
         // The dims never take the focus from the window manager; the panel,
         // which drops every key too, holds it for them.
