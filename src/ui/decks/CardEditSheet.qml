@@ -75,14 +75,17 @@ ColumnLayout {
                 spacing: 6
                 visible: children.length > 1
                 Repeater {
+                    id: answerRows
                     model: sheet.model ? sheet.model.editAnswers : []
                     RowLayout {
                         id: answer
                         required property string modelData
                         required property int index
+                        readonly property alias field: answerField
                         width: parent.width
                         spacing: 6
                         NeuTextField {
+                            id: answerField
                             objectName: "editAnswer" + answer.index
                             Layout.fillWidth: true
                             implicitHeight: 44
@@ -103,7 +106,13 @@ ColumnLayout {
             TextAction {
                 objectName: "addAnswer"
                 text: "+ Answer"
-                onClicked: sheet.model.addEditAnswer()
+                onClicked: {
+                    sheet.model.addEditAnswer()
+                    // The new row takes the keyboard.
+                    const row = answerRows.itemAt(answerRows.count - 1)
+                    if (row)
+                        row.field.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
         }
     }

@@ -7,7 +7,8 @@ import QtQuick.Templates as T
 // it (above when there is no room below) for as long as `open` is true. The
 // content brings its own card. A click outside the popup or Esc closes it:
 // then `dismissed` is emitted so the owner can clear its flag (and the flag is
-// cleared here if the owner did not). Setting `open` to false closes it at once.
+// cleared here if the owner did not). Setting `open` to false closes it at once,
+// and so does the control going (hidden, or taken out of its window).
 Item {
     id: host
 
@@ -24,7 +25,11 @@ Item {
 
     anchors.fill: parent
 
+    // Whether the control is still on screen to carry the popover.
+    readonly property bool onScreen: visible && Window.window !== null
+
     onOpenChanged: open ? schedulePresentation() : popup.close()
+    onOnScreenChanged: if (!onScreen) popup.close()
     Component.onCompleted: if (open) schedulePresentation()
 
     // Shown on the next turn of the event loop, and only if the control is
@@ -34,7 +39,7 @@ Item {
     }
 
     function present() {
-        if (!open || popup.visible || !host.parent || !host.Window.window)
+        if (!open || popup.visible || !host.parent || !host.onScreen)
             return
         popup.open()
     }
@@ -94,7 +99,7 @@ Item {
         onAboutToShow: hadFocus = false
         onOpened: loader.forceActiveFocus(Qt.PopupFocusReason)
         onClosed: {
-            if (hadFocus && host.focusReturn && host.focusReturn.activeFocusOnTab)
+            if (hadFocus && host.focusReturn && host.focusReturn.activeFocusOnTab && host.focusReturn.visible)
                 host.focusReturn.forceActiveFocus(Qt.PopupFocusReason)
             if (host.open) {
                 host.dismissed()

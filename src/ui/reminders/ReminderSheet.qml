@@ -264,6 +264,7 @@ ColumnLayout {
         spacing: 8
         SectionLabel { text: "Notes \u00B7 optional" }
         Rectangle {
+            objectName: "notesBox"
             Layout.fillWidth: true
             Layout.preferredHeight: 72
             radius: 12
@@ -286,6 +287,16 @@ ColumnLayout {
                 font.pixelSize: 14
                 color: NeuPalette.ink
             }
+            // The whole box is the editor: a press in its margins types at the end.
+            MouseArea {
+                anchors.fill: parent
+                enabled: !sheet.snapshot
+                cursorShape: Qt.IBeamCursor
+                onPressed: {
+                    notes.forceActiveFocus(Qt.MouseFocusReason)
+                    notes.cursorPosition = notes.length
+                }
+            }
             Flickable {
                 id: notesScroll
                 visible: !sheet.snapshot
@@ -295,7 +306,7 @@ ColumnLayout {
                 anchors.leftMargin: 10
                 anchors.rightMargin: 10
                 contentWidth: width
-                contentHeight: notes.implicitHeight
+                contentHeight: notes.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
 
@@ -303,6 +314,8 @@ ColumnLayout {
                     id: notes
                     objectName: "reminderNotes"
                     width: notesScroll.width
+                    // At least the box's height, so a press below the text lands here.
+                    height: Math.max(implicitHeight, notesScroll.height)
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 14

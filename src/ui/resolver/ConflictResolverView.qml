@@ -6,6 +6,8 @@ import Tessilor
 // edits that end the overlap, until nothing overlaps and the schedule can be
 // handed back. Everything comes from `model` (a ResolverModel); Cancel, Esc
 // and the commit button go to it, and its opener decides what follows.
+// An open picker takes Esc first; inside an import Esc stops there, since
+// only "Cancel import" may drop the file.
 FocusScope {
     id: view
 
@@ -15,7 +17,7 @@ FocusScope {
     implicitWidth: 1036
     implicitHeight: column.implicitHeight
 
-    Keys.onEscapePressed: model.cancel()
+    Keys.onEscapePressed: if (!model.isImport) model.cancel()
 
     // The keyboard starts on the first card's minutes and, once nothing
     // overlaps, lands on the way out.

@@ -13,6 +13,8 @@ T.AbstractButton {
     NeuWell {
         id: well
         anchors.fill: parent
+        // Only the face: a pane would take the clicks meant for the button.
+        enabled: false
         topPadding: 4
         bottomPadding: 4
         leftPadding: 10

@@ -12,10 +12,10 @@ namespace {
 // The resolver on screen over a pair of overlapping one-off sessions.
 class ConflictResolverViewTest : public ResolverFixture {
 protected:
-    void show() {
+    void show(bool isImport = true) {
         oneOff("a", at(3, 9), {60, 20});
         oneOff("b", at(3, 9, 30), {60});
-        open({QStringLiteral("b")}, true);
+        open({QStringLiteral("b")}, isImport);
         QQmlComponent component(&qml);
         component.setData("import Tessilor\nConflictResolverView { width: 1036 }", QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
@@ -103,7 +103,7 @@ TEST_F(ConflictResolverViewTest, MinutesAreTakenWhenTheFocusLeavesAndUnreadableT
     EXPECT_EQ(second->property("text").toString(), QStringLiteral("10"));
 }
 
-TEST_F(ConflictResolverViewTest, ResolvingTheLastPairOffersTheCommitAndEscCancels) {
+TEST_F(ConflictResolverViewTest, ResolvingTheLastPairOffersTheCommit) {
     show();
     shot("conflict");
     EXPECT_EQ(text("overlapText"), QStringLiteral("50 min"));
@@ -126,6 +126,49 @@ TEST_F(ConflictResolverViewTest, ResolvingTheLastPairOffersTheCommitAndEscCancel
     EXPECT_TRUE(commit->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_EQ(commits.size(), 1);
+    EXPECT_EQ(cancels.size(), 0);
+}
+
+// Esc closes an open picker first; with none open it leaves the calendar's
+// resolver but never an import, which only "Cancel import" drops.
+TEST_F(ConflictResolverViewTest, EscClosesThePickerFirstAndNeverDropsAnImport) {
+    show();
+    QSignalSpy cancels(model.get(), &ResolverModel::cancelRequested);
+    QQuickItem* imported = item("card1");
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(find(imported, QStringLiteral("cardTag"))->property("text").toString(),
+              QStringLiteral("from import"));
+    auto* timeField = find(imported, QStringLiteral("startField"))->property("timeField").value<QQuickItem*>();
+    ASSERT_NE(timeField, nullptr);
+    auto* popover = timeField->property("popover").value<QQuickItem*>();
+    const auto pickerOpen = [&] { return popover->property("shown").toBool(); };
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
+    timeField->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(pickerOpen));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(pickerOpen());
+    EXPECT_TRUE(model->hasConflict());
+    EXPECT_EQ(cancels.size(), 0);
+
+    // Down moves the imported session to 10:30, after the other ends: the
+    // cards go, and the picker with them.
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(pickerOpen));
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_FALSE(model->hasConflict());
+    EXPECT_FALSE(pickerOpen()) << "the picker outlived its field";
+    EXPECT_TRUE(item("commitButton")->hasActiveFocus());
+    shot("picker-gone");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(cancels.size(), 0) << "Esc dropped the import";
+    EXPECT_TRUE(item("commitButton")->hasActiveFocus());
+}
+
+TEST_F(ConflictResolverViewTest, EscLeavesTheCalendarsResolver) {
+    show(false);
+    QSignalSpy cancels(model.get(), &ResolverModel::cancelRequested);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(cancels.size(), 1);
 }

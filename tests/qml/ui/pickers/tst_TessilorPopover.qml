@@ -134,6 +134,29 @@ TestCase {
         verify(anchor.popover.shown)
     }
 
+    // The popover goes with its control and reports the close, so the
+    // control does not bring it back when it shows again.
+    function test_anOpenPopoverGoesWithItsControl_data() {
+        return [
+            { tag: "hidden", go: "hide" },
+            { tag: "taken out of its window", go: "remove" },
+        ]
+    }
+    function test_anOpenPopoverGoesWithItsControl(data) {
+        const anchor = openAnchor()
+        if (data.go === "hide")
+            anchor.visible = false
+        else
+            anchor.parent = null
+        verify(!anchor.popover.shown)
+        compare(anchor.dismissals, 1)
+        compare(anchor.flag, false)
+        anchor.parent = win.contentItem
+        anchor.visible = true
+        wait(50)
+        verify(!anchor.popover.shown)
+    }
+
     function test_aControlGoneBeforeTheDeferredStepShowsNothing() {
         const holder = createTemporaryObject(anchorComponent, win.contentItem)
         const popover = holder.popover

@@ -169,6 +169,26 @@ TestCase {
         compare(button.text, "use the setting")
     }
 
+    // Wherever the notes box is pressed, what is typed next goes into the notes.
+    function test_aPressAnywhereInTheNotesBoxTypesIntoTheNotes_data() {
+        return [
+            { tag: "on the first line", x: 60, y: 16, notes: "", typed: "ab" },
+            { tag: "below the first line", x: 60, y: 58, notes: "", typed: "ab" },
+            { tag: "below the text", x: 300, y: 58, notes: "Chapter two", typed: "Chapter twoab" },
+            { tag: "in the margin", x: 4, y: 36, notes: "Chapter two", typed: "Chapter twoab" },
+        ]
+    }
+    function test_aPressAnywhereInTheNotesBoxTypesIntoTheNotes(data) {
+        const s = make({ title: "Essay", notes: data.notes })
+        const box = child(s.sheet, "notesBox")
+        waitForRendering(box)
+        mouseClick(box, data.x, data.y)
+        verify(child(s.sheet, "reminderNotes").activeFocus)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_B)
+        compare(s.edit.notes, data.typed)
+    }
+
     function test_closingCallsOnlyCancel() {
         const s = make({ title: "Essay" })
         mouseClick(child(s.sheet, "closeSheet"))
