@@ -3,11 +3,13 @@
 // and a deck file handed to Tessilor, which opens
 // the deck builder's AI step; the keyboard pastes the whole deck there, checks
 // it and stores it, and once the user has switched it on the lock asks from
-// it and the typed answer clears it.
+// it and the typed answer clears it; and cards typed by hand that a deck file
+// handed over mid-build leaves kept in a draft.
 #include "DesktopFixture.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
+#include "formats/DeckFile.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Card.h"
@@ -327,4 +329,96 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
     ASSERT_EQ(reviews.size(), 1);
     EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+}
+
+TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADraft) {
+    prepareStore();
+    const QString file = home.filePath(QStringLiteral("capitals.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(handedFile);
+    }
+    QProcess tessilor;
+    start(tessilor);
+    waitForMainWindow(tessilor);
+
+    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
+    tap(tabKey);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    taps(tabKey, 6);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    desktop->type("latin");
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+
+    // Each "+ Card" opens its card with the prompt field focused; back from
+    // the answers field to "+ Card" past the prompt, the closed rows above
+    // and "+ Week".
+    const QList<std::pair<QByteArray, QByteArray>> typed{{"amo", "i love"}, {"amas", "you love"}};
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(300));
+        desktop->type(typed[i].first);
+        tap(tabKey);
+        desktop->type(typed[i].second);
+        runEventLoop(std::chrono::milliseconds(200));
+        for (qsizetype back = 0; back < 3 + i; ++back)
+            tap(tabKey, shiftKey);
+    }
+    shoot(QStringLiteral("midbuild-typed"));
+
+    // The file manager's "Open with": a second instance hands the file over.
+    QProcess handing;
+    start(handing, {file});
+    ASSERT_TRUE(handing.waitForFinished(10000));
+    const auto typedDraft = [&](ModelContext& context) -> DeckDraft* {
+        for (DeckDraft* draft : stored<DeckDraft>(context))
+            if (draft->title() == u"latin")
+                return draft;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            const DeckDraft* draft = typedDraft(*context);
+            return draft && draft->fileData() &&
+                   DeckFile::read(*draft->fileData()).cards.size() == typed.size();
+        },
+        std::chrono::seconds(10)))
+        << "the typed cards were not kept when the file came";
+    runEventLoop(std::chrono::milliseconds(700));
+    shoot(QStringLiteral("midbuild-handed"));
+
+    // "Back to Decks" keeps the handed file's start as a draft of its own:
+    // back from "Check it" past the paste area and "Copy prompt".
+    for (int back = 0; back < 3; ++back)
+        tap(tabKey, shiftKey);
+    tap(spaceKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            return stored<DeckDraft>(*context).size() == 2;
+        },
+        std::chrono::seconds(10)))
+        << "leaving the builder kept no draft of the handed file";
+    runEventLoop(std::chrono::milliseconds(700));
+    shoot(QStringLiteral("midbuild-decks"));
+    stop(tessilor);
+
+    const auto context = TessilorStore::makeContainer(storePath());
+    const DeckDraft* draft = typedDraft(*context);
+    ASSERT_TRUE(draft && draft->fileData());
+    const DeckFile kept = DeckFile::read(*draft->fileData());
+    ASSERT_EQ(kept.cards.size(), typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(kept.cards[i].prompt, QString::fromUtf8(typed[i].first));
+        EXPECT_EQ(kept.cards[i].answer, QString::fromUtf8(typed[i].second));
+    }
 }

@@ -8,6 +8,7 @@
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
 
+#include <QScopedValueRollback>
 #include <QVariantMap>
 
 DeckBuilderPage::DeckBuilderPage(QObject* parent)
@@ -81,8 +82,10 @@ void DeckBuilderPage::applyPending() {
 }
 
 void DeckBuilderPage::takeHandedWork() {
-    if (!services_ || inSnapshot())
+    // Clearing what was taken notifies again; the call under way reads both.
+    if (!services_ || inSnapshot() || takingHandedWork_)
         return;
+    const QScopedValueRollback taking(takingHandedWork_, true);
     takePendingImport();
     takeEditRequest();
 }
@@ -98,8 +101,16 @@ void DeckBuilderPage::takePendingImport() {
     const auto pending = services_->pendingImport();
     if (!pending || pending->kind != ImportKind::deck)
         return;
+    // The work under way is kept as a draft first; one that cannot be saved
+    // stays, and the file waits until the builder is shown again.
+    const bool hadWork = holdsWork();
+    if (!keepWork())
+        return;
     services_->setPendingImport(std::nullopt);
     model_.reset();
+    if (hadWork)
+        model_.setMessage(
+            QStringLiteral("The deck you were building was saved as a draft. Find it under Choose."));
     if (pending->text) {
         // The builder's choices start from the file's own.
         const ImportText::TopLevel top = ImportText::parseTopLevel(*pending->text);
@@ -150,13 +161,19 @@ void DeckBuilderPage::takeEditRequest() {
     model_.loadDeck(*deck);
 }
 
+bool DeckBuilderPage::holdsWork() const {
+    return model_.step() != DeckBuilderModel::Step::choose &&
+           (model_.cardCount() > 0 || !model_.pasted().isEmpty() || !model_.title().isEmpty());
+}
+
+bool DeckBuilderPage::keepWork() {
+    return !holdsWork() || model_.saveDraft(services_->context(), now());
+}
+
 void DeckBuilderPage::backToDecks() {
-    if (!services_)
+    // Work that could not be kept stays on the page, with the reason shown.
+    if (!services_ || !keepWork())
         return;
-    const bool nothingEntered =
-        !model_.builtFile() && model_.pasted().isEmpty() && model_.title().isEmpty();
-    if (model_.step() != DeckBuilderModel::Step::choose && !nothingEntered)
-        model_.saveDraft(services_->context(), now());
     services_->setRequestedSection(MainSection::decks);
     services_->advanceNavigation();
 }

@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void applySnapshotScene(const QString& scene);
     const QVariant& snapshotScene() const { return snapshotScene_; }
     void setSnapshotScene(const QVariant& scene);
-    // "Back to Decks": keeps unfinished work as a draft.
+    // "Back to Decks": keeps unfinished work as a draft, and stays when the
+    // draft cannot be saved.
     Q_INVOKABLE void backToDecks();
 
     // Step 1.
@@ -137,6 +138,11 @@ private:
     void takeHandedWork();
     void takePendingImport();
     void takeEditRequest();
+    // Past step 1 with cards, a checked text or a title.
+    bool holdsWork() const;
+    // Saves any work as a draft; false, with the reason in the model's
+    // message, when it could not be saved.
+    bool keepWork();
     void editCard(int row, const CardEdits::Change& change);
     QString freeDeckID(const QString& id) const;
 
@@ -149,4 +155,5 @@ private:
     QVariantList curated_;
     QVariantList drafts_;
     int cardsRevision_ = 0;
+    bool takingHandedWork_ = false;
 };

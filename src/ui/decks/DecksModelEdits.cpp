@@ -104,6 +104,10 @@ void DecksModel::beginCardEdit(const QString& cardKey) {
     }
     if (!card)
         return;
+    // The sheet's deck stays shown while it is open, even when a save
+    // elsewhere makes another deck the default.
+    if (selectedID_.isEmpty() && card->deckID() == shownID_)
+        selectedID_ = shownID_;
     editingCard_ = card;
     editPrompt_ = card->prompt();
     promptTouched_ = false;

@@ -317,6 +317,58 @@ TEST_F(DeckBuilderPageTest, OtherImportsAreLeftForTheirScreensAndAnEditWinsOverA
     EXPECT_EQ(model.editingDeckID(), "greek");
 }
 
+TEST_F(DeckBuilderPageTest, AnEditWaitingWithADeckFileWinsWhenThePageIsShown) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 2);
+    // Both handed over while the page is not shown.
+    page.setServices(nullptr);
+    services.setPendingImport(AppServices::PendingImport{ImportKind::deck, QStringLiteral("{}")});
+    services.setDeckBuilderEditing(QStringLiteral("greek"));
+    page.setServices(&services);
+    page.applyPending();
+    EXPECT_FALSE(services.pendingImport());
+    EXPECT_FALSE(services.deckBuilderEditing());
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.editingDeckID(), "greek");
+    EXPECT_EQ(model.cardCount(), 2);
+}
+
+TEST_F(DeckBuilderPageTest, AHandedDeckFileKeepsTheWorkUnderWayAsADraftFirst) {
+    buildByHand(QStringLiteral("Greek"), 2); // its draft from step 2 holds no cards
+    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Latin"})"));
+
+    EXPECT_EQ(model.step(), Step::aiLoop);
+    EXPECT_EQ(model.title(), "Latin");
+    EXPECT_EQ(model.cardCount(), 0);
+    EXPECT_EQ(model.message(),
+              "The deck you were building was saved as a draft. Find it under Choose.");
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->title(), "Greek");
+    EXPECT_EQ(drafts.front()->step(), 3);
+    page.continueDraft(drafts.front()->id());
+    ASSERT_EQ(model.cardCount(), 2);
+    EXPECT_EQ(model.cards().at(1).prompt, "new p2");
+}
+
+TEST_F(DeckBuilderPageTest, AHandedDeckFileWaitsWhileTheWorkUnderWayCannotBeKept) {
+    buildByHand(QStringLiteral("Greek"), 2);
+    context.failNextSave(diskFull());
+    services.queueImport(ImportKind::deck, QStringLiteral(R"({"name":"Latin"})"));
+
+    EXPECT_EQ(model.step(), Step::review);
+    EXPECT_EQ(model.cardCount(), 2);
+    EXPECT_EQ(model.message(), "The draft could not be saved: disk full");
+    EXPECT_TRUE(services.pendingImport());
+
+    // Once the work is kept and the builder shown again, the file is taken.
+    page.backToDecks();
+    DeckBuilderPage shownAgain{services};
+    shownAgain.applyPending();
+    EXPECT_EQ(shownAgain.model()->title(), "Latin");
+    EXPECT_EQ(shownAgain.model()->step(), Step::aiLoop);
+    EXPECT_FALSE(shownAgain.model()->message());
+}
+
 TEST_F(DeckBuilderPageTest, TheLatestDraftOfAnEditedDeckIsResumed) {
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 2);
     for (const auto& [id, minutes] : {std::pair{"old", 1}, std::pair{"new", 2}}) {
@@ -348,6 +400,22 @@ TEST_F(DeckBuilderPageTest, BackToDecksKeepsADraftOnlyWhenSomethingWasEntered) {
     model.setTitle(QStringLiteral("changed"));
     page.backToDecks();
     EXPECT_EQ(context.fetch<DeckDraft>().front()->title(), " ");
+}
+
+TEST_F(DeckBuilderPageTest, BackToDecksStaysWhileTheDraftCannotBeSaved) {
+    buildByHand(QStringLiteral("Greek"), 2);
+    const int token = services.navigationToken();
+    context.failNextSave(diskFull());
+    page.backToDecks();
+    EXPECT_EQ(model.message(), "The draft could not be saved: disk full");
+    EXPECT_EQ(services.navigationToken(), token);
+    EXPECT_FALSE(services.requestedSection());
+    EXPECT_EQ(model.cardCount(), 2);
+
+    page.backToDecks();
+    EXPECT_EQ(services.navigationToken(), token + 1);
+    EXPECT_EQ(services.requestedSection(), MainSection::decks);
+    EXPECT_EQ(DeckFile::read(*context.fetch<DeckDraft>().front()->fileData()).cards.size(), 2);
 }
 
 TEST_F(DeckBuilderPageTest, TheTitleStepRefusesABlankTitle) {

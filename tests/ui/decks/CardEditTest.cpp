@@ -2,9 +2,12 @@
 // stored, refusals and failed saves.
 #include "DecksFixture.h"
 
+#include "store/StoreContainer.h"
 #include "ui/decks/AnswerEdits.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -95,6 +98,32 @@ TEST_F(CardEditTest, SelectingAnotherDeckClosesTheSheetUnsaved) {
     screen().select("b");
     EXPECT_FALSE(screen().editing());
     EXPECT_EQ(card->acceptedAnswers(), QStringList({"cat"}));
+}
+
+// Whatever makes another deck the default, the open sheet's deck stays shown.
+TEST(CardEditSheet, KeepsItsDeckShownWhenASaveChangesTheDefault) {
+    const QList<std::function<void(DecksFixture&)>> changes{
+        [](DecksFixture& f) {
+            TessilorStore::deck("b", f.context())->setMixWeight(5.0);
+            f.context().save();
+        },
+        [](DecksFixture& f) { f.screen().setDeckEnabled("a", false); },
+    };
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        DecksFixture f;
+        Card* card = f.addCard(f.addDeck("a", 2.0), "c1", {"cat"});
+        f.addDeck("b", 1.0);
+        ASSERT_EQ(f.screen().shownDeckID(), "a");
+        f.screen().beginCardEdit(card->key());
+        f.screen().setEditAnswer(0, "dog");
+
+        changes[i](f);
+        EXPECT_EQ(f.screen().shownDeckID(), "a") << i;
+        ASSERT_TRUE(f.screen().editing()) << i;
+        EXPECT_EQ(f.screen().editAnswers(), QStringList({"dog"})) << i;
+        f.screen().saveCardEdit();
+        EXPECT_EQ(card->acceptedAnswers(), QStringList({"dog"})) << i;
+    }
 }
 
 } // namespace
