@@ -20,6 +20,8 @@ TestCase {
         win = createTemporaryObject(windowComponent, testCase)
         win.requestActivate()
         tryVerify(() => win.active)
+        // On X11 the scene takes the focus a moment after the window is active.
+        tryVerify(() => win.contentItem.activeFocus)
     }
 
     Component {
