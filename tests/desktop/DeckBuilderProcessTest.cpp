@@ -121,6 +121,17 @@ protected:
             desktop->key(XCB_KEY_RELEASE, *modifier);
         runEventLoop(std::chrono::milliseconds(150));
     }
+    // From the main window's first focus: the sidebar's Decks row, then the
+    // decks screen's "DeckBuilder" (after the other four sections and the help
+    // button).
+    void openTheBuilderFromDecks() {
+        tap(tabKey);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+        taps(tabKey, 6);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+    }
     // The screen as the user sees it, into TESSILOR_SCREENSHOTS when it names a folder.
     void shoot(const QString& name) {
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
@@ -165,14 +176,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     start(tessilor);
     waitForMainWindow(tessilor);
 
-    // The sidebar's Decks row, then the decks screen's "DeckBuilder" (after
-    // the other four sections and the help button).
-    tap(tabKey);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
-    taps(tabKey, 6);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
+    openTheBuilderFromDecks();
     shoot(QStringLiteral("journey-1-choose"));
 
     // Step 1: past the sidebar, "Back to Decks" and the two curated sets to "Start →".
@@ -344,12 +348,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     waitForMainWindow(tessilor);
 
     // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
-    tap(tabKey);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
-    taps(tabKey, 6);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
+    openTheBuilderFromDecks();
     taps(tabKey, 9);
     tap(spaceKey);
     runEventLoop(std::chrono::milliseconds(500));
