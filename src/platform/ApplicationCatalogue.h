@@ -35,6 +35,11 @@ public:
     // when no piece remains ("com.example.Notes" gives "Notes", "" gives "").
     // `id` in the answer is the installed application's, else the one asked for.
     virtual ApplicationInfo nameAndIcon(const QString& id) = 0;
+    // Whether `id` is a built-in default that names nothing installed here:
+    // a default with no counterpart on this system, or whose counterparts are
+    // all missing. Screens leave such an id out of the lists they show; the
+    // stored lists keep it.
+    virtual bool isAbsentDefault(const QString& id) = 0;
     // Starts the application; false when the id names no installed application
     // or it could not be started.
     virtual bool launch(const QString& id) = 0;

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <signal.h>
 
 namespace {
@@ -74,7 +76,9 @@ protected:
         state->setNextInterruptAt(now.addDays(1));
         context->save();
     }
-    void launch() {
+    void launch() { start(tessilor); }
+    // Starts Tessilor in the test's home; a second start hands its file over.
+    void start(QProcess& process, const QStringList& arguments = {}) {
         const QString runtime = home.filePath(QStringLiteral("run"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -84,10 +88,21 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
-        tessilor.setProcessEnvironment(env);
-        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
-        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(tessilor.waitForStarted(5000));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    // How many pixels of the window are drawn in the error red, #BA4949.
+    int redPixels(xcb_window_t window) {
+        const QByteArray picture = desktop->pixels(window);
+        int count = 0;
+        for (qsizetype i = 0; i + 3 < picture.size(); i += 4) {
+            const auto near = [](char value, int wanted) { return std::abs(int(uchar(value)) - wanted) <= 10; };
+            if (near(picture[i], 0x49) && near(picture[i + 1], 0x49) && near(picture[i + 2], 0xBA))
+                ++count;
+        }
+        return count;
     }
     // Whether a window of Tessilor is shown and has the input focus.
     bool mainWindowFocused() {
@@ -220,6 +235,34 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     press(spaceKey);
     EXPECT_TRUE(desktop->waitUntilDrawn(*events, everyKind)) << "the table did not change with the filter";
     screenshot(QStringLiteral("debug-filtered"));
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(30000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+// A main window of 1280 x 800 on the settings, scrolled to its top: a file
+// that is not JSON, handed over by a second start, shows why all the same.
+TEST_F(SettingsProcess, AHandedFilesErrorShowsOverTheSettings) {
+    writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+              "[General]\ntessilor.lastSection=settings\n"
+              "[TessilorMain]\ngeometry=@Rect(0 0 1280 800)\n");
+    launch();
+    const xcb_window_t window = mainWindowReady();
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_EQ(desktop->rootGeometry(window).height(), 800);
+    const int redBefore = redPixels(window);
+
+    const QString file = home.filePath(QStringLiteral("notes.json"));
+    writeFile(file, "this is not { json");
+    QProcess second;
+    start(second, {file});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_TRUE(waitUntil([&] { return redPixels(window) > redBefore + 100; }, 15s))
+        << "no error showed on the settings screen";
+    screenshot(QStringLiteral("handed-error"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(30000));

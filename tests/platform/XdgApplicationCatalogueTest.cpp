@@ -86,6 +86,26 @@ TEST_F(XdgApplicationCatalogueTest, NamesAndIconsComeFromTheEntryOrTheIdentifier
     }
 }
 
+TEST_F(XdgApplicationCatalogueTest, ADefaultThatNamesNothingInstalledIsAbsent) {
+    add("kitty", "kitty");
+    add("org.example.Notes", "Notes");
+
+    const struct {
+        const char* id;
+        bool absent;
+    } cases[] = {
+        {"com.apple.FaceTime", true},  // no counterpart on Linux
+        {"com.apple.dt.Xcode", true},
+        {"com.apple.Safari", true},    // no Firefox installed
+        {"com.apple.Terminal", false}, // kitty stands in
+        {"com.example.Missing", false}, // not a default: shown by its own name
+        {"org.example.Notes", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(catalogue.isAbsentDefault(c.id), c.absent) << c.id;
+}
+
 TEST_F(XdgApplicationCatalogueTest, LaunchesAnArgumentListWithoutFieldCodes) {
     add("myapp", "My App", R"(Exec="/opt/My App/bin/my-app" --flag %F %i %c %k "; rm -rf ~")");
     add("kitty", "kitty", "Exec=kitty %U\n");

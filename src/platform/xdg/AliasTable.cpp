@@ -48,6 +48,14 @@ const std::vector<Alias>& table() {
 
 namespace AliasTable {
 
+bool isPortable(const QString& id) {
+    for (const Alias& alias : table()) {
+        if (alias.portableId == id)
+            return true;
+    }
+    return false;
+}
+
 QStringList desktopIdsFor(const QString& portableId) {
     for (const Alias& alias : table()) {
         if (alias.portableId == portableId)

@@ -13,6 +13,8 @@
 // lists the spellings distributions actually ship ("Alacritty" and "alacritty").
 namespace AliasTable {
 
+// Whether the table holds this portable id (one of the built-in defaults).
+bool isPortable(const QString& id);
 // The desktop ids a portable id stands for, in order of preference; empty when
 // it stands for none or is not in the table.
 QStringList desktopIdsFor(const QString& portableId);

@@ -46,6 +46,10 @@ ApplicationInfo XdgApplicationCatalogue::nameAndIcon(const QString& id) {
     return {id, fallbackApplicationName(id), QString()};
 }
 
+bool XdgApplicationCatalogue::isAbsentDefault(const QString& id) {
+    return AliasTable::isPortable(id) && resolve(id) == nullptr;
+}
+
 bool XdgApplicationCatalogue::launch(const QString& id) {
     const DesktopEntry* e = resolve(id);
     if (!e)

@@ -20,6 +20,7 @@ public:
 
     QList<ApplicationInfo> applications() override;
     ApplicationInfo nameAndIcon(const QString& id) override;
+    bool isAbsentDefault(const QString& id) override;
     bool launch(const QString& id) override;
     void refresh() override { catalogue_.refresh(); }
 

@@ -221,36 +221,57 @@ RowLayout {
                         }
                     }
 
-                    RowLayout {
+                    // The buttons, then the last copy's note: beside them
+                    // when it fits there, else under them, wrapping, so it
+                    // is never cut.
+                    Item {
+                        id: actionRow
                         Layout.fillWidth: true
-                        spacing: 12
+                        readonly property real roomBeside: width - actionButtons.implicitWidth - 12
+                        readonly property bool noteBeside: noteMetrics.advanceWidth(noteLabel.text) <= roomBeside
+                        implicitHeight: !noteLabel.visible || noteBeside
+                                        ? Math.max(actionButtons.implicitHeight, noteLabel.visible ? noteLabel.implicitHeight : 0)
+                                        : actionButtons.implicitHeight + 8 + noteLabel.implicitHeight
 
-                        NeuButton {
-                            id: checkButton
-                            objectName: "checkButton"
-                            text: "Check it"
-                            kind: ButtonKind.Primary
-                            implicitHeight: 40
-                            onClicked: loop.checkAction()
+                        Row {
+                            id: actionButtons
+                            spacing: 12
+
+                            NeuButton {
+                                id: checkButton
+                                objectName: "checkButton"
+                                text: "Check it"
+                                kind: ButtonKind.Primary
+                                implicitHeight: 40
+                                onClicked: loop.checkAction()
+                            }
+                            PickerTextButton {
+                                objectName: "chooseFileButton"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Choose a file\u2026"
+                                font.pixelSize: 12
+                                color: NeuPalette.plum
+                                onClicked: loop.model.chooseFile()
+                            }
                         }
-                        PickerTextButton {
-                            objectName: "chooseFileButton"
-                            text: "Choose a file\u2026"
-                            font.pixelSize: 12
-                            color: NeuPalette.plum
-                            onClicked: loop.model.chooseFile()
+                        FontMetrics {
+                            id: noteMetrics
+                            font: noteLabel.font
                         }
                         Text {
+                            id: noteLabel
                             objectName: "noteLabel"
-                            Layout.fillWidth: true
+                            x: actionRow.noteBeside ? actionButtons.implicitWidth + 12 : 0
+                            y: actionRow.noteBeside ? (actionButtons.implicitHeight - height) / 2
+                                                    : actionButtons.implicitHeight + 8
+                            width: actionRow.noteBeside ? actionRow.roomBeside : actionRow.width
                             visible: text !== ""
                             text: loop.model ? loop.model.note : ""
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.pixelSize: 12
                             color: NeuPalette.muted
                         }
-                        Item { Layout.fillWidth: true }
                     }
                 }
             }

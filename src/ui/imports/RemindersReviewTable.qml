@@ -23,6 +23,18 @@ NeuCard {
     }
 
     readonly property var kinds: ["quiz", "exam", "paper", "reading", "other"]
+    // The due column: 170 points, or as wide as the longest date needs, so a
+    // date is never cut ("Wed, Sep 24 · 10:00 AM" outgrows 170 in some fonts).
+    readonly property real dueWidth: {
+        let widest = 170
+        for (const row of (model ? model.rows : []))
+            widest = Math.max(widest, Math.ceil(dueMetrics.advanceWidth(row.dueText)))
+        return widest
+    }
+    FontMetrics {
+        id: dueMetrics
+        font.pixelSize: 13
+    }
     readonly property var icons: ({ quiz: "📝", exam: "🧪", paper: "📄", reading: "📖", other: "📌" })
 
     function focusCommit() {
@@ -134,8 +146,9 @@ NeuCard {
             spacing: 12
             Heading { text: "Category"; Layout.preferredWidth: 90 }
             Item { Layout.preferredWidth: 24 }
-            Heading { text: "Title"; Layout.fillWidth: true }
-            Heading { text: "Due"; Layout.preferredWidth: 170 }
+            // The title takes what the fixed columns leave, never theirs.
+            Heading { text: "Title"; Layout.fillWidth: true; Layout.preferredWidth: 0 }
+            Heading { text: "Due"; Layout.preferredWidth: table.dueWidth }
             Heading { text: "Kind"; Layout.preferredWidth: 100 }
             Item { Layout.preferredWidth: 28 }
         }
@@ -232,6 +245,7 @@ NeuCard {
                 }
                 Text {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // a long title is cut, never the date beside it
                     text: button.row.title !== "" ? button.row.title : "(no title)"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -240,7 +254,8 @@ NeuCard {
                     color: button.row.duplicate ? NeuPalette.faint : NeuPalette.ink
                 }
                 Text {
-                    Layout.preferredWidth: 170
+                    objectName: "dueText"
+                    Layout.preferredWidth: table.dueWidth
                     text: button.row.dueText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tessilor
 
 // What a lock window shows: the background by kind of lock and, on the key
@@ -26,6 +27,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "cardScroller"
         visible: view.showsCard
         anchors.centerIn: parent
         width: Math.min(view.screenSize.width - 128, 760)
@@ -34,6 +36,42 @@ Item {
         contentHeight: stack.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // A card taller than the screen shows that it scrolls.
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        // Scrolls just enough to bring `item` (inside the card) into view,
+        // its top first when it is taller than the view; again as the card
+        // grows around it (a panel unfolding), until the user scrolls.
+        property Item revealing: null
+        function reveal(item) {
+            revealing = item
+            scrollTo(item)
+        }
+        function scrollTo(item) {
+            if (!item || contentHeight <= height)
+                return
+            const top = item.mapToItem(stack, 0, 0).y
+            let y = contentY
+            if (top + item.height > y + height)
+                y = top + item.height - height
+            if (top < y)
+                y = top
+            contentY = Math.max(0, Math.min(y, contentHeight - height))
+        }
+        onContentHeightChanged: scrollTo(revealing)
+        onHeightChanged: scrollTo(revealing)
+        onMovementStarted: revealing = null
+        function contains(item) {
+            for (let it = item; it; it = it.parent)
+                if (it === stack)
+                    return true
+            return false
+        }
+        // Keys move the focus through the card: what gets it comes into view.
+        readonly property Item focused: Window.activeFocusItem
+        onFocusedChanged: if (contains(focused)) reveal(focused)
 
         Column {
             id: stack
@@ -78,6 +116,7 @@ Item {
         id: restDayCard
         RestDayCard {
             engine: view.model.sabbathEngine
+            onRevealRequested: (item) => scroller.reveal(item)
         }
     }
     Component {

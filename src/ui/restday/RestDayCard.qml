@@ -33,6 +33,9 @@ Item {
     implicitWidth: 680
     implicitHeight: card.height
 
+    // A panel is unfolding: whoever scrolls the card keeps it in view.
+    signal revealRequested(Item item)
+
     function takeDay() {
         if (canTakeDay)
             engine.takeException(trimmedReason)
@@ -154,8 +157,10 @@ Item {
                 }
 
                 FoldOut {
+                    id: graceFold
                     objectName: "graceFold"
                     Layout.fillWidth: true
+                    onHeightChanged: if (open) root.revealRequested(graceFold)
                     open: root.pickerOpen
                     duration: 200
                     Rectangle {
@@ -243,8 +248,10 @@ Item {
                 }
 
                 FoldOut {
+                    id: exceptionFold
                     objectName: "exceptionFold"
                     Layout.fillWidth: true
+                    onHeightChanged: if (open) root.revealRequested(exceptionFold)
                     open: root.exceptionOpen
                     duration: 200
                     Rectangle {

@@ -70,6 +70,8 @@ void TimerCardModel::refresh() {
     map[QStringLiteral("notes")] = c.notes;
     QVariantList appList;
     for (const QString& id : c.apps) {
+        if (catalogue_.isAbsentDefault(id))
+            continue;
         appList.append(QVariantMap{{QStringLiteral("id"), id},
                                    {QStringLiteral("name"),
                                     AppNames::nameAndIcon(catalogue_, id).name}});

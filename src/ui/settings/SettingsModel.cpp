@@ -314,6 +314,9 @@ QVariantList SettingsModel::appRows(const QStringList& ids) const {
     QVariantList rows;
     ApplicationCatalogue* catalogue = services_ ? services_->desktop().applications : nullptr;
     for (const QString& id : ids) {
+        // A default this system has nothing for (FaceTime on Linux) is not shown.
+        if (catalogue && catalogue->isAbsentDefault(id))
+            continue;
         const ApplicationInfo info = catalogue ? catalogue->nameAndIcon(id)
                                                : ApplicationInfo{id, fallbackApplicationName(id), {}};
         // The chip keeps the stored id, whatever id the catalogue answers with.

@@ -48,7 +48,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool waitDuringCalls READ waitDuringCalls NOTIFY reloaded)
     Q_PROPERTY(QVariantList offTimeBlocks READ offTimeBlocks NOTIFY reloaded)
     Q_PROPERTY(bool manageOffTime READ manageOffTime WRITE setManageOffTime NOTIFY manageOffTimeChanged)
-    // Applications: each {id, name, icon}
+    // Applications: each {id, name, icon}; a default this system has nothing
+    // for is left out (it stays stored).
     Q_PROPERTY(QVariantList callApps READ callApps NOTIFY reloaded)
     Q_PROPERTY(QVariantList allowedApps READ allowedApps NOTIFY reloaded)
     // Decks: each {id, name, detail, share, enabled}

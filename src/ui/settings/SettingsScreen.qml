@@ -9,8 +9,14 @@ Item {
 
     property QtObject services
     property QtObject shell
-    // The last error shows on this screen's own line, not in the shell's notice.
-    readonly property bool showsLastError: true
+    // The last error shows on this screen's own line, not in the shell's
+    // notice, while that line is in view; scrolled out of it (a short window),
+    // the shell's notice shows the error instead.
+    readonly property bool showsLastError: {
+        const view = scroll.flickable
+        const top = lines.y + errorLine.y
+        return top >= view.contentY && top + errorLine.height <= view.contentY + view.height
+    }
     readonly property SettingsModel model: settingsModel
 
     SettingsModel {
@@ -96,6 +102,7 @@ Item {
                         color: NeuPalette.muted
                     }
                     Text {
+                        id: errorLine
                         objectName: "settingsError"
                         width: parent.width
                         visible: text.length > 0

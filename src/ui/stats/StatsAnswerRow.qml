@@ -12,14 +12,15 @@ RowLayout {
 
     Layout.fillWidth: true
 
+    // A narrow well wraps the label rather than cut it.
     Text {
+        objectName: "answerLabel"
         Layout.fillWidth: true
         text: row.label
         textFormat: Text.PlainText
         font.pixelSize: 13
         color: NeuPalette.ink
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        wrapMode: Text.Wrap
     }
     Row {
         Text {

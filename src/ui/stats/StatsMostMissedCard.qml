@@ -116,11 +116,13 @@ NeuCard {
 
                 SectionLabel { text: "Questions this week" }
                 StatsAnswerRow {
+                    objectName: "inProgressRow"
                     label: "In-progress material"
                     rightCount: card.panels.inProgressRight ?? 0
                     wrongCount: card.panels.inProgressWrong ?? 0
                 }
                 StatsAnswerRow {
+                    objectName: "legacyRow"
                     label: "Legacy material"
                     rightCount: card.panels.legacyRight ?? 0
                     wrongCount: card.panels.legacyWrong ?? 0
@@ -128,13 +130,13 @@ NeuCard {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        objectName: "locksLabel"
                         Layout.fillWidth: true
                         text: "Locks cleared first try"
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: NeuPalette.ink
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: Text.Wrap // a narrow well wraps it rather than cut it
                     }
                     Text {
                         text: card.panels.locks ?? ""

@@ -119,6 +119,28 @@ TEST_F(ImportLoopViewTest, CopyingThePromptShowsItsNote) {
     EXPECT_EQ(text("noteLabel"), ImportLoopModel::promptCopiedNote);
 }
 
+// As wide as the page shows it and as narrow as the builder does: each copy's
+// note is shown whole, inside the card.
+TEST_F(ImportLoopViewTest, ACopyNoteIsNeverCut) {
+    for (const int width : {1100, 940}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(true, width));
+        result.problems = {{QStringLiteral("Card 3"), QStringLiteral("bad")}};
+        click("checkButton");
+        for (const char* button : {"copyPromptButton", "copyFixupButton"}) {
+            SCOPED_TRACE(button);
+            click(button);
+            QQuickItem* note = item("noteLabel");
+            QQuickItem* card = item("checkCard");
+            QTest::qWait(20);
+            EXPECT_FALSE(note->property("truncated").toBool()) << text("noteLabel").toStdString();
+            const qreal inner = card->width() - card->property("rightPadding").toReal();
+            EXPECT_LE(note->mapToItem(card, QPointF(note->width(), 0)).x(), inner + 0.5);
+            EXPECT_LE(note->mapToItem(card, QPointF(0, note->height())).y(), card->height());
+        }
+    }
+}
+
 TEST_F(ImportLoopViewTest, TypingInTheEditorWritesThePastedText) {
     ASSERT_NO_FATAL_FAILURE(show(true));
     QQuickItem* area = item("editorArea");

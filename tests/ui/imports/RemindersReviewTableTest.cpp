@@ -63,6 +63,30 @@ protected:
     std::unique_ptr<QQuickItem> view;
 };
 
+// As wide as the table is in a main window of 1280: dates of wide weekdays,
+// months and hours are shown whole beside a long title.
+TEST_F(RemindersReviewTableTest, ADueDateIsNeverCut) {
+    view->setWidth(672);
+    const QList<QDateTime> dues{calendar.instant(QDate(2025, 9, 24), QTime(10, 0)),
+                                calendar.instant(QDate(2025, 12, 27), QTime(12, 58)),
+                                calendar.instant(QDate(2025, 5, 28), QTime(22, 44))};
+    QList<RemindersFile::Reminder> reminders;
+    for (int i = 0; i < dues.size(); ++i)
+        reminders.append({QStringLiteral("r%1").arg(i), QStringLiteral("eng"),
+                          QStringLiteral("Essay on the Reformation in the German cities"),
+                          dues.at(i), ReminderKind::paper, std::nullopt, std::nullopt});
+    model.load({{QStringLiteral("eng"), QStringLiteral("ENG"), QStringLiteral("English"),
+                 QStringLiteral("#397097")}},
+               reminders, {}, now);
+    for (int i = 0; i < dues.size(); ++i) {
+        QQuickItem* row = item(QStringLiteral("row_r%1").arg(i));
+        ASSERT_NE(row, nullptr);
+        QQuickItem* due = findItem(row, QStringLiteral("dueText"));
+        ASSERT_NE(due, nullptr);
+        EXPECT_FALSE(due->property("truncated").toBool()) << due->property("text").toString().toStdString();
+    }
+}
+
 TEST_F(RemindersReviewTableTest, TypingATitleKeepsItsEditorOpenAndFocused) {
     QQuickItem* row = item(QStringLiteral("row_essay"));
     ASSERT_NE(row, nullptr);

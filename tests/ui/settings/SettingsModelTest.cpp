@@ -147,6 +147,30 @@ TEST_F(SettingsModelTest, AnAppIdIsStoredAndNamedAsItIsAndNeverRun) {
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// The built-in lists as a new store holds them, with only a terminal installed.
+TEST_F(SettingsModelTest, TheDefaultListsShowOnlyWhatThisSystemHas) {
+    platform.applications.installed = {{QStringLiteral("xterm"), QStringLiteral("XTerm"), {}}};
+    model->load();
+
+    const auto shown = [](const QVariantList& chips) {
+        QStringList ids;
+        for (const QVariant& chip : chips)
+            ids << chip.toMap().value(QStringLiteral("id")).toString() + QStringLiteral(" as ") +
+                       chip.toMap().value(QStringLiteral("name")).toString();
+        return ids;
+    };
+    EXPECT_EQ(shown(model->callApps()), QStringList());
+    EXPECT_EQ(shown(model->allowedApps()), QStringList{QStringLiteral("com.apple.Terminal as XTerm")});
+    // Stored as they were.
+    EXPECT_EQ(stored()->callPassThroughApps(), QStringList{QStringLiteral("com.apple.FaceTime")});
+    EXPECT_EQ(stored()->alwaysAllowedApps(),
+              (QStringList{QStringLiteral("com.apple.dt.Xcode"), QStringLiteral("com.apple.Terminal")}));
+
+    platform.applications.installed.clear();
+    model->addAllowedApp(QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(shown(model->allowedApps()), QStringList{QStringLiteral("org.example.Gone as Gone")});
+}
+
 TEST_F(SettingsModelTest, SharesFollowTheWeightsAndASetShareStoresNewWeights) {
     addDeck(QStringLiteral("a"), 1, true);
     addDeck(QStringLiteral("b"), 3, true);

@@ -83,6 +83,21 @@ TEST_F(StatsScreenViewTest, TheTileGridFollowsTheWidthRule) {
     }
 }
 
+// As wide as the screen is in a main window of 1280: the lines of the
+// questions well are shown whole beside their figures.
+TEST_F(StatsScreenViewTest, TheQuestionLinesAreNeverCut) {
+    ASSERT_NO_FATAL_FAILURE(show(1048));
+    QQuickItem* labels[] = {item("inProgressRow")->findChild<QQuickItem*>(QStringLiteral("answerLabel")),
+                            item("legacyRow")->findChild<QQuickItem*>(QStringLiteral("answerLabel")),
+                            item("locksLabel")};
+    for (QQuickItem* label : labels) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
+        EXPECT_GT(label->width(), 0);
+    }
+    screenshot(QStringLiteral("stats-1048"));
+}
+
 TEST_F(StatsScreenViewTest, TheResetDialogOpensOverTheScreenAndCancelCloses) {
     ASSERT_NO_FATAL_FAILURE(show(1008));
     model->setConfirmReset(true);
