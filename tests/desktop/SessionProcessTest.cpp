@@ -261,7 +261,11 @@ protected:
         click(fromBottomCentre(dialog, reasonFromBottom));
         EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(dialog); }, 10s))
             << "the dialog never took the focus";
+        const QByteArray before = desktop->pixels(dialog);
         desktop->type(text);
+        // The confirming button takes a click once the reason is in; on a busy
+        // machine the typed keys take a while to get there.
+        EXPECT_TRUE(desktop->waitUntilDrawn(dialog, before)) << "the typed reason never showed";
     }
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
