@@ -97,7 +97,8 @@ TEST_F(SettingsImportModelTest, NamesApplicationsAsTheCatalogueDoes) {
     ASSERT_TRUE(review(QStringLiteral(
         R"({"version": 1, "browserApps": ["org.mozilla.firefox", "com.example.Notes"]})")));
     ASSERT_EQ(model.changes().size(), 1);
-    EXPECT_EQ(model.changes().first().before, QStringLiteral("Browser, Safari, Google Chrome, Browser"));
+    // The defaults: Safari (the system's browser) stands for Firefox here.
+    EXPECT_EQ(model.changes().first().before, QStringLiteral("Browser, Firefox, Google Chrome, Browser"));
     EXPECT_EQ(model.changes().first().after, QStringLiteral("Firefox, Notes"));
 }
 
