@@ -121,6 +121,15 @@ protected:
             desktop->key(XCB_KEY_RELEASE, *modifier);
         runEventLoop(std::chrono::milliseconds(150));
     }
+    // Waits until the store holds `count` drafts.
+    bool draftsBecome(qsizetype count, std::chrono::milliseconds timeout) {
+        return waitUntil(
+            [&] {
+                const auto context = TessilorStore::makeContainer(storePath());
+                return stored<DeckDraft>(*context).size() == count;
+            },
+            timeout);
+    }
     // From the main window's first focus: the sidebar's Decks row, then the
     // decks screen's "DeckBuilder" (after the other four sections and the help
     // button).
@@ -198,12 +207,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     tap(letterV, controlKey);
     tap(tabKey); // "Check it"
     tap(spaceKey);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
-            return stored<DeckDraft>(*context).size() == 1;
-        },
-        std::chrono::seconds(10)))
+    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
         << "the pasted deck file never reached the builder's review";
     runEventLoop(std::chrono::milliseconds(500));
     shoot(QStringLiteral("journey-4-review"));
@@ -277,12 +281,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     tap(letterV, controlKey); // paste the deck from the clipboard
     tap(tabKey);              // "Check it"
     tap(returnKey);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
-            return stored<DeckDraft>(*context).size() == 1;
-        },
-        std::chrono::seconds(15)))
+    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
         << "the handed deck file never reached the builder's review";
     runEventLoop(std::chrono::milliseconds(500));
     shoot(QStringLiteral("review"));
@@ -400,12 +399,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     for (int back = 0; back < 3; ++back)
         tap(tabKey, shiftKey);
     tap(spaceKey);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
-            return stored<DeckDraft>(*context).size() == 2;
-        },
-        std::chrono::seconds(10)))
+    ASSERT_TRUE(draftsBecome(2, std::chrono::seconds(10)))
         << "leaving the builder kept no draft of the handed file";
     runEventLoop(std::chrono::milliseconds(700));
     shoot(QStringLiteral("midbuild-decks"));
