@@ -9,10 +9,13 @@ ColumnLayout {
 
     required property var quiz
     readonly property var options: quiz.session ? quiz.session.choiceOptions : []
+    readonly property alias optionList: list
 
     spacing: 10
 
     Column {
+        id: list
+        objectName: "choiceList"
         Layout.fillWidth: true
         spacing: 10
         visible: children.length > 1

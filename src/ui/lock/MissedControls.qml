@@ -8,10 +8,13 @@ ColumnLayout {
     id: controls
 
     required property var session
+    readonly property alias nextButton: next
 
     spacing: 10
 
     Rectangle {
+        id: next
+        objectName: "nextQuestion"
         Layout.fillWidth: true
         implicitHeight: 56
         radius: 14

@@ -100,6 +100,7 @@ Item {
         QuizView {
             session: view.model.session
             overlay: view.model
+            onRevealRequested: (item) => scroller.reveal(item)
         }
     }
     Component {

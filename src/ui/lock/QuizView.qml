@@ -39,6 +39,23 @@ Item {
     property int picked: -1
     signal focusAnswer()
 
+    // What asks for the user now: the reminders to tick, the answer, the
+    // way on after a miss or the backup that unlocks. On a short screen
+    // whoever scrolls the card brings it into view when it starts to ask.
+    readonly property Item asking: {
+        if (phase === missedPhase)
+            return missedControls.nextButton
+        if (phase === awaitingBackupPhase)
+            return backupPanel
+        if (phase !== answeringPhase)
+            return null
+        if (!acknowledged)
+            return dueRows.length > 0 ? reminderPanel : null
+        return choiceQuestion ? choiceBlock.optionList : typedBlock.answerBox
+    }
+    signal revealRequested(Item item)
+    onAskingChanged: if (asking) revealRequested(asking)
+
     implicitHeight: frame.implicitHeight
 
     Connections {
@@ -55,7 +72,11 @@ Item {
         function onChoicesChanged() { quiz.picked = -1 }
     }
     onAcknowledgedChanged: if (acknowledged) focusAnswer()
-    Component.onCompleted: focusSoon()
+    Component.onCompleted: {
+        focusSoon()
+        if (asking)
+            revealRequested(asking)
+    }
 
     // Focus now and once more a moment later, when the window has settled.
     function focusSoon() {
@@ -104,6 +125,8 @@ Item {
                     hintAllowed: quiz.phase !== quiz.missedPhase
                 }
                 ReminderPanel {
+                    id: reminderPanel
+                    objectName: "reminderPanel"
                     Layout.fillWidth: true
                     visible: quiz.phase !== quiz.missedPhase && quiz.dueRows.length > 0
                     rows: quiz.dueRows
@@ -111,11 +134,13 @@ Item {
                     onAcknowledge: (id) => quiz.session.acknowledge(id)
                 }
                 TypedAnswerBlock {
+                    id: typedBlock
                     Layout.fillWidth: true
                     visible: quiz.phase !== quiz.missedPhase && !quiz.choiceQuestion
                     quiz: quiz
                 }
                 ChoiceBlock {
+                    id: choiceBlock
                     Layout.fillWidth: true
                     visible: quiz.phase !== quiz.missedPhase && quiz.choiceQuestion
                     quiz: quiz
@@ -126,6 +151,7 @@ Item {
                     session: quiz.session
                 }
                 MissedControls {
+                    id: missedControls
                     Layout.fillWidth: true
                     visible: quiz.phase === quiz.missedPhase
                     session: quiz.session
@@ -144,6 +170,7 @@ Item {
                 days: quiz.session ? quiz.session.upcomingDays : 0
             }
             BackupPanel {
+                id: backupPanel
                 Layout.fillWidth: true
                 visible: quiz.session !== null && quiz.session.backupDue
                          && quiz.phase !== quiz.emptyPhase

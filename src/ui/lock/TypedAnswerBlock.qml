@@ -11,6 +11,7 @@ ColumnLayout {
     required property var quiz
     readonly property bool open: quiz.phase === quiz.answeringPhase
     readonly property bool editable: quiz.acknowledged && open
+    readonly property alias answerBox: box
 
     spacing: 10
 
@@ -22,6 +23,8 @@ ColumnLayout {
         color: NeuPalette.muted
     }
     Rectangle {
+        id: box
+        objectName: "answerBox"
         Layout.fillWidth: true
         implicitHeight: 56
         radius: 14
