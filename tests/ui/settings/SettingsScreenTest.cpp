@@ -5,6 +5,7 @@
 #include "model/AppSettings.h"
 #include "store/StoreContainer.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -147,6 +148,11 @@ TEST_F(SettingsScreenTest, ScrolledCardsNeverShowOverThePageTitle) {
         flickable->setProperty("contentY", y);
         QTest::qWait(50);
         EXPECT_EQ(window.grabWindow().copy(header), unscrolled);
+    }
+    // With TESSILOR_SCREENSHOTS=<folder>, the page scrolled to its end.
+    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QStringLiteral("/settings-scrolled.png"));
     }
 }
 
