@@ -2,6 +2,8 @@
 
 #include "core/DurationText.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,9 +44,12 @@ QString weeks(qint64 hours) {
     return num(hours / 168) + QStringLiteral(" weeks");
 }
 
+// The label and the activity; an empty one is left out with its separator.
 QString blockTitle(const SessionBlock& block) {
-    if (block.kind == BlockKind::rest && block.activity.isEmpty())
+    if (block.activity.isEmpty())
         return block.label;
+    if (block.label.isEmpty())
+        return block.activity;
     return block.label + separator + block.activity;
 }
 
@@ -61,31 +66,33 @@ QString countdown(double seconds) {
     return num(s / 60) + QLatin1Char(':') + padded(s % 60);
 }
 
+// The minutes of every work block count; only the activities that have a
+// name are listed, so work without one leaves no empty name in the sentence.
 QString expiryWarning(const SessionRun::ActivityMinutes& workMinutes) {
     qint64 total = 0;
-    for (const auto& pair : workMinutes)
-        total += pair.second;
+    QStringList names;
+    for (const auto& [activity, minutes] : workMinutes) {
+        total += minutes;
+        if (!activity.isEmpty())
+            names.append(activity);
+    }
     QString text = QStringLiteral("If this expires it counts as ") + num(total) +
                    QStringLiteral(" min missed");
-    if (workMinutes.isEmpty())
+    if (names.isEmpty())
         return text;
     text += QStringLiteral(" across ");
-    const qsizetype last = workMinutes.size() - 1;
-    for (qsizetype i = 0; i < last; ++i) {
-        if (i > 0)
-            text += QStringLiteral(", ");
-        text += workMinutes.at(i).first;
-    }
-    if (last > 0)
-        text += QStringLiteral(" and ");
-    return text + workMinutes.at(last).first;
+    const QString last = names.takeLast();
+    if (!names.isEmpty())
+        text += names.join(QStringLiteral(", ")) + QStringLiteral(" and ");
+    return text + last;
 }
 
 QString nextBlock(const std::optional<SessionBlock>& block) {
     if (!block)
         return QStringLiteral("Last block");
-    return QStringLiteral("Next: ") + blockTitle(*block) + separator + num(block->minutes) +
-           QStringLiteral(" min");
+    const QString title = blockTitle(*block);
+    return QStringLiteral("Next: ") + (title.isEmpty() ? QString() : title + separator) +
+           num(block->minutes) + QStringLiteral(" min");
 }
 
 QString pauseLabel(qint64 minutes) {

@@ -5,6 +5,8 @@
 
 #include <QTimeZone>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,17 +63,26 @@ TEST(SessionTextTest, ClocksRoundUp) {
         EXPECT_EQ(SessionText::countdown(seconds), text) << seconds;
 }
 
-TEST(SessionTextTest, BlockTitlesAndNextBlock) {
-    const SessionBlock rest = block(BlockKind::rest, "Break", "", 5);
-    EXPECT_EQ(SessionText::blockTitle(rest), "Break");
-    EXPECT_EQ(SessionText::blockTitle(block(BlockKind::rest, "Walk", "Outside", 5)),
-              QString::fromUtf8("Walk \u00B7 Outside"));
-    EXPECT_EQ(SessionText::blockTitle(block(BlockKind::work, "Deep work", "", 50)),
-              QString::fromUtf8("Deep work \u00B7 "));
-
-    EXPECT_EQ(SessionText::nextBlock(rest), QString::fromUtf8("Next: Break \u00B7 5 min"));
-    EXPECT_EQ(SessionText::nextBlock(block(BlockKind::work, "Essay", "Latin", 90)),
-              QString::fromUtf8("Next: Essay \u00B7 Latin \u00B7 90 min"));
+// A block's title joins its label and activity; a piece left empty takes its
+// separator with it, so no title or sentence ends in a dangling dot.
+TEST(SessionTextTest, BlockTitlesLeaveNoDanglingSeparator) {
+    const QString dot = QString::fromUtf8(" \u00B7 ");
+    const QList<std::tuple<SessionBlock, QString, QString>> cases = {
+        // block, its title, the next-block line announcing it
+        {block(BlockKind::rest, "Break", "", 5), "Break", "Next: Break" + dot + "5 min"},
+        {block(BlockKind::rest, "Walk", "Outside", 5), "Walk" + dot + "Outside",
+         "Next: Walk" + dot + "Outside" + dot + "5 min"},
+        {block(BlockKind::work, "Essay", "Latin", 90), "Essay" + dot + "Latin",
+         "Next: Essay" + dot + "Latin" + dot + "90 min"},
+        {block(BlockKind::work, "Work", "", 3), "Work", "Next: Work" + dot + "3 min"},
+        {block(BlockKind::work, "", "Latin", 25), "Latin", "Next: Latin" + dot + "25 min"},
+        {block(BlockKind::work, "", "", 25), "", "Next: 25 min"},
+    };
+    for (const auto& [b, title, next] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(SessionText::blockTitle(b), title);
+        EXPECT_EQ(SessionText::nextBlock(b), next);
+    }
     EXPECT_EQ(SessionText::nextBlock(std::nullopt), "Last block");
 }
 
@@ -83,7 +94,11 @@ TEST(SessionTextTest, ExpiryWarningJoinsActivities) {
         {{{"Maths", 25}, {"Latin", 30}}, lead + "55 min missed across Maths and Latin"},
         {{{"Maths", 25}, {"Latin", 25}, {"Greek", 25}},
          lead + "75 min missed across Maths, Latin and Greek"},
-        {{{"", 10}, {"B", 0}}, lead + "10 min missed across  and B"},
+        // Work without an activity counts its minutes and names nothing.
+        {{{"Latin", 3}, {"", 3}}, lead + "6 min missed across Latin"},
+        {{{"", 10}, {"B", 0}}, lead + "10 min missed across B"},
+        {{{"Maths", 5}, {"", 5}, {"Latin", 5}}, lead + "15 min missed across Maths and Latin"},
+        {{{"", 20}}, lead + "20 min missed"},
     };
     for (const auto& [pairs, text] : cases)
         EXPECT_EQ(SessionText::expiryWarning(pairs), text);

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Tessilor
 
 // One occurrence in the week grid: its title (on two lines when the block is
-// tall enough) and its time line, white on plum, cut to the block.
+// tall enough) and, where it fits whole, its time line, white on plum.
 T.AbstractButton {
     id: block
 
@@ -17,17 +17,25 @@ T.AbstractButton {
     Keys.onReturnPressed: clicked()
 
     // Placed by hand: no positioner or content item to lay out again for
-    // each of hundreds of blocks.
+    // each of hundreds of blocks. The time line shows only where both lines
+    // fit whole; a block too short for the 8-point insets centres its lines.
     Rectangle {
         anchors.fill: parent
         radius: 10
         color: NeuPalette.plum
-        // Cut only when the two lines do not fit in the block.
-        clip: timeLine.y + timeLine.height > block.height
+        // Cut only when the title alone does not fit in the block.
+        clip: titleLine.y + titleLine.height > block.height
+
+        readonly property real bothLines: titleLine.height + 2 + timeLine.height
+        readonly property bool showsTime: bothLines <= block.height - 4
+        readonly property real linesHeight: showsTime ? bothLines : titleLine.height
+        readonly property real linesTop: 8 + linesHeight <= block.height - 4
+                                    ? 8 : Math.max(0, (block.height - linesHeight) / 2)
         Text {
             id: titleLine
+            objectName: "occurrenceTitle"
             x: 10
-            y: 8
+            y: parent.linesTop
             width: block.width - 20
             text: block.title
             textFormat: Text.PlainText
@@ -40,9 +48,11 @@ T.AbstractButton {
         }
         Text {
             id: timeLine
+            objectName: "occurrenceTime"
             x: 10
             y: titleLine.y + titleLine.height + 2
             width: block.width - 20
+            visible: parent.showsTime
             text: block.time
             textFormat: Text.PlainText
             font.pixelSize: 11

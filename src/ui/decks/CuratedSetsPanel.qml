@@ -6,6 +6,7 @@ import Tessilor
 // the decks, off asks before removing it with its history.
 ColumnLayout {
     id: panel
+    objectName: "curatedSets"
 
     property QtObject model
 
@@ -20,24 +21,31 @@ ColumnLayout {
         Repeater {
             model: panel.model ? panel.model.curatedRows : null
 
-            ColumnLayout {
+            // Positioners and explicit widths, so a wrapped text's height is
+            // always that of its lines at its own width.
+            Column {
                 id: set
                 required property var row
                 objectName: "curated_" + row.id
                 width: parent.width
                 spacing: 4
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
+                Item {
+                    width: parent.width
+                    height: Math.max(name.implicitHeight, toggle.implicitHeight)
                     Rectangle {
-                        Layout.preferredWidth: 4
-                        Layout.fillHeight: true
+                        objectName: "curatedBar"
+                        width: 4
+                        height: parent.height
                         radius: 2
                         color: Hex.color(set.row.colour)
                     }
                     Text {
-                        Layout.fillWidth: true
+                        id: name
+                        objectName: "curatedName"
+                        x: 12
+                        width: toggle.x - 8 - x
+                        anchors.verticalCenter: parent.verticalCenter
                         text: set.row.name
                         textFormat: Text.PlainText
                         font.pixelSize: 13
@@ -46,26 +54,30 @@ ColumnLayout {
                         wrapMode: Text.Wrap
                     }
                     NeuToggle {
+                        id: toggle
                         objectName: "curatedToggle"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         isOn: set.row.on
                         Accessible.name: set.row.name
                         onEdited: (on) => panel.model.switchCurated(set.row.id, on)
                     }
                 }
                 Text {
-                    Layout.fillWidth: true
+                    objectName: "curatedSummary"
+                    width: parent.width
                     text: set.row.summary !== "" ? set.row.summary : "not bundled"
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: NeuPalette.faint
                     wrapMode: Text.Wrap
                 }
-                ColumnLayout {
+                Column {
                     visible: panel.model.removingCurated === set.row.id
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 4
                     Text {
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: "Remove " + set.row.name + " and its history?"
                         textFormat: Text.PlainText
                         font.pixelSize: 12
@@ -73,7 +85,7 @@ ColumnLayout {
                         color: NeuPalette.danger
                         wrapMode: Text.Wrap
                     }
-                    RowLayout {
+                    Row {
                         spacing: 10
                         TextAction {
                             objectName: "removeCurated"

@@ -57,6 +57,7 @@ RowLayout {
                         model: review.model ? review.model.changes : []
 
                         Rectangle {
+                            objectName: "changeRow"
                             required property var modelData
                             width: parent.width
                             implicitHeight: changeRow.implicitHeight + 16
@@ -72,11 +73,15 @@ RowLayout {
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 12
                                 spacing: 12
+                                // A name longer than its column wraps in it.
                                 Text {
+                                    objectName: "changeName"
                                     Layout.preferredWidth: 240
+                                    Layout.maximumWidth: 240
                                     Layout.alignment: Qt.AlignTop
                                     text: modelData.name
                                     textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
                                     font.pixelSize: 14
                                     font.weight: Font.DemiBold
                                     color: NeuPalette.ink
@@ -85,6 +90,7 @@ RowLayout {
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
                                     Layout.alignment: Qt.AlignTop
+                                    objectName: "changeBefore"
                                     text: modelData.before
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap

@@ -34,6 +34,7 @@ Item {
         spacing: 18
 
         RowLayout {
+            objectName: "settingsHeader"
             Layout.fillWidth: true
             PageTitle { text: "Settings" }
             Item { Layout.fillWidth: true }
@@ -45,72 +46,91 @@ Item {
             }
         }
 
-        MaybeScroll {
-            id: scroll
+        // The cards scroll up to the header's foot and no further; at the
+        // sides and below they keep the room their shadows take.
+        Item {
+            id: scrollPlace
             Layout.fillWidth: true
             Layout.fillHeight: true
 
             Item {
-                width: parent.width
-                implicitHeight: columns.implicitHeight + lines.implicitHeight + 24
+                x: -28
+                y: -18
+                width: scrollPlace.width + 56
+                height: scrollPlace.height + 40
+                clip: true
 
-                Row {
-                    id: columns
-                    x: 10
-                    y: 10
-                    width: parent.width - 34
-                    spacing: 20
-                    readonly property real columnWidth: (width - spacing) / 2
+                MaybeScroll {
+                    id: scroll
+                    objectName: "settingsScroll"
+                    x: 28
+                    y: 18
+                    width: scrollPlace.width
+                    height: scrollPlace.height
 
-                    Column {
-                        width: columns.columnWidth
-                        spacing: 16
-                        LadderSection { width: parent.width; model: settingsModel }
-                        InterruptSection { width: parent.width; model: settingsModel }
-                        AppsSection { width: parent.width; model: settingsModel }
-                    }
-                    Column {
-                        width: columns.columnWidth
-                        spacing: 16
-                        DecksSection { width: parent.width; model: settingsModel }
-                        SabbathSection { width: parent.width; model: settingsModel }
-                        DataSection { width: parent.width; model: settingsModel }
-                        SystemSection { width: parent.width; model: settingsModel }
-                        DebugSection {
-                            width: parent.width
-                            model: settingsModel
-                            visible: settingsModel.debugVisible
+                    Item {
+                        width: parent.width
+                        implicitHeight: columns.implicitHeight + lines.implicitHeight + 24
+
+                        Row {
+                            id: columns
+                            x: 10
+                            y: 10
+                            width: parent.width - 34
+                            spacing: 20
+                            readonly property real columnWidth: (width - spacing) / 2
+
+                            Column {
+                                width: columns.columnWidth
+                                spacing: 16
+                                LadderSection { width: parent.width; model: settingsModel }
+                                InterruptSection { width: parent.width; model: settingsModel }
+                                AppsSection { width: parent.width; model: settingsModel }
+                            }
+                            Column {
+                                width: columns.columnWidth
+                                spacing: 16
+                                DecksSection { width: parent.width; model: settingsModel }
+                                SabbathSection { width: parent.width; model: settingsModel }
+                                DataSection { width: parent.width; model: settingsModel }
+                                SystemSection { width: parent.width; model: settingsModel }
+                                DebugSection {
+                                    width: parent.width
+                                    model: settingsModel
+                                    visible: settingsModel.debugVisible
+                                }
+                            }
                         }
-                    }
-                }
 
-                Column {
-                    id: lines
-                    anchors.top: columns.bottom
-                    anchors.topMargin: 8
-                    x: 10
-                    width: columns.width
-                    spacing: 4
-                    Text {
-                        objectName: "settingsMessage"
-                        width: parent.width
-                        visible: text.length > 0
-                        text: settingsModel.message
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: NeuPalette.muted
-                    }
-                    Text {
-                        id: errorLine
-                        objectName: "settingsError"
-                        width: parent.width
-                        visible: text.length > 0
-                        text: settingsModel.lastError
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: NeuPalette.danger
+                        Column {
+                            id: lines
+                            anchors.top: columns.bottom
+                            anchors.topMargin: 8
+                            x: 10
+                            width: columns.width
+                            spacing: 4
+                            Text {
+                                objectName: "settingsMessage"
+                                width: parent.width
+                                visible: text.length > 0
+                                text: settingsModel.message
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 12
+                                color: NeuPalette.muted
+                            }
+                            Text {
+                                id: errorLine
+                                objectName: "settingsError"
+                                width: parent.width
+                                visible: text.length > 0
+                                text: settingsModel.lastError
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 12
+                                color: NeuPalette.danger
+                            }
+                        }
                     }
                 }
             }

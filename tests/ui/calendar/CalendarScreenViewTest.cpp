@@ -185,3 +185,36 @@ TEST_F(CalendarScreenViewTest, AWideTitleStaysClearOfTheNavigation) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->width() >= title->implicitWidth(); }));
     EXPECT_LE(title->mapToScene(QPointF(title->implicitWidth(), 0)).x(), previous->mapToScene(QPointF(0, 0)).x());
 }
+
+// A short session's block is at least 18 points high: whatever its length,
+// each text the block shows lies whole inside it, and its title always shows.
+TEST_F(CalendarScreenViewTest, AShortSessionsTextLiesWholeInsideItsBlock) {
+    const QList<int> lengths{8, 15, 25, 30, 40, 50, 60, 85};
+    ScheduleDraft draft = ScheduleStore::load(fixture.services->context(), fixture.calendar);
+    for (int i = 0; i < lengths.size(); ++i)
+        draft.addSession(QStringLiteral("short%1").arg(i), QStringLiteral("Vocabulary"),
+                         at(13, 8 + i * 2, 0), std::nullopt, {workBlock(lengths.at(i), "Latin")});
+    ScheduleStore::save(draft, fixture.services->context());
+    calendar->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("occurrence").size() == 3 + lengths.size(); }));
+    shoot("calendar-week-short-sessions");
+
+    int checked = 0;
+    for (QQuickItem* block : items("occurrence")) {
+        if (block->property("title").toString() != QStringLiteral("Vocabulary"))
+            continue;
+        ++checked;
+        SCOPED_TRACE(block->height());
+        const QRectF inside(0, 0, block->width(), block->height());
+        QList<QQuickItem*> texts;
+        collect(block, QStringLiteral("occurrenceTitle"), texts);
+        ASSERT_EQ(texts.size(), 1) << "the title shows";
+        collect(block, QStringLiteral("occurrenceTime"), texts);
+        for (QQuickItem* text : texts) {
+            const QRectF drawn = text->mapRectToItem(block, QRectF(0, 0, text->width(), text->height()));
+            EXPECT_TRUE(inside.contains(drawn)) << text->objectName().toStdString() << " at "
+                                                << drawn.top() << " to " << drawn.bottom();
+        }
+    }
+    EXPECT_EQ(checked, lengths.size());
+}

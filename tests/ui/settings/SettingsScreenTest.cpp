@@ -5,11 +5,14 @@
 #include "model/AppSettings.h"
 #include "store/StoreContainer.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +125,35 @@ TEST_F(SettingsScreenTest, TheDebugCardsRecentEventsOpensTheEventViewer) {
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(services->lastError().has_value()); // nothing else ran (no export)
+}
+
+// As the page is in a window of 1280x800: however far the cards are scrolled,
+// the header above them (the title, "Changes save as you go") looks the same.
+TEST_F(SettingsScreenTest, ScrolledCardsNeverShowOverThePageTitle) {
+    window.resize(1048, 700);
+    stage->setSize(QSizeF(1048, 700));
+    screen->setSize(stage->size());
+    QObject* flickable = item(screen, "settingsScroll")->property("flickable").value<QObject*>();
+    ASSERT_NE(flickable, nullptr);
+    QQuickItem* scroll = item(screen, "settingsScroll");
+    QTest::qWait(50);
+    const qreal end = flickable->property("contentHeight").toReal() - scroll->height();
+    ASSERT_GT(end, 120) << "the cards scroll at this size";
+    QQuickItem* title = item(screen, "settingsHeader");
+    const QRect header(0, 0, 1048, int(std::ceil(title->mapToScene(QPointF(0, title->height())).y())));
+    const QImage unscrolled = window.grabWindow().copy(header);
+
+    for (const qreal y : {qreal(24), qreal(120), end}) {
+        SCOPED_TRACE(y);
+        flickable->setProperty("contentY", y);
+        QTest::qWait(50);
+        EXPECT_EQ(window.grabWindow().copy(header), unscrolled);
+    }
+    // With TESSILOR_SCREENSHOTS=<folder>, the page scrolled to its end.
+    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QStringLiteral("/settings-scrolled.png"));
+    }
 }
 
 } // namespace

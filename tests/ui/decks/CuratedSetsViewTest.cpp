@@ -1,0 +1,106 @@
+#include "DecksFixture.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The curated sets beside the deck list, on the decks screen as wide as the
+// main window shows it maximised on a screen of 1280 and of 1920.
+namespace {
+
+class CuratedSetsViewTest : public ::testing::Test, protected DecksFixture {
+protected:
+    void show(int width, int height) {
+        QQmlComponent component(&qml);
+        component.setData("import QtQuick\nimport Tessilor\n"
+                          "ModalStage { id: stage; property QtObject services\n"
+                          "  DecksView { anchors.fill: parent; services: stage.services } }",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(services.get())},
+             {QStringLiteral("width"), width},
+             {QStringLiteral("height"), height}})));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        window.resize(width, height);
+        root->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+    }
+    static void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& found) {
+        if (in->objectName() == name)
+            found << in;
+        for (QQuickItem* child : in->childItems())
+            collect(child, name, found);
+    }
+    // Delegates have no QObject parent, so the item tree is walked.
+    static void collectSets(QQuickItem* in, QList<QQuickItem*>& found) {
+        if (in->objectName().startsWith(QStringLiteral("curated_")))
+            found << in;
+        for (QQuickItem* child : in->childItems())
+            collectSets(child, found);
+    }
+    static QQuickItem* only(QQuickItem* in, const char* name) {
+        QList<QQuickItem*> found;
+        collect(in, QString::fromLatin1(name), found);
+        EXPECT_EQ(found.size(), 1) << name;
+        return found.value(0);
+    }
+    static QRectF sceneRect(QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    // Where a text's letters are drawn.
+    static QRectF drawnText(QQuickItem* text) {
+        return text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toReal(),
+                                           text->property("contentHeight").toReal()));
+    }
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+// Each set's name and summary lie inside the panel (within the well's
+// padding), clear of the set's colour bar and switch.
+TEST_F(CuratedSetsViewTest, ASummaryStaysInsideTheWellAndClearOfTheSwitch) {
+    addDeck(QStringLiteral("greek"), 1.0, true, QStringLiteral("Greek vocabulary"));
+    const QList<std::pair<int, int>> sizes{{1048, 740}, {1688, 1020}, {1134, 708}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        screenshot(QStringLiteral("decks-curated-%1").arg(width));
+        QQuickItem* well = only(root.get(), "curatedSets");
+        ASSERT_NE(well, nullptr);
+        QList<QQuickItem*> sets;
+        collectSets(well, sets);
+        ASSERT_EQ(sets.size(), 2);
+        for (QQuickItem* set : sets) {
+            QQuickItem* name = only(set, "curatedName");
+            QQuickItem* summary = only(set, "curatedSummary");
+            QQuickItem* bar = only(set, "curatedBar");
+            QQuickItem* toggle = only(set, "curatedToggle");
+            ASSERT_TRUE(name && summary && bar && toggle);
+            SCOPED_TRACE(name->property("text").toString().toStdString());
+            for (QQuickItem* text : {name, summary}) {
+                const QRectF drawn = drawnText(text);
+                EXPECT_TRUE(sceneRect(well).contains(drawn)) << text->objectName().toStdString();
+                EXPECT_FALSE(drawn.intersects(sceneRect(toggle))) << text->objectName().toStdString();
+                EXPECT_FALSE(drawn.intersects(sceneRect(bar))) << text->objectName().toStdString();
+            }
+        }
+        root.reset();
+    }
+}
+
+} // namespace

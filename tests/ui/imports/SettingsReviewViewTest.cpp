@@ -1,0 +1,105 @@
+#include "ui/imports/SettingsImportModel.h"
+
+#include "services/ServicesFixture.h"
+
+#include "core/JSONCoding.h"
+#include "values/SettingsFile.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The settings import's review on screen, for a file that names every setting.
+class SettingsReviewViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QJsonObject file = SettingsFile::defaults().toJson();
+        file.insert(QStringLiteral("activePeriodStart"), QStringLiteral("2026-02-01T00:00:00Z"));
+        file.insert(QStringLiteral("activePeriodEnd"), QStringLiteral("2026-06-30T00:00:00Z"));
+        file.insert(QStringLiteral("decks"), QJsonObject{{QStringLiteral("greek"), QJsonObject{}}});
+        model.loop()->loadText(QString::fromUtf8(JSONCoding::encoder().encode(file)));
+        ASSERT_TRUE(model.loop()->check());
+        model.checkPassed();
+        ASSERT_EQ(model.step(), 1);
+    }
+    void show(int width) {
+        QQmlComponent component(&qml);
+        component.setData("import Tessilor\nSettingsReview {}", QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)},
+             {QStringLiteral("width"), width},
+             {QStringLiteral("height"), 1400}})));
+        ASSERT_NE(view, nullptr);
+        window.resize(width, 1400);
+        view->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+    }
+    static void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& found) {
+        if (in->objectName() == name)
+            found << in;
+        for (QQuickItem* child : in->childItems())
+            collect(child, name, found);
+    }
+    QList<QQuickItem*> items(const char* name) {
+        QList<QQuickItem*> found;
+        collect(view.get(), QString::fromLatin1(name), found);
+        return found;
+    }
+    // Where a text's letters are drawn, in the coordinates of `in`.
+    static QRectF drawn(QQuickItem* text, QQuickItem* in) {
+        return text->mapRectToItem(in, QRectF(0, 0, text->property("contentWidth").toReal(),
+                                              text->property("contentHeight").toReal()));
+    }
+    void screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    ServicesFixture fixture;
+    SettingsImportModel model{*fixture.services};
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+};
+
+// As wide as the page is in a main window of 1280 and of 1920: every setting's
+// name lies whole inside its row, with a gap before its current value.
+TEST_F(SettingsReviewViewTest, ANameStaysClearOfItsCurrentValue) {
+    for (const int width : {992, 1632}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width));
+        screenshot(QStringLiteral("settings-review-%1").arg(width));
+        const QList<QQuickItem*> rows = items("changeRow");
+        ASSERT_EQ(rows.size(), 23);
+        for (QQuickItem* row : rows) {
+            QList<QQuickItem*> name, before;
+            collect(row, QStringLiteral("changeName"), name);
+            collect(row, QStringLiteral("changeBefore"), before);
+            ASSERT_EQ(name.size(), 1);
+            ASSERT_EQ(before.size(), 1);
+            const QString text = name.front()->property("text").toString();
+            SCOPED_TRACE(text.toStdString());
+            const QRectF nameRect = drawn(name.front(), row);
+            EXPECT_TRUE(QRectF(0, 0, row->width(), row->height()).contains(nameRect));
+            EXPECT_GE(before.front()->mapToItem(row, QPointF(0, 0)).x() - nameRect.right(), 8);
+        }
+    }
+}
+
+} // namespace
