@@ -38,6 +38,8 @@ Item {
                 delegate: RowLayout {
                     id: row
                     required property var modelData
+                    required property int index
+                    objectName: "comingUpRow" + index
                     width: parent.width
                     spacing: 14
 
@@ -59,7 +61,9 @@ Item {
                         }
                         Text {
                             width: Math.max(0, parent.width - x)
-                            text: " · " + row.modelData.title
+                            objectName: "title"
+                            // A reminder without a category or short name has no name before its title.
+                            text: (row.modelData.name === "" ? "" : " · ") + row.modelData.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 14

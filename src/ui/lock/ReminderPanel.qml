@@ -74,7 +74,9 @@ TintedPanel {
                             }
                             Text {
                                 width: Math.max(0, parent.width - x)
-                                text: " · " + row.modelData.title
+                                objectName: "title"
+                            // A reminder without a category or short name has no name before its title.
+                            text: (row.modelData.name === "" ? "" : " · ") + row.modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: 15

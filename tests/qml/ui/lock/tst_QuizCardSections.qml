@@ -97,6 +97,33 @@ TestCase {
     }
 
     Component {
+        id: comingUpList
+        ComingUpList {
+            width: 600
+            days: 7
+        }
+    }
+
+    // The name and its separator go together: a reminder without a category
+    // or short name shows its title alone.
+    function test_aNamelessReminderShowsItsTitleWithoutASeparator_data() {
+        return [
+            { tag: "due, named", list: reminderPanel, row: "reminderRow", name: "Bills", title: " · Rent" },
+            { tag: "due, nameless", list: reminderPanel, row: "reminderRow", name: "", title: "Rent" },
+            { tag: "coming up, named", list: comingUpList, row: "comingUpRow", name: "Bills", title: " · Rent" },
+            { tag: "coming up, nameless", list: comingUpList, row: "comingUpRow", name: "", title: "Rent" },
+        ]
+    }
+    function test_aNamelessReminderShowsItsTitleWithoutASeparator(data) {
+        const list = createTemporaryObject(data.list, testCase, {
+            rows: [{ id: "r1", name: data.name, title: "Rent", colour: "#397097",
+                     date: "Mon, Mar 10 · 9:30 AM", dueLabel: "overdue", open: true,
+                     acknowledged: false }]
+        })
+        compare(findChild(findChild(list, data.row + "0"), "title").text, data.title)
+    }
+
+    Component {
         id: choiceBlock
         ChoiceBlock {
             width: 600
