@@ -3,13 +3,16 @@
 // and a deck file handed to Tessilor, which opens
 // the deck builder's AI step; the keyboard pastes the whole deck there, checks
 // it and stores it, and once the user has switched it on the lock asks from
-// it and the typed answer clears it; and cards typed by hand that a deck file
+// it and the typed answer clears it; an exported deck handed back extended,
+// which updates the stored deck; and cards typed by hand that a deck file
 // handed over mid-build leaves kept in a draft.
 #include "DesktopFixture.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "formats/DeckFile.h"
+#include "formats/DeckParser.h"
+#include "import/DeckImporter.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Card.h"
@@ -17,6 +20,7 @@
 #include "model/DeckDraft.h"
 #include "model/ReviewLog.h"
 #include "platform/x11/X11WindowList.h"
+#include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
 #include <QClipboard>
@@ -332,6 +336,67 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
     ASSERT_EQ(reviews.size(), 1);
     EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+}
+
+TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsProgress) {
+    prepareStore();
+    {
+        const auto context = TessilorStore::makeContainer(storePath());
+        EventLog events(*context);
+        DeckImporter(*context, events)
+            .importDeck(DeckParser::parseData(deckFile), QDateTime::currentDateTimeUtc());
+        Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+        ASSERT_TRUE(deck);
+        deck->cards().front()->setSeen(4);
+        deck->cards().front()->setCorrect(3);
+        context->save();
+    }
+    // The export, with a card an assistant added.
+    const QString file = home.filePath(QStringLiteral("capitals.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"version": 1, "id": "capitals", "name": "Capitals of Europe",
+  "unitLabel": "Week", "answerMode": "typed",
+  "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
+            {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"},
+            {"id": "3", "unit": 1, "prompt": "Capital of Italy?", "answer": "rome"}]})");
+    }
+
+    // The handed file waits in the AI step with "Check it" focused; it passes,
+    // and the review says which deck it updates.
+    QProcess tessilor;
+    start(tessilor, {file});
+    runEventLoop(std::chrono::milliseconds(3000));
+    tap(returnKey);
+    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
+        << "the handed deck file never reached the builder's review";
+    runEventLoop(std::chrono::milliseconds(500));
+    shoot(QStringLiteral("update-review"));
+
+    // "+ Card", "+ Week", the three rows, "Save as draft", then the commit.
+    taps(tabKey, 6);
+    tap(returnKey);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto context = TessilorStore::makeContainer(storePath());
+            const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+            return deck && deck->cards().size() == 3;
+        },
+        std::chrono::seconds(10)))
+        << "the commit did not update the stored deck";
+    runEventLoop(std::chrono::milliseconds(500));
+    shoot(QStringLiteral("update-committed"));
+    stop(tessilor);
+
+    const auto context = TessilorStore::makeContainer(storePath());
+    ASSERT_EQ(TessilorStore::decks(*context).size(), 1);
+    const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
+    EXPECT_EQ(deck->name(), "Capitals of Europe");
+    EXPECT_TRUE(deck->enabled());
+    EXPECT_EQ(deck->cards().front()->seen(), 4);
+    EXPECT_EQ(deck->cards().front()->correct(), 3);
+    EXPECT_TRUE(stored<DeckDraft>(*context).isEmpty());
 }
 
 TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADraft) {

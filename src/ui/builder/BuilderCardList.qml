@@ -188,6 +188,19 @@ ColumnLayout {
         color: NeuPalette.rule
     }
 
+    // A handed deck file that names a stored deck updates it.
+    Text {
+        objectName: "updateNote"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: list.page ? list.page.updateNote : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: NeuPalette.plum
+    }
+
     RowLayout {
         Layout.fillWidth: true
         Text {

@@ -17,6 +17,16 @@ DeckBuilderModel::DeckBuilderModel(std::function<QDateTime()> now, QObject* pare
         connect(this, signal, this, &DeckBuilderModel::promptChanged);
 }
 
+QString DeckBuilderModel::freeID(const QString& id, const IDTaken& taken) {
+    if (!taken || !taken(id))
+        return id;
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = id + u'-' + QString::number(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 std::optional<DeckBuilderModel::Step> DeckBuilderModel::stepFromRaw(qint64 raw) {
     if (raw < 0 || raw > 3)
         return std::nullopt;
@@ -122,10 +132,11 @@ void DeckBuilderModel::setEditingDeckID(const std::optional<QString>& id) {
     emit identityChanged();
 }
 
-void DeckBuilderModel::setSourceID(const std::optional<QString>& id) {
-    if (sourceID_ == id)
+void DeckBuilderModel::setSourceID(const std::optional<QString>& id, bool namedByFile) {
+    if (sourceID_ == id && sourceNamedByFile_ == namedByFile)
         return;
     sourceID_ = id;
+    sourceNamedByFile_ = namedByFile;
     emit identityChanged();
 }
 
@@ -135,8 +146,8 @@ QString DeckBuilderModel::deckID() const {
     if (editingDeckID_)
         return *editingDeckID_;
     if (sourceID_ && !sourceID_->isEmpty())
-        return *sourceID_;
-    return DeckValidator::slug(title_, now_());
+        return sourceNamedByFile_ ? *sourceID_ : freeID(*sourceID_, idTaken_);
+    return freeID(DeckValidator::slug(title_, now_()), idTaken_);
 }
 
 QString DeckBuilderModel::subtitle() const {
@@ -164,13 +175,14 @@ QString DeckBuilderModel::fixupPrompt() const {
 
 void DeckBuilderModel::validate() {
     attempts_ += 1;
-    validation_ = DeckValidator::validate(pasted_, deckID(), title_, unitLabel_, answerMode_);
+    const QString asked = deckID();
+    validation_ = DeckValidator::validate(pasted_, asked, title_, unitLabel_, answerMode_);
     if (validation_->file)
-        adopt(*validation_->file);
+        adopt(*validation_->file, asked);
     emit validationChanged();
 }
 
-void DeckBuilderModel::adopt(const DeckFile& file) {
+void DeckBuilderModel::adopt(const DeckFile& file, const QString& asked) {
     setCards(file.cards);
     setUnits(file.units.value_or(QList<DeckFile::Unit>{}));
     setGroups(file.groups.value_or(QList<DeckFile::Group>{}));
@@ -179,8 +191,10 @@ void DeckBuilderModel::adopt(const DeckFile& file) {
     setUnitLabel(file.unitLabel);
     if (file.answerMode)
         setAnswerMode(*file.answerMode);
+    // The id the builder asked for is its own (free of the stored decks'),
+    // unless it was already a file's; any other id the file names itself.
     if (!editingDeckID_)
-        setSourceID(file.id);
+        setSourceID(file.id, file.id != asked || (sourceNamedByFile_ && sourceID_ == file.id));
     kind_ = file.kind;
     promptFont_ = file.promptFont;
     currentUnit_ = file.currentUnit;
@@ -317,7 +331,7 @@ void DeckBuilderModel::reset() {
     draftID_.reset();
     setEditingRow(std::nullopt);
     setMessage(std::nullopt);
-    setSourceID(std::nullopt);
+    setSourceID(std::nullopt, false);
     kind_.reset();
     promptFont_.reset();
     currentUnit_.reset();

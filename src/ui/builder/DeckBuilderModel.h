@@ -46,6 +46,13 @@ public:
     // `now` dates the slug of a title without letters or digits.
     explicit DeckBuilderModel(std::function<QDateTime()> now, QObject* parent = nullptr);
 
+    // Whether a stored deck holds an id. Set, the builder gives a deck of its
+    // own an id no stored deck holds ("-2", "-3", … after a taken one).
+    using IDTaken = std::function<bool(const QString&)>;
+    void setIDTaken(IDTaken taken) { idTaken_ = std::move(taken); }
+    // `id`, or the first of `id`-2, `id`-3, … that `taken` refuses.
+    static QString freeID(const QString& id, const IDTaken& taken);
+
     // The step of a stored number; none outside 0…3.
     static std::optional<Step> stepFromRaw(qint64 raw);
 
@@ -75,6 +82,9 @@ public:
     const std::optional<QString>& message() const { return message_; }
     void setMessage(const std::optional<QString>& message);
     const std::optional<QString>& sourceID() const { return sourceID_; }
+    // The source id is one the checked file gives itself, not the builder's:
+    // a stored deck of that id is the deck the file updates.
+    bool sourceNamedByFile() const { return sourceNamedByFile_; }
     const std::optional<QString>& kind() const { return kind_; }
     const std::optional<QString>& promptFont() const { return promptFont_; }
     const std::optional<qint64>& currentUnit() const { return currentUnit_; }
@@ -84,7 +94,8 @@ public:
     int unitCount() const { return int(units_.size()); }
 
     // The id the deck is built under: the edited deck's, else the adopted
-    // file's, else the title's slug.
+    // file's, else the title's slug; an id the builder gives itself (a
+    // title's, a draft's) is made free of the stored decks' ids.
     QString deckID() const;
     QString subtitle() const;
     QString buildPrompt() const;
@@ -148,12 +159,18 @@ private:
     QString messageText() const { return message_.value_or(QString()); }
     int editingRowValue() const { return editingRow_ ? int(*editingRow_) : -1; }
     void setEditingDeckID(const std::optional<QString>& id);
-    void setSourceID(const std::optional<QString>& id);
+    void setSourceID(const std::optional<QString>& id, bool namedByFile);
     void setGroups(const QList<DeckFile::Group>& groups);
-    void adopt(const DeckFile& file);
+    // `asked`: the id the check fell back on, which the prompt asked for.
+    void adopt(const DeckFile& file, const QString& asked);
+    // Whether a draft's cards carry the id of a stored deck because the file
+    // its last check adopted named it (a draft keeps the text of that check);
+    // a draft built from a title keeps an id the builder gave it.
+    bool draftNamesDeck(const DeckDraft& draft, const QString& id) const;
     QString defaultUnitLabel(qint64 index) const;
 
     std::function<QDateTime()> now_;
+    IDTaken idTaken_;
     Step step_ = Step::choose;
     QString title_;
     QString unitLabel_ = QStringLiteral("Week");
@@ -169,6 +186,7 @@ private:
     std::optional<QString> message_;
     QList<DeckFile::Group> groups_;
     std::optional<QString> sourceID_;
+    bool sourceNamedByFile_ = false;
     std::optional<QString> kind_;
     std::optional<QString> promptFont_;
     std::optional<qint64> currentUnit_;

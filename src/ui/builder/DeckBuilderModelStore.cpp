@@ -5,6 +5,7 @@
 #include "core/DecodingError.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
+#include "formats/ImportText.h"
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
@@ -23,6 +24,15 @@ DeckDraft* draftWithID(ModelContext& context, const QString& id) {
 
 } // namespace
 
+bool DeckBuilderModel::draftNamesDeck(const DeckDraft& draft, const QString& id) const {
+    // Only a held id matters, and only then is the checked text read again.
+    if (!idTaken_ || !idTaken_(id) || draft.pasted().isEmpty())
+        return false;
+    const ImportText::TopLevel top = ImportText::parseTopLevel(draft.pasted());
+    const auto* object = std::get_if<QJsonObject>(&top);
+    return object && object->value(QStringLiteral("id")) == QJsonValue(id);
+}
+
 void DeckBuilderModel::loadDraft(const DeckDraft& draft) {
     reset();
     draftID_ = draft.id();
@@ -40,7 +50,7 @@ void DeckBuilderModel::loadDraft(const DeckDraft& draft) {
             setUnits(file.units.value_or(QList<DeckFile::Unit>{}));
             setGroups(file.groups.value_or(QList<DeckFile::Group>{}));
             if (!editingDeckID_)
-                setSourceID(file.id);
+                setSourceID(file.id, draftNamesDeck(draft, file.id));
             kind_ = file.kind;
             promptFont_ = file.promptFont;
             currentUnit_ = file.currentUnit;
@@ -68,7 +78,7 @@ void DeckBuilderModel::loadDeck(const Deck& deck) {
     kind_ = deck.kind().isEmpty() ? std::nullopt : std::optional<QString>(deck.kind());
     promptFont_ = deck.promptFont();
     currentUnit_ = deck.currentUnitIndex();
-    setSourceID(deck.id());
+    setSourceID(deck.id(), false);
 
     QList<const Card*> stored;
     for (const Card* card : deck.cards())

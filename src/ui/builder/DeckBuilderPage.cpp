@@ -13,6 +13,16 @@
 
 DeckBuilderPage::DeckBuilderPage(QObject* parent)
     : QObject(parent), model_([this] { return now(); }) {
+    // A deck the builder names itself gets an id no stored deck holds.
+    model_.setIDTaken([this](const QString& id) {
+        if (!services_)
+            return false;
+        try {
+            return TessilorStore::deck(id, services_->context()) != nullptr;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
     connect(&model_, &DeckBuilderModel::stepChanged, this, &DeckBuilderPage::helpChanged);
     connect(&model_, &DeckBuilderModel::unitLabelChanged, this, &DeckBuilderPage::helpChanged);
     for (auto signal : {&DeckBuilderModel::cardsChanged, &DeckBuilderModel::unitsChanged,

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppServices;
+class Deck;
 
 // The deck builder page over the service container: it owns the builder's
 // model, takes over a deck file or an edit request handed to it, lists the
@@ -37,6 +38,9 @@ class DeckBuilderPage : public QObject {
     Q_PROPERTY(QString listStatus READ listStatus NOTIFY cardsChanged)
     Q_PROPERTY(bool listComplete READ listComplete NOTIFY cardsChanged)
     Q_PROPERTY(bool canCommit READ canCommit NOTIFY cardsChanged)
+    // Which stored deck the commit updates, in words; empty for a new deck
+    // and for a deck opened for editing.
+    Q_PROPERTY(QString updateNote READ updateNote NOTIFY cardsChanged)
     // The still scene the page is rendered as (a string), or undefined in
     // ordinary use; the view hands it down from its environment.
     Q_PROPERTY(QVariant snapshotScene READ snapshotScene WRITE setSnapshotScene NOTIFY snapshotSceneChanged)
@@ -59,6 +63,7 @@ public:
     QString listStatus() const;
     bool listComplete() const;
     bool canCommit() const { return model_.builtFile().has_value(); }
+    QString updateNote() const;
 
     // Takes over a queued deck file (step 3) or an edit request (step 4, or
     // the step of that deck's draft). Runs when the page is shown and when
@@ -113,9 +118,11 @@ public:
     Q_INVOKABLE void setCardDistractors(int row, const QString& text);
     Q_INVOKABLE void setCardHint(int row, const QString& text);
     Q_INVOKABLE void saveAsDraft();
-    // Stores the built deck as one unit of work: a new deck never takes the
-    // place of another (a taken id gets "-2", "-3", …), an edited deck loses
-    // the cards the builder removed, and the draft goes with it.
+    // Stores the built deck as one unit of work: a deck file that names a
+    // stored deck's id updates that deck, whose cards keep their progress; a
+    // new deck never takes the place of another (a taken id gets "-2", "-3",
+    // …); an edited deck loses the cards the builder removed; the draft goes
+    // with it.
     Q_INVOKABLE void commit();
 
 signals:
@@ -145,6 +152,8 @@ private:
     bool keepWork();
     void editCard(int row, const CardEdits::Change& change);
     QString freeDeckID(const QString& id) const;
+    // The stored deck whose id the adopted deck file names, if any.
+    const Deck* deckTheFileNames() const;
 
     QPointer<AppServices> services_;
     QList<QMetaObject::Connection> connections_;

@@ -87,13 +87,28 @@ void DeckBuilderPage::saveAsDraft() {
 
 QString DeckBuilderPage::freeDeckID(const QString& id) const {
     ModelContext& context = services_->context();
-    if (!TessilorStore::deck(id, context))
-        return id;
-    for (qint64 n = 2;; ++n) {
-        const QString candidate = id + u'-' + QString::number(n);
-        if (!TessilorStore::deck(candidate, context))
-            return candidate;
+    return DeckBuilderModel::freeID(id, [&context](const QString& candidate) {
+        return TessilorStore::deck(candidate, context) != nullptr;
+    });
+}
+
+const Deck* DeckBuilderPage::deckTheFileNames() const {
+    const auto& id = model_.sourceID();
+    if (!services_ || model_.editingDeck() || !model_.sourceNamedByFile() || !id)
+        return nullptr;
+    try {
+        return TessilorStore::deck(*id, services_->context());
+    } catch (const std::exception&) {
+        return nullptr;
     }
+}
+
+QString DeckBuilderPage::updateNote() const {
+    const Deck* deck = deckTheFileNames();
+    if (!deck)
+        return {};
+    return QStringLiteral("Updates your deck “") + deck->name() +
+           QStringLiteral("”: its cards keep their progress.");
 }
 
 void DeckBuilderPage::commit() {
@@ -105,11 +120,14 @@ void DeckBuilderPage::commit() {
     const QDateTime at = now();
     try {
         ParsedDeck parsed = DeckParser::parseData(file->write());
-        // Only the deck opened for editing is changed; a new build whose id
-        // another deck holds gets an id of its own.
-        const bool editing = model_.editingDeckID() == parsed.id &&
-                             TessilorStore::deck(parsed.id, context) != nullptr;
-        if (!editing)
+        // The deck opened for editing is changed, and so is the deck whose id
+        // a handed file names; a deck built here whose id another deck holds
+        // gets an id of its own.
+        const bool stored = TessilorStore::deck(parsed.id, context) != nullptr;
+        const bool editing = stored && model_.editingDeckID() == parsed.id;
+        const bool updating =
+            stored && !editing && model_.sourceNamedByFile() && model_.sourceID() == parsed.id;
+        if (!editing && !updating)
             parsed.id = freeDeckID(parsed.id);
 
         UnitOfWork unit(context);
@@ -118,7 +136,10 @@ void DeckBuilderPage::commit() {
         Deck* deck = TessilorStore::deck(parsed.id, context);
         if (!deck)
             throw std::runtime_error("The deck was not stored.");
-        if (!editing) {
+        if (updating) {
+            // The import keeps the deck's switch, share, mode, current unit
+            // and every card's progress, and removes nothing.
+        } else if (!editing) {
             deck->setEnabled(false);
             deck->setCurrentUnit(file->currentUnit.value_or(deck->currentUnitIndex()), at);
         } else {
@@ -136,12 +157,13 @@ void DeckBuilderPage::commit() {
 
         services_->reloadState();
         const QString report =
-            editing ? file->name + QStringLiteral(" saved: ") +
-                          QString::number(outcome.cardsAdded) + QStringLiteral(" added, ") +
-                          QString::number(outcome.cardsUpdated) + QStringLiteral(" updated.")
-                    : file->name + QStringLiteral(" added with ") +
-                          QString::number(outcome.cardsAdded) +
-                          QStringLiteral(" cards. It starts off; switch it on in Decks.");
+            editing || updating
+                ? file->name + QStringLiteral(" saved: ") + QString::number(outcome.cardsAdded) +
+                      QStringLiteral(" added, ") + QString::number(outcome.cardsUpdated) +
+                      QStringLiteral(" updated.")
+                : file->name + QStringLiteral(" added with ") +
+                      QString::number(outcome.cardsAdded) +
+                      QStringLiteral(" cards. It starts off; switch it on in Decks.");
         model_.reset();
         services_->setRequestedSection(MainSection::decks);
         services_->advanceNavigation();

@@ -101,18 +101,113 @@ TEST_F(DeckBuilderPageTest, ANewBuildWhoseIdIsTakenGetsAFreeIdAndLeavesTheOtherD
               "Greek added with 1 cards. It starts off; switch it on in Decks.");
 }
 
-TEST_F(DeckBuilderPageTest, APastedFileWithAStoredDecksIdIsANewDeckUnlessThatDeckWasOpened) {
+// A file of deck "greek" as an assistant returns an exported deck extended:
+// card 1 reworded, card 2 as it was, card 4 new, card 3 left out.
+const QString extendedGreek = QStringLiteral(
+    R"({"version":1,"id":"greek","name":"Greek Vocabulary","unitLabel":"Week","cards":[
+    {"id":"1","unit":1,"prompt":"greek p1 reworded","answer":"a1"},
+    {"id":"2","unit":1,"prompt":"greek p2","answer":"a2"},
+    {"id":"4","unit":1,"prompt":"greek p4","answer":"a4"}]})");
+
+TEST_F(DeckBuilderPageTest, AHandedFileThatNamesAStoredDeckUpdatesItAndKeepsItsProgress) {
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
-    services.queueImport(
-        ImportKind::deck,
-        QStringLiteral(
-            R"({"id":"greek","name":"Greek","unitLabel":"Week","cards":[{"id":"9","unit":1,"prompt":"x","answer":"y"}]})"));
+    Deck* stored = TessilorStore::deck(QStringLiteral("greek"), context);
+    stored->setMixWeight(2.5);
+    Card* learnt = stored->cards().front();
+    ASSERT_EQ(learnt->cardID(), "1");
+    FSRSState fsrs = FSRSState::initial();
+    fsrs.status = QStringLiteral("review");
+    fsrs.reps = 6;
+    fsrs.stability = 12.5;
+    learnt->setFsrs(fsrs);
+    learnt->setSeen(6);
+    learnt->setCorrect(5);
+    learnt->setStreak(4);
+    context.save();
+
+    services.queueImport(ImportKind::deck, extendedGreek);
+    ASSERT_TRUE(page.loop()->check());
+    // Checked again, the file still names the stored deck.
     ASSERT_TRUE(page.loop()->check());
     page.deckLoopPassed();
     ASSERT_EQ(model.step(), Step::review);
+    EXPECT_EQ(page.updateNote(), "Updates your deck “Greek”: its cards keep their progress.");
+    page.commit();
+
+    EXPECT_EQ(TessilorStore::decks(context).size(), 1);
+    const Deck* deck = TessilorStore::deck(QStringLiteral("greek"), context);
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->name(), "Greek Vocabulary");
+    EXPECT_TRUE(deck->enabled());
+    EXPECT_EQ(deck->mixWeight(), 2.5);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")),
+              (QStringList{"greek p1 reworded", "greek p2", "greek p3", "greek p4"}));
+    EXPECT_EQ(learnt->fsrs(), fsrs);
+    EXPECT_EQ(learnt->seen(), 6);
+    EXPECT_EQ(learnt->correct(), 5);
+    EXPECT_EQ(learnt->streak(), 4);
+    EXPECT_EQ(services.lastMessage(), "Greek Vocabulary saved: 1 added, 2 updated.");
+    EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
+}
+
+TEST_F(DeckBuilderPageTest, AResumedDraftOfAFileThatNamesAStoredDeckStillUpdatesIt) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+    services.queueImport(ImportKind::deck, extendedGreek);
+    ASSERT_TRUE(page.loop()->check());
+    page.deckLoopPassed();
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+
+    // The page made again, as after a restart.
+    DeckBuilderPage again(services);
+    again.continueDraft(drafts.front()->id());
+    ASSERT_EQ(again.model()->step(), Step::review);
+    EXPECT_EQ(again.updateNote(), "Updates your deck “Greek”: its cards keep their progress.");
+    again.commit();
+    EXPECT_EQ(TessilorStore::decks(context).size(), 1);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 4);
+}
+
+TEST_F(DeckBuilderPageTest, ADeckBuiltFromATakenTitleIsAskedForAFreeIdAndAddedUnderIt) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+    page.startOwn();
+    model.setTitle(QStringLiteral("Greek"));
+    page.leaveTitleStep(int(Step::aiLoop));
+    EXPECT_TRUE(model.buildPrompt().contains(R"("id" is "greek-2")"));
+
+    // The assistant's file, with the id it was asked for or with none.
+    for (const QString& id : {QStringLiteral(R"("id":"greek-2",)"), QString()}) {
+        const QString text = QStringLiteral(R"({%1"name":"Greek","cards":[
+            {"id":"1","unit":1,"prompt":"new p1","answer":"a"}]})")
+                                 .arg(id);
+        ASSERT_TRUE(page.checkDeckText(text).passed);
+        EXPECT_EQ(model.deckID(), "greek-2");
+        EXPECT_EQ(page.updateNote(), "");
+    }
+    page.deckLoopPassed();
     page.commit();
     EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 3);
-    EXPECT_EQ(promptsOf(QStringLiteral("greek-2")), QStringList{"x"});
+    const Deck* added = TessilorStore::deck(QStringLiteral("greek-2"), context);
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(added->enabled());
+    EXPECT_EQ(services.lastMessage(),
+              "Greek added with 1 cards. It starts off; switch it on in Decks.");
+}
+
+TEST_F(DeckBuilderPageTest, ADraftBuiltFromATitleThatAnotherDeckTookSinceIsAddedUnderAFreeId) {
+    buildByHand(QStringLiteral("Greek"), 2);
+    page.saveAsDraft();
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    ASSERT_EQ(DeckFile::read(*drafts.front()->fileData()).id, "greek");
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
+
+    DeckBuilderPage again(services);
+    again.continueDraft(drafts.front()->id());
+    EXPECT_EQ(again.updateNote(), "");
+    again.commit();
+    EXPECT_EQ(promptsOf(QStringLiteral("greek")).size(), 3);
+    EXPECT_EQ(promptsOf(QStringLiteral("greek-2")), (QStringList{"new p1", "new p2"}));
 }
 
 TEST_F(DeckBuilderPageTest, AnOpenedDeckLosesTheCardsRemovedAndKeepsItsId) {
