@@ -241,6 +241,44 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     EXPECT_EQ(tessilor.exitCode(), 0);
 }
 
+// On a screen whose free area is 1280 x 800, as on a small laptop, the event
+// viewer opens centred in it, title bar included, not where the window
+// manager would put a window that says nothing.
+TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
+    const QRect freeArea(QPoint(0, 0), QSize(desktop->screenSize().width(), 800));
+    desktop->reserveBottom(desktop->screenSize().height() - freeArea.height());
+    ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
+    writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+              "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
+    launch();
+    ASSERT_NE(mainWindowReady(), XCB_WINDOW_NONE);
+
+    // "Recent events", the last link but one of the page.
+    desktop->key(XCB_KEY_PRESS, shiftKey);
+    press(tabKey, 2);
+    desktop->key(XCB_KEY_RELEASE, shiftKey);
+    desktop->sync();
+    press(returnKey);
+    std::optional<xcb_window_t> events;
+    ASSERT_TRUE(waitUntil([&] { return (events = desktop->windowOf(tessilor.processId(), "Recent events")).has_value(); },
+                          30s))
+        << "\"Recent events\" opened no event viewer";
+    const auto centred = [&] {
+        const QRect frame = desktop->frameOf(*events);
+        const QPoint off = frame.center() - freeArea.center();
+        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
+    EXPECT_TRUE(waitUntil(centred, 10s))
+        << "the event viewer's frame lies at " << desktop->frameOf(*events).x() << ","
+        << desktop->frameOf(*events).y() << " " << desktop->frameOf(*events).width() << "x"
+        << desktop->frameOf(*events).height();
+    screenshot(QStringLiteral("events-centred"));
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(30000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
 // A main window of 1280 x 800 on the settings, scrolled to its top: a file
 // that is not JSON, handed over by a second start, shows why all the same.
 TEST_F(SettingsProcess, AHandedFilesErrorShowsOverTheSettings) {
