@@ -18,10 +18,10 @@ void fitFramed(QQuickWindow& window, bool centred, const QSize& minimum) {
         return;
     const QRect available = screen->availableGeometry();
     const QRect frame = window.frameGeometry();
-    QRect wanted = frame;
-    if (centred)
-        wanted.moveCenter(available.center());
-    const QRect fitted = WindowFrame::fitToScreen(wanted, available, minimum.grownBy(margins));
+    QRect fitted = WindowFrame::fitToScreen(frame, available, minimum.grownBy(margins));
+    // Centred with its frame, once the frame fits in the area.
+    if (centred && fitted.width() <= available.width() && fitted.height() <= available.height())
+        fitted.moveCenter(available.center());
     if (fitted == frame)
         return;
     window.resize(fitted.size().shrunkBy(margins));
