@@ -18,6 +18,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <signal.h>
@@ -241,12 +242,14 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     EXPECT_EQ(tessilor.exitCode(), 0);
 }
 
-// On a screen whose free area is 1280 x 800, as on a small laptop, the event
-// viewer opens centred in it, title bar included, not where the window
-// manager would put a window that says nothing.
+// On a screen whose free area is at most 800 high (a panel keeps the rest),
+// as on a small laptop, the event viewer opens centred in it, title bar
+// included, not where the window manager would put a window that says nothing.
 TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
-    const QRect freeArea(QPoint(0, 0), QSize(desktop->screenSize().width(), 800));
-    desktop->reserveBottom(desktop->screenSize().height() - freeArea.height());
+    const QSize screen = desktop->screenSize();
+    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
+    if (freeArea.height() < screen.height())
+        desktop->reserveBottom(screen.height() - freeArea.height());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
     writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
               "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
