@@ -117,7 +117,9 @@ void Launcher::finishLaunching(std::unique_ptr<QSystemTrayIcon> trayItem) {
     services.setShowEvents([this] {
         if (!eventsWindow_)
             eventsWindow_ = std::make_unique<EventsWindow>(*services_, engine_.get());
-        eventsWindow_->show();
+        // Opened from the settings: on the main window's screen.
+        const TessilorWindow* main = mainWindow_ ? mainWindow_->window() : nullptr;
+        eventsWindow_->show(main ? main->screen() : nullptr);
     });
     // The container's reload runs first, then the permissions window follows the lock.
     lock.setOnPhaseChanged(this, [this] {

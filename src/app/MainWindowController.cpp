@@ -5,15 +5,13 @@
 #include "services/AppServices.h"
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
-#include "app/WindowFrame.h"
+#include "app/WindowPlacement.h"
 #include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QtDebug>
@@ -184,42 +182,12 @@ void MainWindowController::releaseMemory() {
 }
 
 void MainWindowController::placeWindow() {
-    QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
     // Saved: the frame's top-left corner and the content's size.
     const QRect saved = settings_.value(frameKey).toRect();
-    QRect frame = saved;
-    if (!frame.isValid()) {
-        frame = QRect(QPoint(), defaultSize);
-        if (screen != nullptr)
-            frame.moveCenter(screen->availableGeometry().center());
-    }
-    if (screen != nullptr)
-        frame = WindowFrame::fitToScreen(frame, screen->availableGeometry(), minimumSize);
-    window_->resize(frame.size());
-    // The window manager puts its frame, title bar included, at that corner,
-    // not the content: a window placed at the top of the screen stays movable.
-    window_->setFramePosition(frame.topLeft());
-    // The frame's size is known once the window manager has framed the
-    // window: the whole frame is then fitted into the screen's free area.
-    QObject::connect(
-        window_.get(), &QQuickWindow::frameSwapped, window_.get(),
-        [this] { fitFrameToScreen(); }, Qt::SingleShotConnection);
-}
-
-void MainWindowController::fitFrameToScreen() {
-    const QScreen* screen = window_->screen();
-    const QMargins margins = window_->frameMargins();
-    if (screen == nullptr || margins.isNull())
-        return;
-    const QRect frame = window_->frameGeometry();
-    const QRect fitted = WindowFrame::fitToScreen(frame, screen->availableGeometry(),
-                                                  minimumSize.grownBy(margins));
-    if (fitted == frame)
-        return;
-    window_->resize(fitted.size().shrunkBy(margins));
-    window_->setFramePosition(fitted.topLeft());
+    WindowPlacement::place(*window_, window_->screen(),
+                           saved.isValid() ? std::optional(saved) : std::nullopt, minimumSize);
 }
 
 void MainWindowController::saveFrame() {
-    settings_.setValue(frameKey, QRect(window_->framePosition(), window_->size()));
+    settings_.setValue(frameKey, WindowPlacement::savedFrame(*window_));
 }

@@ -68,7 +68,6 @@ private:
     void releaseMemory();
     void build();
     void placeWindow();
-    void fitFrameToScreen();
     void saveFrame();
 
     AppServices& services_;

@@ -4,6 +4,7 @@
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
 #include "app/SectionScreens.h"
+#include "app/EventsWindow.h"
 #include "app/WindowFrame.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +226,28 @@ class MainWindowControllerShowTest : public MainWindowModelTest {
 protected:
     QQmlEngine engine;
 };
+
+// The event viewer opens centred on the screen it is given; closed and asked
+// for again, it opens where the user left it.
+TEST_F(MainWindowControllerShowTest, TheEventViewerOpensCentredThenWhereItWasLeft) {
+    EventsWindow events(*services, engine);
+    events.show(QGuiApplication::primaryScreen());
+    TessilorWindow* window = events.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_EQ(window->size(), EventsWindow::defaultSize);
+    EXPECT_LE((window->frameGeometry().center() - available.center()).manhattanLength(), 2);
+
+    window->setFramePosition(QPoint(30, 40));
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.window() == nullptr; }));
+    events.show(QGuiApplication::primaryScreen());
+    ASSERT_NE(events.window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(events.window()));
+    EXPECT_EQ(events.window()->framePosition(), QPoint(30, 40));
+    events.window()->close();
+}
 
 TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) {
     MainWindowController controller(*services, engine, settings);

@@ -262,6 +262,38 @@ QRect DesktopClient::rootGeometry(xcb_window_t window) {
     return {position->dst_x, position->dst_y, geometry->width, geometry->height};
 }
 
+QRect DesktopClient::frameOf(xcb_window_t window) {
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == tree->root)
+            break;
+        window = tree->parent;
+    }
+    return rootGeometry(window);
+}
+
+QRect DesktopClient::workArea() {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root(), atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
+        return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+}
+
+void DesktopClient::reserveBottom(int height) {
+    const QSize size = screenSize();
+    const xcb_window_t panel = show(
+        aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, size.height() - height, size.width(), height}));
+    const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(size.width() - 1)};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

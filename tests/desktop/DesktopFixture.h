@@ -104,6 +104,14 @@ public:
     bool isViewable(xcb_window_t window);
     bool isFrontmost(xcb_window_t window);
     QRect rootGeometry(xcb_window_t window);
+    // The geometry of the window manager's frame around `window` (the
+    // window's own when it has none).
+    QRect frameOf(xcb_window_t window);
+    // The root's _NET_WORKAREA for the first desktop: the free area.
+    QRect workArea();
+    // A dock panel along the screen's bottom that keeps `height` pixels from
+    // other windows; the caller waits for the free area to follow.
+    void reserveBottom(int height);
     // The managed, shown window of process `pid` titled `title` (_NET_WM_NAME), if any.
     std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
     // Whether the X input focus is on a window of process `pid`.

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <signal.h>
@@ -235,6 +236,46 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     press(spaceKey);
     EXPECT_TRUE(desktop->waitUntilDrawn(*events, everyKind)) << "the table did not change with the filter";
     screenshot(QStringLiteral("debug-filtered"));
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(30000));
+    EXPECT_EQ(tessilor.exitCode(), 0);
+}
+
+// On a screen whose free area is at most 800 high (a panel keeps the rest),
+// as on a small laptop, the event viewer opens centred in it, title bar
+// included, not where the window manager would put a window that says nothing.
+TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
+    const QSize screen = desktop->screenSize();
+    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
+    if (freeArea.height() < screen.height())
+        desktop->reserveBottom(screen.height() - freeArea.height());
+    ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
+    writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+              "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
+    launch();
+    ASSERT_NE(mainWindowReady(), XCB_WINDOW_NONE);
+
+    // "Recent events", the last link but one of the page.
+    desktop->key(XCB_KEY_PRESS, shiftKey);
+    press(tabKey, 2);
+    desktop->key(XCB_KEY_RELEASE, shiftKey);
+    desktop->sync();
+    press(returnKey);
+    std::optional<xcb_window_t> events;
+    ASSERT_TRUE(waitUntil([&] { return (events = desktop->windowOf(tessilor.processId(), "Recent events")).has_value(); },
+                          30s))
+        << "\"Recent events\" opened no event viewer";
+    const auto centred = [&] {
+        const QRect frame = desktop->frameOf(*events);
+        const QPoint off = frame.center() - freeArea.center();
+        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
+    EXPECT_TRUE(waitUntil(centred, 10s))
+        << "the event viewer's frame lies at " << desktop->frameOf(*events).x() << ","
+        << desktop->frameOf(*events).y() << " " << desktop->frameOf(*events).width() << "x"
+        << desktop->frameOf(*events).height();
+    screenshot(QStringLiteral("events-centred"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(30000));

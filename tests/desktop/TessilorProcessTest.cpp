@@ -110,32 +110,6 @@ protected:
         }
         return shown;
     }
-    // The root's _NET_WORKAREA for the first desktop.
-    QRect workArea() {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, desktop->root(), desktop->atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
-            nullptr));
-        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
-            return {};
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-    }
-    // The geometry of the window manager's frame around `window` (the
-    // window's own when it has none).
-    QRect frameOf(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        for (;;) {
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-            if (!tree)
-                return {};
-            if (tree->parent == tree->root)
-                break;
-            window = tree->parent;
-        }
-        return desktop->rootGeometry(window);
-    }
     // The first image of a window's _NET_WM_ICON (width, height, then
     // ARGB pixels); a null image without one.
     QImage iconOf(xcb_window_t window) {
@@ -359,18 +333,14 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
 TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysThereNextTime) {
     // A panel along the bottom leaves a free area exactly as tall as the
     // main window's content: 1280 x 800, as on a small laptop screen.
-    const xcb_window_t panel = desktop->show(
-        aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, 800, 1280, 224}));
-    const uint32_t strut[12] = {0, 0, 0, 224, 0, 0, 0, 0, 0, 0, 0, 1279};
-    xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, panel,
-                        desktop->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    desktop->reserveBottom(224);
     const QRect freeArea(0, 0, 1280, 800);
-    ASSERT_TRUE(waitUntil([&] { return workArea() == freeArea; })) << "the panel left no free area";
+    ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
 
     // The frame, title bar included, of the main window of process `pid`.
     const auto mainFrame = [&](qint64 pid) {
         const std::optional<xcb_window_t> window = desktop->windowOf(pid, "Tessilor");
-        return window ? frameOf(*window) : QRect();
+        return window ? desktop->frameOf(*window) : QRect();
     };
     QRect firstFrame;
     for (int run = 0; run < 2; ++run) {

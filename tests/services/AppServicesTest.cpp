@@ -179,6 +179,22 @@ TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
     EXPECT_EQ(mainWindowOpened, 0);
 }
 
+// A good file handed in after a broken one opens its screen without the
+// broken one's error, and so does the next.
+TEST_F(AppServicesTest, AHandedFilesErrorGoesWithTheNextGoodFile) {
+    importAndWait(writeFile(QStringLiteral("notes.json"), QByteArray("this is not { json")));
+    ASSERT_TRUE(services->lastError().has_value());
+
+    importAndWait(writeFile(QStringLiteral("reminders.json"), R"({"version": 1, "reminders": []})"));
+    ASSERT_EQ(services->requestedSection(), std::optional(MainSection::importReminders));
+    EXPECT_EQ(services->lastError(), std::nullopt);
+
+    importAndWait(files.filePath(QStringLiteral("missing.json")));
+    importAndWait(writeFile(QStringLiteral("settings.json"), R"({"penaltyMode": true})"));
+    ASSERT_EQ(services->requestedSection(), std::optional(MainSection::importSettings));
+    EXPECT_EQ(services->lastError(), std::nullopt);
+}
+
 TEST_F(AppServicesTest, OnlyRegularFilesUnderTheSizeLimitAreReadAndLinksAreFollowed) {
     const QString deck = writeFile(QStringLiteral("deck.json"), R"({"cards": []})");
     const QString linkToDeck = files.filePath(QStringLiteral("linked.json"));

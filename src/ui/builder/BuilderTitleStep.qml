@@ -91,7 +91,20 @@ ColumnLayout {
             underline: true
             onClicked: step.page.leaveTitleStep(2)
         }
-        Item { Layout.fillWidth: true }
+        // The step's notice ("Give the deck a title first.") beside the
+        // buttons that ask for it, not at the foot of the page.
+        Text {
+            objectName: "titleStepMessage"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            text: step.model ? step.model.message : ""
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: NeuPalette.muted
+        }
         NeuButton {
             objectName: "continueToReview"
             text: "Continue →"

@@ -87,7 +87,8 @@ Item {
 
         Text {
             objectName: "builderMessage"
-            visible: text !== ""
+            // Step 2 shows its notice beside its own buttons.
+            visible: text !== "" && view.step !== 1
             Layout.fillWidth: true
             text: view.model.message
             textFormat: Text.PlainText

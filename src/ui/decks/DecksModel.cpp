@@ -196,7 +196,11 @@ bool DecksModel::commit(const std::function<void()>& change) {
     return saved;
 }
 
+// The newest message shows: a report left for this screen (the deck
+// builder's) gives way to the screen's own.
 void DecksModel::setMessage(const QString& text) {
+    if (!text.isEmpty() && services_)
+        services_->setLastMessage(std::nullopt);
     if (message_ == text)
         return;
     message_ = text;

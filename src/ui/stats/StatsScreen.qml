@@ -134,6 +134,22 @@ Item {
                     }
                 }
 
+                // The outcome of the last copy, export, backup or reset, under
+                // the buttons, so it shows where they were pressed whatever
+                // the page's length.
+                Text {
+                    objectName: "message"
+                    visible: stats.message !== ""
+                    Layout.fillWidth: true
+                    Layout.topMargin: -8
+                    text: stats.message
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                    font.pixelSize: 12
+                    color: NeuPalette.muted
+                }
+
                 StatsTileGrid {
                     objectName: "tileGrid"
                     visible: stats.hasReport
@@ -209,17 +225,6 @@ Item {
                             panels: screen.panels
                         }
                     }
-                }
-
-                Text {
-                    objectName: "message"
-                    visible: stats.message !== ""
-                    Layout.fillWidth: true
-                    text: stats.message
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: NeuPalette.muted
                 }
 
                 Item { Layout.fillHeight: true }

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The deck builder page on screen over a real store, driven by the keyboard:
 // every step's controls are reached with Tab and act on Enter or Space.
 class DeckBuilderViewTest : public ::testing::Test {
@@ -126,6 +128,37 @@ TEST_F(DeckBuilderViewTest, ADeckIsBuiltByHandWithTheKeyboardAlone) {
     ASSERT_TRUE(deck);
     EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
     EXPECT_EQ(model().step(), Step::choose);
+}
+
+// As a main window of 1280 x 800 shows the page: a blank title is refused
+// beside the button that was pressed, not at the foot of the window.
+TEST_F(DeckBuilderViewTest, ABlankTitleIsRefusedBesideItsButton) {
+    window.resize(1048, 800);
+    view->setSize(QSizeF(1048, 800));
+    model().setStep(Step::titleType);
+    QTest::qWait(50);
+    ASSERT_TRUE(tabTo(QStringLiteral("continueToReview")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().message(), std::optional(QStringLiteral("Give the deck a title first.")));
+    QTest::qWait(50);
+    shoot(QStringLiteral("blank-title"));
+
+    QQuickItem* button = item(QStringLiteral("continueToReview"));
+    ASSERT_NE(button, nullptr);
+    const QRectF pressed = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    // Every line on screen that says so lies beside the button.
+    int shown = 0;
+    for (QQuickItem* line : view->findChildren<QQuickItem*>()) {
+        if (!line->isVisible() || line->property("text").toString() != "Give the deck a title first.")
+            continue;
+        ++shown;
+        const QRectF at = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        EXPECT_LT(std::abs(at.center().y() - pressed.center().y()), pressed.height())
+            << line->objectName().toStdString() << " at " << at.center().y() << ", the button at "
+            << pressed.center().y();
+        EXPECT_LE(at.right(), pressed.left());
+    }
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(DeckBuilderViewTest, ARowOpensOnEnterAndEscClosesItsEditor) {

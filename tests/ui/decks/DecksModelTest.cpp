@@ -217,6 +217,18 @@ TEST_F(DecksModelTest, ACuratedDeckSwitchesOnAndIsRemovedOnlyOnceSaved) {
     EXPECT_TRUE(screen().removingCurated().isEmpty());
 }
 
+// The deck builder's report waits for the screen in the shell's notice; the
+// screen's own message, once newer, takes its place there at the foot.
+TEST_F(DecksModelTest, TheScreensNewerMessageReplacesTheBuildersReport) {
+    services->setLastMessage(QStringLiteral("Capitals: 12 cards added."));
+    screen();
+    EXPECT_EQ(services->lastMessage(), std::optional(QStringLiteral("Capitals: 12 cards added.")));
+
+    screen().switchCurated(CuratedSet::catalogue().front().id, true);
+    EXPECT_FALSE(screen().message().isEmpty());
+    EXPECT_EQ(services->lastMessage(), std::nullopt);
+}
+
 TEST_F(DecksModelTest, ACuratedDeckMissingFromTheBuildIsRefusedByName) {
     screen().setCuratedFolder(QStringLiteral("/nonexistent"));
     const CuratedSet& set = CuratedSet::catalogue().back();

@@ -98,6 +98,30 @@ TEST_F(StatsScreenViewTest, TheQuestionLinesAreNeverCut) {
     screenshot(QStringLiteral("stats-1048"));
 }
 
+// The screen as a main window of 1280 x 800 shows it: the confirmation of a
+// copy (as of an export) shows by the header's buttons, in sight, not at the
+// foot of the page under the panels.
+TEST_F(StatsScreenViewTest, ACopysConfirmationShowsInSightOfItsButton) {
+    ASSERT_NO_FATAL_FAILURE(show(1048));
+    window.resize(1048, 800);
+    stage->setHeight(800);
+    QTest::qWait(50);
+    model->copyMarkdown();
+    QTest::qWait(50);
+    QQuickItem* message = item("message");
+    QQuickItem* button = item("copyMarkdown");
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(message->property("text").toString(), "Copied the report as Markdown.");
+    EXPECT_TRUE(message->isVisible());
+    const QRectF shown = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+    const QRectF pressed = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), 800) << "the confirmation lies below the fold";
+    EXPECT_LT(shown.top() - pressed.bottom(), 40) << "the confirmation is far from its button";
+    screenshot(QStringLiteral("stats-copied-1048x800"));
+}
+
 TEST_F(StatsScreenViewTest, TheResetDialogOpensOverTheScreenAndCancelCloses) {
     ASSERT_NO_FATAL_FAILURE(show(1008));
     model->setConfirmReset(true);
