@@ -4,8 +4,10 @@
 // the deck builder's AI step; the keyboard pastes the whole deck there, checks
 // it and stores it, and once the user has switched it on the lock asks from
 // it and the typed answer clears it; an exported deck handed back extended,
-// which updates the stored deck; and cards typed by hand that a deck file
-// handed over mid-build leaves kept in a draft.
+// which updates the stored deck; cards typed by hand that a deck file handed
+// over mid-build leaves kept in a draft; and cards typed by hand that leaving
+// the builder for another section, or quitting from the tray, keeps in their
+// draft, to be resumed and stored.
 #include "DesktopFixture.h"
 
 #include "db/FetchRequest.h"
@@ -171,7 +173,175 @@ protected:
     // What another connection to the store reads now.
     template <typename T> QList<T*> stored(ModelContext& context) { return context.fetch<T>(); }
 
+    // On step 4 with "+ Card" focused below `rowsAbove` closed rows: each
+    // "+ Card" opens its card with the prompt field focused; back from the
+    // answers field to "+ Card" past the prompt, the closed rows and "+ Week".
+    void typeCards(const QList<std::pair<QByteArray, QByteArray>>& cards, qsizetype rowsAbove) {
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            tap(spaceKey);
+            runEventLoop(std::chrono::milliseconds(300));
+            desktop->type(cards[i].first);
+            tap(tabKey);
+            desktop->type(cards[i].second);
+            runEventLoop(std::chrono::milliseconds(200));
+            for (qsizetype back = 0; back < 3 + rowsAbove + i; ++back)
+                tap(tabKey, shiftKey);
+        }
+    }
+    // The drafts of the store with `count` cards in their file.
+    qsizetype draftsWithCards(qsizetype count) {
+        const auto context = TessilorStore::makeContainer(storePath());
+        qsizetype found = 0;
+        for (const DeckDraft* draft : stored<DeckDraft>(*context))
+            if (draft->fileData() && DeckFile::read(*draft->fileData()).cards.size() == count)
+                ++found;
+        return found;
+    }
+    // The prompts of a stored deck, sorted; none when there is no such deck.
+    QStringList storedPrompts(const QString& deckID) {
+        const auto context = TessilorStore::makeContainer(storePath());
+        QStringList prompts;
+        if (const Deck* deck = TessilorStore::deck(deckID, *context))
+            for (const Card* card : deck->cards())
+                prompts.append(card->prompt());
+        prompts.sort();
+        return prompts;
+    }
+    // On step 1 of a builder opened from Decks with one draft: "Continue" on
+    // it (past the sidebar, "Back to Decks" and the two curated sets), then on
+    // step 4 from "+ Card" past "+ Week", the `rows` rows and "Save as draft"
+    // to the commit.
+    void resumeTheDraftAndCommit(int rows) {
+        taps(tabKey, 9);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+        shoot(QStringLiteral("resumed"));
+        taps(tabKey, 3 + rows);
+        tap(spaceKey);
+    }
+    void click(QPoint at) {
+        desktop->movePointer(at.x(), at.y());
+        desktop->pressButton(1);
+        desktop->releaseButton(1);
+        desktop->sync();
+    }
+    // A click on the main window's sidebar row `row` (0 is Decks, 1 Calendar).
+    void clickSidebarRow(QProcess& process, int row) {
+        const std::optional<xcb_window_t> window =
+            desktop->windowOf(process.processId(), "Tessilor");
+        ASSERT_TRUE(window) << "no main window";
+        const QRect area = desktop->rootGeometry(*window);
+        // Under the sidebar's name, rows of 38 pixels 6 apart.
+        click(area.topLeft() + QPoint(80, 76 + row * 44 + 19));
+        runEventLoop(std::chrono::milliseconds(700));
+    }
+    // A desktop panel with a system tray along the top of the screen, as the
+    // user's desktop has (trayer, an XEmbed tray), once it holds the tray.
+    void startTray() {
+        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tray.setStandardOutputFile(QProcess::nullDevice());
+        tray.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"),
+                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
+                    QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        ASSERT_TRUE(tray.waitForStarted(5000)) << "trayer is missing (tools/setup.sh installs it)";
+        const xcb_atom_t selection = desktop->atom("_NET_SYSTEM_TRAY_S0");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                xcb_connection_t* c = desktop->xcb();
+                const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                    c, xcb_get_selection_owner(c, selection), nullptr));
+                return owner && owner->owner != XCB_WINDOW_NONE;
+            },
+            std::chrono::seconds(10)))
+            << "the tray never took the tray selection";
+    }
+    // The item of `process` docked in the tray, at any depth under the root.
+    xcb_window_t trayItem(QProcess& process) {
+        xcb_connection_t* c = desktop->xcb();
+        QList<xcb_window_t> pending{desktop->root()};
+        while (!pending.isEmpty()) {
+            const xcb_window_t window = pending.takeFirst();
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                if (tree->root != window && tree->parent != desktop->root() &&
+                    desktop->cardinal(children[i], "_NET_WM_PID") ==
+                        std::optional(uint32_t(process.processId())) &&
+                    desktop->isViewable(children[i]))
+                    return children[i];
+                pending.append(children[i]);
+            }
+        }
+        return XCB_WINDOW_NONE;
+    }
+    // A click on the item of `process` in the tray opens its dropdown.
+    xcb_window_t openTheDropdown(QProcess& process) {
+        xcb_window_t item = XCB_WINDOW_NONE;
+        EXPECT_TRUE(waitUntil([&] { return (item = trayItem(process)) != XCB_WINDOW_NONE; },
+                              std::chrono::seconds(10)))
+            << "Tessilor's item never docked in the tray";
+        if (item == XCB_WINDOW_NONE)
+            return XCB_WINDOW_NONE;
+        click(desktop->rootGeometry(item).center());
+        // The dropdown is the one window of Tessilor's straight on the root
+        // that shows: the main window sits in the window manager's frame.
+        xcb_window_t dropdown = XCB_WINDOW_NONE;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                xcb_connection_t* c = desktop->xcb();
+                const Reply<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+                const xcb_window_t* top = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+                for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
+                    if (desktop->cardinal(top[i], "_NET_WM_PID") ==
+                            std::optional(uint32_t(process.processId())) &&
+                        desktop->isViewable(top[i]))
+                        dropdown = top[i];
+                return dropdown != XCB_WINDOW_NONE;
+            },
+            std::chrono::seconds(10)))
+            << "no dropdown";
+        EXPECT_TRUE(dropdown != XCB_WINDOW_NONE && desktop->waitUntilDrawn(dropdown))
+            << "the dropdown was never drawn";
+        return dropdown;
+    }
+    // The dropdown's "Open Tessilor", its last row but one.
+    void openTheMainWindowFromTheTray(QProcess& process) {
+        const xcb_window_t dropdown = openTheDropdown(process);
+        ASSERT_NE(dropdown, XCB_WINDOW_NONE);
+        const QRect frame = desktop->rootGeometry(dropdown);
+        click({frame.center().x(), frame.bottom() - openRowFromBottom});
+        waitForMainWindow(process);
+    }
+    // The dropdown's "Quit", its last row.
+    void quitFromTheTray(QProcess& process) {
+        const xcb_window_t dropdown = openTheDropdown(process);
+        ASSERT_NE(dropdown, XCB_WINDOW_NONE);
+        shoot(QStringLiteral("dropdown"));
+        const QRect frame = desktop->rootGeometry(dropdown);
+        click({frame.center().x(), frame.bottom() - quitRowFromBottom});
+        ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; },
+                              std::chrono::seconds(10)))
+            << "\"Quit\" did not quit";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    void TearDown() override {
+        if (tray.state() != QProcess::NotRunning) {
+            tray.kill();
+            tray.waitForFinished(5000);
+        }
+    }
+
+    static constexpr int openRowFromBottom = 74;
+    static constexpr int quitRowFromBottom = 30;
     QTemporaryDir home;
+    QProcess tray;
 };
 
 } // namespace
@@ -479,4 +649,97 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
         EXPECT_EQ(kept.cards[i].prompt, QString::fromUtf8(typed[i].first));
         EXPECT_EQ(kept.cards[i].answer, QString::fromUtf8(typed[i].second));
     }
+}
+
+TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChosen) {
+    prepareStore();
+    QProcess tessilor;
+    start(tessilor);
+    waitForMainWindow(tessilor);
+
+    // Decks, "DeckBuilder", "Start →", a title, "Get help with AI".
+    openTheBuilderFromDecks();
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    desktop->type("capitals");
+    taps(tabKey, 8);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    // The assistant's deck file is pasted and passes its check: step 4.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
+    taps(tabKey, 8);
+    tap(letterA, controlKey);
+    tap(letterV, controlKey);
+    tap(tabKey);
+    tap(spaceKey);
+    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
+        << "the pasted deck file never reached the builder's review";
+    runEventLoop(std::chrono::milliseconds(500));
+
+    typeCards({{"amo", "i love"}, {"amas", "you love"}}, 2);
+    shoot(QStringLiteral("section-typed"));
+
+    // The user looks at the calendar: the builder goes, its work stays.
+    clickSidebarRow(tessilor, 1);
+    shoot(QStringLiteral("section-calendar"));
+    EXPECT_TRUE(waitUntil([&] { return draftsWithCards(4) == 1; }, std::chrono::seconds(10)))
+        << "the typed cards were not kept in the draft of the check";
+    {
+        const auto context = TessilorStore::makeContainer(storePath());
+        EXPECT_EQ(stored<DeckDraft>(*context).size(), 1) << "the check's draft, not a new one";
+    }
+
+    // Back: Decks, "DeckBuilder", "Continue" on the draft: the four cards are
+    // there, and stored as the deck.
+    clickSidebarRow(tessilor, 0);
+    taps(tabKey, 6);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    resumeTheDraftAndCommit(4);
+    ASSERT_TRUE(waitUntil([&] { return !storedPrompts(QStringLiteral("capitals")).isEmpty(); },
+                          std::chrono::seconds(10)))
+        << "the resumed draft was not stored";
+    shoot(QStringLiteral("section-stored"));
+    stop(tessilor);
+
+    EXPECT_EQ(storedPrompts(QStringLiteral("capitals")),
+              (QStringList{"Capital of France?", "City of the Louvre?", "amas", "amo"}));
+}
+
+TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveQuittingFromTheTray) {
+    prepareStore();
+    startTray();
+    QProcess tessilor;
+    start(tessilor);
+    openTheMainWindowFromTheTray(tessilor);
+
+    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
+    openTheBuilderFromDecks();
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    desktop->type("latin");
+    taps(tabKey, 9);
+    tap(spaceKey);
+    runEventLoop(std::chrono::milliseconds(700));
+    typeCards({{"amo", "i love"}, {"amas", "you love"}}, 0);
+    shoot(QStringLiteral("quit-typed"));
+
+    quitFromTheTray(tessilor);
+    EXPECT_EQ(draftsWithCards(2), 1) << "quitting lost the typed cards";
+
+    // A new start: the draft resumes with both cards, and is stored as the deck.
+    QProcess again;
+    start(again);
+    openTheMainWindowFromTheTray(again);
+    openTheBuilderFromDecks();
+    resumeTheDraftAndCommit(2);
+    ASSERT_TRUE(waitUntil([&] { return !storedPrompts(QStringLiteral("latin")).isEmpty(); },
+                          std::chrono::seconds(10)))
+        << "the resumed draft was not stored";
+    shoot(QStringLiteral("quit-stored"));
+    stop(again);
+
+    EXPECT_EQ(storedPrompts(QStringLiteral("latin")), (QStringList{"amas", "amo"}));
 }

@@ -57,7 +57,7 @@ void DeckBuilderPage::deckLoopPassed() {
     // the second one changes nothing but the step.
     const std::optional<QByteArray> cards = model_.draftFileData();
     const QDateTime at = now();
-    model_.saveDraft(services_->context(), at, cards);
+    writeDraft(at, cards);
     model_.setStep(DeckBuilderModel::Step::review);
-    model_.saveDraft(services_->context(), at, cards);
+    writeDraft(at, cards);
 }

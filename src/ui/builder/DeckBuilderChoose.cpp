@@ -166,8 +166,10 @@ void DeckBuilderPage::continueDraft(const QString& draftID) {
         return;
     try {
         if (DeckDraft* draft = services_->context().fetchFirst<DeckDraft>(
-                FetchRequest().where(QStringLiteral("id"), draftID)))
+                FetchRequest().where(QStringLiteral("id"), draftID))) {
             model_.loadDraft(*draft);
+            workKept_ = true;
+        }
     } catch (const std::exception& error) {
         services_->setLastError(BuilderErrors::describe(error));
     }

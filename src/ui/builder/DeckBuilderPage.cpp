@@ -9,7 +9,9 @@
 #include "store/StoreContainer.h"
 
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVariantMap>
+#include <QtDebug>
 
 DeckBuilderPage::DeckBuilderPage(QObject* parent)
     : QObject(parent), model_([this] { return now(); }) {
@@ -32,6 +34,13 @@ DeckBuilderPage::DeckBuilderPage(QObject* parent)
             ++cardsRevision_;
             emit cardsChanged();
         });
+    // Any change to what a draft keeps leaves the draft behind the work.
+    for (auto signal : {&DeckBuilderModel::stepChanged, &DeckBuilderModel::titleChanged,
+                        &DeckBuilderModel::unitLabelChanged, &DeckBuilderModel::answerModeChanged,
+                        &DeckBuilderModel::pastedChanged, &DeckBuilderModel::validationChanged,
+                        &DeckBuilderModel::cardsChanged, &DeckBuilderModel::unitsChanged,
+                        &DeckBuilderModel::identityChanged})
+        connect(&model_, signal, this, [this] { workKept_ = false; });
     // The loop's prompt and file name follow the builder's choices.
     for (auto signal : {&DeckBuilderModel::promptChanged, &DeckBuilderModel::titleChanged})
         connect(&model_, signal, this, [this] { loop_.setConfig(deckLoopConfig()); });
@@ -41,6 +50,22 @@ DeckBuilderPage::DeckBuilderPage(QObject* parent)
 
 DeckBuilderPage::DeckBuilderPage(AppServices& services, QObject* parent) : DeckBuilderPage(parent) {
     setServices(&services);
+}
+
+DeckBuilderPage::~DeckBuilderPage() {
+    for (const auto& connection : connections_)
+        disconnect(connection);
+    // The container and its store outlive every window, so they are still
+    // there when the page goes, also when Tessilor quits.
+    if (!services_ || inSnapshot())
+        return;
+    // Nothing shows the model any more.
+    const QSignalBlocker quiet(model_);
+    if (keepWork())
+        return;
+    const QString reason = model_.message().value_or(QString());
+    qWarning().noquote() << "The deck builder's work was not kept: " + reason;
+    services_->setLastError(reason);
 }
 
 QObject* DeckBuilderPage::servicesObject() const {
@@ -163,6 +188,7 @@ void DeckBuilderPage::takeEditRequest() {
                                          .sortedBy(QStringLiteral("updatedAt"), false));
         if (!drafts.isEmpty()) {
             model_.loadDraft(*drafts.front());
+            workKept_ = true;
             return;
         }
     } catch (const std::exception&) {
@@ -177,7 +203,12 @@ bool DeckBuilderPage::holdsWork() const {
 }
 
 bool DeckBuilderPage::keepWork() {
-    return !holdsWork() || model_.saveDraft(services_->context(), now());
+    return !holdsWork() || workKept_ || writeDraft();
+}
+
+bool DeckBuilderPage::writeDraft(const QDateTime& at, const std::optional<QByteArray>& cards) {
+    workKept_ = model_.saveDraft(services_->context(), at, cards);
+    return workKept_;
 }
 
 void DeckBuilderPage::backToDecks() {
@@ -200,7 +231,7 @@ void DeckBuilderPage::leaveTitleStep(int step) {
     }
     model_.setMessage(std::nullopt);
     model_.setStep(*target);
-    model_.saveDraft(services_->context(), now());
+    writeDraft();
 }
 
 void DeckBuilderPage::setMultipleChoice(bool multipleChoice) {

@@ -5,6 +5,7 @@
 #include "ui/builder/DeckBuilderModel.h"
 #include "ui/imports/ImportLoopModel.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class AppServices;
 class Deck;
 
@@ -20,7 +23,9 @@ class Deck;
 // model, takes over a deck file or an edit request handed to it, lists the
 // curated sets and the drafts, and carries out each step's commands. Every
 // change to the store is one unit of work; a failure is rolled back and shown
-// in the container's `lastError` or the model's message. Main thread only.
+// in the container's `lastError` or the model's message. The page goes with
+// its view (another section, the window put away, Tessilor quitting) and
+// keeps unfinished work as a draft as it goes. Main thread only.
 class DeckBuilderPage : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,6 +53,9 @@ class DeckBuilderPage : public QObject {
 public:
     explicit DeckBuilderPage(QObject* parent = nullptr);
     explicit DeckBuilderPage(AppServices& services, QObject* parent = nullptr);
+    // Saves work not yet kept as a draft, by the rule of "Back to Decks"; a
+    // draft that cannot be saved is reported in the container's `lastError`.
+    ~DeckBuilderPage() override;
 
     void setServices(AppServices* services);
     DeckBuilderModel* model() { return &model_; }
@@ -147,9 +155,12 @@ private:
     void takeEditRequest();
     // Past step 1 with cards, a checked text or a title.
     bool holdsWork() const;
-    // Saves any work as a draft; false, with the reason in the model's
-    // message, when it could not be saved.
+    // Saves any work its draft does not hold yet; false, with the reason in
+    // the model's message, when it could not be saved.
     bool keepWork();
+    // Writes the work to its draft; the draft then holds it until it changes.
+    bool writeDraft(const QDateTime& at, const std::optional<QByteArray>& cards);
+    bool writeDraft() { return writeDraft(now(), model_.draftFileData()); }
     void editCard(int row, const CardEdits::Change& change);
     QString freeDeckID(const QString& id) const;
     // The stored deck whose id the adopted deck file names, if any.
@@ -165,4 +176,6 @@ private:
     QVariantList drafts_;
     int cardsRevision_ = 0;
     bool takingHandedWork_ = false;
+    // The draft holds the work as it is: just saved or resumed, unchanged since.
+    bool workKept_ = false;
 };

@@ -81,7 +81,7 @@ void DeckBuilderPage::setCardHint(int row, const QString& text) {
 }
 
 void DeckBuilderPage::saveAsDraft() {
-    if (services_ && model_.saveDraft(services_->context(), now()))
+    if (services_ && writeDraft())
         model_.setMessage(QStringLiteral("Saved as a draft. Find it under Choose."));
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Step = DeckBuilderModel::Step;
@@ -511,6 +513,146 @@ TEST_F(DeckBuilderPageTest, BackToDecksStaysWhileTheDraftCannotBeSaved) {
     EXPECT_EQ(services.navigationToken(), token + 1);
     EXPECT_EQ(services.requestedSection(), MainSection::decks);
     EXPECT_EQ(DeckFile::read(*context.fetch<DeckDraft>().front()->fileData()).cards.size(), 2);
+}
+
+// The page goes with its view: another section chosen, the window put away,
+// Tessilor quitting. What "Back to Decks" would keep is kept then.
+TEST_F(DeckBuilderPageTest, ThePageGoingKeepsWhatBackToDecksWouldKeep) {
+    struct Case {
+        const char* name;
+        std::function<void(DeckBuilderPage&)> work;
+        qsizetype drafts;
+        QString title;     // of the one draft
+        qsizetype cards;   // in its file
+    };
+    const auto checked = [](DeckBuilderPage& builder) {
+        builder.startOwn();
+        builder.model()->setTitle(QStringLiteral("Capitals"));
+        builder.leaveTitleStep(int(Step::aiLoop));
+        ASSERT_TRUE(builder.checkDeckText(QStringLiteral(R"({"cards":[
+            {"id":"1","unit":1,"prompt":"p1","answer":"a1"},
+            {"id":"2","unit":1,"prompt":"p2","answer":"a2"}]})"))
+                        .passed);
+        builder.deckLoopPassed();
+    };
+    const QList<Case> cases{
+        {"cards typed on step 4 after a check",
+         [&](DeckBuilderPage& builder) {
+             checked(builder);
+             for (int row = 2; row < 4; ++row) {
+                 builder.addCard();
+                 builder.setCardPrompt(row, QStringLiteral("typed p%1").arg(row));
+                 builder.setCardAnswers(row, QStringLiteral("typed a%1").arg(row));
+             }
+         },
+         1, "Capitals", 4},
+        {"an unfinished card",
+         [&](DeckBuilderPage& builder) {
+             checked(builder);
+             builder.addCard();
+             builder.setCardPrompt(2, QStringLiteral("no answer yet"));
+         },
+         1, "Capitals", 3},
+        {"step 2 with nothing entered",
+         [](DeckBuilderPage& builder) { builder.startOwn(); }, 0, {}, 0},
+        {"step 2 with a blank title",
+         [](DeckBuilderPage& builder) {
+             builder.startOwn();
+             builder.model()->setTitle(QStringLiteral(" "));
+         },
+         1, " ", 0},
+        {"step 1 with a resumed draft changed",
+         [&](DeckBuilderPage& builder) {
+             checked(builder);
+             builder.continueDraft(builder.drafts().front().toMap().value("id").toString());
+             builder.model()->setStep(Step::choose);
+             builder.model()->setTitle(QStringLiteral("changed"));
+         },
+         1, "Capitals", 2},
+        {"a still scene",
+         [](DeckBuilderPage& builder) {
+             builder.setSnapshotScene(QStringLiteral("builder-review"));
+             builder.applyPending();
+         },
+         0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ServicesFixture other;
+        auto going = std::make_unique<DeckBuilderPage>(*other.services);
+        c.work(*going);
+        going.reset();
+
+        const QList<DeckDraft*> drafts = other.services->context().fetch<DeckDraft>();
+        ASSERT_EQ(drafts.size(), c.drafts) << c.name;
+        EXPECT_FALSE(other.services->lastError()) << c.name;
+        if (c.drafts == 0)
+            continue;
+        EXPECT_EQ(drafts.front()->title(), c.title) << c.name;
+        const auto data = drafts.front()->fileData();
+        EXPECT_EQ(data ? DeckFile::read(*data).cards.size() : 0, c.cards) << c.name;
+    }
+}
+
+TEST_F(DeckBuilderPageTest, TypedCardsKeptAsThePageGoesAreInTheirOneDraftWrittenOnce) {
+    QObject scope;
+    int saves = 0;
+    QObject::connect(&context, &ModelContext::didSave, &scope, [&saves] { ++saves; });
+    auto going = std::make_unique<DeckBuilderPage>(services);
+    going->startOwn();
+    going->model()->setTitle(QStringLiteral("Latin"));
+    going->leaveTitleStep(int(Step::review));
+    for (int row = 0; row < 2; ++row) {
+        going->addCard();
+        going->setCardPrompt(row, QStringLiteral("typed p%1").arg(row));
+        going->setCardAnswers(row, QStringLiteral("typed a%1").arg(row));
+    }
+    const QString id = *going->model()->draftID();
+    saves = 0;
+    going.reset();
+    EXPECT_EQ(saves, 1);
+    const QList<DeckDraft*> drafts = context.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->id(), id) << "the draft of step 2, not a new one";
+    EXPECT_EQ(drafts.front()->step(), 3);
+
+    // Shown again, the draft resumes with both cards; leaving it untouched
+    // writes nothing.
+    going = std::make_unique<DeckBuilderPage>(services);
+    going->continueDraft(id);
+    ASSERT_EQ(going->model()->cardCount(), 2);
+    EXPECT_EQ(going->model()->cards().at(1).prompt, "typed p1");
+    EXPECT_EQ(going->model()->cards().at(1).answer, "typed a1");
+    going.reset();
+    EXPECT_EQ(saves, 1);
+
+    // "Back to Decks" keeps an edit once; the page going after it adds nothing.
+    going = std::make_unique<DeckBuilderPage>(services);
+    going->continueDraft(id);
+    going->setCardHint(0, QStringLiteral("a hint"));
+    going->backToDecks();
+    EXPECT_EQ(saves, 2);
+    going.reset();
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(context.fetch<DeckDraft>().size(), 1);
+}
+
+TEST_F(DeckBuilderPageTest, WorkThatCannotBeKeptAsThePageGoesIsReportedAndItsDraftStays) {
+    auto going = std::make_unique<DeckBuilderPage>(services);
+    going->startOwn();
+    going->model()->setTitle(QStringLiteral("Latin"));
+    going->leaveTitleStep(int(Step::review));
+    going->addCard();
+    going->setCardPrompt(0, QStringLiteral("amo"));
+    context.failNextSave(diskFull());
+    going.reset();
+
+    EXPECT_EQ(services.lastError(), "The draft could not be saved: disk full");
+    EXPECT_FALSE(context.hasChanges());
+    const auto reopened = fixture.store.open();
+    const QList<DeckDraft*> drafts = reopened->fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->title(), "Latin");
+    EXPECT_FALSE(drafts.front()->fileData()) << "the draft stays as step 2 left it";
 }
 
 TEST_F(DeckBuilderPageTest, TheTitleStepRefusesABlankTitle) {
