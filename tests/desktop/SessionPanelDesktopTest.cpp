@@ -120,8 +120,9 @@ TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSiz
 
     const QRect workCard = cardOnScreen();
     ASSERT_FALSE(workCard.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return desktop->screenPixel(workCard.center()) != green; }))
+        << "the card is never drawn";
     EXPECT_TRUE(showsTheWindowBeneath(around(workCard))) << describe(around(workCard));
-    EXPECT_NE(desktop->screenPixel(workCard.center()), green) << "the card itself is not drawn";
     screenshot(QStringLiteral("work"));
 
     // The rest card is shorter: where the work card was, the window beneath shows.
