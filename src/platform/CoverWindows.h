@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include <functional>
 #include <utility>
@@ -68,6 +69,15 @@ public:
     // True: the pointer passes through the whole window; false: the window
     // takes it everywhere again.
     virtual bool setClickThrough(QWindow* window, bool clickThrough) = 0;
+
+    // Without a compositor the window shows only `outline` (window
+    // coordinates, Qt's pixels) and takes the pointer only there, so the
+    // windows beneath show around a card where its clear pixels would show
+    // black. With a compositor, or an empty outline, the whole window shows.
+    // Each call replaces the last; the outline is kept when a compositor
+    // starts or stops and when the native window is made anew. False when the
+    // window system refused or cannot shape windows.
+    virtual bool setOutline(QWindow* window, const QRegion& outline) = 0;
 
     // Puts the window on top of its level again. False when it has no native
     // window yet or the window system refused.

@@ -85,6 +85,7 @@ public:
     void setLevel(QWindow* window, Level level) override { applyQtLevel(window, level, false); }
     bool setInputHoles(QWindow*, const QList<QRectF>&) override { return false; }
     bool setClickThrough(QWindow*, bool) override { return false; }
+    bool setOutline(QWindow*, const QRegion&) override { return false; }
     bool raise(QWindow*) override { return false; }
     bool hasCompositor() const override { return false; }
 };

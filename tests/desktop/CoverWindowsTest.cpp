@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <xcb/shape.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -105,6 +107,21 @@ protected:
     }
 
     QRect screen() const { return {QPoint(0, 0), desktop->screenSize()}; }
+
+    // The window's visible (bounding) shape as the server holds it.
+    QRegion boundingShape(xcb_window_t window) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
+            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+        QRegion region;
+        if (!reply)
+            return region;
+        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+            region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width,
+                            rectangles[i].height);
+        return region;
+    }
 
     // Makes `window` cover the screen at `level` and shows it.
     void showCover(ClickWindow& window, Level level) {
@@ -352,6 +369,74 @@ TEST_F(CoverWindowsTest, ADimLiesOverOtherApplicationsAndUnderTessilorsPanel) {
         dim.show();
         ASSERT_TRUE(waitUntil([&] { return desktop->stackingFrontToBack().contains(dimId); }));
     }
+}
+
+TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappensToIt) {
+    ClickWindow beneath;
+    beneath.setFlags(Qt::FramelessWindowHint);
+    beneath.setGeometry(100, 100, 400, 300);
+    beneath.show();
+    ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(xcb_window_t(beneath.winId())); }));
+    ClickWindow panel;
+    panel.setFlags(Qt::FramelessWindowHint);
+    panel.setGeometry(100, 100, 400, 300);
+    covers->setLevel(&panel, Level::Floating);
+    // A card inset 40 px, as the timer panel's; set before the window exists.
+    const QRegion card(40, 40, 320, 220);
+    ASSERT_TRUE(covers->setOutline(&panel, card));
+    panel.show();
+    const QRegion whole(0, 0, 400, 300);
+    auto shown = [&] {
+        const auto id = xcb_window_t(panel.winId());
+        return waitUntil([&] { return desktop->isViewable(id); });
+    };
+    // Waits for the window's visible shape to be `expected`; the last one read.
+    auto shapeBecomes = [&](const QRegion& expected) {
+        QRegion shape;
+        waitUntil([&] {
+            shape = boundingShape(xcb_window_t(panel.winId()));
+            return shape == expected;
+        });
+        return shape;
+    };
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shapeBecomes(card), card);
+
+    // A click beside the card reaches the window beneath.
+    beneath.presses.clear();
+    panel.presses.clear();
+    EXPECT_TRUE(waitUntil([&] {
+        desktop->movePointer(120, 120);
+        desktop->pressButton(1);
+        desktop->releaseButton(1);
+        return waitUntil([&] { return !beneath.presses.isEmpty(); }, 300ms);
+    }));
+    EXPECT_TRUE(panel.presses.isEmpty());
+
+    // Hidden and shown again, or made anew, it keeps its outline.
+    for (const bool recreate : {false, true}) {
+        recreate ? panel.destroy() : panel.hide();
+        panel.show();
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(shapeBecomes(card), card) << "recreated: " << recreate;
+    }
+
+    // A compositor draws the clear margin: the window is whole while it runs.
+    {
+        OtherClient compositor;
+        compositor.takeSelection("_NET_WM_CM_S0");
+        ASSERT_TRUE(waitUntil([&] { return covers->hasCompositor(); }));
+        EXPECT_EQ(shapeBecomes(whole), whole);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !covers->hasCompositor(); }));
+    EXPECT_EQ(shapeBecomes(card), card);
+
+    // A smaller card; no outline at all: the whole window.
+    const QRegion smaller(40, 40, 320, 120);
+    ASSERT_TRUE(covers->setOutline(&panel, smaller));
+    EXPECT_EQ(shapeBecomes(smaller), smaller);
+    ASSERT_TRUE(covers->setOutline(&panel, {}));
+    EXPECT_EQ(shapeBecomes(whole), whole);
 }
 
 TEST_F(CoverWindowsTest, TranslucencyFollowsTheCompositingManager) {

@@ -57,9 +57,11 @@ void DesktopClient::sync() {
 xcb_window_t DesktopClient::show(const WindowSetup& setup) {
     const xcb_window_t window = xcb_generate_id(connection_);
     const QRect& g = setup.geometry;
+    const uint32_t background = setup.background.value_or(0);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root(), int16_t(g.x()),
                       int16_t(g.y()), uint16_t(g.width()), uint16_t(g.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                      setup.background ? XCB_CW_BACK_PIXEL : 0, &background);
     auto setCardinals = [&](xcb_atom_t property, xcb_atom_t type, QList<uint32_t> values) {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 32,
                             uint32_t(values.size()), values.constData());
@@ -403,6 +405,19 @@ QByteArray DesktopClient::pixels(xcb_window_t window) {
         return {};
     return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
                       xcb_get_image_data_length(image.get()));
+}
+
+uint32_t DesktopClient::screenPixel(QPoint at) {
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), int16_t(at.x()),
+                      int16_t(at.y()), 1, 1, ~0u),
+        nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) < 4)
+        return 0xFFFFFFFF;
+    // 32 bits a pixel, least significant byte first: blue, green, red.
+    const uint8_t* data = xcb_get_image_data(image.get());
+    return uint32_t(data[2]) << 16 | uint32_t(data[1]) << 8 | data[0];
 }
 
 bool DesktopClient::waitUntilDrawn(xcb_window_t window, const QByteArray& differentFrom,

@@ -40,6 +40,7 @@ public:
         std::optional<double> opacity; // _NET_WM_WINDOW_OPACITY
         QByteArray type;               // e.g. "_NET_WM_WINDOW_TYPE_DOCK"
         bool fullScreen = false;       // asked for before it is shown
+        std::optional<uint32_t> background; // a pixel value (0xRRGGBB) it is filled with
 
         // Chainable, so a table row reads as one line.
         WindowSetup& withPid(qint64 value) { return set(pid, value); }
@@ -52,6 +53,7 @@ public:
         WindowSetup& withOpacity(double value) { return set(opacity, std::optional(value)); }
         WindowSetup& withType(QByteArray value) { return set(type, std::move(value)); }
         WindowSetup& asFullScreen() { return set(fullScreen, true); }
+        WindowSetup& withBackground(uint32_t value) { return set(background, std::optional(value)); }
 
     private:
         template <typename T, typename V> WindowSetup& set(T& field, V&& value) {
@@ -127,6 +129,8 @@ public:
     bool coverOfHasTheFocus(qint64 pid);
     // A window's pixels as the server holds them (empty when it cannot be read).
     QByteArray pixels(xcb_window_t window);
+    // What the screen shows at `at` (root coordinates), as 0xRRGGBB.
+    uint32_t screenPixel(QPoint at);
     // Waits until the window shows a drawn picture that holds still: not one
     // flat colour, the same in two looks 250 ms apart (a cold QML load on a
     // loaded machine can take seconds before the first frame). With

@@ -1,4 +1,5 @@
 #include "session/SessionEngineFixture.h"
+#include "platform/fake/FakeCoverWindows.h"
 #include "ui/session/SessionPresenter.h"
 #include "ui/session/SessionWindowFactory.h"
 
@@ -11,7 +12,7 @@
 // itself still talks to its recording presenter.
 class SessionDialogTest : public SessionEngineTest {
 protected:
-    void startSession() {
+    void startSession(bool compositor = true) {
         const QDateTime start = at(2025, 3, 10, 10);
         scheduleBlocks(QStringLiteral("a"), start,
                        numbered({work(25), rest(5), work(20)}));
@@ -20,6 +21,7 @@ protected:
         engine().startSession();
         ASSERT_TRUE(engine().current());
         FakePlatform& p = app->platform;
+        p.coverWindows.compositor = compositor;
         presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
             p.clock, p.coverWindows, p.appRegistry, p.appWindows, p.presentation,
             p.lockdownShortcuts, p.escKeys, p.applications, p.identity,
@@ -124,4 +126,61 @@ TEST_F(SessionDialogTest, OpeningADialogEndsAHoldUnderWay) {
     presenter->closeDialog();
     clock().advance(std::chrono::milliseconds(4000)); // no end-early dialog behind the user's back
     EXPECT_EQ(presenter->dialog(), nullptr);
+}
+
+// Without a compositor the clear margin around a card shows black: each
+// window is cut to its card, also when the card changes size.
+TEST_F(SessionDialogTest, ThePanelAndTheDialogsAreCutToTheirCardsAsTheCardsChange) {
+    startSession();
+    FakeCoverWindows& covers = app->platform.coverWindows;
+    QQuickWindow* panel = presenter->panel();
+    ASSERT_NE(panel, nullptr);
+    const auto outline = [&](QWindow* window) { return covers.windows.value(window).outline; };
+    // The card stands 40 px inside the panel, its corners rounded.
+    const auto expectCutToCard = [&](QQuickWindow* window, int width, int radius) {
+        const QRegion cut = outline(window);
+        EXPECT_EQ(cut.boundingRect(), QRect(40, 40, width, window->height() - 80));
+        EXPECT_FALSE(cut.contains(QPoint(41, 41)));
+        EXPECT_TRUE(cut.contains(QPoint(40 + radius, 40)));
+        EXPECT_TRUE(cut.contains(QPoint(40, 40 + radius)));
+    };
+
+    SCOPED_TRACE("work card");
+    expectCutToCard(panel, 460, 22);
+    for (const bool pause : {true, false}) {
+        pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
+        ASSERT_NE(presenter->dialog(), nullptr);
+        SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        expectCutToCard(presenter->dialog(), 440, 18);
+    }
+    presenter->closeDialog();
+
+    advance(25 * 60 + 1);
+    SCOPED_TRACE("rest card");
+    expectCutToCard(panel, 460, 22);
+    advance(5 * 60 - 20);
+    SCOPED_TRACE("end-of-rest card");
+    expectCutToCard(panel, 520, 24);
+}
+
+TEST_F(SessionDialogTest, WithoutACompositorTheRoundedEdgesBlendIntoTheCard) {
+    startSession(false);
+    FakeCoverWindows& covers = app->platform.coverWindows;
+    const auto cardColour = [](QQuickWindow* window) {
+        for (const QQuickItem* card :
+             window->contentItem()->findChildren<QQuickItem*>(QStringLiteral("windowCard")))
+            if (card->isVisible())
+                return card->property("color").value<QColor>();
+        return QColor();
+    };
+    EXPECT_EQ(presenter->panel()->color(), cardColour(presenter->panel()));
+    EXPECT_EQ(presenter->panel()->color().alpha(), 255);
+    presenter->showPauseDialog();
+    EXPECT_EQ(presenter->dialog()->color(), QColor(Qt::white));
+
+    // With a compositor the margin stays clear, its shadow drawn.
+    covers.compositor = true;
+    presenter->closeDialog();
+    presenter->showPauseDialog();
+    EXPECT_EQ(presenter->dialog()->color().alpha(), 0);
 }

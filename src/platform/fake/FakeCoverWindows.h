@@ -19,6 +19,7 @@ public:
         std::optional<QRect> covers; // the screen it was made to cover
         QList<QRectF> holes;
         bool clickThrough = false;
+        QRegion outline;
         int raises = 0;
     };
 
@@ -48,6 +49,13 @@ public:
         Window& w = windows[window];
         w.holes.clear();
         w.clickThrough = clickThrough;
+        return true;
+    }
+    bool setOutline(QWindow* window, const QRegion& outline) override {
+        calls << QStringLiteral("setOutline");
+        if (refuses)
+            return false;
+        windows[window].outline = outline;
         return true;
     }
     bool raise(QWindow* window) override {

@@ -41,6 +41,14 @@ bool isFinite(const QRectF& rect) {
            std::isfinite(rect.height());
 }
 
+QList<xcb_rectangle_t> rectanglesOf(const QRegion& region) {
+    QList<xcb_rectangle_t> rectangles;
+    for (const QRect& r : region)
+        rectangles.append(
+            {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    return rectangles;
+}
+
 } // namespace
 
 // Sees each tracked window's show (just before Qt maps it), its coming on
@@ -172,7 +180,7 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
     const auto found = entries_.find(window);
     if (found == entries_.end())
         return;
-    found->reshapeWhenExposed = found->input != Input::Whole;
+    found->reshapeWhenExposed = found->input != Input::Whole || !found->outline.isEmpty();
     // Before every map: the window manager erases both when a window is hidden.
     if (found->covering)
         writeDesktopHints(nativeId(window));
@@ -187,8 +195,12 @@ void X11CoverWindows::exposed(QWindow* window) {
 }
 
 void X11CoverWindows::surfaceCreated(QWindow* window) {
-    const auto found = entries_.constFind(window);
-    if (found != entries_.cend() && found->input != Input::Whole)
+    const auto found = entries_.find(window);
+    if (found == entries_.end())
+        return;
+    // A new native window has neither region.
+    found->shaped = false;
+    if (found->input != Input::Whole || !found->outline.isEmpty())
         applyInput(window, *found);
 }
 
@@ -206,16 +218,47 @@ bool X11CoverWindows::setClickThrough(QWindow* window, bool clickThrough) {
     return applyInput(window, entry);
 }
 
-bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
+bool X11CoverWindows::setOutline(QWindow* window, const QRegion& outline) {
+    Entry& entry = track(window);
+    if (entry.outline == outline)
+        return true;
+    entry.outline = outline;
+    if (nativeId(window) == XCB_WINDOW_NONE)
+        return true; // set once Qt makes the native window
+    return hasShapeExtension() && applyVisibleShape(window, entry);
+}
+
+bool X11CoverWindows::hasShapeExtension() {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(windows_, &xcb_shape_id);
+    if (shape != nullptr && shape->present != 0)
+        return true;
+    qWarning("CoverWindows: the X server has no Shape extension; windows cannot be shaped");
+    return false;
+}
+
+// The largest window minus the holes, in device pixels.
+QRegion X11CoverWindows::outsideHoles(const QWindow* window, const QList<QRectF>& holes) {
+    const qreal ratio = window->devicePixelRatio();
+    const QRectF bounds(0, 0, maxExtent / ratio, maxExtent / ratio);
+    QRegion region(0, 0, maxExtent, maxExtent);
+    for (const QRectF& hole : holes) {
+        if (!isFinite(hole))
+            continue;
+        const QRectF inside = hole.normalized().intersected(bounds);
+        if (inside.isEmpty())
+            continue;
+        // Rounded outwards: a click on a hole's edge reaches the window beneath.
+        region -= QRectF(inside.topLeft() * ratio, inside.size() * ratio).toAlignedRect();
+    }
+    return region;
+}
+
+bool X11CoverWindows::applyInput(QWindow* window, Entry& entry) {
     const xcb_window_t id = nativeId(window);
     if (id == XCB_WINDOW_NONE)
         return true; // set once Qt makes the native window
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(windows_, &xcb_shape_id);
-    if (shape == nullptr || shape->present == 0) {
-        qWarning("CoverWindows: the X server has no Shape extension; input holes are impossible");
+    if (!hasShapeExtension())
         return false;
-    }
-    QList<xcb_rectangle_t> rectangles;
     xcb_void_cookie_t cookie;
     switch (entry.input) {
     case Input::Whole:
@@ -228,21 +271,7 @@ bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
                                               XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
         break;
     case Input::Holes: {
-        const qreal ratio = window->devicePixelRatio();
-        const QRectF bounds(0, 0, maxExtent / ratio, maxExtent / ratio);
-        QRegion region(0, 0, maxExtent, maxExtent);
-        for (const QRectF& hole : entry.holes) {
-            if (!isFinite(hole))
-                continue;
-            const QRectF inside = hole.normalized().intersected(bounds);
-            if (inside.isEmpty())
-                continue;
-            // Rounded outwards: a click on a hole's edge reaches the window beneath.
-            region -= QRectF(inside.topLeft() * ratio, inside.size() * ratio).toAlignedRect();
-        }
-        for (const QRect& r : region)
-            rectangles.append(
-                {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        const QList<xcb_rectangle_t> rectangles = rectanglesOf(outsideHoles(window, entry.holes));
         // One request, so no click ever meets a half-made region.
         cookie = xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                                               XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
@@ -252,19 +281,43 @@ bool X11CoverWindows::applyInput(QWindow* window, const Entry& entry) {
     }
     if (!check(cookie, "set the input region"))
         return false;
+    return applyVisibleShape(window, entry);
+}
+
+bool X11CoverWindows::applyVisibleShape(QWindow* window, Entry& entry) {
     // Without a compositor a translucent window's clear pixels show black, so
-    // the holes are cut from what is drawn as well: the windows beneath show.
-    const bool cutShape = entry.input == Input::Holes && !compositor_;
-    if (!cutShape && !entry.shapeCut)
+    // the holes and everything outside the outline go from what is drawn as
+    // well: the windows beneath show there.
+    const bool cutHoles = entry.input == Input::Holes && !compositor_;
+    const bool cutOutline = !entry.outline.isEmpty() && !compositor_;
+    if (!cutHoles && !cutOutline && !entry.shaped)
         return true;
-    const xcb_void_cookie_t visible =
-        cutShape ? xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                                                XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
-                                                uint32_t(rectangles.size()), rectangles.constData())
-                 : xcb_shape_mask_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0,
-                                          0, XCB_PIXMAP_NONE);
-    entries_[window].shapeCut = cutShape;
-    return check(visible, "set the window's shape");
+    const xcb_window_t id = nativeId(window);
+    if (id == XCB_WINDOW_NONE)
+        return true;
+    xcb_void_cookie_t cookie;
+    if (cutHoles || cutOutline) {
+        QRegion visible(0, 0, maxExtent, maxExtent);
+        if (cutOutline) {
+            const qreal ratio = window->devicePixelRatio();
+            QRegion outline;
+            for (const QRect& r : entry.outline)
+                outline += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio)
+                               .toAlignedRect();
+            visible = outline;
+        }
+        if (cutHoles)
+            visible &= outsideHoles(window, entry.holes);
+        const QList<xcb_rectangle_t> rectangles = rectanglesOf(visible);
+        cookie = xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                              XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                                              uint32_t(rectangles.size()), rectangles.constData());
+    } else {
+        cookie = xcb_shape_mask_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0,
+                                        0, XCB_PIXMAP_NONE);
+    }
+    entry.shaped = cutHoles || cutOutline;
+    return check(cookie, "set the window's shape");
 }
 
 bool X11CoverWindows::writeDesktopHints(xcb_window_t window) {
@@ -387,10 +440,11 @@ void X11CoverWindows::onEvent(const xcb_generic_event_t& event) {
         const bool present = readCompositor();
         if (present != compositor_) {
             compositor_ = present;
-            // Holes are cut from the visible shape only without a compositor.
-            for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-                if (it->input == Input::Holes)
-                    applyInput(it.key(), *it);
+            // Holes and outlines are cut from the visible shape only without a compositor.
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if ((it->input == Input::Holes || !it->outline.isEmpty()) &&
+                    hasShapeExtension())
+                    applyVisibleShape(it.key(), *it);
             }
             compositorChanged(present);
         }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegion>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -60,6 +61,10 @@ class X11Connection;
 // Without a compositor the holes are cut from the window's visible (bounding)
 // shape too, since clear pixels would show black: what lies beneath shows.
 //
+// Outline: without a compositor, the window's bounding shape, so only its card
+// is drawn and takes the pointer; set again, like the input region, after each
+// map and re-creation, and dropped or set again when a compositor starts or stops.
+//
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
 //
@@ -80,6 +85,7 @@ public:
     void setLevel(QWindow* window, Level level) override;
     bool setInputHoles(QWindow* window, const QList<QRectF>& holes) override;
     bool setClickThrough(QWindow* window, bool clickThrough) override;
+    bool setOutline(QWindow* window, const QRegion& outline) override;
     bool raise(QWindow* window) override;
     bool hasCompositor() const override;
 
@@ -91,8 +97,9 @@ private:
         bool covering = false;
         Input input = Input::Whole;
         QList<QRectF> holes;
+        QRegion outline; // Qt's pixels; empty: the whole window
         bool reshapeWhenExposed = false;
-        bool shapeCut = false; // the holes are cut from the visible shape too
+        bool shaped = false; // the visible shape is cut (holes or outline)
     };
 
     Entry& track(QWindow* window);
@@ -104,7 +111,10 @@ private:
     void surfaceCreated(QWindow* window);
     void exposed(QWindow* window);
 
-    bool applyInput(QWindow* window, const Entry& entry);
+    bool applyInput(QWindow* window, Entry& entry);
+    bool applyVisibleShape(QWindow* window, Entry& entry);
+    bool hasShapeExtension();
+    static QRegion outsideHoles(const QWindow* window, const QList<QRectF>& holes);
     bool writeDesktopHints(xcb_window_t window);
     bool requestDesktopHints(xcb_window_t window);
     bool restack(xcb_window_t window);

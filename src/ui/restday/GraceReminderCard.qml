@@ -16,8 +16,6 @@ Item {
     readonly property color ringColour: Qt.rgba(SessionPalette.plum.r, SessionPalette.plum.g,
                                                 SessionPalette.plum.b, 0.35)
     readonly property color solidRingColour: Qt.tint("white", ringColour)
-    // The colour at the card's outer edge.
-    readonly property color edgeColour: isFinal ? solidRingColour : SessionPalette.plum
 
     // Outside a grace period (or without the engine) the card counts nothing.
     readonly property bool isFinal: engine ? engine.reminderIsFinal : false
@@ -35,7 +33,7 @@ Item {
     }
 
     Rectangle {
-        objectName: "solidRing"
+        objectName: "windowCard"
         visible: root.isFinal && root.opaque
         width: root.implicitWidth
         height: root.implicitHeight
@@ -57,6 +55,7 @@ Item {
 
     Rectangle {
         id: card
+        objectName: "windowCard"
         x: root.ring
         y: root.ring
         width: root.isFinal ? 360 : 340

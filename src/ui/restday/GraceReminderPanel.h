@@ -4,8 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
-#include <QSize>
 
 #include <memory>
 
@@ -17,8 +15,8 @@ class SabbathEngine;
 // rest-day engine shows its reminder, hidden when it hides it. It floats
 // over other applications' windows near the top right of the primary
 // screen and never takes the keyboard focus. Without a compositor the window
-// is cut to the card's rounded outline, so no corners show black. Made on
-// first use and kept. Main thread only.
+// is cut to the card's rounded outline (CardOutline), so no corners show
+// black. Made on first use and kept. Main thread only.
 class GraceReminderPanel final : public QObject {
     Q_OBJECT
 
@@ -34,15 +32,10 @@ public:
     // The window, once a card was shown.
     QQuickWindow* window() const { return window_.get(); }
 
-    // The rectangle of `size` with corners rounded to `radius`.
-    static QRegion roundedRegion(QSize size, int radius);
-
 private:
     void follow();
     void show();
     void place();
-    // Cuts the window to the card without a compositor; whole with one.
-    void shape();
 
     QmlEngineSource engine_;
     CoverWindows& covers_;

@@ -22,6 +22,7 @@ Item {
     }
     Rectangle {
         id: card
+        objectName: "windowCard"
         anchors.fill: parent
         radius: 18
         color: "white"

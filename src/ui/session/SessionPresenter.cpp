@@ -6,6 +6,7 @@
 #include "platform/EscKeyWatch.h"
 #include "platform/LinuxPlatform.h"
 #include "session/SessionEngine.h"
+#include "ui/session/CardOutline.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/SessionWindowFactory.h"
 #include "ui/session/TimerCardModel.h"
@@ -107,6 +108,7 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         panelMoves_ << connect(window, &QWindow::xChanged, this, remember)
                     << connect(window, &QWindow::yChanged, this, remember);
         covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
+        CardOutline::follow(*window, covers_);
     }
     placePanel();
     panel_->show();

@@ -4,6 +4,7 @@
 #include "platform/EscKeyWatch.h"
 #include "session/SessionEngine.h"
 #include "session/SessionText.h"
+#include "ui/session/CardOutline.h"
 #include "ui/session/SessionWindowFactory.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
                              frame.y() + frame.height() / 2 - dialog_->height() / 2);
     }
     covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Floating);
+    CardOutline::follow(*dialog_, covers_);
     dialog_->show();
     covers_.raise(dialog_.get());
     dialog_->requestActivate();

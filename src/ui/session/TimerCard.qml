@@ -20,6 +20,7 @@ Item {
     // --- Block card ---
     Rectangle {
         id: blockCard
+        objectName: "windowCard"
         visible: !root.endOfRest
         width: 460
         implicitHeight: blockColumn.implicitHeight + 22 + 26
@@ -294,6 +295,7 @@ Item {
     // --- End-of-rest card ---
     Rectangle {
         id: restCard
+        objectName: "windowCard"
         visible: root.endOfRest
         width: 520
         implicitHeight: restColumn.implicitHeight + 30 + 32

@@ -7,11 +7,13 @@
 #include "platform/fake/FakeCoverWindows.h"
 #include "sabbath/SabbathEngine.h"
 #include "store/StoreContainer.h"
+#include "ui/session/SessionWindowFactory.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QTest>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -59,38 +61,26 @@ TEST_F(GraceReminderPanelTest, WithoutACompositorTheWindowIsCutToTheCard) {
     for (const auto& [minutes, on, radius] : {std::tuple{30, 15 * 60 + 1, 18}, std::tuple{5, 1, 24}}) {
         QQuickWindow* window = showCard(minutes, on);
         ASSERT_NE(window, nullptr);
-        const QRegion mask = window->mask();
+        const QRegion outline = covers.windows.value(window).outline;
         const QSize size = window->size();
-        ASSERT_FALSE(mask.isEmpty()) << minutes;
-        EXPECT_EQ(mask.boundingRect(), QRect(QPoint(0, 0), size)) << minutes;
+        ASSERT_FALSE(outline.isEmpty()) << minutes;
+        EXPECT_EQ(outline.boundingRect(), QRect(QPoint(0, 0), size)) << minutes;
         // Corners are left out, edges and middle kept.
         for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 1, 0),
                                     QPoint(0, size.height() - 1), QPoint(size.width() - 1, size.height() - 1)})
-            EXPECT_FALSE(mask.contains(corner)) << minutes;
-        EXPECT_TRUE(mask.contains(QPoint(radius, 0))) << minutes;
-        EXPECT_TRUE(mask.contains(QPoint(size.width() / 2, size.height() / 2))) << minutes;
+            EXPECT_FALSE(outline.contains(corner)) << minutes;
+        EXPECT_TRUE(outline.contains(QPoint(radius, 0))) << minutes;
+        EXPECT_TRUE(outline.contains(QPoint(size.width() / 2, size.height() / 2))) << minutes;
         EXPECT_NE(window->color().alpha(), 0) << "the edges blend into the card, not black";
         screenshot(QString::number(minutes));
     }
 }
 
-TEST_F(GraceReminderPanelTest, WithACompositorTheWindowStaysWholeAndClear) {
+TEST_F(GraceReminderPanelTest, WithACompositorTheWindowStaysClear) {
     QQuickWindow* window = showCard(5, 1);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->mask().isEmpty());
     EXPECT_EQ(window->color().alpha(), 0);
-}
-
-TEST(GraceReminderRegion, RoundsEachCornerAndStaysInside) {
-    const QRegion region = GraceReminderPanel::roundedRegion(QSize(100, 60), 20);
-    EXPECT_EQ(region.boundingRect(), QRect(0, 0, 100, 60));
-    EXPECT_FALSE(region.contains(QPoint(2, 2)));
-    EXPECT_TRUE(region.contains(QPoint(20, 20)));
-    EXPECT_TRUE(region.contains(QPoint(50, 0)));
-    EXPECT_TRUE(region.contains(QPoint(0, 30)));
-    // A radius beyond half the height is held to it; an empty size has none.
-    EXPECT_TRUE(GraceReminderPanel::roundedRegion(QSize(100, 10), 20).contains(QPoint(50, 5)));
-    EXPECT_TRUE(GraceReminderPanel::roundedRegion(QSize(0, 10), 4).isEmpty());
+    EXPECT_FALSE(SessionWindowFactory::rootView(*window)->property("opaque").toBool());
 }
 
 } // namespace
