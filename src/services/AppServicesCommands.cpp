@@ -30,16 +30,16 @@ void AppServices::queueImport(ImportKind kind, const std::optional<QString>& tex
 void AppServices::importFile(const QString& path) {
     if (!handedFiles_) {
         handedFiles_ = std::make_unique<HandedFileQueue>([this](const HandedFile::Outcome& outcome) {
-            if (const auto* read = std::get_if<HandedFile::Import>(&outcome)) {
-                // An error belongs to the file that caused it: the screen
-                // this one opens shows none of an earlier file's.
-                clearLastError();
+            if (const auto* read = std::get_if<HandedFile::Import>(&outcome))
                 queueImport(read->kind, read->text);
-            } else {
+            else
                 setLastError(std::get<QString>(outcome));
-            }
         });
     }
+    // An error belongs to the files that caused it: a new hand-over starts
+    // without an earlier one's, while files handed together keep each other's.
+    if (!handedFiles_->busy())
+        clearLastError();
     handedFiles_->add(path);
 }
 

@@ -396,13 +396,26 @@ QByteArray DesktopClient::pixels(xcb_window_t window) {
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     if (!geometry)
         return {};
-    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection_,
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
                       geometry->height, ~0u),
         nullptr));
-    if (!image)
-        return {};
+    if (!image) {
+        // The server refuses a shaped window's rectangle (a card cut out of its
+        // window without a compositor): what the screen shows there instead.
+        const QRect area = rootGeometry(window).intersected(rootGeometry(geometry->root));
+        if (area.isEmpty())
+            return {};
+        image.reset(xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, geometry->root,
+                          int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                          uint16_t(area.height()), ~0u),
+            nullptr));
+        if (!image)
+            return {};
+    }
     return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
                       xcb_get_image_data_length(image.get()));
 }

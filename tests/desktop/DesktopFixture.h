@@ -127,7 +127,8 @@ public:
     // a while after the lock did; under OpenGL in software a first frame can
     // take seconds.
     bool coverOfHasTheFocus(qint64 pid);
-    // A window's pixels as the server holds them (empty when it cannot be read).
+    // A window's pixels as the server holds them, or for a shaped window what
+    // the screen shows over its rectangle (empty when neither can be read).
     QByteArray pixels(xcb_window_t window);
     // What the screen shows at `at` (root coordinates), as 0xRRGGBB.
     uint32_t screenPixel(QPoint at);
