@@ -5,12 +5,12 @@
 namespace WindowFrame {
 
 QRect fitToScreen(const QRect& frame, const QRect& available, const QSize& minimum) {
-    const int width = std::max(minimum.width(), std::min(frame.width(), available.width()));
-    const int height = std::max(minimum.height(), std::min(frame.height(), available.height()));
-    // The bottom limit is applied last, so it wins on a screen too short for
-    // the window.
+    // The minimum yields to an area smaller than it, so the whole frame stays
+    // on the screen, its title bar above all.
+    const int width = std::min(std::max(minimum.width(), frame.width()), available.width());
+    const int height = std::min(std::max(minimum.height(), frame.height()), available.height());
     const int areaBottom = available.y() + available.height();
-    const int top = std::min(areaBottom - height, std::max(available.y(), frame.y()));
+    const int top = std::max(available.y(), std::min(areaBottom - height, frame.y()));
     return {frame.x(), top, width, height};
 }
 

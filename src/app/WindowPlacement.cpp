@@ -24,6 +24,8 @@ void fitFramed(QQuickWindow& window, bool centred, const QSize& minimum) {
         fitted.moveCenter(available.center());
     if (fitted == frame)
         return;
+    // On a screen smaller than the window's minimum the minimum yields.
+    window.setMinimumSize(minimum.boundedTo(fitted.size().shrunkBy(margins)));
     window.resize(fitted.size().shrunkBy(margins));
     window.setFramePosition(fitted.topLeft());
 }
@@ -41,6 +43,7 @@ void place(QQuickWindow& window, QScreen* screen, const std::optional<QRect>& sa
         if (centred)
             frame.moveCenter(screen->availableGeometry().center());
         frame = WindowFrame::fitToScreen(frame, screen->availableGeometry(), minimum);
+        window.setMinimumSize(minimum.boundedTo(frame.size()));
     }
     window.resize(frame.size());
     // The window manager puts its frame, title bar included, at that corner,

@@ -18,7 +18,7 @@ namespace WindowPlacement {
 // size; without it the window opens at its present size, centred. Once the
 // window manager has framed the window, the whole frame is fitted into the
 // free area, and a centred window is centred again with its frame, never
-// below `minimum` (the content's).
+// below `minimum` (the content's) unless the free area is smaller.
 void place(QQuickWindow& window, QScreen* screen, const std::optional<QRect>& saved,
            const QSize& minimum);
 

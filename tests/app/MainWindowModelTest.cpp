@@ -215,8 +215,9 @@ TEST(WindowFrame, FitsASavedFrameToTheScreen) {
         {"never below the minimum", {10, 100, 900, 500}, screen, {10, 100, 1240, 760}},
         {"above the area moves down", {200, -300, 1300, 820}, screen, {200, 30, 1300, 820}},
         {"below the area moves up", {200, 900, 1300, 820}, screen, {200, 260, 1300, 820}},
-        {"short screen: bottom edge on the area's bottom",
-         {0, 0, 1300, 820}, {0, 0, 1366, 700}, {0, -60, 1300, 760}},
+        {"short screen: the minimum yields and the title bar stays on it",
+         {0, 0, 1300, 820}, {0, 0, 1366, 700}, {0, 0, 1300, 700}},
+        {"narrow screen: the minimum yields", {40, 0, 1300, 820}, {0, 0, 1024, 700}, {40, 0, 1024, 700}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::fitToScreen(c.saved, c.available, minimum), c.fitted) << c.what;
@@ -263,7 +264,10 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     EXPECT_EQ(services->deckBuilderEditing(), std::nullopt);
     EXPECT_EQ(services->requestedSection(), std::nullopt);
     EXPECT_EQ(window->title(), QStringLiteral("Tessilor"));
-    EXPECT_EQ(window->minimumSize(), MainWindowController::minimumSize);
+    // The minimum, unless the screen is smaller (the test screen may be).
+    EXPECT_EQ(window->minimumSize(),
+              MainWindowController::minimumSize.boundedTo(
+                  window->screen()->availableGeometry().size().shrunkBy(window->frameMargins())));
 
     window->setGeometry(QRect(40, 50, 1300, 780));
     window->close();

@@ -228,11 +228,13 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     runEventLoop(std::chrono::milliseconds(1000));
     EXPECT_TRUE(coversTheScreen(again.processId())) << "the lock cleared with a reminder unticked";
 
-    // Its row on the card, centred on the primary screen (the card's layout is
-    // fixed); the pointer goes back where it was for the tests after this one.
+    // Its row on the card, 16 px below the middle of the primary screen (the
+    // card's layout is fixed and it fits the screen, so it is centred); the
+    // pointer goes back where it was for the tests after this one.
     const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
         desktop->xcb(), xcb_query_pointer(desktop->xcb(), desktop->root()), nullptr));
-    desktop->movePointer(640, 528);
+    const QSize screen = desktop->screenSize();
+    desktop->movePointer(screen.width() / 2, screen.height() / 2 + 16);
     desktop->pressButton(1);
     desktop->releaseButton(1);
     if (pointer)

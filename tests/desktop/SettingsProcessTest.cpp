@@ -291,7 +291,8 @@ TEST_F(SettingsProcess, AHandedFilesErrorShowsOverTheSettings) {
     launch();
     const xcb_window_t window = mainWindowReady();
     ASSERT_NE(window, XCB_WINDOW_NONE);
-    ASSERT_EQ(desktop->rootGeometry(window).height(), 800);
+    // Saved at 1280x800; a smaller screen fits it smaller still.
+    ASSERT_LE(desktop->rootGeometry(window).height(), 800);
     const int redBefore = redPixels(window);
 
     const QString file = home.filePath(QStringLiteral("notes.json"));

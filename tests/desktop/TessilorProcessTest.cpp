@@ -19,6 +19,7 @@
 #include "store/StoreContainer.h"
 #include "values/EventKind.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -331,10 +332,12 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
 }
 
 TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysThereNextTime) {
-    // A panel along the bottom leaves a free area exactly as tall as the
-    // main window's content: 1280 x 800, as on a small laptop screen.
-    desktop->reserveBottom(224);
-    const QRect freeArea(0, 0, 1280, 800);
+    // A panel along the bottom leaves a free area at most as tall as the main
+    // window's content, 800, as on a small laptop screen.
+    const QSize screen = desktop->screenSize();
+    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
+    if (freeArea.height() < screen.height())
+        desktop->reserveBottom(screen.height() - freeArea.height());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
 
     // The frame, title bar included, of the main window of process `pid`.
