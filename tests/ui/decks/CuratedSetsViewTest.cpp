@@ -1,4 +1,5 @@
 #include "DecksFixture.h"
+#include "ui/ViewPicture.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -53,17 +54,8 @@ protected:
     static QRectF sceneRect(QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
-    // Where a text's letters are drawn.
-    static QRectF drawnText(QQuickItem* text) {
-        return text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toReal(),
-                                           text->property("contentHeight").toReal()));
-    }
     void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        ViewPicture::save(window, name);
     }
 
     QQmlEngine qml;
@@ -93,7 +85,7 @@ TEST_F(CuratedSetsViewTest, ASummaryStaysInsideTheWellAndClearOfTheSwitch) {
             ASSERT_TRUE(name && summary && bar && toggle);
             SCOPED_TRACE(name->property("text").toString().toStdString());
             for (QQuickItem* text : {name, summary}) {
-                const QRectF drawn = drawnText(text);
+                const QRectF drawn = ViewPicture::drawnText(text);
                 EXPECT_TRUE(sceneRect(well).contains(drawn)) << text->objectName().toStdString();
                 EXPECT_FALSE(drawn.intersects(sceneRect(toggle))) << text->objectName().toStdString();
                 EXPECT_FALSE(drawn.intersects(sceneRect(bar))) << text->objectName().toStdString();

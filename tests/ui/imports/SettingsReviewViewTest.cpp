@@ -1,4 +1,5 @@
 #include "ui/imports/SettingsImportModel.h"
+#include "ui/ViewPicture.h"
 
 #include "services/ServicesFixture.h"
 
@@ -58,17 +59,8 @@ protected:
         collect(view.get(), QString::fromLatin1(name), found);
         return found;
     }
-    // Where a text's letters are drawn, in the coordinates of `in`.
-    static QRectF drawn(QQuickItem* text, QQuickItem* in) {
-        return text->mapRectToItem(in, QRectF(0, 0, text->property("contentWidth").toReal(),
-                                              text->property("contentHeight").toReal()));
-    }
     void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        ViewPicture::save(window, name);
     }
 
     ServicesFixture fixture;
@@ -95,7 +87,7 @@ TEST_F(SettingsReviewViewTest, ANameStaysClearOfItsCurrentValue) {
             ASSERT_EQ(before.size(), 1);
             const QString text = name.front()->property("text").toString();
             SCOPED_TRACE(text.toStdString());
-            const QRectF nameRect = drawn(name.front(), row);
+            const QRectF nameRect = ViewPicture::drawnText(name.front(), row);
             EXPECT_TRUE(QRectF(0, 0, row->width(), row->height()).contains(nameRect));
             EXPECT_GE(before.front()->mapToItem(row, QPointF(0, 0)).x() - nameRect.right(), 8);
         }

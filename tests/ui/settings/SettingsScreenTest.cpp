@@ -1,4 +1,5 @@
 #include "services/ServicesFixture.h"
+#include "ui/ViewPicture.h"
 
 #include "app/QmlModule.h"
 #include "db/ModelContext.h"
@@ -149,11 +150,8 @@ TEST_F(SettingsScreenTest, ScrolledCardsNeverShowOverThePageTitle) {
         QTest::qWait(50);
         EXPECT_EQ(window.grabWindow().copy(header), unscrolled);
     }
-    // With TESSILOR_SCREENSHOTS=<folder>, the page scrolled to its end.
-    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty()) {
-        QDir().mkpath(folder);
-        window.grabWindow().save(folder + QStringLiteral("/settings-scrolled.png"));
-    }
+    // The page scrolled to its end, to look at.
+    ViewPicture::save(window, QStringLiteral("settings-scrolled"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/stats/StatsModel.h"
+#include "ui/ViewPicture.h"
 
 #include "../../services/ServicesFixture.h"
 #include "app/QmlModule.h"
@@ -53,11 +54,7 @@ protected:
     }
     // A picture to look at when TESSILOR_SCREENSHOTS names a folder.
     void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        ViewPicture::save(window, name);
     }
 
     ServicesFixture fixture;
