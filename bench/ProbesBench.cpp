@@ -54,7 +54,7 @@ public:
 
 class FixedVideo final : public VideoProbe {
 public:
-    std::optional<VideoOwner> videoOwner() override {
+    std::optional<VideoOwner> videoOwner(const QList<WindowedProcess>&) override {
         return VideoOwner{4'000'001, QStringLiteral("Films")};
     }
 };

@@ -35,6 +35,7 @@ class FakePlayer : public QObject {
 public:
     QString identity;
     QString status;
+    QVariantMap metadata;
 };
 
 class PlayerRoot : public QDBusAbstractAdaptor {
@@ -54,30 +55,46 @@ class PlayerControls : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ status)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
 
 public:
     explicit PlayerControls(FakePlayer* player) : QDBusAbstractAdaptor(player), player_(player) {}
     QString status() const { return player_->status; }
+    QVariantMap metadata() const { return player_->metadata; }
 
 private:
     FakePlayer* player_;
 };
 
+// Tracks by their address; nothing is read from these paths but their names.
+const QString kFilm = QStringLiteral("file:///films/harbour.mkv");
+const QString kSong = QStringLiteral("file:///music/harbour.flac");
+
+QVariantMap track(const QString& address) {
+    return {{QStringLiteral("xesam:url"), address}};
+}
+
 // A player on a connection of its own, as another application would run it.
 struct PlayerPeer {
-    PlayerPeer(const QString& name, QString identity, QString status) : peer(name) {
+    PlayerPeer(const QString& name, QString identity, QString status, const QString& address)
+        : peer(name) {
         player.identity = std::move(identity);
         player.status = std::move(status);
+        player.metadata = track(address);
         new PlayerRoot(&player);
         new PlayerControls(&player);
         peer.serve(kPlayerPath, &player, QDBusConnection::ExportAdaptors);
         peer.own(QStringLiteral("org.mpris.MediaPlayer2.") + name);
     }
     // As players announce it: the new value, or only that it changed.
-    void changes(const QString& interface, const QString& property, const QString& value,
+    void changes(const QString& interface, const QString& property, const QVariant& value,
                  bool withValue = true) {
-        QString& field = property == QLatin1String("Identity") ? player.identity : player.status;
-        field = value;
+        if (property == QLatin1String("Identity"))
+            player.identity = value.toString();
+        else if (property == QLatin1String("Metadata"))
+            player.metadata = value.toMap();
+        else
+            player.status = value.toString();
         peer.announce(kPlayerPath, kProperties, QStringLiteral("PropertiesChanged"),
                       {interface, withValue ? QVariantMap{{property, value}} : QVariantMap(),
                        withValue ? QStringList() : QStringList{property}});
@@ -85,6 +102,10 @@ struct PlayerPeer {
     void plays(const QString& status, bool withValue = true) {
         changes(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlaybackStatus"),
                 status, withValue);
+    }
+    void switchesTo(const QString& address, bool withValue = true) {
+        changes(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Metadata"),
+                track(address), withValue);
     }
 
     FakePlayer player;
@@ -162,28 +183,42 @@ protected:
     void SetUp() override { REQUIRE_SESSION_BUS(); }
 
     bool ownerBecomes(DbusVideoProbe& probe, const std::optional<VideoOwner>& expected) {
-        const bool reached = waitUntil([&] { return probe.videoOwner() == expected; });
-        if (!reached && probe.videoOwner())
-            ADD_FAILURE() << "the owner is " << probe.videoOwner()->name.toStdString();
+        const bool reached = waitUntil([&] { return probe.videoOwner(windowed) == expected; });
+        if (!reached && probe.videoOwner(windowed))
+            ADD_FAILURE() << "the owner is " << probe.videoOwner(windowed)->name.toStdString();
         return reached;
     }
+
+    // The fakes' process, as if it showed a window.
+    QList<WindowedProcess> windowed{{kFakePid, {}}};
 };
 
 TEST_F(DbusVideoProbeTest, FollowsPlayersAsTheyComePlayPauseAndGo) {
     // Already playing when the probe starts: found by listing the bus.
-    PlayerPeer films(QStringLiteral("films"), QStringLiteral("Films"), QStringLiteral("Playing"));
+    PlayerPeer films(QStringLiteral("films"), QStringLiteral("Films"), QStringLiteral("Playing"),
+                     kFilm);
     DbusVideoProbe probe(QDBusConnection::sessionBus(), kNotUs);
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Films"}));
+    EXPECT_EQ(probe.videoOwner({}), std::nullopt) << "a player without a window";
 
     films.plays(QStringLiteral("Paused"));
     ASSERT_TRUE(ownerBecomes(probe, std::nullopt));
 
-    // A newcomer is read when its name appears, and its renaming is heard.
+    // A newcomer is read when its name appears; its music holds nothing back,
+    // its next track, a film, does, and its renaming is heard.
     auto music = std::make_unique<PlayerPeer>(QStringLiteral("music"), QStringLiteral("Music"),
-                                              QStringLiteral("Playing"));
+                                              QStringLiteral("Playing"), kSong);
+    runEventLoop(200ms);
+    EXPECT_EQ(probe.videoOwner(windowed), std::nullopt);
+    music->switchesTo(kFilm);
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Music"}));
     music->changes(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity"),
                    QStringLiteral("Music Box"));
+    ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Music Box"}));
+    // A track change announced without its value is read back.
+    music->switchesTo(kSong, false);
+    ASSERT_TRUE(ownerBecomes(probe, std::nullopt));
+    music->switchesTo(kFilm);
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Music Box"}));
     music.reset();
     ASSERT_TRUE(ownerBecomes(probe, std::nullopt));
@@ -195,18 +230,19 @@ TEST_F(DbusVideoProbeTest, FollowsPlayersAsTheyComePlayPauseAndGo) {
                        QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}},
                        QStringList()});
     runEventLoop(100ms);
-    EXPECT_EQ(probe.videoOwner(), std::nullopt);
+    EXPECT_EQ(probe.videoOwner(windowed), std::nullopt);
     // A change announced without its value is read back.
     films.plays(QStringLiteral("Playing"), false);
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Films"}));
 }
 
 TEST_F(DbusVideoProbeTest, OurOwnPlayerIsNoVideo) {
-    PlayerPeer ours(QStringLiteral("ours"), QStringLiteral("Tessilor"), QStringLiteral("Playing"));
+    PlayerPeer ours(QStringLiteral("ours"), QStringLiteral("Tessilor"), QStringLiteral("Playing"),
+                    kFilm);
     DbusVideoProbe probe; // this process is Tessilor
     DbusVideoProbe watcher(QDBusConnection::sessionBus(), kNotUs);
     ASSERT_TRUE(ownerBecomes(watcher, VideoOwner{kFakePid, "Tessilor"}));
-    EXPECT_EQ(probe.videoOwner(), std::nullopt);
+    EXPECT_EQ(probe.videoOwner(windowed), std::nullopt);
 }
 
 TEST_F(DbusVideoProbeTest, AnIdleInhibitorOfTheSessionManagerComesFirst) {
@@ -220,8 +256,11 @@ TEST_F(DbusVideoProbeTest, AnIdleInhibitorOfTheSessionManagerComesFirst) {
     manager.add(QStringLiteral("/org/gnome/SessionManager/Inhibitor1"), 4, QStringLiteral("Backup"),
                 QStringLiteral("/"), false);
     session.own(kManager);
-    PlayerPeer films(QStringLiteral("films"), QStringLiteral("Films"), QStringLiteral("Playing"));
+    PlayerPeer films(QStringLiteral("films"), QStringLiteral("Films"), QStringLiteral("Playing"),
+                     kFilm);
 
+    // The client's process and a browser show windows.
+    windowed.append({{4242, {}}, {4343, {QStringLiteral("Navigator"), QStringLiteral("browser")}}});
     DbusVideoProbe probe(QDBusConnection::sessionBus(), kNotUs);
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Films"}));
 
@@ -232,10 +271,10 @@ TEST_F(DbusVideoProbeTest, AnIdleInhibitorOfTheSessionManagerComesFirst) {
     manager.remove(QStringLiteral("/org/gnome/SessionManager/Inhibitor2"));
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Films"}));
 
-    // Without a registered client the holder stays unknown.
+    // Without a registered client the holder is the window named like its app id.
     manager.add(QStringLiteral("/org/gnome/SessionManager/Inhibitor3"), 8,
                 QStringLiteral("Browser"), QStringLiteral("/"));
-    ASSERT_TRUE(ownerBecomes(probe, VideoOwner{0, "Browser"}));
+    ASSERT_TRUE(ownerBecomes(probe, VideoOwner{4343, "Browser"}));
     // A session manager that leaves takes its inhibitors along.
     ASSERT_TRUE(session.bus().unregisterService(kManager));
     ASSERT_TRUE(ownerBecomes(probe, VideoOwner{kFakePid, "Films"}));
@@ -244,7 +283,7 @@ TEST_F(DbusVideoProbeTest, AnIdleInhibitorOfTheSessionManagerComesFirst) {
 TEST_F(DbusVideoProbeTest, NoBusMeansNoVideo) {
     DbusVideoProbe probe(QDBusConnection(QStringLiteral("no such connection")), kNotUs);
     runEventLoop(50ms);
-    EXPECT_EQ(probe.videoOwner(), std::nullopt);
+    EXPECT_EQ(probe.videoOwner({{kFakePid, {}}}), std::nullopt);
 }
 
 } // namespace

@@ -40,8 +40,12 @@ public:
 
 class StubVideo final : public VideoProbe {
 public:
-    std::optional<VideoOwner> videoOwner() override { return owner; }
+    std::optional<VideoOwner> videoOwner(const QList<WindowedProcess>& given) override {
+        windowed = given;
+        return owner;
+    }
     std::optional<VideoOwner> owner;
+    QList<WindowedProcess> windowed;
 };
 
 class StubCamera final : public CameraProbe {
@@ -123,6 +127,27 @@ TEST_F(X11SystemProbesTest, AVideoIsFullScreenWhenItsProcessOwnsAFullScreenWindo
     snapshot = probes->snapshot(someTime);
     EXPECT_EQ(snapshot.videoPlayingApp, std::nullopt);
     EXPECT_FALSE(snapshot.videoIsFullScreen);
+}
+
+TEST_F(X11SystemProbesTest, TheVideoProbeHearsOfEveryProcessWithAnOrdinaryWindow) {
+    desktop->show(aWindow().withPid(foreignPid(1)).withInstance("films").withClass("Films"));
+    const xcb_window_t hidden =
+        desktop->show(aWindow().withPid(foreignPid(1)).withGtkApplicationId("org.example.Films"));
+    desktop->iconify(hidden);
+    desktop->show(
+        aWindow().withPid(foreignPid(2)).withClass("Panel").withType("_NET_WM_WINDOW_TYPE_DOCK"));
+    desktop->show(aWindow().withPid(0).withClass("Nobody"));
+
+    probes->snapshot(someTime);
+    QList<WindowedProcess> films;
+    for (const WindowedProcess& process : video.windowed) {
+        EXPECT_NE(process.pid, foreignPid(2)) << "a dock is no window of its own";
+        if (process.pid == foreignPid(1))
+            films.append(process);
+    }
+    ASSERT_EQ(films.size(), 1);
+    EXPECT_EQ(QSet<QString>(films.first().names.cbegin(), films.first().names.cend()),
+              (QSet<QString>{"films", "Films", "client", "Client", "org.example.Films"}));
 }
 
 TEST_F(X11SystemProbesTest, TheFrontmostApplicationIsTheActiveWindows) {

@@ -1,6 +1,7 @@
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/AppIdentity.h"
 
+#include "platform/dbus/MediaKind.h"
 #include "platform/proc/ProcessName.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,17 @@ QVariant propertyValue(const QVariant& reply) {
     return qvariant_cast<QDBusVariant>(reply).variant();
 }
 
+bool isPlaying(const QVariant& status) {
+    return status.toString() == QLatin1String("Playing");
+}
+
+// The track's kind from its address (xesam:url); players name no other sign
+// of video.
+MediaKind mediaOf(const QVariant& metadata) {
+    return mediaKindOf(
+        qdbus_cast<QVariantMap>(metadata).value(QStringLiteral("xesam:url")).toString());
+}
+
 } // namespace
 
 DbusVideoProbe::DbusVideoProbe(QDBusConnection bus, qint64 ownPid, QByteArray procRoot,
@@ -59,9 +71,9 @@ DbusVideoProbe::DbusVideoProbe(QDBusConnection bus, qint64 ownPid, QByteArray pr
 
 DbusVideoProbe::~DbusVideoProbe() = default;
 
-std::optional<VideoOwner> DbusVideoProbe::videoOwner() {
+std::optional<VideoOwner> DbusVideoProbe::videoOwner(const QList<WindowedProcess>& windowed) {
     const QStringList ownAppIds{QCoreApplication::applicationName(), tessilorAppId()};
-    return VideoOwnerRule::choose(inhibitors_, players_.values(), ownPid_, ownAppIds,
+    return VideoOwnerRule::choose(inhibitors_, players_.values(), windowed, ownPid_, ownAppIds,
                                   [this](qint64 pid) { return processName(pid, procRoot_); });
 }
 
@@ -125,7 +137,7 @@ MediaPlayer* DbusVideoProbe::player(const QString& busName, const QString& owner
 }
 
 void DbusVideoProbe::playerAppeared(const QString& busName, const QString& owner) {
-    players_.insert(busName, MediaPlayer{busName, owner, 0, {}, false});
+    players_.insert(busName, MediaPlayer{busName, owner, 0, {}, false, MediaKind::unknown});
     ownerCall(QStringLiteral("GetConnectionUnixProcessID"), {owner},
               [this, busName, owner](const QList<QVariant>& reply) {
                   if (MediaPlayer* p = player(busName, owner))
@@ -138,16 +150,20 @@ void DbusVideoProbe::playerAppeared(const QString& busName, const QString& owner
         if (MediaPlayer* p = player(busName, owner))
             p->identity = propertyValue(reply.first()).toString();
     });
-    readPlaybackStatus(busName, owner);
+    readPlayback(busName, owner);
 }
 
-void DbusVideoProbe::readPlaybackStatus(const QString& busName, const QString& owner) {
-    QDBusMessage status =
-        QDBusMessage::createMethodCall(busName, kPlayerPath, kProperties, QStringLiteral("Get"));
-    status.setArguments({kPlayerControls, QStringLiteral("PlaybackStatus")});
-    ask(status, [this, busName, owner](const QList<QVariant>& reply) {
-        if (MediaPlayer* p = player(busName, owner))
-            p->playing = propertyValue(reply.first()).toString() == QLatin1String("Playing");
+void DbusVideoProbe::readPlayback(const QString& busName, const QString& owner) {
+    QDBusMessage state =
+        QDBusMessage::createMethodCall(busName, kPlayerPath, kProperties, QStringLiteral("GetAll"));
+    state.setArguments({kPlayerControls});
+    ask(state, [this, busName, owner](const QList<QVariant>& reply) {
+        MediaPlayer* p = player(busName, owner);
+        if (p == nullptr)
+            return;
+        const QVariantMap properties = qdbus_cast<QVariantMap>(reply.first());
+        p->playing = isPlaying(properties.value(QStringLiteral("PlaybackStatus")));
+        p->media = mediaOf(properties.value(QStringLiteral("Metadata")));
     });
 }
 
@@ -163,11 +179,14 @@ void DbusVideoProbe::propertiesChanged(const QDBusMessage& message) {
         if (p.owner != sender)
             continue;
         if (interface == kPlayerControls) {
-            if (changed.contains(QStringLiteral("PlaybackStatus")))
-                p.playing = changed.value(QStringLiteral("PlaybackStatus")).toString() ==
-                            QLatin1String("Playing");
-            else if (invalidated.contains(QStringLiteral("PlaybackStatus")))
-                readPlaybackStatus(p.busName, p.owner);
+            const QString status = QStringLiteral("PlaybackStatus");
+            const QString metadata = QStringLiteral("Metadata");
+            if (changed.contains(status))
+                p.playing = isPlaying(changed.value(status));
+            if (changed.contains(metadata))
+                p.media = mediaOf(changed.value(metadata));
+            if (invalidated.contains(status) || invalidated.contains(metadata))
+                readPlayback(p.busName, p.owner);
         } else if (interface == kPlayerRoot && changed.contains(QStringLiteral("Identity"))) {
             p.identity = changed.value(QStringLiteral("Identity")).toString();
         }

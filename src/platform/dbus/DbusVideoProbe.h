@@ -16,7 +16,8 @@
 class QDBusMessage;
 
 // The video owner from the session bus: idle inhibitors held with the session
-// manager (org.gnome.SessionManager) and MPRIS players reporting "Playing".
+// manager (org.gnome.SessionManager) and MPRIS players playing a video file
+// (their "Playing" and the address of their track, read by its content).
 //
 // Event-driven: the probe follows the bus's signals (players appearing and
 // leaving, their PropertiesChanged, the session manager's InhibitorAdded and
@@ -29,7 +30,9 @@ class QDBusMessage;
 // An inhibitor's holder is known only through its session client
 // (GetClientId, then the client's GetUnixProcessId); the session manager does
 // not say which connection made it. Inhibitors made through
-// org.freedesktop.ScreenSaver cannot be listed by anyone and are not seen.
+// org.freedesktop.ScreenSaver (outside GNOME's session manager) cannot be
+// listed by anyone and are not seen, nor can an X screensaver suspension (how
+// mpv keeps an X11 display awake): such a player counts through MPRIS only.
 class DbusVideoProbe final : public QObject, public VideoProbe {
     Q_OBJECT
 
@@ -39,7 +42,7 @@ public:
                             QByteArray procRoot = "/proc", QObject* parent = nullptr);
     ~DbusVideoProbe() override;
 
-    std::optional<VideoOwner> videoOwner() override;
+    std::optional<VideoOwner> videoOwner(const QList<WindowedProcess>& windowed) override;
 
 private slots:
     void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
@@ -54,7 +57,7 @@ private:
 
     void listPlayers();
     void playerAppeared(const QString& busName, const QString& owner);
-    void readPlaybackStatus(const QString& busName, const QString& owner);
+    void readPlayback(const QString& busName, const QString& owner);
     MediaPlayer* player(const QString& busName, const QString& owner);
 
     void listInhibitors();

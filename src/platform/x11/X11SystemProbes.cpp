@@ -26,6 +26,28 @@ WindowDescription describe(const X11Window& window,
             X11SystemProbes::toLogical(window.geometry, screens), window.opacity};
 }
 
+// Processes with ordinary windows, iconified ones too: a player keeps its
+// window while minimised.
+QList<WindowedProcess> windowedProcesses(const QList<X11Window>& windows) {
+    QList<WindowedProcess> processes;
+    for (const X11Window& window : windows) {
+        const WindowIdentity& identity = window.identity;
+        if (window.layer != X11WindowList::normal || identity.pid <= 0)
+            continue;
+        auto process =
+            std::find_if(processes.begin(), processes.end(),
+                         [&](const WindowedProcess& p) { return p.pid == identity.pid; });
+        if (process == processes.end())
+            process = processes.insert(processes.end(), WindowedProcess{identity.pid, {}});
+        for (const QString& name : {identity.gtkApplicationId.value_or(QString()),
+                                    identity.wmClassInstance, identity.wmClassName}) {
+            if (!name.isEmpty() && !process->names.contains(name))
+                process->names.append(name);
+        }
+    }
+    return processes;
+}
+
 } // namespace
 
 QRectF X11SystemProbes::toLogical(const QRect& window, const QList<ScreenArea>& screens) {
@@ -69,7 +91,7 @@ SystemSnapshot X11SystemProbes::snapshot(const QDateTime& now) {
     const QList<WindowOwner> owners = fullScreenOwners(windows, screens_());
     if (!owners.isEmpty())
         snapshot.fullScreenApp = owners.first().name;
-    if (const auto video = video_.videoOwner()) {
+    if (const auto video = video_.videoOwner(windowedProcesses(windows))) {
         snapshot.videoPlayingApp = video->name;
         snapshot.videoIsFullScreen =
             std::any_of(owners.cbegin(), owners.cend(),

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// What a media player's track is, as far as its address tells.
+enum class MediaKind { unknown, audio, video };
+
+// A local file by its content and name, any other address by its name alone
+// ("https://host/clip.mp4" is a video, a page address says nothing).
+MediaKind mediaKindOf(const QString& address);

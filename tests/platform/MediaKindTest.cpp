@@ -1,0 +1,48 @@
+#include "platform/dbus/MediaKind.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first bytes of a WAV and of an AVI file: enough for their content to
+// tell what they are.
+const QByteArray kWavHead = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+const QByteArray kAviHead = QByteArray("RIFF\x24\x00\x00\x00"
+                                       "AVI LIST",
+                                       16);
+
+} // namespace
+
+TEST(MediaKind, ALocalFileIsJudgedByItsContentAnAddressByItsName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&](const QString& name, const QByteArray& content) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return QUrl::fromLocalFile(out.fileName()).toString();
+    };
+    const struct {
+        const char* name;
+        QString address;
+        MediaKind kind;
+    } cases[] = {
+        {"a sound without a suffix", file("sound", kWavHead), MediaKind::audio},
+        {"a film without a suffix", file("film", kAviHead), MediaKind::video},
+        {"a song by its name", file("song.flac", {}), MediaKind::audio},
+        {"a film by its name", file("film.mkv", {}), MediaKind::video},
+        {"a text file", file("notes.txt", "notes"), MediaKind::unknown},
+        {"a video on the web", "https://example.org/media/clip.mp4?t=3", MediaKind::video},
+        {"music on the web", "https://example.org/song.ogg", MediaKind::audio},
+        {"a web page", "https://www.example.org/watch?v=abc", MediaKind::unknown},
+        {"no address", "", MediaKind::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mediaKindOf(c.address), c.kind);
+    }
+}
