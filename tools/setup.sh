@@ -19,6 +19,7 @@ packages=(
   fonts-sil-gentiumplus fonts-noto-color-emoji
   xvfb xauth openbox x11-utils dbus trayer
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
+  mpv mpv-mpris
 )
 
 # One question to dpkg for the lot.
