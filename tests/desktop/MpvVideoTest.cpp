@@ -4,14 +4,15 @@
 #include "DbusPeer.h"
 #include "DesktopFixture.h"
 
-#include "platform/AppIdentity.h"
-#include "platform/CameraProbe.h"
 #include "platform/dbus/DbusVideoProbe.h"
+#include "platform/proc/ProcCameraProbe.h"
 #include "platform/x11/X11Capability.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyIdle.h"
 #include "platform/x11/X11SystemProbes.h"
 #include "platform/x11/X11WindowList.h"
+#include "platform/xdg/DesktopCatalogue.h"
+#include "platform/xdg/XdgAppIdentity.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -121,23 +122,6 @@ QByteArray aviFile() {
     return riff("AVI ", header + list("movi", movie) + chunk("idx1", index));
 }
 
-// --- the desktop around the probes
-
-class NoIdentity final : public AppIdentity {
-public:
-    std::optional<QString> appIdOfWindow(const WindowIdentity&) override { return std::nullopt; }
-    std::optional<QString> appIdOfProcess(qint64) override { return std::nullopt; }
-    QString displayName(const QString& appId) override { return appId; }
-    bool sameApp(const QString& storedId, const QString& appId) const override {
-        return storedId == appId;
-    }
-};
-
-class NoCamera final : public CameraProbe {
-public:
-    bool cameraInUse() override { return false; }
-};
-
 // Where Debian's mpv-mpris puts its plugin; none when it is not installed.
 QString mprisPlugin() {
     for (const char* path : {"/usr/lib/mpv-mpris/mpris.so", "/etc/mpv/scripts/mpris.so",
@@ -148,6 +132,7 @@ QString mprisPlugin() {
     return {};
 }
 
+// The probes as the application wires them, and one mpv at a time.
 class MpvVideoTest : public DesktopTest {
 protected:
     void SetUp() override {
@@ -237,8 +222,10 @@ protected:
     QString plugin;
     QTemporaryDir media;
     QProcess player;
-    NoIdentity identity;
-    NoCamera camera;
+    DesktopCatalogue catalogue{DesktopCatalogue::dataDirsFromEnvironment(),
+                               DesktopCatalogue::localeFromEnvironment()};
+    XdgAppIdentity identity{catalogue};
+    ProcCameraProbe camera;
     std::unique_ptr<X11Connection> connection;
     std::unique_ptr<X11WindowList> windowList;
     std::unique_ptr<X11KeyIdle> keyIdle;
