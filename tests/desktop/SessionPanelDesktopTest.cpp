@@ -194,6 +194,7 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     QQuickWindow* panel = presenter->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(standsInside(panel, free)) << "work card at " << text(onScreen(panel));
+    EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
     screenshot(QStringLiteral("fit-work"));
 
     presenter->showPauseDialog();
@@ -210,6 +211,7 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     ASSERT_TRUE(waitUntil([&] { return panel->width() == 520 + 2 * SessionPresenter::panelInset; }))
         << "no end-of-rest card";
     EXPECT_TRUE(standsInside(panel, free)) << "end-of-rest card at " << text(onScreen(panel));
+    EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
     screenshot(QStringLiteral("fit-end-of-rest"));
 }
 

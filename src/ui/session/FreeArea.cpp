@@ -46,7 +46,6 @@ void keep(QWindow& window) {
     // A panel appearing or going changes the free area too.
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, &window, follow);
-    follow();
 }
 
 QRectF clearOf(const QRectF& cover, const QRectF& obstacle) {

@@ -18,8 +18,9 @@ QRect around(const QRect& frame);
 // larger than the area keeps its top or left edge on the area's.
 QPoint keptInside(const QRect& frame, const QRect& area);
 
-// Moves `window` inside the free area it stands in, now and whenever it
-// changes size or the screens change; for the window's life.
+// Moves `window` back inside the free area it stands in whenever it changes
+// size or the free area changes, for the window's life. Placing it first is
+// the caller's (with keptInside).
 void keep(QWindow& window);
 
 // The largest part of `cover` (a rectangle in its own coordinates) that lies

@@ -55,12 +55,14 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect frame = screen->geometry();
-        dialog_->setPosition(frame.x() + frame.width() / 2 - dialog_->width() / 2,
-                             frame.y() + frame.height() / 2 - dialog_->height() / 2);
+        // Centred, unless that puts it under a panel or dock of the desktop.
+        const QRect centred(frame.x() + frame.width() / 2 - dialog_->width() / 2,
+                            frame.y() + frame.height() / 2 - dialog_->height() / 2,
+                            dialog_->width(), dialog_->height());
+        dialog_->setPosition(FreeArea::keptInside(centred, FreeArea::around(centred)));
     }
     covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Floating);
     CardOutline::follow(*dialog_, covers_);
-    // Centred, unless that puts it under a panel or dock of the desktop.
     FreeArea::keep(*dialog_);
     dialog_->show();
     covers_.raise(dialog_.get());
