@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "model/Card.h"
 #include "model/Deck.h"
+#include "model/Reminder.h"
 #include "model/Unit.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Connection.h"
@@ -17,6 +18,7 @@
 #include "store/EventLog.h"
 #include "store/MigrationPlan.h"
 #include "store/StoreContainer.h"
+#include "ui/ViewPicture.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -166,10 +168,10 @@ protected:
         context.insert(deck);
         deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
         deck->setCurrentUnit(1, now());
-        auto* card = new Card(deck->id(), QStringLiteral("c1"), 1,
+        question = new Card(deck->id(), QStringLiteral("c1"), 1,
                               QStringLiteral("Capital of France?"), {QStringLiteral("paris")},
                               std::nullopt, std::nullopt, {});
-        card->setDeck(deck);
+        question->setDeck(deck);
         TessilorStore::appState(context)->setLastBackupAt(now());
         context.save();
     }
@@ -216,6 +218,7 @@ protected:
     std::unique_ptr<LockScreen> screen;
     FakeSessionPresenter presenter;
     std::unique_ptr<AppServices> services;
+    Card* question = nullptr;
 };
 
 TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheRightAnswerClearsIt) {
@@ -331,6 +334,45 @@ TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLock
     runEventLoop(100ms);
     EXPECT_TRUE(services->lock().phase().isIdle());
     EXPECT_EQ(services->events().events(EventKind::escHold).size(), 1);
+}
+
+// The fullest card a lock shows, taller than a laptop's screen: a long prompt
+// with a hint, two reminders to tick, one coming up and the backup due.
+// While Esc is held its progress is on screen, under the card.
+TEST_F(LockScreenDesktopTest, HoldingEscShowsItsProgressOnScreenOverTheFullestCard) {
+    ModelContext& context = services->context();
+    question->setPrompt(QStringLiteral("Which city was the seat of the royal court before the revolution?"));
+    question->setHint(QStringLiteral("Seventeenth century"));
+    for (const auto& [id, hours] : {std::pair{"essay", 5}, {"exam", 20}, {"later", 96}})
+        context.insert(new Reminder(QLatin1String(id), QStringLiteral("Hand in the ") + QLatin1String(id),
+                                    now().addSecs(hours * 3600), ReminderKind::exam));
+    TessilorStore::appState(context)->setLastBackupAt(std::nullopt);
+    context.save();
+    AutoRepeat repeat(desktop->xcb(), false);
+
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* window = screen->overlay().keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(window->winId()); }));
+
+    constexpr xcb_keysym_t escape = 0xff1b;
+    key(XCB_KEY_PRESS, escape);
+    ASSERT_TRUE(waitUntil([&] {
+        platform.clock.advance(100ms);
+        return screen->overlay().model().escProgress() > 0;
+    })) << "the hold never started";
+    const QList<QQuickItem*> bars = ViewPicture::itemsNamed(window->contentItem(), QStringLiteral("escHoldBar"));
+    ASSERT_EQ(bars.size(), 1);
+    QQuickItem* bar = bars.first();
+    EXPECT_TRUE(waitUntil([&] { return ViewPicture::shownWhole(bar); }))
+        << "the bar is off screen or cut, at "
+        << bar->mapToScene(QPointF(0, 0)).y() << " on a screen " << window->height() << " high";
+    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty())
+        window->grabWindow().save(folder + QStringLiteral("/lock-esc-hold.png"));
+    key(XCB_KEY_RELEASE, escape);
+    runEventLoop(100ms);
+    EXPECT_TRUE(services->lock().phase().isEngaged());
 }
 
 // The capability to lock is there; another client just holds the keyboard.

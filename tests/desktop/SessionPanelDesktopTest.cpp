@@ -5,11 +5,14 @@
 #include "platform/x11/X11KeyboardGrab.h"
 #include "session/SessionEngineFixture.h"
 #include "ui/session/SessionPresenter.h"
+#include "ui/ViewPicture.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace {
 
@@ -36,11 +39,12 @@ protected:
         covers.reset();
     }
 
-    void startSession() {
+    void startSession(QList<SessionBlock> blocks = {}) {
         const QDateTime start = at(2025, 3, 10, 10);
-        scheduleBlocks(QStringLiteral("a"), start, numbered({work(25, {QStringLiteral("org.example.Editor")},
-                                          {QStringLiteral("example.org")}),
-                                     rest(5), work(20)}));
+        if (blocks.isEmpty())
+            blocks = {work(25, {QStringLiteral("org.example.Editor")}, {QStringLiteral("example.org")}),
+                      rest(5), work(20)};
+        scheduleBlocks(QStringLiteral("a"), start, numbered(blocks));
         launch(start.addSecs(60));
         engine().start();
         engine().startSession();
@@ -97,10 +101,52 @@ protected:
         const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
         if (folder.isEmpty())
             return;
+        runEventLoop(std::chrono::milliseconds(700)); // a card that just changed is drawn
         QDir().mkpath(folder);
         QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"),
                            folder + QStringLiteral("/panel-") + name + QStringLiteral(".png")});
+    }
+
+    // A panel along the top of the screen that keeps `height` pixels from
+    // other windows, as trayer makes one; returns once Qt sees the free area.
+    QRect reserveTop(int height) {
+        const QSize size = desktop->screenSize();
+        const xcb_window_t panel = desktop->show(
+            aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, 0, size.width(), height}));
+        const uint32_t strut[12] = {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(size.width() - 1), 0, 0};
+        xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, panel,
+                            desktop->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        desktop->sync();
+        const QRect free(0, height, size.width(), size.height() - height);
+        EXPECT_TRUE(waitUntil([&] {
+            return desktop->workArea() == free &&
+                   QGuiApplication::primaryScreen()->availableGeometry() == free;
+        })) << "the panel left no free area";
+        return free;
+    }
+    QRect onScreen(QWindow* window) { return desktop->rootGeometry(xcb_window_t(window->winId())); }
+    // Waits for the window to stand wholly inside `area`.
+    bool standsInside(QWindow* window, const QRect& area) {
+        return window != nullptr && waitUntil([&] {
+            return desktop->isViewable(xcb_window_t(window->winId())) &&
+                   area.contains(onScreen(window));
+        });
+    }
+    static std::string text(const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    // The visible item of that name in the window's view.
+    static QQuickItem* find(QQuickWindow* window, const QString& name) {
+        for (QQuickItem* item : ViewPicture::itemsNamed(window->contentItem(), name)) {
+            if (item->isVisible())
+                return item;
+        }
+        return nullptr;
+    }
+    // Where an item's text is drawn, on the screen.
+    QRect textOnScreen(QQuickWindow* window, QQuickItem* item) {
+        return ViewPicture::drawnText(item).toAlignedRect().translated(onScreen(window).topLeft());
     }
 
     std::unique_ptr<DesktopClient> desktop;
@@ -137,4 +183,98 @@ TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSiz
     EXPECT_TRUE(showsTheWindowBeneath(points)) << describe(points);
     EXPECT_NE(desktop->screenPixel(restCard.center()), green) << "the card itself is not drawn";
     screenshot(QStringLiteral("rest"));
+}
+
+// The screen as laptops have it, with a desktop panel along its top (the
+// tests run at every SCREEN_SIZE): the panel in its corner, the end of a rest
+// and both dialogs never reach past the free area.
+TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
+    const QRect free = reserveTop(26);
+    startSession();
+    QQuickWindow* panel = presenter->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(standsInside(panel, free)) << "work card at " << text(onScreen(panel));
+    EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
+    screenshot(QStringLiteral("fit-work"));
+
+    presenter->showPauseDialog();
+    EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "pause dialog";
+    screenshot(QStringLiteral("fit-pause"));
+    presenter->showOverrideDialog();
+    EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "end-early dialog";
+    screenshot(QStringLiteral("fit-end-early"));
+    presenter->closeDialog();
+
+    advance(25 * 60 + 1);
+    EXPECT_TRUE(standsInside(panel, free)) << "rest card at " << text(onScreen(panel));
+    advance(5 * 60 - 31);
+    ASSERT_TRUE(waitUntil([&] { return panel->width() == 520 + 2 * SessionPresenter::panelInset; }))
+        << "no end-of-rest card";
+    EXPECT_TRUE(standsInside(panel, free)) << "end-of-rest card at " << text(onScreen(panel));
+    EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
+    screenshot(QStringLiteral("fit-end-of-rest"));
+}
+
+// A long session's end-early dialog lists more blocks than a laptop's
+// screen has room for: the list scrolls, the dialog stays on screen.
+TEST_F(SessionPanelDesktopTest, ALongEndEarlyDialogStaysInsideTheFreeArea) {
+    const QRect free = reserveTop(26);
+    QList<SessionBlock> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks << work(25) << rest(5);
+    startSession(blocks);
+    presenter->showOverrideDialog();
+    EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "end-early dialog at " << text(onScreen(presenter->dialog()));
+    screenshot(QStringLiteral("fit-end-early-long"));
+}
+
+// A maximised browser under the panel: the cover's words stay clear of the
+// panel, a long allowed site wraps inside the cover, and a new reason shows
+// at once.
+TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) {
+    const QRect free = reserveTop(26);
+    startSession();
+    FakePlatform& p = app->platform;
+    p.appRegistry.apps = {{4242, QStringLiteral("firefox"), true, false}};
+    p.appRegistry.windows = {{4242, 0, QRectF(free), 1}};
+    SessionBlock block = engine().current()->run.blocks.first();
+    block.allowedSites = {QStringLiteral("example.org"),
+                          QStringLiteral("course.example.edu/") + QString(24, u'x') +
+                              QStringLiteral("/lectures/week-one/notes-on-reading-the-assignment"
+                                             "-and-the-extra-material-for-the-exam")};
+    SiteCover cover{QStringLiteral("firefox"), QStringLiteral("This tab"), block,
+                    QStringLiteral("Firefox does not let Tessilor read its tabs yet: turn on reading "
+                                   "of browser tabs in Tessilor's permissions window.")};
+    presenter->showSiteCover(cover);
+    QQuickWindow* coverWindow = presenter->coverWindow();
+    ASSERT_NE(coverWindow, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(xcb_window_t(coverWindow->winId())); }));
+    const QRect panel = onScreen(presenter->panel());
+    ASSERT_TRUE(panel.intersects(onScreen(coverWindow))) << "the panel is not over the browser";
+    screenshot(QStringLiteral("cover"));
+
+    for (const char* name : {"coverHeadline", "coverReason"}) {
+        QQuickItem* item = find(coverWindow, QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        const QRect drawn = textOnScreen(coverWindow, item);
+        EXPECT_FALSE(drawn.intersects(panel)) << name << " at " << text(drawn) << " under the panel at " << text(panel);
+    }
+    QQuickItem* column = find(coverWindow, QStringLiteral("coverText"));
+    ASSERT_NE(column, nullptr);
+    const QRect textColumn = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()))
+                                 .toAlignedRect()
+                                 .translated(onScreen(coverWindow).topLeft());
+    const QList<QQuickItem*> sites = ViewPicture::itemsNamed(coverWindow->contentItem(), QStringLiteral("coverSite"));
+    ASSERT_EQ(sites.size(), 2);
+    for (QQuickItem* site : sites) {
+        const QRect drawn = textOnScreen(coverWindow, site);
+        EXPECT_TRUE(textColumn.contains(drawn)) << text(drawn) << " outside the text at " << text(textColumn);
+    }
+    EXPECT_FALSE(textColumn.intersects(panel));
+
+    cover.reason = QStringLiteral("Firefox is not running.");
+    presenter->showSiteCover(cover);
+    ASSERT_EQ(presenter->coverWindow(), coverWindow) << "the cover was built again";
+    EXPECT_EQ(find(coverWindow, QStringLiteral("coverReason"))->property("text").toString(),
+              *cover.reason);
 }

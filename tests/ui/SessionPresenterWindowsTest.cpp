@@ -1,6 +1,9 @@
 #include "ui/SessionPresenterFixture.h"
 
+#include "ui/session/SessionWindowFactory.h"
+
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -112,6 +115,27 @@ TEST_F(SessionPresenterTest, TheCoverStandsUntilTheSiteOrTheBrowserWindowChanges
 
     presenter->showSiteCover(std::nullopt);
     EXPECT_EQ(presenter->coverWindow(), nullptr);
+}
+
+TEST_F(SessionPresenterTest, TheCoverSaysWhatTheEngineSaysNowWithoutANewWindow) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1}};
+    SessionBlock block;
+    block.label = QStringLiteral("Essay");
+    SiteCover cover{QStringLiteral("firefox"), QStringLiteral("This tab"), block,
+                    QStringLiteral("Turn on reading of browser tabs.")};
+    presenter->showSiteCover(cover);
+    const QQuickWindow* first = presenter->coverWindow();
+    ASSERT_NE(first, nullptr);
+
+    cover.reason = QStringLiteral("Firefox is not running.");
+    cover.block.allowedSites = {QStringLiteral("example.org")};
+    presenter->showSiteCover(cover);
+    ASSERT_EQ(presenter->coverWindow(), first);
+    const QQuickItem* view = SessionWindowFactory::rootView(*presenter->coverWindow());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("reason").toString(), QStringLiteral("Firefox is not running."));
+    EXPECT_EQ(view->property("sites").toStringList(), QStringList{QStringLiteral("example.org")});
 }
 
 TEST_F(SessionPresenterTest, OnlyBrowserWindowsLargerThan200By150AreCovered) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -22,6 +23,31 @@ inline void save(QQuickWindow& window, const QString& name) {
 inline QRectF drawnText(QQuickItem* text, QQuickItem* in = nullptr) {
     return text->mapRectToItem(in, QRectF(0, 0, text->property("contentWidth").toReal(),
                                           text->property("contentHeight").toReal()));
+}
+
+// Every item named `name` under `in`, repeated ones included, in drawing order.
+inline QList<QQuickItem*> itemsNamed(QQuickItem* in, const QString& name) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : in->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
+}
+
+// Whether the whole of `item` is drawn: inside its window and inside every
+// item around it that clips (a scrolling view's edges).
+inline bool shownWhole(QQuickItem* item) {
+    if (item == nullptr || !item->isVisible() || item->window() == nullptr)
+        return false;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->clip() &&
+            !around->mapRectToScene(QRectF(0, 0, around->width(), around->height())).contains(rect))
+            return false;
+    }
+    return QRectF(QPointF(0, 0), item->window()->size()).contains(rect);
 }
 
 } // namespace ViewPicture

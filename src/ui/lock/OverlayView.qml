@@ -17,6 +17,8 @@ Item {
     // on a solid dark grey instead of the dimmed desktop.
     readonly property color background: nag ? SessionPalette.plum
                                             : (model.opaque ? QuizPalette.opaqueBackdrop : StateColour.backdrop)
+    // Kept below the card, outside what scrolls: the hold's progress stays in sight.
+    readonly property real holdRoom: 12 + holdBar.height
 
     Rectangle {
         anchors.fill: parent
@@ -29,9 +31,11 @@ Item {
         id: scroller
         objectName: "cardScroller"
         visible: view.showsCard
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: -view.holdRoom / 2
         width: Math.min(view.screenSize.width - 128, 760)
-        height: Math.min(contentHeight, view.screenSize.height - 128)
+        height: Math.min(contentHeight, view.screenSize.height - 128 - view.holdRoom)
         contentWidth: width
         contentHeight: stack.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -76,7 +80,6 @@ Item {
         Column {
             id: stack
             width: scroller.width
-            spacing: 12
 
             Loader {
                 id: card
@@ -88,11 +91,17 @@ Item {
                                  : fallbackCard
             }
 
-            EscHoldBar {
-                anchors.horizontalCenter: parent.horizontalCenter
-                progress: view.model.escProgress
-            }
         }
+    }
+
+    EscHoldBar {
+        id: holdBar
+        objectName: "escHoldBar"
+        anchors.top: scroller.bottom
+        anchors.topMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: view.showsCard && opacity > 0
+        progress: view.model.escProgress
     }
 
     Component {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tessilor
 
 // End the session early: what will be logged as overridden, and a reason.
@@ -15,6 +16,9 @@ Item {
             sum += row.minutes
         return sum
     }
+
+    // How many pixels the dialog gives up to fit the screen: its rows scroll.
+    property real squeeze: 0
 
     implicitWidth: chrome.implicitWidth + 80
     implicitHeight: chrome.implicitHeight + 80
@@ -92,37 +96,58 @@ Item {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
-            Repeater {
-                model: dialog.rows
-                delegate: Item {
-                    required property var modelData
-                    width: parent.width
-                    height: rowTitle.implicitHeight + 12
-                    Text {
-                        id: rowTitle
-                        y: 6
-                        width: parent.width - 82
-                        elide: Text.ElideRight
-                        text: parent.modelData.title
-                        textFormat: Text.PlainText
-                        color: SessionPalette.label
-                        font.pixelSize: 14
-                    }
-                    Text {
-                        y: 6
-                        x: parent.width - 70
-                        width: 70
-                        horizontalAlignment: Text.AlignRight
-                        text: parent.modelData.minutes + " min"
-                        textFormat: Text.PlainText
-                        color: SessionPalette.faint
-                        font.pixelSize: 14
-                    }
-                    Rectangle {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
-                        color: SessionPalette.tableRule
+            Flickable {
+                id: rowsView
+                objectName: "overrideRows"
+                visible: dialog.rows.length > 0
+                width: parent.width
+                // Two rows stay in sight however small the screen.
+                height: Math.max(Math.min(contentHeight, 70), contentHeight - dialog.squeeze)
+                contentHeight: rowsColumn.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    policy: rowsView.contentHeight > rowsView.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
+                Column {
+                    id: rowsColumn
+                    // Clear of the scroll bar when there is one.
+                    width: rowsView.width - (rowsView.interactive ? 12 : 0)
+                    spacing: 6
+                    Repeater {
+                        model: dialog.rows
+                        delegate: Item {
+                            required property var modelData
+                            width: parent.width
+                            height: rowTitle.implicitHeight + 12
+                            Text {
+                                id: rowTitle
+                                y: 6
+                                width: parent.width - 82
+                                elide: Text.ElideRight
+                                text: parent.modelData.title
+                                textFormat: Text.PlainText
+                                color: SessionPalette.label
+                                font.pixelSize: 14
+                            }
+                            Text {
+                                y: 6
+                                x: parent.width - 70
+                                width: 70
+                                horizontalAlignment: Text.AlignRight
+                                text: parent.modelData.minutes + " min"
+                                textFormat: Text.PlainText
+                                color: SessionPalette.faint
+                                font.pixelSize: 14
+                            }
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 1
+                                color: SessionPalette.tableRule
+                            }
+                        }
                     }
                 }
             }

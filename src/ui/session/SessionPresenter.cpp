@@ -8,12 +8,14 @@
 #include "session/SessionEngine.h"
 #include "ui/session/CardOutline.h"
 #include "ui/session/DimLayer.h"
+#include "ui/session/FreeArea.h"
 #include "ui/session/SessionWindowFactory.h"
 #include "ui/session/TimerCardModel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QStandardPaths>
@@ -109,6 +111,12 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
                     << connect(window, &QWindow::yChanged, this, remember);
         covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
         CardOutline::follow(*window, covers_);
+        // A larger card (the end of a rest) stays on screen too.
+        FreeArea::keep(*window);
+        // The cover's text keeps clear of the panel wherever it goes.
+        for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                                   &QWindow::heightChanged})
+            panelMoves_ << connect(window, changed, this, &SessionPresenter::placeCoverText);
     }
     placePanel();
     panel_->show();
@@ -117,17 +125,19 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
 }
 
 void SessionPresenter::placePanel() {
+    QRect frame(panel_->position(), panel_->size());
     if (panelOrigin_) {
-        panel_->setPosition(*panelOrigin_);
-        return;
+        frame.moveTopLeft(*panelOrigin_);
+    } else {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr)
+            return;
+        const QRect visible = screen->availableGeometry();
+        const int inset = panelMargin - panelInset;
+        frame.moveTopLeft({visible.right() + 1 - frame.width() - inset,
+                           visible.bottom() + 1 - frame.height() - inset});
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect visible = screen->availableGeometry();
-    const int inset = panelMargin - panelInset;
-    panel_->setPosition(visible.right() + 1 - panel_->width() - inset,
-                        visible.bottom() + 1 - panel_->height() - inset);
+    panel_->setPosition(FreeArea::keptInside(frame, FreeArea::around(frame)));
 }
 
 // --- The site cover --------------------------------------------------------
@@ -158,6 +168,20 @@ std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId) {
     return std::nullopt;
 }
 
+namespace {
+
+// What the cover view shows of `cover`.
+QVariantMap coverContent(const SiteCover& cover) {
+    return {{QStringLiteral("host"), cover.host},
+            {QStringLiteral("blockLabel"), cover.block.label},
+            {QStringLiteral("reason"), cover.reason.value_or(QString())},
+            {QStringLiteral("hasReason"), cover.reason.has_value()},
+            {QStringLiteral("sites"),
+             QStringList(cover.block.allowedSites.cbegin(), cover.block.allowedSites.cend())}};
+}
+
+} // namespace
+
 void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     if (!cover) {
         removeCover();
@@ -170,29 +194,46 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     const QString key = cover->host + u'|' + QString::number(cover->block.index) + u'|' +
                         whole(frame->x()) + u',' + whole(frame->y()) + u',' +
                         whole(frame->width()) + u',' + whole(frame->height());
-    if (cover_ && coverKey_ == key)
+    const QVariantMap content = coverContent(*cover);
+    if (cover_ && coverKey_ == key) {
+        // The same window; what it says follows the engine (a reason changes
+        // while the site and the frame stay).
+        if (QQuickItem* view = SessionWindowFactory::rootView(*cover_)) {
+            for (auto it = content.cbegin(); it != content.cend(); ++it)
+                view->setProperty(it.key().toUtf8().constData(), it.value());
+        }
         return;
+    }
     removeCover();
-    QStringList sites(cover->block.allowedSites.cbegin(), cover->block.allowedSites.cend());
-    cover_ = SessionWindowFactory::make(
-        qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
-        {{QStringLiteral("host"), cover->host},
-         {QStringLiteral("blockLabel"), cover->block.label},
-         {QStringLiteral("reason"), cover->reason.value_or(QString())},
-         {QStringLiteral("hasReason"), cover->reason.has_value()},
-         {QStringLiteral("sites"), sites}},
-        SessionWindowFactory::Sizing::FillWindow);
+    QVariantMap properties = content;
+    properties.insert(QStringLiteral("textArea"), QRectF(QPointF(), frame->size()));
+    cover_ = SessionWindowFactory::make(qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
+                                        properties, SessionWindowFactory::Sizing::FillWindow);
     cover_->setTitle(QStringLiteral("Tessilor site cover"));
     // As large as the browser window, it may fill a screen: such a window
     // that takes the focus counts as full screen in some window managers.
     cover_->setFlag(Qt::WindowDoesNotAcceptFocus);
     covers_.makeCovering(cover_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
     cover_->setGeometry(frame->toAlignedRect());
+    placeCoverText();
     cover_->show();
     covers_.raise(cover_.get());
     coverKey_ = key;
     if (panel_)
         covers_.raise(panel_.get());
+}
+
+void SessionPresenter::placeCoverText() {
+    if (!cover_)
+        return;
+    QQuickItem* view = SessionWindowFactory::rootView(*cover_);
+    if (view == nullptr)
+        return;
+    const QRectF whole(QPointF(), cover_->size());
+    QRectF area = whole;
+    if (panel_)
+        area = FreeArea::clearOf(whole, QRectF(panel_->geometry()).translated(-cover_->position()));
+    view->setProperty("textArea", area);
 }
 
 // --- Raising ---------------------------------------------------------------

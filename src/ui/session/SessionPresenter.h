@@ -77,7 +77,9 @@ public:
     static constexpr Clock::Duration escInterval{50};
     static constexpr double escHoldSeconds = 5.0;
     static constexpr int panelInset = 40;  // the card's padding inside the panel
-    static constexpr int panelMargin = 36; // the card's distance from the screen's edges
+    // The card's distance from the free area's edges: no less than its
+    // padding, so the whole window stays on screen.
+    static constexpr int panelMargin = panelInset;
 
     // The desktop's own facilities, as the shell hands them in. Build the
     // presenter after the platform and destroy it before.
@@ -146,6 +148,8 @@ private:
     void showTimerPanel(SessionEngine* engine);
     void placePanel();
     void removeCover();
+    // Lays the cover's text clear of the panel.
+    void placeCoverText();
     std::optional<QRectF> frontWindowFrame(const QString& appId);
     void raiseOwnWindows();
     void lowerRaisedWindows();

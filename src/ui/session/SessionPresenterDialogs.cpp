@@ -5,11 +5,13 @@
 #include "session/SessionEngine.h"
 #include "session/SessionText.h"
 #include "ui/session/CardOutline.h"
+#include "ui/session/FreeArea.h"
 #include "ui/session/SessionWindowFactory.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -44,13 +46,24 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     dialog_ = SessionWindowFactory::make(qml(), file, withPresenter,
                                          SessionWindowFactory::Sizing::FitContent);
     dialog_->setTitle(QStringLiteral("Tessilor dialog"));
+    // Taller than the free area (a long list of blocks): the list scrolls.
+    if (QQuickItem* view = SessionWindowFactory::rootView(*dialog_);
+        view != nullptr && view->property("squeeze").isValid()) {
+        const int excess = dialog_->height() - FreeArea::around(dialog_->geometry()).height();
+        if (excess > 0)
+            view->setProperty("squeeze", excess);
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect frame = screen->geometry();
-        dialog_->setPosition(frame.x() + frame.width() / 2 - dialog_->width() / 2,
-                             frame.y() + frame.height() / 2 - dialog_->height() / 2);
+        // Centred, unless that puts it under a panel or dock of the desktop.
+        const QRect centred(frame.x() + frame.width() / 2 - dialog_->width() / 2,
+                            frame.y() + frame.height() / 2 - dialog_->height() / 2,
+                            dialog_->width(), dialog_->height());
+        dialog_->setPosition(FreeArea::keptInside(centred, FreeArea::around(centred)));
     }
     covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Floating);
     CardOutline::follow(*dialog_, covers_);
+    FreeArea::keep(*dialog_);
     dialog_->show();
     covers_.raise(dialog_.get());
     dialog_->requestActivate();

@@ -10,13 +10,17 @@ Rectangle {
     required property string reason
     required property bool hasReason
     required property var sites
+    // Where the text goes: the whole cover, or its part clear of the timer panel.
+    property rect textArea: Qt.rect(0, 0, width, height)
 
     radius: 12
     color: Hex.color("#ba4949", 0.92)
 
     Column {
-        anchors.centerIn: parent
-        width: Math.min(560, cover.width - 96)
+        objectName: "coverText"
+        width: Math.max(0, Math.min(560, cover.textArea.width - 96))
+        x: cover.textArea.x + (cover.textArea.width - width) / 2
+        y: cover.textArea.y + Math.max(48, (cover.textArea.height - implicitHeight) / 2)
         spacing: 14
 
         Text {
@@ -30,9 +34,10 @@ Rectangle {
             font.letterSpacing: 1.7
         }
         Text {
+            objectName: "coverHeadline"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: cover.host + (cover.hasReason ? " could not be checked against the site list for "
                                                 : " is not on the site list for ") + cover.blockLabel
             textFormat: Text.PlainText
@@ -41,10 +46,11 @@ Rectangle {
             font.weight: Font.Black
         }
         Text {
+            objectName: "coverReason"
             visible: cover.hasReason
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: cover.reason
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.85)
@@ -66,9 +72,13 @@ Rectangle {
             }
             Repeater {
                 model: cover.sites || []
+                // A site longer than the line wraps where it must.
                 delegate: Text {
                     required property string modelData
                     required property int index
+                    objectName: "coverSite"
+                    width: Math.min(implicitWidth, parent.width)
+                    wrapMode: Text.WrapAnywhere
                     text: modelData + (index < (cover.sites.length - 1) ? ", " : "")
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.85)

@@ -3,6 +3,7 @@
 #include "model/Reminder.h"
 #include "platform/FakeClock.h"
 #include "quiz/QuizSession.h"
+#include "ui/ViewPicture.h"
 #include "ui/lock/OverlayModel.h"
 
 #include <QDir>
@@ -188,6 +189,15 @@ TEST_P(QuizCardViewTest, EveryControlThatAsksIsOnScreenWhenItAsks) {
     click(QStringLiteral("backUpButton"));
     EXPECT_EQ(backup.calls, 1);
     EXPECT_EQ(session->phaseKind(), PhaseKind::correct);
+}
+
+TEST_P(QuizCardViewTest, TheEscHoldsProgressIsInSightOverTheFullestCard) {
+    model.setEscProgress(0.4);
+    settle();
+    picture("esc-hold");
+    QQuickItem* bar = item(QStringLiteral("escHoldBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(ViewPicture::shownWhole(bar)) << "the bar is cut off or off screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QuizCardViewTest,
