@@ -13,9 +13,15 @@ ColumnLayout {
     signal save()
     signal remove()
 
+    // Kept in view under the scrolling fields when shown as a modal.
+    readonly property Item footer: buttons
+
+    // The name field takes the keyboard when the sheet opens: what is typed
+    // at once goes there. Esc closes the sheet like Cancel.
+    function focusFirstField() { nameField.forceActiveFocus(Qt.OtherFocusReason) }
+    Component.onCompleted: if (!ViewEnvironment.isSnapshot) focusFirstField()
+
     spacing: 20
-    // Takes the keyboard when the card opens; Esc closes the sheet like Cancel.
-    focus: true
     Keys.onEscapePressed: sheet.cancel()
 
     ModalHeader {
@@ -46,6 +52,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 SectionLabel { text: "Name" }
                 NeuTextField {
+                    id: nameField
                     objectName: "name"
                     placeholderText: "Name"
                     text: sheet.model ? sheet.model.name : ""
@@ -218,12 +225,8 @@ ColumnLayout {
         }
     }
 
-    Rectangle {
-        Layout.fillWidth: true
-        height: 1
-        color: NeuPalette.rule
-    }
-    RowLayout {
+    ModalButtonRow {
+        id: buttons
         Layout.fillWidth: true
         NeuButton {
             objectName: "delete"

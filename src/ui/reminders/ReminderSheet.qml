@@ -21,6 +21,9 @@ ColumnLayout {
     // A still rendering draws the title and notes as text and opens no menu.
     readonly property bool snapshot: ViewEnvironment.isSnapshot
 
+    // Kept in view under the scrolling fields when shown as a modal.
+    readonly property Item footer: buttons
+
     readonly property string primaryTitle: edit.dueIsSunday
                                            ? (edit.isNew ? "Add on Sunday anyway" : "Save on Sunday anyway")
                                            : (edit.isNew ? "Add reminder" : "Save changes")
@@ -451,46 +454,35 @@ ColumnLayout {
         color: NeuPalette.danger
     }
 
-    Item {
+    ModalButtonRow {
+        id: buttons
+        objectName: "sheetButtons"
         Layout.fillWidth: true
-        implicitHeight: buttons.implicitHeight + 6
+        spacing: 10
 
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: NeuPalette.rule
+        NeuButton {
+            objectName: "deleteReminder"
+            visible: !sheet.edit.isNew
+            text: "Delete reminder"
+            kind: ButtonKind.Danger
+            Layout.preferredHeight: 44
+            onClicked: sheet.page.deleteReminder()
         }
-        RowLayout {
-            id: buttons
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            spacing: 10
-
-            NeuButton {
-                objectName: "deleteReminder"
-                visible: !sheet.edit.isNew
-                text: "Delete reminder"
-                kind: ButtonKind.Danger
-                Layout.preferredHeight: 44
-                onClicked: sheet.page.deleteReminder()
-            }
-            Item { Layout.fillWidth: true }
-            NeuButton {
-                objectName: "cancelReminder"
-                text: "Cancel"
-                kind: ButtonKind.Secondary
-                Layout.preferredHeight: 44
-                onClicked: sheet.page.cancelEdit()
-            }
-            NeuButton {
-                objectName: "saveReminder"
-                text: sheet.primaryTitle
-                kind: sheet.edit.dueIsSunday ? ButtonKind.Danger : ButtonKind.Plum
-                enabled: sheet.edit.canSave
-                Layout.preferredHeight: 44
-                onClicked: sheet.save()
-            }
+        Item { Layout.fillWidth: true }
+        NeuButton {
+            objectName: "cancelReminder"
+            text: "Cancel"
+            kind: ButtonKind.Secondary
+            Layout.preferredHeight: 44
+            onClicked: sheet.page.cancelEdit()
+        }
+        NeuButton {
+            objectName: "saveReminder"
+            text: sheet.primaryTitle
+            kind: sheet.edit.dueIsSunday ? ButtonKind.Danger : ButtonKind.Plum
+            enabled: sheet.edit.canSave
+            Layout.preferredHeight: 44
+            onClicked: sheet.save()
         }
     }
 

@@ -179,6 +179,7 @@ Item {
         cardWidth: 760
         // The sheet goes before its edit does.
         content: Loader {
+            readonly property Item footer: item ? item.footer : null
             active: screen.sheetEdit !== null
             sourceComponent: ReminderSheet {
                 page: remindersPage

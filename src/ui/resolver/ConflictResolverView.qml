@@ -13,6 +13,8 @@ FocusScope {
 
     property QtObject model
     readonly property bool conflictShown: model ? model.hasConflict : false
+    // Kept in view under the scrolling pair when shown as a modal.
+    readonly property Item footer: buttonRows
 
     implicitWidth: 1036
     implicitHeight: column.implicitHeight
@@ -157,42 +159,6 @@ FocusScope {
             }
         }
 
-        RowLayout {
-            visible: view.conflictShown
-            Layout.fillWidth: true
-            spacing: 10
-
-            Text {
-                text: "Still overlapping by"
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                color: NeuPalette.muted
-            }
-            Text {
-                objectName: "overlapText"
-                Layout.leftMargin: -4
-                text: view.model ? view.model.overlapText : ""
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                font.weight: Font.Bold
-                color: NeuPalette.danger
-            }
-            Item { Layout.fillWidth: true }
-            NeuButton {
-                objectName: "cancelButton"
-                kind: ButtonKind.Secondary
-                text: view.model ? view.model.cancelLabel : ""
-                onClicked: view.model.cancel()
-            }
-            NeuButton {
-                objectName: "nextButton"
-                kind: ButtonKind.Primary
-                text: "Next conflict ›"
-                enabled: view.model ? view.model.nextEnabled : false
-                onClicked: view.model.next()
-            }
-        }
-
         // --- Nothing overlaps ---
 
         Text {
@@ -204,24 +170,66 @@ FocusScope {
             font.weight: Font.DemiBold
             color: NeuPalette.success
         }
-        RowLayout {
-            visible: !view.conflictShown
+        // The way on or out, for the pair on show or once nothing overlaps.
+        ColumnLayout {
+            id: buttonRows
             Layout.fillWidth: true
-            spacing: 10
+            spacing: 0
 
-            Item { Layout.fillWidth: true }
-            NeuButton {
-                objectName: "resolvedCancelButton"
-                kind: ButtonKind.Secondary
-                text: view.model ? view.model.cancelLabel : ""
-                onClicked: view.model.cancel()
+            RowLayout {
+                visible: view.conflictShown
+                Layout.fillWidth: true
+                spacing: 10
+
+                Text {
+                    text: "Still overlapping by"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: NeuPalette.muted
+                }
+                Text {
+                    objectName: "overlapText"
+                    Layout.leftMargin: -4
+                    text: view.model ? view.model.overlapText : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                    color: NeuPalette.danger
+                }
+                Item { Layout.fillWidth: true }
+                NeuButton {
+                    objectName: "cancelButton"
+                    kind: ButtonKind.Secondary
+                    text: view.model ? view.model.cancelLabel : ""
+                    onClicked: view.model.cancel()
+                }
+                NeuButton {
+                    objectName: "nextButton"
+                    kind: ButtonKind.Primary
+                    text: "Next conflict ›"
+                    enabled: view.model ? view.model.nextEnabled : false
+                    onClicked: view.model.next()
+                }
             }
-            NeuButton {
-                id: commitButton
-                objectName: "commitButton"
-                kind: ButtonKind.Primary
-                text: view.model ? view.model.commitLabel : ""
-                onClicked: view.model.commit()
+            RowLayout {
+                visible: !view.conflictShown
+                Layout.fillWidth: true
+                spacing: 10
+
+                Item { Layout.fillWidth: true }
+                NeuButton {
+                    objectName: "resolvedCancelButton"
+                    kind: ButtonKind.Secondary
+                    text: view.model ? view.model.cancelLabel : ""
+                    onClicked: view.model.cancel()
+                }
+                NeuButton {
+                    id: commitButton
+                    objectName: "commitButton"
+                    kind: ButtonKind.Primary
+                    text: view.model ? view.model.commitLabel : ""
+                    onClicked: view.model.commit()
+                }
             }
         }
     }

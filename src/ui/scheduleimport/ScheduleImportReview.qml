@@ -14,10 +14,10 @@ RowLayout {
     readonly property Item editorBox: editorLoader.item ? editorFrame : null
 
     function focusAdd() { addButton.forceActiveFocus() }
-    // The sheet takes the keyboard (Esc closes it); Tab goes on into its fields.
+    // The sheet's first field takes the keyboard (Esc closes the sheet).
     function focusEditor() {
         if (editorLoader.item)
-            editorLoader.item.forceActiveFocus(Qt.OtherFocusReason)
+            editorLoader.item.focusFirstField()
     }
 
     spacing: 20

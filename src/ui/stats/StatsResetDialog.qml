@@ -19,6 +19,9 @@ ColumnLayout {
         model.resetStats()
     }
 
+    // Kept in view under the text when shown as a modal.
+    readonly property Item footer: buttons
+
     spacing: 16
     focus: true
     Keys.onEscapePressed: if (!resetting) model.confirmReset = false
@@ -45,6 +48,7 @@ ColumnLayout {
         color: NeuPalette.inkSecondary
     }
     RowLayout {
+        id: buttons
         Layout.fillWidth: true
         spacing: 10
 

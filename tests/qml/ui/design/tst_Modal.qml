@@ -25,7 +25,12 @@ TestCase {
             Component {
                 id: tallCard
                 Column {
-                    Repeater { model: 30; Text { text: "Line " + index; height: 30 } }
+                    readonly property Item footer: buttons
+                    Repeater { model: 30; Text { objectName: "line" + index; text: "Line " + index; height: 30 } }
+                    Row {
+                        id: buttons
+                        NeuButton { objectName: "tallOk"; text: "OK" }
+                    }
                 }
             }
             Component {
@@ -115,14 +120,35 @@ TestCase {
         compare(chromeOf(stage).card.width, data.shown)
     }
 
-    function test_aTallCardScrollsWithinTheWindow() {
+    // The card stays 32 points inside the window; its body scrolls to its
+    // last line while the button row stays in view below it.
+    function test_aTallCardScrollsItsBodyUnderItsButtons() {
         const stage = createTemporaryObject(screen, testCase)
         stage.secondOpen = true
         const chrome = chromeOf(stage)
-        const column = chrome.card.parent.parent
-        compare(column.height, 400)
-        compare(column.contentHeight, chrome.card.height + 64)
-        verify(column.interactive)
+        compare(chrome.card.height, 400 - 64)
+        const body = chrome.body
+        verify(body.interactive)
+        verify(body.height < body.contentHeight)
+        const ok = findChild(chrome, "tallOk")
+        const okRect = ok.mapToItem(stage, 0, 0, ok.width, ok.height)
+        verify(okRect.y >= 0 && okRect.y + okRect.height <= 400, "the button row leaves the window")
+        verify(okRect.y >= body.mapToItem(stage, 0, 0).y + body.height, "the button row overlaps the body")
+
+        body.contentY = body.contentHeight - body.height
+        const last = findChild(chrome, "line29")
+        const lastRect = last.mapToItem(body, 0, 0, last.width, last.height)
+        verify(lastRect.y >= 0 && lastRect.y + lastRect.height <= body.height, "the last line is out of reach")
+    }
+
+    // A short card is drawn whole, centred, its footer below its content.
+    function test_aShortCardIsWholeAndUnscrolled() {
+        const stage = createTemporaryObject(screen, testCase)
+        stage.firstOpen = true
+        const chrome = chromeOf(stage)
+        verify(!chrome.body.interactive)
+        compare(chrome.card.height, 28 + 40 + 30)
+        compare(chrome.card.y, (400 - chrome.card.height) / 2)
     }
 
     function test_snapshotDrawsTheCardInPlaceAndLeavesTheHostAlone() {
@@ -166,6 +192,48 @@ TestCase {
         compare(testCase.Window.window.activeFocusItem, findChild(card, "second"))
         keyClick(Qt.Key_Tab)
         verify(!stage.behind.activeFocus)
+    }
+
+    Component {
+        id: tallFormStage
+        ModalStage {
+            width: 600
+            height: 400
+            property int escapes: 0
+            Component {
+                id: tallForm
+                Column {
+                    readonly property Item footer: formButtons
+                    spacing: 10
+                    Keys.onEscapePressed: escapes++
+                    Repeater { model: 12; NeuTextField { objectName: "field" + index; width: 200 } }
+                    Row {
+                        id: formButtons
+                        NeuButton { objectName: "formOk"; text: "OK" }
+                    }
+                }
+            }
+            ModalOverlay { content: tallForm }
+        }
+    }
+
+    // Tab walks the fields, scrolling each into view, then the pinned
+    // buttons; Esc on a button still reaches the card's content.
+    function test_theKeyboardReachesTheScrolledFieldsAndTheButtons() {
+        const stage = createTemporaryObject(tallFormStage, testCase)
+        const chrome = findChild(stage, "presentedModal")
+        const body = chrome.body
+        for (let i = 0; i < 12; ++i)
+            keyClick(Qt.Key_Tab)
+        const last = findChild(chrome, "field11")
+        verify(last.activeFocus)
+        verify(body.contentY > 0)
+        const shown = last.mapToItem(body, 0, 0, last.width, last.height)
+        verify(shown.y >= 0 && shown.y + shown.height <= body.height, "the focused field is out of sight")
+        keyClick(Qt.Key_Tab)
+        verify(findChild(chrome, "formOk").activeFocus)
+        keyClick(Qt.Key_Escape)
+        compare(stage.escapes, 1)
     }
 
     Component {
