@@ -159,7 +159,7 @@ private:
             [this](const QList<std::optional<AtspiRef>>& windows) {
                 for (const std::optional<AtspiRef>& window : windows) {
                     if (window)
-                        return expand({*window}, 0);
+                        return search(*window);
                 }
                 finish(TabReading::unavailable(TabUnavailable::noWindow));
             });
@@ -187,10 +187,24 @@ private:
 
     // --- the front tab's document, one level at a time
 
+    void search(const AtspiRef& window) {
+        window_ = window;
+        expand({window}, 0);
+    }
+
+    // Nothing found in the window: look again, hidden parts too, or give up.
+    void nothingFound() {
+        if (!showingOnly_)
+            return finish(TabReading::unavailable(TabUnavailable::noAddress));
+        showingOnly_ = false;
+        asked_ = 0;
+        expand({window_}, 0);
+    }
+
     // Asks for the children of `parents`, which lie `depth` levels below the window.
     void expand(const QList<AtspiRef>& parents, int depth) {
         if (depth >= reader_.limits_.maxDepth)
-            return finish(TabReading::unavailable(TabUnavailable::noAddress));
+            return nothingFound();
         askEach<QList<AtspiRef>>(
             parents, [this](const AtspiRef& parent, auto done) { desktop_.children(parent, done); },
             [this, depth](const QList<std::optional<QList<AtspiRef>>>& kids) {
@@ -203,8 +217,11 @@ private:
                         ++asked_;
                     }
                 }
+                if (level.isEmpty() && depth == 0 && kids.value(0).has_value())
+                    // A window with nothing inside: the browser shares no pages.
+                    return finish(TabReading::unavailable(TabUnavailable::pagesNotShared));
                 if (level.isEmpty())
-                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
+                    return nothingFound();
                 judge(level, depth + 1);
             });
     }
@@ -213,38 +230,94 @@ private:
         askEach<AtspiNodeFacts>(
             level, [this](const AtspiRef& object, auto done) { desktop_.facts(object, done); },
             [this, level, depth](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                QList<AtspiRef> documents;
                 QList<AtspiRef> parents;
+                QList<AtspiRef> panels;
                 for (qsizetype i = 0; i < level.size(); ++i) {
                     // An object that vanished or did not answer is passed over.
                     if (!facts[i])
                         continue;
-                    switch (AtspiRules::verdict(*facts[i])) {
+                    switch (AtspiRules::verdict(*facts[i], showingOnly_)) {
                     case AtspiRules::Verdict::document:
-                        return readAddress(level[i], 0);
+                        documents.append(level[i]);
+                        break;
                     case AtspiRules::Verdict::descend:
                         parents.append(level[i]);
+                        break;
+                    case AtspiRules::Verdict::tabPanel:
+                        panels.append(level[i]);
                         break;
                     case AtspiRules::Verdict::skip:
                         break;
                     }
                 }
-                if (parents.isEmpty())
-                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
-                expand(parents, depth);
+                keepSelectedPanels(
+                    panels, [this, documents, parents, depth](const QList<AtspiRef>& selected) {
+                        tryDocuments(documents, 0, parents + selected, depth);
+                    });
             });
+    }
+
+    // The panels whose labelling tab is the selected one.
+    void keepSelectedPanels(const QList<AtspiRef>& panels,
+                            std::function<void(const QList<AtspiRef>&)> done) {
+        if (panels.isEmpty())
+            return done({});
+        askEach<QList<AtspiRef>>(
+            panels,
+            [this](const AtspiRef& panel, auto answer) {
+                desktop_.relationTargets(panel, AtspiRelation::labelledBy, answer);
+            },
+            [this, panels, done](const QList<std::optional<QList<AtspiRef>>>& labels) {
+                QList<AtspiRef> tabs;
+                QList<AtspiRef> tabPanels;
+                for (qsizetype i = 0; i < panels.size(); ++i) {
+                    if (labels[i] && !labels[i]->isEmpty()) {
+                        tabs.append(labels[i]->first());
+                        tabPanels.append(panels[i]);
+                    }
+                }
+                askEach<AtspiNodeFacts>(
+                    tabs, [this](const AtspiRef& tab, auto answer) { desktop_.facts(tab, answer); },
+                    [tabPanels, done](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                        QList<AtspiRef> selected;
+                        for (qsizetype i = 0; i < tabPanels.size(); ++i) {
+                            if (facts[i] && AtspiRules::isSelectedTab(*facts[i]))
+                                selected.append(tabPanels[i]);
+                        }
+                        done(selected);
+                    });
+            });
+    }
+
+    // The first of `documents` that is a tab's page ends the search; the
+    // browser's own pages are passed over, and then the search goes deeper.
+    void tryDocuments(const QList<AtspiRef>& documents, qsizetype next,
+                      const QList<AtspiRef>& parents, int depth) {
+        if (next < documents.size()) {
+            return readAddress(documents[next], 0, [=, this](const TabReading& reading) {
+                if (reading.address && AtspiRules::isBrowserInterface(*reading.address))
+                    return tryDocuments(documents, next + 1, parents, depth);
+                finish(reading);
+            });
+        }
+        if (parents.isEmpty())
+            return nothingFound();
+        expand(parents, depth);
     }
 
     // --- its address
 
-    void readAddress(const AtspiRef& document, qsizetype attribute) {
+    void readAddress(const AtspiRef& document, qsizetype attribute,
+                     std::function<void(const TabReading&)> done) {
         desktop_.documentAttribute(
             document, kAddressAttributes[attribute],
-            step([this, document, attribute](const AtspiAnswer<QString>& text) {
+            step([this, document, attribute, done](const AtspiAnswer<QString>& text) {
                 if (text.value && !text.value->trimmed().isEmpty())
-                    return finish(AtspiRules::readingOfAddress(*text.value));
+                    return done(AtspiRules::readingOfAddress(*text.value));
                 if (attribute + 1 < kAddressAttributes.size())
-                    return readAddress(document, attribute + 1);
-                finish(TabReading::unavailable(TabUnavailable::noAddress));
+                    return readAddress(document, attribute + 1, done);
+                done(TabReading::unavailable(TabUnavailable::noAddress));
             }));
     }
 
@@ -255,6 +328,8 @@ private:
     TimerHandle deadline_;
     bool done_ = false;
     bool foundByName_ = false;
+    AtspiRef window_;
+    bool showingOnly_ = true; // the first look: only what is showing
     int asked_ = 0; // objects below the window asked about
 };
 

@@ -30,14 +30,19 @@ struct AtspiReadLimits {
 //    nothing (a sandbox's proxy), by the application's accessible name.
 //    Tessilor's own process never counts. None: `notRunning`.
 // 3. Its window with the ACTIVE state; none: `noWindow`.
-// 4. In that window, breadth first, the first web document that is showing
-//    (AtspiRules::verdict), within `maxDepth` levels and `maxNodes` objects;
-//    none: `noAddress`.
+// 4. In that window, breadth first, the first web document that is a tab's
+//    page (AtspiRules::verdict), within `maxDepth` levels and `maxNodes`
+//    objects: first among what is showing, then, when nothing showing holds
+//    one (a window covered wholly), among the hidden parts too. Firefox keeps
+//    each tab's page in a panel labelled by its tab: only the selected tab's
+//    panel is searched. The browser's own pages (an address bar's
+//    suggestions) are passed over. A window with nothing inside gives
+//    `pagesNotShared`; no page, `noAddress`.
 // 5. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
 //    address: `unrecognisedAddress`.
-// Only roles, states and children are asked on the way, and the name of an
-// application's root where the process cannot tell; no window title, tab
-// title or page content is asked for.
+// Only roles, states, children and panels' labelling tabs are asked on the
+// way, and the name of an application's root where the process cannot tell;
+// no window title, tab title or page content is asked for.
 //
 // The whole reading is bounded by `time` (3 s): then it answers `timedOut`
 // and ignores what comes later. Answers are given on a later turn of the
