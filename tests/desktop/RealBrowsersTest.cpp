@@ -212,10 +212,10 @@ protected:
     }
 
     // Started as from the menu, with a fresh profile that skips the first-run pages.
-    void startFirefox() {
+    QProcess& startFirefox() {
         const QString dir = profile(QStringLiteral("firefox"));
         QFile prefs(dir + QStringLiteral("/user.js"));
-        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
         prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                     "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
                     "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
@@ -223,7 +223,8 @@ protected:
                     "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
                     "user_pref(\"browser.tabs.warnOnClose\", false);\n");
         prefs.close();
-        suite->start(kFirefox, {QStringLiteral("-profile"), dir, QStringLiteral("-no-remote")});
+        return suite->start(kFirefox,
+                            {QStringLiteral("-profile"), dir, QStringLiteral("-no-remote")});
     }
     // As root it needs --no-sandbox; the rest keeps a fresh profile quiet.
     QProcess& startChromium(const QString& name, const QStringList& extra = {}) {
@@ -339,11 +340,15 @@ TEST_F(RealBrowsersTest, TheDesktopsAccessibilityTurnsOnAtTheUsersWord) {
 
 TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     // Firefox started before the switch is turned on takes part all the same.
-    startFirefox();
+    QProcess& firefox = startFirefox();
     turnOnAccessibility();
     awaitFirstPage(kFirefox);
-    typeAddress(suite->pages.address("/allowed"));
-    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+    // A Firefox still starting may drop what is typed: typed again.
+    for (int attempt = 0; attempt < 3 && !shows(Look::uncovered); ++attempt) {
+        typeAddress(suite->pages.address("/allowed"));
+        until(Look::uncovered, 10s);
+    }
+    ASSERT_TRUE(shows(Look::uncovered)) << suite->look.reason.toStdString();
     expectStays(Look::uncovered, "the allowed page");
 
     chord(kControl, 't');
@@ -375,22 +380,21 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     // Switched off: the reason says what to do here.
     ASSERT_TRUE(setA11yStatus("IsEnabled", false));
     ASSERT_TRUE(until(Look::covered, 5s));
-    EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Settings \u203A System")))
+    EXPECT_TRUE(suite->look.reason.contains(QStringLiteral("Settings \u203A System")))
         << suite->look.reason.toStdString();
     turnOnAccessibility();
     expectFollows(Look::uncovered, "switched on again");
+    suite->stop(firefox);
 }
 
 TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatToDo) {
     turnOnAccessibility();
     // As users start it: it tells no pages, and the reason says how to make it.
     QProcess& plain = startChromium(QStringLiteral("chromium-plain"));
-    suite->front = kChromium;
+    awaitFirstPage(kChromium);
     EXPECT_TRUE(waitUntil(
-        [] {
-            return suite->look.reason.contains(QLatin1String("--force-renderer-accessibility"));
-        },
-        90s))
+        [] { return suite->look.reason.contains(QLatin1String("--force-renderer-accessibility")); },
+        30s))
         << suite->look.reason.toStdString();
     suite->stop(plain);
 
@@ -400,12 +404,6 @@ TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatT
     awaitFirstPage(kChromium);
     ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
     expectStays(Look::uncovered, "the allowed page");
-
-    // Typing in the address bar: its drop-down is the browser's own page.
-    typeAddress("127.0.0.1", false);
-    expectStays(Look::uncovered, "typing in the address bar");
-    press(kEscape);
-    press(kEscape);
 
     chord(kControl, 't');
     runEventLoop(500ms);

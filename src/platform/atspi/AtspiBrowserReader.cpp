@@ -152,35 +152,47 @@ private:
 
     // --- its active window
 
-    // The first application (in the registry's order) with an active window.
+    // The windows to search, in turn: the first active one (in the
+    // registry's order), then the others showing. The browser is in front
+    // (that is why it is read), but Chromium marks no window active that was
+    // activated before it took part, and marks its address bar's drop-down
+    // active while the user types.
     void findActiveWindow(const QList<AtspiRef>& apps) {
-        askEach<AtspiRef>(
-            apps, [this](const AtspiRef& app, auto done) { activeWindowOf(app, done); },
-            [this](const QList<std::optional<AtspiRef>>& windows) {
-                for (const std::optional<AtspiRef>& window : windows) {
-                    if (window)
-                        return search(*window);
-                }
-                finish(TabReading::unavailable(TabUnavailable::noWindow));
+        askEach<QList<AtspiRef>>(
+            apps, [this](const AtspiRef& app, auto done) { windowsOf(app, done); },
+            [this](const QList<std::optional<QList<AtspiRef>>>& found) {
+                for (const std::optional<QList<AtspiRef>>& windows : found)
+                    windows_ += windows.value_or(QList<AtspiRef>());
+                std::stable_partition(windows_.begin(), windows_.end(),
+                                      [this](const AtspiRef& w) { return active_.contains(w); });
+                if (windows_.isEmpty())
+                    return finish(TabReading::unavailable(TabUnavailable::noWindow));
+                search(windows_.takeFirst());
             });
     }
 
-    void activeWindowOf(const AtspiRef& app, AtspiDesktop::Reply<AtspiRef> done) {
+    // The application's windows showing or active, and not gone.
+    void windowsOf(const AtspiRef& app, AtspiDesktop::Reply<QList<AtspiRef>> done) {
         desktop_.children(
             app, step([this, done](const AtspiAnswer<QList<AtspiRef>>& tops) {
                 if (!tops.value)
-                    return done(AtspiAnswer<AtspiRef>::failure(tops.error));
+                    return done(AtspiAnswer<QList<AtspiRef>>::failure(tops.error));
                 const QList<AtspiRef> windows =
                     tops.value->first(std::min(tops.value->size(), kMaxWindows));
                 askEach<AtspiNodeFacts>(
                     windows, [this](const AtspiRef& w, auto answer) { desktop_.facts(w, answer); },
-                    [done, windows](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                    [this, done, windows](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                        QList<AtspiRef> usable;
                         for (qsizetype i = 0; i < windows.size(); ++i) {
-                            if (facts[i] && facts[i]->states.has(AtspiState::active) &&
-                                !facts[i]->states.has(AtspiState::defunct))
-                                return done(AtspiAnswer<AtspiRef>::of(windows[i]));
+                            if (!facts[i] || facts[i]->states.has(AtspiState::defunct))
+                                continue;
+                            if (facts[i]->states.has(AtspiState::active))
+                                active_.append(windows[i]);
+                            if (facts[i]->states.has(AtspiState::active) ||
+                                facts[i]->states.has(AtspiState::showing))
+                                usable.append(windows[i]);
                         }
-                        done(AtspiAnswer<AtspiRef>::failure({}));
+                        done(AtspiAnswer<QList<AtspiRef>>::of(usable));
                     });
             }));
     }
@@ -189,16 +201,24 @@ private:
 
     void search(const AtspiRef& window) {
         window_ = window;
+        showingOnly_ = true;
+        sawInterface_ = false;
+        asked_ = 0;
         expand({window}, 0);
     }
 
-    // Nothing found in the window: look again, hidden parts too, or give up.
+    // Nothing found in the window: look again, hidden parts too; a window
+    // that holds only the browser's own pages (the address bar's drop-down)
+    // gives way to the next.
     void nothingFound() {
-        if (!showingOnly_)
-            return finish(TabReading::unavailable(TabUnavailable::noAddress));
-        showingOnly_ = false;
-        asked_ = 0;
-        expand({window_}, 0);
+        if (showingOnly_) {
+            showingOnly_ = false;
+            asked_ = 0;
+            return expand({window_}, 0);
+        }
+        if (sawInterface_ && !windows_.isEmpty())
+            return search(windows_.takeFirst());
+        finish(TabReading::unavailable(TabUnavailable::noAddress));
     }
 
     // Asks for the children of `parents`, which lie `depth` levels below the window.
@@ -296,8 +316,10 @@ private:
                       const QList<AtspiRef>& parents, int depth) {
         if (next < documents.size()) {
             return readAddress(documents[next], 0, [=, this](const TabReading& reading) {
-                if (reading.address && AtspiRules::isBrowserInterface(*reading.address))
+                if (reading.address && AtspiRules::isBrowserInterface(*reading.address)) {
+                    sawInterface_ = true;
                     return tryDocuments(documents, next + 1, parents, depth);
+                }
                 finish(reading);
             });
         }
@@ -328,9 +350,12 @@ private:
     TimerHandle deadline_;
     bool done_ = false;
     bool foundByName_ = false;
-    AtspiRef window_;
-    bool showingOnly_ = true; // the first look: only what is showing
-    int asked_ = 0; // objects below the window asked about
+    QList<AtspiRef> windows_;   // still to search
+    QList<AtspiRef> active_;    // windows found active
+    AtspiRef window_;           // being searched
+    bool sawInterface_ = false; // the browser's own page was passed over in it
+    bool showingOnly_ = true;   // the first look: only what is showing
+    int asked_ = 0;             // objects below the window asked about
 };
 
 void AtspiBrowserReader::Reading::start() {

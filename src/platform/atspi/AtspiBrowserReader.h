@@ -14,7 +14,7 @@ class AppIdentity;
 struct AtspiReadLimits {
     std::chrono::milliseconds time{3000};
     int maxDepth = 20;  // levels below the window
-    int maxNodes = 600; // objects asked about below the window
+    int maxNodes = 600; // objects asked about below the window, in each look
 };
 
 // Reads a browser's front tab through the accessibility tree (AT-SPI), where
@@ -29,7 +29,10 @@ struct AtspiReadLimits {
 //    through the alias table), else, for applications whose process tells
 //    nothing (a sandbox's proxy), by the application's accessible name.
 //    Tessilor's own process never counts. None: `notRunning`.
-// 3. Its window with the ACTIVE state; none: `noWindow`.
+// 3. Its window with the ACTIVE state, else its first window showing (the
+//    browser is in front, but Chromium marks no window active that was
+//    activated before it took part); none: `noWindow`. A window holding
+//    only the browser's own pages gives way to the next one showing.
 // 4. In that window, breadth first, the first web document that is a tab's
 //    page (AtspiRules::verdict), within `maxDepth` levels and `maxNodes`
 //    objects: first among what is showing, then, when nothing showing holds

@@ -316,13 +316,20 @@ TEST_F(AtspiBrowserReaderTest, SaysWhyThereIsNoAddress) {
         {"another browser", [](FirefoxDesktop&) {}, "chromium",
          unavailable(TabUnavailable::notRunning)},
         {"no id", [](FirefoxDesktop&) {}, "", unavailable(TabUnavailable::notRunning)},
-        {"no active window", [](FirefoxDesktop& d) { d.tree.node(d.window).states = kShown; },
+        {"no active window: the first window showing",
+         [](FirefoxDesktop& d) { d.tree.node(d.window).states = kShown; }, "firefox",
+         address("https://other-window.example/")},
+        {"no window showing",
+         [](FirefoxDesktop& d) {
+             for (const AtspiRef& window : d.tree.node(d.firefox).children)
+                 d.tree.node(window).states = kHidden;
+         },
          "firefox", unavailable(TabUnavailable::noWindow)},
-        {"a window that is gone",
+        {"a window that is gone never counts",
          [](FirefoxDesktop& d) {
              d.tree.node(d.window).states = AtspiStates::of({State::active, State::defunct});
          },
-         "firefox", unavailable(TabUnavailable::noWindow)},
+         "firefox", address("https://other-window.example/")},
         {"a window with nothing inside",
          [](FirefoxDesktop& d) { d.tree.node(d.window).children.clear(); }, "firefox",
          unavailable(TabUnavailable::pagesNotShared)},
@@ -416,6 +423,16 @@ TEST_F(AtspiBrowserReaderTest, PassesOverTheBrowsersOwnPages) {
     // A browser page in a tab is a tab like any other.
     d.tree.node(popup).attributes = {{"URI", "chrome://settings/"}};
     EXPECT_EQ(readNow("firefox"), address("chrome://settings/"));
+
+    // The drop-down as a window of its own, marked active while the user types:
+    // the browser's window behind it is read.
+    const AtspiRef dropDown = d.tree.add(d.firefox, Role::frame, kActive);
+    d.tree.add(dropDown, Role::documentWeb, kShown,
+               {{"URI", "chrome://omnibox-popup.top-chrome/"}});
+    d.tree.node(d.window).states = kShown;
+    d.tree.node(popup).attributes = {{"URI", "chrome://omnibox-popup.top-chrome/"}};
+    d.tree.node(d.firefox).children.removeFirst(); // the other window
+    EXPECT_EQ(readNow("firefox"), address("https://example.org/tab"));
 
     // Only the browser's own page: no tab address.
     d.tree.node(popup).attributes = {{"URI", "chrome://omnibox-popup.top-chrome/"}};
