@@ -1,5 +1,7 @@
 #include "platform/atspi/DbusAtspiDesktop.h"
 
+#include "platform/dbus/DbusAbsence.h"
+
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -44,12 +46,6 @@ bool isValue(const QDBusMessage& reply, const QString& signature) {
 }
 
 // No one owns the name, or there is no session bus at all.
-bool meansAbsent(const QDBusMessage& reply) {
-    const QString name = reply.errorName();
-    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
-}
 
 // libdbus connects and registers with blocking calls; a bus that hangs must
 // hang a pool thread, never the main one.

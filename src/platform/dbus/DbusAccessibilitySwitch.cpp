@@ -1,5 +1,7 @@
 #include "platform/dbus/DbusAccessibilitySwitch.h"
 
+#include "platform/dbus/DbusAbsence.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -14,14 +16,6 @@ const QString kStatus = QStringLiteral("org.a11y.Status");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 constexpr int kTimeoutMs = 5000;
-
-bool meansAbsent(const QDBusMessage& reply) {
-    const QString name = reply.errorName();
-    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Spawn.ServiceNotFound");
-}
 
 const QString kNoBus = QStringLiteral(
     "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then "
