@@ -1,11 +1,12 @@
 #include "app/FirstLaunchModel.h"
 
-#include "services/AppServices.h"
-#include "services/LaunchAtLogin.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "platform/AccessibilityPermission.h"
+#include "platform/AccessibilitySwitch.h"
 #include "reminders/ReminderNotifier.h"
+#include "services/AppServices.h"
+#include "services/LaunchAtLogin.h"
 #include "store/StoreContainer.h"
 
 #include <exception>
@@ -14,7 +15,34 @@ FirstLaunchModel::FirstLaunchModel(AppServices& services, bool highlightAccessib
                                    std::function<void()> onEnter, QObject* parent)
     : QObject(parent), services_(services),
       launchAtLogin_(std::make_unique<LaunchAtLogin>(services.loginItem())),
-      highlight_(highlightAccessibility), onEnter_(std::move(onEnter)) {}
+      highlight_(highlightAccessibility), onEnter_(std::move(onEnter)) {
+    if (AccessibilitySwitch* tabs = services_.accessibilitySwitch())
+        connect(tabs, &AccessibilitySwitch::changed, this, &FirstLaunchModel::statesChanged);
+}
+
+bool FirstLaunchModel::tabsOffered() const {
+    return services_.accessibilitySwitch() != nullptr;
+}
+
+bool FirstLaunchModel::tabsOn() const {
+    const AccessibilitySwitch* tabs = services_.accessibilitySwitch();
+    return tabs && tabs->state() == AccessibilitySwitch::State::on;
+}
+
+bool FirstLaunchModel::tabsAvailable() const {
+    const AccessibilitySwitch* tabs = services_.accessibilitySwitch();
+    return tabs && tabs->state() != AccessibilitySwitch::State::missing;
+}
+
+QString FirstLaunchModel::tabsError() const {
+    const AccessibilitySwitch* tabs = services_.accessibilitySwitch();
+    return tabs ? tabs->error() : QString();
+}
+
+void FirstLaunchModel::turnOnTabReading() {
+    if (AccessibilitySwitch* tabs = services_.accessibilitySwitch())
+        tabs->turnOn();
+}
 
 FirstLaunchModel::~FirstLaunchModel() = default;
 
@@ -26,6 +54,8 @@ void FirstLaunchModel::setHighlightAccessibility(bool on) {
 }
 
 void FirstLaunchModel::refresh() {
+    if (AccessibilitySwitch* tabs = services_.accessibilitySwitch())
+        tabs->refresh(); // its answer comes through changed()
     AccessibilityPermission& permission = services_.permission();
     const bool trusted = permission.isTrusted();
     const QString reason = trusted ? QString() : permission.missingReason();

@@ -18,6 +18,10 @@ class FirstLaunchModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool trusted READ trusted NOTIFY statesChanged)
     Q_PROPERTY(QString trustMissingReason READ trustMissingReason NOTIFY statesChanged)
+    Q_PROPERTY(bool tabsOffered READ tabsOffered CONSTANT)
+    Q_PROPERTY(bool tabsOn READ tabsOn NOTIFY statesChanged)
+    Q_PROPERTY(bool tabsAvailable READ tabsAvailable NOTIFY statesChanged)
+    Q_PROPERTY(QString tabsError READ tabsError NOTIFY statesChanged)
     Q_PROPERTY(bool notifications READ notifications NOTIFY statesChanged)
     Q_PROPERTY(bool login READ login NOTIFY statesChanged)
     Q_PROPERTY(bool highlightAccessibility READ highlightAccessibility NOTIFY highlightChanged)
@@ -34,6 +38,13 @@ public:
 
     bool trusted() const { return trusted_; }
     QString trustMissingReason() const { return trustMissingReason_; }
+    // Reading browser tabs: offered where the desktop's accessibility switch
+    // is known; on while the switch is; available unless the desktop has no
+    // accessibility bus; the error of the last "Turn on".
+    bool tabsOffered() const;
+    bool tabsOn() const;
+    bool tabsAvailable() const;
+    QString tabsError() const;
     bool notifications() const { return notifications_; }
     bool login() const { return login_; }
     bool highlightAccessibility() const { return highlight_; }
@@ -52,6 +63,8 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void checkAgain();
     Q_INVOKABLE void allowNotifications();
+    // Turns the desktop's accessibility on; the state follows when it answers.
+    Q_INVOKABLE void turnOnTabReading();
     // Registers the login item and records the wish in the settings; a
     // failure goes to the container's last error and shows on the card.
     Q_INVOKABLE void turnOnLogin();

@@ -75,13 +75,13 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
         std::move(context),
         AppServices::Desktop{desktop.clock(), calendar, desktop.systemSignals(),
                              desktop.permission(), desktop.probes(), desktop.keyboard(),
-                             desktop.presentation(), desktop.identity(),
-                             desktop.notifications(), desktop.loginItem(), desktop.frontTab(),
-                             lockScreen_->overlay(), *presenter_,
+                             desktop.presentation(), desktop.identity(), desktop.notifications(),
+                             desktop.loginItem(), desktop.frontTab(), lockScreen_->overlay(),
+                             *presenter_,
                              [](ModelContext& store, EventLog& log) {
                                  return std::make_unique<BackupWriter>(store, log);
                              },
-                             debugSunday, &desktop.applications()});
+                             debugSunday, &desktop.applications(), &desktop.accessibilitySwitch()});
     AppServices* raw = services.get();
     lockScreen_->connectTo(*raw);
     presenter_->onTapFailed = [raw] { raw->showPermissions(); };

@@ -4,6 +4,7 @@
 #include "platform/QtClock.h"
 #include "platform/atspi/AtspiBrowserReader.h"
 #include "platform/atspi/DbusAtspiDesktop.h"
+#include "platform/dbus/DbusAccessibilitySwitch.h"
 #include "platform/dbus/DbusNotificationService.h"
 #include "platform/dbus/DbusSystemSignals.h"
 #include "platform/dbus/DbusVideoProbe.h"
@@ -51,6 +52,7 @@ struct LinuxPlatform::Parts {
     XdgAppIdentity identity{catalogue};
     DbusAtspiDesktop atspi;
     AtspiBrowserReader frontTab{clock, identity, atspi};
+    DbusAccessibilitySwitch accessibilitySwitch;
     XdgApplicationCatalogue applications{catalogue};
     AutostartLoginItem loginItem;
     ProcCameraProbe camera;
@@ -175,6 +177,10 @@ VideoProbe& LinuxPlatform::video() {
 }
 FrontTabReading& LinuxPlatform::frontTab() {
     return parts_->frontTab;
+}
+
+AccessibilitySwitch& LinuxPlatform::accessibilitySwitch() {
+    return parts_->accessibilitySwitch;
 }
 bool LinuxPlatform::hasX11() const {
     return parts_->x11 != nullptr;

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "platform/AccessibilityPermission.h"
-#include "platform/AppRegistry.h"
+#include "platform/AccessibilitySwitch.h"
 #include "platform/AppIdentity.h"
+#include "platform/AppRegistry.h"
 #include "platform/AppWindows.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/CameraProbe.h"
 #include "platform/Clock.h"
-#include "platform/FrontTabReading.h"
 #include "platform/CoverWindows.h"
 #include "platform/EscKeyWatch.h"
+#include "platform/FrontTabReading.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationService.h"
@@ -63,6 +64,8 @@ public:
     VideoProbe& video();
     // The front browser tab's address, through the accessibility bus.
     FrontTabReading& frontTab();
+    // The desktop's accessibility switch the tab reading needs.
+    AccessibilitySwitch& accessibilitySwitch();
 
     // Whether the X11 backends are in use.
     bool hasX11() const;

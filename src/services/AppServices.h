@@ -15,6 +15,7 @@
 #include <optional>
 
 class AccessibilityPermission;
+class AccessibilitySwitch;
 class AppIdentity;
 class ApplicationCatalogue;
 class BackupWriting;
@@ -80,6 +81,9 @@ public:
         std::function<bool()> debugSunday = [] { return false; };
         // The installed applications, for the choosers; none lists nothing.
         ApplicationCatalogue* applications = nullptr;
+        // The desktop's accessibility switch the tab reading needs; none
+        // leaves it out of the permissions window and Settings.
+        AccessibilitySwitch* accessibilitySwitch = nullptr;
     };
 
     // A JSON text waiting for its import screen; no text opens it empty.
@@ -110,6 +114,7 @@ public:
     NotificationSchedule& notificationSchedule() { return *notificationSchedule_; }
     LoginItem& loginItem() { return desktop_.loginItem; }
     AccessibilityPermission& permission() { return desktop_.permission; }
+    AccessibilitySwitch* accessibilitySwitch() { return desktop_.accessibilitySwitch; }
     SessionPresenting& sessionPresenter() { return desktop_.sessionPresenter; }
     OverlayPresenting& overlay() { return desktop_.overlay; }
     const Desktop& desktop() const { return desktop_; }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
 // What the session engine knows about a browser's front tab: its address, why
@@ -37,4 +38,17 @@ public:
     virtual ~BrowserURLReading() = default;
 
     virtual BrowserTabReading reading(const QString& bundleID) = 0;
+
+    // Called when a reading differs from the one before it, so the caller can
+    // act on it at once rather than at its next look; none by default.
+    void setOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+
+protected:
+    void changed() {
+        if (onChanged_)
+            onChanged_();
+    }
+
+private:
+    std::function<void()> onChanged_;
 };

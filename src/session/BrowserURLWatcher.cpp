@@ -2,22 +2,34 @@
 
 namespace {
 
-// The reasons are the engine's words for the user, whatever the platform said.
-BrowserTabReading fromTab(const QString& bundleID, const TabReading& tab) {
+// The reasons are the engine's words for the user, whatever the platform said:
+// each says what the user can do here.
+BrowserTabReading fromTab(const TabReading& tab) {
     if (tab.address)
         return tab.address->isValid()
                    ? BrowserTabReading::url(*tab.address)
                    : BrowserTabReading::unreadable(QStringLiteral("unrecognised URL"));
     switch (tab.reason) {
     case TabUnavailable::notRunning:
-        return BrowserTabReading::unreadable(bundleID + QStringLiteral(" is not running"));
+        // Asked only of the browser in front: it runs, but takes no part.
+        return BrowserTabReading::unreadable(QStringLiteral(
+            "The browser was started before the desktop's accessibility was on, so it does not "
+            "tell its tabs. Restart the browser."));
     case TabUnavailable::timedOut:
         return BrowserTabReading::unreadable(QStringLiteral("the browser did not answer"));
     case TabUnavailable::noAccessibilityBus:
+        return BrowserTabReading::unreadable(QStringLiteral(
+            "Tessilor cannot read tabs: this desktop runs no accessibility bus. Install "
+            "at-spi2-core, then log out and in again."));
     case TabUnavailable::accessibilityOff:
         return BrowserTabReading::unreadable(QStringLiteral(
-            "Tessilor is not allowed to read the tab. Allow it under System Settings › "
-            "Privacy & Security › Automation."));
+            "Tessilor cannot read tabs while the desktop's accessibility is off. Turn on "
+            "Browser tabs in Tessilor's Settings › System."));
+    case TabUnavailable::pagesNotShared:
+        return BrowserTabReading::unreadable(QStringLiteral(
+            "This browser does not tell its tabs. Chrome and Chromium tell them only when "
+            "started with the option --force-renderer-accessibility: add it to the browser's "
+            "launcher, then restart the browser."));
     case TabUnavailable::noWindow:
     case TabUnavailable::noAddress:
         return BrowserTabReading::unreadable(QStringLiteral("no tab URL"));
@@ -44,7 +56,7 @@ BrowserTabReading BrowserURLWatcher::reading(const QString& bundleID) {
         // A reading from "the future" (the wall clock was set back) counts as
         // stale, or it would be answered until the clock caught up.
         const qint64 age = stored->at.msecsTo(now);
-        if (age >= 0 && age < maxAge.count())
+        if (age >= 0 && age < (maxAge - tickSlack).count())
             return stored->reading;
     }
     if (!inFlight_.contains(bundleID))
@@ -66,13 +78,20 @@ void BrowserURLWatcher::readNext() {
     queue_.pop_front();
     // The reader never answers inside read(), so `current_` is set before
     // the answer can arrive; destroying the watcher drops it.
-    current_ = reader_.read(bundleID, [this, bundleID](const TabReading& tab) {
-        store(bundleID, tab);
+    const QDateTime askedAt = clock_.now();
+    current_ = reader_.read(bundleID, [this, bundleID, askedAt](const TabReading& tab) {
+        store(bundleID, tab, askedAt);
         readNext();
     });
 }
 
-void BrowserURLWatcher::store(const QString& bundleID, const TabReading& tab) {
+void BrowserURLWatcher::store(const QString& bundleID, const TabReading& tab,
+                              const QDateTime& askedAt) {
     inFlight_.remove(bundleID);
-    last_.insert(bundleID, {fromTab(bundleID, tab), clock_.now()});
+    const BrowserTabReading reading = fromTab(tab);
+    const auto before = last_.constFind(bundleID);
+    const bool differs = before == last_.cend() || before->reading != reading;
+    last_.insert(bundleID, {reading, askedAt});
+    if (differs)
+        changed();
 }

@@ -20,11 +20,18 @@
 // browser at a time, in the order they were asked for, so a browser that does
 // not answer holds up the next for its time limit at most.
 //
+// A reading's age counts from when it was asked for, and a reading asked for
+// up to `tickSlack` less than `maxAge` ago already counts as old: a caller
+// asking once a second (the site check) then starts a new reading on every
+// look, not on every other one as the timers' jitter falls. A reading that
+// differs from the one before is announced (setOnChanged).
+//
 // Readings are kept for as long as the watcher lives and replaced only by
 // newer ones; answers arriving after the watcher is gone are dropped.
 class BrowserURLWatcher final : public BrowserURLReading {
 public:
     static constexpr Clock::Duration maxAge{1000};
+    static constexpr Clock::Duration tickSlack{100};
 
     // `clock` and `reader` must outlive the watcher.
     BrowserURLWatcher(Clock& clock, FrontTabReading& reader);
@@ -39,7 +46,7 @@ private:
 
     void fetch(const QString& bundleID);
     void readNext();
-    void store(const QString& bundleID, const TabReading& reading);
+    void store(const QString& bundleID, const TabReading& reading, const QDateTime& askedAt);
 
     Clock& clock_;
     FrontTabReading& reader_;

@@ -7,6 +7,7 @@
 #include "model/OccurrenceRecord.h"
 #include "schedule/DateRange.h"
 #include "schedule/ScheduleStore.h"
+#include "session/BrowserURLReading.h"
 #include "session/SessionPresenting.h"
 #include "store/EventLog.h"
 #include "values/EventPayload.h"
@@ -37,9 +38,12 @@ SessionEngine::SessionEngine(Collaborators c, QObject* parent)
     lock_.setOnSessionLockCleared(
         this, [this](LockKind kind, ClearReason reason) { sessionLockCleared(kind, reason); });
     lock_.setOnSessionLockEngaged(this, [this](LockKind kind) { sessionLockEngaged(kind); });
+    // A tab that changed is checked at once, not at the next tick.
+    browser_.setOnChanged([this] { scheduleSiteCheck(); });
 }
 
 SessionEngine::~SessionEngine() {
+    browser_.setOnChanged(nullptr);
     disconnect(activationObserver_);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/QtClock.h"
 #include "platform/atspi/AtspiBrowserReader.h"
 #include "platform/atspi/DbusAtspiDesktop.h"
+#include "platform/dbus/DbusAccessibilitySwitch.h"
 #include "platform/fake/FakeAppIdentity.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -155,15 +157,18 @@ protected:
         registry.bus().registerVirtualObject(kRootPath, &registryTree);
         registry.own(QStringLiteral("org.a11y.atspi.Registry"));
 
-        // An active window whose tabs hold a background page (not showing)
-        // and the front tab's panel, where showPage() puts a page.
+        // An active window whose tabs hold a background page (not showing, in
+        // a panel no selected tab labels) and the front tab's panel, where
+        // showPage() puts a page.
         tree.nodes[kRootPath] = {kApplication, {}, {}, QStringLiteral("Firefox"), {}};
         const AtspiRef window = tree.add(
             app, kRootPath,
             AccessibleTree::node(AtspiRole::frame,
                                  AtspiStates::of({AtspiState::active, AtspiState::showing})));
         const AtspiRef tabs = tree.add(app, window.path, {});
-        tree.add(app, tabs.path,
+        const AtspiRef background =
+            tree.add(app, tabs.path, AccessibleTree::node(AtspiRole::propertyPage, AtspiStates()));
+        tree.add(app, background.path,
                  AccessibleTree::node(AtspiRole::documentWeb, AtspiStates(),
                                       {{"DocURL", "https://background.example/"}}));
         page = tree.add(app, tabs.path, {});
@@ -254,6 +259,36 @@ TEST_F(AtspiBrowserReaderTest, ABrowserThatNeverAnswersTimesOutWithinTheLimit) {
               TabReading::unavailable(TabUnavailable::timedOut));
     EXPECT_GE(took, 2900);
     EXPECT_LT(took, 3500);
+}
+
+// The switch as the launcher reports it; a launcher that will not take the
+// change leaves it off and says why.
+TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
+    DbusAccessibilitySwitch accessibility;
+    const auto stateAfter = [&](const std::function<void()>& ask) {
+        bool changed = false;
+        const auto connection = QObject::connect(&accessibility, &AccessibilitySwitch::changed,
+                                                 [&] { changed = true; });
+        ask();
+        waitUntil([&] { return changed; }, 3s);
+        QObject::disconnect(connection);
+        return accessibility.state();
+    };
+    using State = AccessibilitySwitch::State;
+    EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing);
+    EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::missing);
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("at-spi2-core")));
+
+    a11yBus.isEnabled = false;
+    ownTheBus(); // the launcher coming is announced
+    EXPECT_TRUE(waitUntil([&] { return accessibility.state() == State::off; }, 3s));
+    a11yBus.screenReaderEnabled = true;
+    EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::on);
+    a11yBus.screenReaderEnabled = false;
+    EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::off);
+    // This launcher's switch cannot be set.
+    EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::off);
+    EXPECT_FALSE(accessibility.error().isEmpty());
 }
 
 } // namespace

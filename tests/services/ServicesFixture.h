@@ -23,15 +23,13 @@ struct ServicesFixture {
     ServicesFixture()
         : services(std::make_unique<AppServices>(
               store.open(),
-              AppServices::Desktop{platform.clock, [this] { return calendar; },
-                                   platform.systemSignals, platform.permission, platform.probes,
-                                   platform.keyboard, platform.presentation, platform.identity,
-                                   platform.notifications, platform.loginItem, platform.frontTab,
-                                   overlay, presenter,
-                                   [](ModelContext&, EventLog&) {
-                                       return std::make_unique<NoBackups>();
-                                   },
-                                   [] { return false; }, &platform.applications})) {
+              AppServices::Desktop{
+                  platform.clock, [this] { return calendar; }, platform.systemSignals,
+                  platform.permission, platform.probes, platform.keyboard, platform.presentation,
+                  platform.identity, platform.notifications, platform.loginItem, platform.frontTab,
+                  overlay, presenter,
+                  [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); },
+                  [] { return false; }, &platform.applications, &platform.accessibilitySwitch})) {
         services->setOpenMainWindow([this] { ++mainWindowOpened; });
     }
 

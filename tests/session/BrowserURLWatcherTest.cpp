@@ -37,8 +37,8 @@ struct BrowserURLWatcherTest : ::testing::Test {
     BrowserURLWatcher watcher{clock, tabs};
 };
 
-// Fresh for a second from when the reading was stored, not from when it was
-// asked for; then the stale reading is answered while one refresh runs.
+// Fresh from when the reading was asked for, for a second less the timers'
+// slack; then the stale reading is answered while one refresh runs.
 TEST_F(BrowserURLWatcherTest, AnswersPendingThenTheAddressAndRefreshesOncePerSecond) {
     tabs.readings[chrome] = TabReading::of(page);
     tabs.answerDelay = 800ms;
@@ -46,14 +46,14 @@ TEST_F(BrowserURLWatcherTest, AnswersPendingThenTheAddressAndRefreshesOncePerSec
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
     clock.advance(400ms);
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
-    clock.advance(400ms); // stored at 0.8 s
+    clock.advance(400ms); // asked at 0, stored at 0.8 s
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
-    clock.advance(999ms);
+    clock.advance(99ms);
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 1);
 
     tabs.readings[chrome] = TabReading::of(otherPage);
-    clock.advance(1ms); // exactly a second old: stale
+    clock.advance(1ms); // 0.9 s after it was asked for: stale
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 2);
     clock.advance(500ms);
@@ -62,6 +62,31 @@ TEST_F(BrowserURLWatcherTest, AnswersPendingThenTheAddressAndRefreshesOncePerSec
     clock.advance(300ms);
     EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(otherPage));
     EXPECT_EQ(tabs.requests.size(), 2);
+}
+
+// The site check looks once a second, its timer a little early or late: each
+// look starts a new reading, so a tab the user changed is seen at the next
+// look, and only a reading that differs is announced.
+TEST_F(BrowserURLWatcherTest, ALookEverySecondReadsAnewEachTimeAndAnnouncesChanges) {
+    int announced = 0;
+    watcher.setOnChanged([&] { ++announced; });
+    tabs.readings[chrome] = TabReading::of(page);
+    tabs.answerDelay = 200ms;
+    const std::chrono::milliseconds looks[] = {0ms, 999ms, 1001ms, 998ms, 1002ms};
+    for (const auto wait : looks) {
+        clock.advance(wait);
+        (void)watcher.reading(chrome);
+    }
+    clock.advance(200ms);
+    EXPECT_EQ(tabs.requests.size(), 5);
+    EXPECT_EQ(announced, 1);
+
+    tabs.readings[chrome] = TabReading::unavailable(TabUnavailable::accessibilityOff);
+    clock.advance(800ms);
+    (void)watcher.reading(chrome);
+    clock.advance(200ms);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(watcher.reading(chrome).kind, BrowserTabReading::Kind::unreadable);
 }
 
 TEST_F(BrowserURLWatcherTest, AStaleReadingIsAnsweredWhileTheRefreshWaits) {
@@ -109,7 +134,8 @@ TEST_F(BrowserURLWatcherTest, ReadsOneBrowserAtATimeInTheOrderAsked) {
 
     EXPECT_EQ(tabs.answerHeld(), 1);
     EXPECT_EQ(watcher.reading(brave), BrowserTabReading::url(otherPage));
-    EXPECT_EQ(tabs.requests.size(), 2);
+    // Chrome's reading was asked for 3 s before: it is read again, after Brave.
+    EXPECT_EQ(tabs.requests, QStringList({chrome, brave, chrome}));
 }
 
 TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
@@ -131,10 +157,6 @@ struct ReasonCase {
     BrowserTabReading expected;
 };
 
-const QString permission = QStringLiteral(
-    "Tessilor is not allowed to read the tab. Allow it under System Settings › Privacy & "
-    "Security › Automation.");
-
 // Every answer of the platform reader reaches the engine in the engine's
 // words, and is kept for a second like an address.
 TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
@@ -143,13 +165,8 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
     const ReasonCase cases[] = {
         {"address", TabReading::of(page), R::url(page)},
         {"invalid address", TabReading::of(QUrl()), R::unreadable("unrecognised URL")},
-        {"not running", TabReading::unavailable(U::notRunning),
-         R::unreadable("com.google.Chrome is not running")},
         {"timed out", TabReading::unavailable(U::timedOut),
          R::unreadable("the browser did not answer")},
-        {"no bus", TabReading::unavailable(U::noAccessibilityBus), R::unreadable(permission)},
-        {"accessibility off", TabReading::unavailable(U::accessibilityOff),
-         R::unreadable(permission)},
         {"no window", TabReading::unavailable(U::noWindow), R::unreadable("no tab URL")},
         {"no address", TabReading::unavailable(U::noAddress), R::unreadable("no tab URL")},
         {"unrecognised", TabReading::unavailable(U::unrecognisedAddress),
@@ -172,9 +189,40 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
         EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
         clock.advance(0ms);
         EXPECT_EQ(watcher.reading(chrome), c.expected);
-        clock.advance(999ms);
+        clock.advance(899ms);
         EXPECT_EQ(watcher.reading(chrome), c.expected);
         EXPECT_EQ(tabs.requests, QStringList{chrome});
+    }
+}
+
+// Where the desktop keeps the tab from Tessilor, the reason says what to do
+// on this desktop, never where another system keeps its permissions.
+TEST(BrowserURLWatcherReasons, ReasonsTheUserCanActOnNameWhatToDoHere) {
+    using U = TabUnavailable;
+    const struct {
+        const char* name;
+        TabUnavailable why;
+        const char* action;
+    } cases[] = {
+        {"accessibility off", U::accessibilityOff, "Turn on Browser tabs in Tessilor's Settings"},
+        {"no bus", U::noAccessibilityBus, "Install at-spi2-core"},
+        {"started before the switch", U::notRunning, "Restart the browser"},
+        {"pages not shared", U::pagesNotShared, "--force-renderer-accessibility"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+        FakeFrontTabReader tabs(clock);
+        tabs.fallback = TabReading::unavailable(c.why);
+        BrowserURLWatcher watcher(clock, tabs);
+        (void)watcher.reading(chrome);
+        clock.advance(0ms);
+        const BrowserTabReading reading = watcher.reading(chrome);
+        ASSERT_EQ(reading.kind, BrowserTabReading::Kind::unreadable);
+        EXPECT_TRUE(reading.reason.contains(QLatin1String(c.action)))
+            << reading.reason.toStdString();
+        EXPECT_FALSE(reading.reason.contains(QLatin1String("Privacy")))
+            << reading.reason.toStdString();
     }
 }
 

@@ -35,6 +35,9 @@ public:
         asked.append(bundleID);
         return tabs.value(bundleID, BrowserTabReading::pending());
     }
+    // As the watcher announces a reading that changed.
+    void announce() { changed(); }
+
     QHash<QString, BrowserTabReading> tabs;
     QList<QString> asked;
 };

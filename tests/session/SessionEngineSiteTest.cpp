@@ -123,6 +123,22 @@ TEST_F(SessionSiteTest, AnActivationChecksTheSiteOnTheNextTurn) {
     EXPECT_TRUE(presenter().focusHeld);
 }
 
+TEST_F(SessionSiteTest, ATabThatChangedIsCheckedOnTheNextTurn) {
+    front(QStringLiteral("firefox"));
+    tabs().insert(QStringLiteral("firefox"),
+                  BrowserTabReading::url(QUrl(QStringLiteral("https://example.org/"))));
+    engine().checkSite();
+    ASSERT_FALSE(presenter().siteCover);
+
+    tabs().insert(QStringLiteral("firefox"),
+                  BrowserTabReading::url(QUrl(QStringLiteral("https://news.test/"))));
+    app->browser.announce();
+    EXPECT_FALSE(presenter().siteCover); // not inside the announcement
+    clock().advance(std::chrono::milliseconds(0));
+    ASSERT_TRUE(presenter().siteCover);
+    EXPECT_EQ(presenter().siteCover->host, QStringLiteral("news.test"));
+}
+
 TEST_F(SessionSiteTest, OnlyAllowedApplicationsAreOpened) {
     SessionBlock block = work(10, {QStringLiteral("a"), QStringLiteral("b")});
     settings()->setAlwaysAllowedApps({QStringLiteral("b"), QStringLiteral("c")});

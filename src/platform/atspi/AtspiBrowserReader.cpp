@@ -152,45 +152,79 @@ private:
 
     // --- its active window
 
-    // The first application (in the registry's order) with an active window.
+    // The windows to search, in turn: the first active one (in the
+    // registry's order), then the others showing. The browser is in front
+    // (that is why it is read), but Chromium marks no window active that was
+    // activated before it took part, and marks its address bar's drop-down
+    // active while the user types.
     void findActiveWindow(const QList<AtspiRef>& apps) {
-        askEach<AtspiRef>(
-            apps, [this](const AtspiRef& app, auto done) { activeWindowOf(app, done); },
-            [this](const QList<std::optional<AtspiRef>>& windows) {
-                for (const std::optional<AtspiRef>& window : windows) {
-                    if (window)
-                        return expand({*window}, 0);
-                }
-                finish(TabReading::unavailable(TabUnavailable::noWindow));
+        askEach<QList<AtspiRef>>(
+            apps, [this](const AtspiRef& app, auto done) { windowsOf(app, done); },
+            [this](const QList<std::optional<QList<AtspiRef>>>& found) {
+                for (const std::optional<QList<AtspiRef>>& windows : found)
+                    windows_ += windows.value_or(QList<AtspiRef>());
+                std::stable_partition(windows_.begin(), windows_.end(),
+                                      [this](const AtspiRef& w) { return active_.contains(w); });
+                if (windows_.isEmpty())
+                    return finish(TabReading::unavailable(TabUnavailable::noWindow));
+                search(windows_.takeFirst());
             });
     }
 
-    void activeWindowOf(const AtspiRef& app, AtspiDesktop::Reply<AtspiRef> done) {
+    // The application's windows showing or active, and not gone.
+    void windowsOf(const AtspiRef& app, AtspiDesktop::Reply<QList<AtspiRef>> done) {
         desktop_.children(
             app, step([this, done](const AtspiAnswer<QList<AtspiRef>>& tops) {
                 if (!tops.value)
-                    return done(AtspiAnswer<AtspiRef>::failure(tops.error));
+                    return done(AtspiAnswer<QList<AtspiRef>>::failure(tops.error));
                 const QList<AtspiRef> windows =
                     tops.value->first(std::min(tops.value->size(), kMaxWindows));
                 askEach<AtspiNodeFacts>(
                     windows, [this](const AtspiRef& w, auto answer) { desktop_.facts(w, answer); },
-                    [done, windows](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                    [this, done, windows](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                        QList<AtspiRef> usable;
                         for (qsizetype i = 0; i < windows.size(); ++i) {
-                            if (facts[i] && facts[i]->states.has(AtspiState::active) &&
-                                !facts[i]->states.has(AtspiState::defunct))
-                                return done(AtspiAnswer<AtspiRef>::of(windows[i]));
+                            if (!facts[i] || facts[i]->states.has(AtspiState::defunct))
+                                continue;
+                            if (facts[i]->states.has(AtspiState::active))
+                                active_.append(windows[i]);
+                            if (facts[i]->states.has(AtspiState::active) ||
+                                facts[i]->states.has(AtspiState::showing))
+                                usable.append(windows[i]);
                         }
-                        done(AtspiAnswer<AtspiRef>::failure({}));
+                        done(AtspiAnswer<QList<AtspiRef>>::of(usable));
                     });
             }));
     }
 
     // --- the front tab's document, one level at a time
 
+    void search(const AtspiRef& window) {
+        window_ = window;
+        showingOnly_ = true;
+        sawInterface_ = false;
+        asked_ = 0;
+        expand({window}, 0);
+    }
+
+    // Nothing found in the window: look again, hidden parts too; a window
+    // that holds only the browser's own pages (the address bar's drop-down)
+    // gives way to the next.
+    void nothingFound() {
+        if (showingOnly_) {
+            showingOnly_ = false;
+            asked_ = 0;
+            return expand({window_}, 0);
+        }
+        if (sawInterface_ && !windows_.isEmpty())
+            return search(windows_.takeFirst());
+        finish(TabReading::unavailable(TabUnavailable::noAddress));
+    }
+
     // Asks for the children of `parents`, which lie `depth` levels below the window.
     void expand(const QList<AtspiRef>& parents, int depth) {
         if (depth >= reader_.limits_.maxDepth)
-            return finish(TabReading::unavailable(TabUnavailable::noAddress));
+            return nothingFound();
         askEach<QList<AtspiRef>>(
             parents, [this](const AtspiRef& parent, auto done) { desktop_.children(parent, done); },
             [this, depth](const QList<std::optional<QList<AtspiRef>>>& kids) {
@@ -203,8 +237,11 @@ private:
                         ++asked_;
                     }
                 }
+                if (level.isEmpty() && depth == 0 && kids.value(0).has_value())
+                    // A window with nothing inside: the browser shares no pages.
+                    return finish(TabReading::unavailable(TabUnavailable::pagesNotShared));
                 if (level.isEmpty())
-                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
+                    return nothingFound();
                 judge(level, depth + 1);
             });
     }
@@ -213,38 +250,96 @@ private:
         askEach<AtspiNodeFacts>(
             level, [this](const AtspiRef& object, auto done) { desktop_.facts(object, done); },
             [this, level, depth](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                QList<AtspiRef> documents;
                 QList<AtspiRef> parents;
+                QList<AtspiRef> panels;
                 for (qsizetype i = 0; i < level.size(); ++i) {
                     // An object that vanished or did not answer is passed over.
                     if (!facts[i])
                         continue;
-                    switch (AtspiRules::verdict(*facts[i])) {
+                    switch (AtspiRules::verdict(*facts[i], showingOnly_)) {
                     case AtspiRules::Verdict::document:
-                        return readAddress(level[i], 0);
+                        documents.append(level[i]);
+                        break;
                     case AtspiRules::Verdict::descend:
                         parents.append(level[i]);
+                        break;
+                    case AtspiRules::Verdict::tabPanel:
+                        panels.append(level[i]);
                         break;
                     case AtspiRules::Verdict::skip:
                         break;
                     }
                 }
-                if (parents.isEmpty())
-                    return finish(TabReading::unavailable(TabUnavailable::noAddress));
-                expand(parents, depth);
+                keepSelectedPanels(
+                    panels, [this, documents, parents, depth](const QList<AtspiRef>& selected) {
+                        tryDocuments(documents, 0, parents + selected, depth);
+                    });
             });
+    }
+
+    // The panels whose labelling tab is the selected one.
+    void keepSelectedPanels(const QList<AtspiRef>& panels,
+                            std::function<void(const QList<AtspiRef>&)> done) {
+        if (panels.isEmpty())
+            return done({});
+        askEach<QList<AtspiRef>>(
+            panels,
+            [this](const AtspiRef& panel, auto answer) {
+                desktop_.relationTargets(panel, AtspiRelation::labelledBy, answer);
+            },
+            [this, panels, done](const QList<std::optional<QList<AtspiRef>>>& labels) {
+                QList<AtspiRef> tabs;
+                QList<AtspiRef> tabPanels;
+                for (qsizetype i = 0; i < panels.size(); ++i) {
+                    if (labels[i] && !labels[i]->isEmpty()) {
+                        tabs.append(labels[i]->first());
+                        tabPanels.append(panels[i]);
+                    }
+                }
+                askEach<AtspiNodeFacts>(
+                    tabs, [this](const AtspiRef& tab, auto answer) { desktop_.facts(tab, answer); },
+                    [tabPanels, done](const QList<std::optional<AtspiNodeFacts>>& facts) {
+                        QList<AtspiRef> selected;
+                        for (qsizetype i = 0; i < tabPanels.size(); ++i) {
+                            if (facts[i] && AtspiRules::isSelectedTab(*facts[i]))
+                                selected.append(tabPanels[i]);
+                        }
+                        done(selected);
+                    });
+            });
+    }
+
+    // The first of `documents` that is a tab's page ends the search; the
+    // browser's own pages are passed over, and then the search goes deeper.
+    void tryDocuments(const QList<AtspiRef>& documents, qsizetype next,
+                      const QList<AtspiRef>& parents, int depth) {
+        if (next < documents.size()) {
+            return readAddress(documents[next], 0, [=, this](const TabReading& reading) {
+                if (reading.address && AtspiRules::isBrowserInterface(*reading.address)) {
+                    sawInterface_ = true;
+                    return tryDocuments(documents, next + 1, parents, depth);
+                }
+                finish(reading);
+            });
+        }
+        if (parents.isEmpty())
+            return nothingFound();
+        expand(parents, depth);
     }
 
     // --- its address
 
-    void readAddress(const AtspiRef& document, qsizetype attribute) {
+    void readAddress(const AtspiRef& document, qsizetype attribute,
+                     std::function<void(const TabReading&)> done) {
         desktop_.documentAttribute(
             document, kAddressAttributes[attribute],
-            step([this, document, attribute](const AtspiAnswer<QString>& text) {
+            step([this, document, attribute, done](const AtspiAnswer<QString>& text) {
                 if (text.value && !text.value->trimmed().isEmpty())
-                    return finish(AtspiRules::readingOfAddress(*text.value));
+                    return done(AtspiRules::readingOfAddress(*text.value));
                 if (attribute + 1 < kAddressAttributes.size())
-                    return readAddress(document, attribute + 1);
-                finish(TabReading::unavailable(TabUnavailable::noAddress));
+                    return readAddress(document, attribute + 1, done);
+                done(TabReading::unavailable(TabUnavailable::noAddress));
             }));
     }
 
@@ -255,7 +350,12 @@ private:
     TimerHandle deadline_;
     bool done_ = false;
     bool foundByName_ = false;
-    int asked_ = 0; // objects below the window asked about
+    QList<AtspiRef> windows_;   // still to search
+    QList<AtspiRef> active_;    // windows found active
+    AtspiRef window_;           // being searched
+    bool sawInterface_ = false; // the browser's own page was passed over in it
+    bool showingOnly_ = true;   // the first look: only what is showing
+    int asked_ = 0;             // objects below the window asked about
 };
 
 void AtspiBrowserReader::Reading::start() {

@@ -14,7 +14,7 @@ class AppIdentity;
 struct AtspiReadLimits {
     std::chrono::milliseconds time{3000};
     int maxDepth = 20;  // levels below the window
-    int maxNodes = 600; // objects asked about below the window
+    int maxNodes = 600; // objects asked about below the window, in each look
 };
 
 // Reads a browser's front tab through the accessibility tree (AT-SPI), where
@@ -29,15 +29,23 @@ struct AtspiReadLimits {
 //    through the alias table), else, for applications whose process tells
 //    nothing (a sandbox's proxy), by the application's accessible name.
 //    Tessilor's own process never counts. None: `notRunning`.
-// 3. Its window with the ACTIVE state; none: `noWindow`.
-// 4. In that window, breadth first, the first web document that is showing
-//    (AtspiRules::verdict), within `maxDepth` levels and `maxNodes` objects;
-//    none: `noAddress`.
+// 3. Its window with the ACTIVE state, else its first window showing (the
+//    browser is in front, but Chromium marks no window active that was
+//    activated before it took part); none: `noWindow`. A window holding
+//    only the browser's own pages gives way to the next one showing.
+// 4. In that window, breadth first, the first web document that is a tab's
+//    page (AtspiRules::verdict), within `maxDepth` levels and `maxNodes`
+//    objects: first among what is showing, then, when nothing showing holds
+//    one (a window covered wholly), among the hidden parts too. Firefox keeps
+//    each tab's page in a panel labelled by its tab: only the selected tab's
+//    panel is searched. The browser's own pages (an address bar's
+//    suggestions) are passed over. A window with nothing inside gives
+//    `pagesNotShared`; no page, `noAddress`.
 // 5. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
 //    address: `unrecognisedAddress`.
-// Only roles, states and children are asked on the way, and the name of an
-// application's root where the process cannot tell; no window title, tab
-// title or page content is asked for.
+// Only roles, states, children and panels' labelling tabs are asked on the
+// way, and the name of an application's root where the process cannot tell;
+// no window title, tab title or page content is asked for.
 //
 // The whole reading is bounded by `time` (3 s): then it answers `timedOut`
 // and ignores what comes later. Answers are given on a later turn of the

@@ -52,9 +52,14 @@ public:
     virtual void processOf(const QString& bus, Reply<qint64> done) = 0;
     // An object's accessible name (asked only of applications' roots).
     virtual void name(const AtspiRef& object, Reply<QString> done) = 0;
+    // An object's children; the empty references some toolkits list for a
+    // child they have not made are left out.
     virtual void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) = 0;
     // Role and states together.
     virtual void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) = 0;
+    // The objects `object` stands in the given relation to (AtspiRelationType).
+    virtual void relationTargets(const AtspiRef& object, quint32 relation,
+                                 Reply<QList<AtspiRef>> done) = 0;
     // One attribute of a document ("DocURL"); empty when it has none.
     virtual void documentAttribute(const AtspiRef& document, const QString& attribute,
                                    Reply<QString> done) = 0;

@@ -34,13 +34,15 @@ QList<quint32> AtspiStates::words() const {
 
 namespace AtspiRules {
 
-Verdict verdict(const AtspiNodeFacts& node) {
+Verdict verdict(const AtspiNodeFacts& node, bool showingOnly) {
     const AtspiStates& s = node.states;
-    if (s.has(AtspiState::defunct) || !s.has(AtspiState::showing))
+    if (s.has(AtspiState::defunct) || (showingOnly && !s.has(AtspiState::showing)))
         return Verdict::skip;
     switch (node.role) {
     case AtspiRole::documentWeb:
         return Verdict::document;
+    case AtspiRole::propertyPage:
+        return Verdict::tabPanel;
     case AtspiRole::menu:
     case AtspiRole::menuBar:
     case AtspiRole::popupMenu:
@@ -54,6 +56,17 @@ Verdict verdict(const AtspiNodeFacts& node) {
         break;
     }
     return s.has(AtspiState::managesDescendants) ? Verdict::skip : Verdict::descend;
+}
+
+bool isSelectedTab(const AtspiNodeFacts& labellingNode) {
+    return labellingNode.role == AtspiRole::pageTab &&
+           labellingNode.states.has(AtspiState::selected) &&
+           !labellingNode.states.has(AtspiState::defunct);
+}
+
+bool isBrowserInterface(const QUrl& address) {
+    return address.scheme() == QLatin1String("chrome") &&
+           address.host().endsWith(QLatin1String(".top-chrome"));
 }
 
 namespace {

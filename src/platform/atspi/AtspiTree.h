@@ -26,9 +26,15 @@ constexpr quint32 menu = 33;
 constexpr quint32 menuBar = 34;
 constexpr quint32 pageTab = 37;
 constexpr quint32 popupMenu = 41;
+constexpr quint32 propertyPage = 49;
 constexpr quint32 toolBar = 63;
 constexpr quint32 documentWeb = 95;
 } // namespace AtspiRole
+
+// The AtspiRelationType numbers the rules use.
+namespace AtspiRelation {
+constexpr quint32 labelledBy = 2;
+} // namespace AtspiRelation
 
 namespace AtspiState {
 constexpr int active = 1;
@@ -62,18 +68,31 @@ struct AtspiNodeFacts {
 
 namespace AtspiRules {
 
-// What the search does with a node below the active window.
+// What the search does with a node below the window.
 enum class Verdict {
-    document, // the front tab's page: the search ends here
+    document, // a page: the front tab's, unless it is the browser's own interface
     descend,  // ask for its children
+    tabPanel, // a tab's panel: ask for its children only if its tab is selected
     skip,     // neither it nor anything below it can be the front tab's page
 };
 
-// A page shown on screen is the front tab's; its own frames lie inside it and
-// are never reached. Nothing hidden holds it (a background tab's page is not
-// showing), nor a tab that is not selected, nor menus and tool bars, nor a
-// container that asks not to have its children listed.
-Verdict verdict(const AtspiNodeFacts& node);
+// The first page found is the front tab's; its own frames lie inside it and
+// are never reached. No tab that is not selected holds it, nor the panel of
+// such a tab (Firefox keeps every tab's page in a panel labelled by its tab),
+// nor menus and tool bars, nor a container that asks not to have its children
+// listed. With `showingOnly`, nothing hidden holds it either: a background
+// tab's page is not showing, but neither is the front tab's page while another
+// window covers it wholly, so a search that finds nothing showing looks again
+// without that rule.
+Verdict verdict(const AtspiNodeFacts& node, bool showingOnly = true);
+
+// Whether the tab that labels a panel is the selected one.
+bool isSelectedTab(const AtspiNodeFacts& labellingNode);
+
+// Pages of the browser's own interface rather than of a tab: the Chromium
+// family draws its address bar's suggestions, side panels and bubbles as web
+// pages at chrome://….top-chrome addresses.
+bool isBrowserInterface(const QUrl& address);
 
 // Whether an accessible application's name is that of the browser: equal,
 // ignoring case and everything but letters and digits, to one of `names`

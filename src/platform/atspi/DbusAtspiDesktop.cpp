@@ -1,5 +1,7 @@
 #include "platform/atspi/DbusAtspiDesktop.h"
 
+#include "platform/dbus/DbusAbsence.h"
+
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -25,6 +27,13 @@ const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kDocument = QStringLiteral("org.a11y.atspi.Document");
+// What atk-bridge lists for a child that does not exist.
+const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
+
+QList<AtspiRef> withoutNull(QList<AtspiRef> refs) {
+    refs.removeIf([](const AtspiRef& ref) { return ref.path == kNullPath || ref.bus.isEmpty(); });
+    return refs;
+}
 
 QString errorOf(const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage)
@@ -37,12 +46,6 @@ bool isValue(const QDBusMessage& reply, const QString& signature) {
 }
 
 // No one owns the name, or there is no session bus at all.
-bool meansAbsent(const QDBusMessage& reply) {
-    const QString name = reply.errorName();
-    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
-}
 
 // libdbus connects and registers with blocking calls; a bus that hangs must
 // hang a pool thread, never the main one.
@@ -263,7 +266,7 @@ void DbusAtspiDesktop::children(const AtspiRef& object, Reply<QList<AtspiRef>> d
         object, kAccessible, QStringLiteral("GetChildren"), {}, QStringLiteral("a(so)"),
         [done](const QDBusMessage& reply) {
             done(AtspiAnswer<QList<AtspiRef>>::of(
-                qdbus_cast<QList<AtspiRef>>(reply.arguments().first())));
+                withoutNull(qdbus_cast<QList<AtspiRef>>(reply.arguments().first()))));
         },
         [done](const QString& error) { done(AtspiAnswer<QList<AtspiRef>>::failure(error)); });
 }
@@ -304,6 +307,29 @@ void DbusAtspiDesktop::facts(const AtspiRef& object, Reply<AtspiNodeFacts> done)
             arrived();
         },
         failed);
+}
+
+void DbusAtspiDesktop::relationTargets(const AtspiRef& object, quint32 relation,
+                                       Reply<QList<AtspiRef>> done) {
+    a11yCall(
+        object, kAccessible, QStringLiteral("GetRelationSet"), {}, QStringLiteral("a(ua(so))"),
+        [done, relation](const QDBusMessage& reply) {
+            QList<AtspiRef> targets;
+            const auto set = qvariant_cast<QDBusArgument>(reply.arguments().first());
+            set.beginArray();
+            while (!set.atEnd()) {
+                quint32 type = 0;
+                QList<AtspiRef> refs;
+                set.beginStructure();
+                set >> type >> refs;
+                set.endStructure();
+                if (type == relation)
+                    targets += refs;
+            }
+            set.endArray();
+            done(AtspiAnswer<QList<AtspiRef>>::of(withoutNull(targets)));
+        },
+        [done](const QString& error) { done(AtspiAnswer<QList<AtspiRef>>::failure(error)); });
 }
 
 void DbusAtspiDesktop::documentAttribute(const AtspiRef& document, const QString& attribute,

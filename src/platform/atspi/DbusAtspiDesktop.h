@@ -45,6 +45,8 @@ public:
     void name(const AtspiRef& object, Reply<QString> done) override;
     void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) override;
     void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) override;
+    void relationTargets(const AtspiRef& object, quint32 relation,
+                         Reply<QList<AtspiRef>> done) override;
     void documentAttribute(const AtspiRef& document, const QString& attribute,
                            Reply<QString> done) override;
 

@@ -10,6 +10,7 @@
 #include "model/AppState.h"
 #include "model/Deck.h"
 #include "platform/AccessibilityPermission.h"
+#include "platform/AccessibilitySwitch.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
@@ -84,6 +85,8 @@ void SettingsModel::attach(AppServices* services) {
     if (services_) {
         login_ = std::make_unique<LaunchAtLogin>(services_->loginItem());
         connect(services_, &AppServices::lastErrorChanged, this, &SettingsModel::lastErrorChanged);
+        if (AccessibilitySwitch* tabs = services_->accessibilitySwitch())
+            connect(tabs, &AccessibilitySwitch::changed, this, &SettingsModel::tabsChanged);
         // Shares follow the decks wherever they are saved.
         connect(&services_->context(), &ModelContext::didSave, this, [this](const QStringList& names) {
             if (names.contains(QStringLiteral("Deck")))
@@ -106,6 +109,8 @@ void SettingsModel::load() {
     login_->refresh();
     launchAtLogin_ = login_->isOn();
     accessibilityTrusted_ = services_->permission().isTrusted();
+    if (AccessibilitySwitch* tabs = services_->accessibilitySwitch())
+        tabs->refresh();
     reloadDecks();
     emit reloaded();
 }
@@ -550,7 +555,48 @@ void SettingsModel::queueImport(int kind) {
 
 QString SettingsModel::accessibilityDetail() const {
     return (accessibilityTrusted_ ? QStringLiteral("Granted") : QStringLiteral("Not granted")) +
-           QStringLiteral(" \u00B7 needed for the lock and for reading browser tabs");
+           QStringLiteral(" \u00B7 needed for the lock");
+}
+
+bool SettingsModel::tabsOffered() const {
+    return services_ && services_->accessibilitySwitch();
+}
+
+bool SettingsModel::tabsOn() const {
+    return tabsOffered() &&
+           services_->accessibilitySwitch()->state() == AccessibilitySwitch::State::on;
+}
+
+QString SettingsModel::tabsDetail() const {
+    if (!tabsOffered())
+        return {};
+    const AccessibilitySwitch& tabs = *services_->accessibilitySwitch();
+    QString detail;
+    switch (tabs.state()) {
+    case AccessibilitySwitch::State::on:
+        detail = QStringLiteral("On \u00B7 the desktop's accessibility lets Tessilor read the "
+                                "browser tab in front; restart a browser opened before");
+        break;
+    case AccessibilitySwitch::State::off:
+        detail = QStringLiteral("Off \u00B7 turn on so allowed sites stay uncovered during a "
+                                "study block");
+        break;
+    case AccessibilitySwitch::State::missing:
+        detail = QStringLiteral("Not available \u00B7 this desktop runs no accessibility bus "
+                                "(at-spi2-core)");
+        break;
+    case AccessibilitySwitch::State::unknown:
+        detail = QStringLiteral("Checking\u2026");
+        break;
+    }
+    if (!tabs.error().isEmpty() && tabs.state() != AccessibilitySwitch::State::on)
+        detail += QStringLiteral(" \u00B7 ") + tabs.error();
+    return detail;
+}
+
+void SettingsModel::turnOnTabReading() {
+    if (tabsOffered())
+        services_->accessibilitySwitch()->turnOn();
 }
 
 QVariant SettingsModel::loginDetail() const {

@@ -66,6 +66,9 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QString backupStatus READ backupStatus NOTIFY reloaded)
     // System
     Q_PROPERTY(QString accessibilityDetail READ accessibilityDetail NOTIFY reloaded)
+    Q_PROPERTY(bool tabsOffered READ tabsOffered NOTIFY servicesChanged)
+    Q_PROPERTY(bool tabsOn READ tabsOn NOTIFY tabsChanged)
+    Q_PROPERTY(QString tabsDetail READ tabsDetail NOTIFY tabsChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY reloaded)
     Q_PROPERTY(QVariant loginDetail READ loginDetail NOTIFY reloaded)
     Q_PROPERTY(bool menuBarIcon READ menuBarIcon NOTIFY reloaded)
@@ -125,6 +128,8 @@ public:
 
     // System.
     Q_INVOKABLE void showPermissions();
+    // Turns the desktop's accessibility on for reading browser tabs.
+    Q_INVOKABLE void turnOnTabReading();
     Q_INVOKABLE void setLaunchAtLogin(bool on);
     Q_INVOKABLE void setMenuBarIcon(bool on);
 
@@ -164,6 +169,10 @@ public:
     QDateTime activeEnd() const;
     QString backupStatus() const;
     QString accessibilityDetail() const;
+    // The desktop's accessibility switch, as it stands now.
+    bool tabsOffered() const;
+    bool tabsOn() const;
+    QString tabsDetail() const;
     bool launchAtLogin() const { return launchAtLogin_; }
     QVariant loginDetail() const;
     bool menuBarIcon() const;
@@ -178,6 +187,7 @@ signals:
     void ladderMessageChanged();
     void manageOffTimeChanged();
     void decksChanged();
+    void tabsChanged();
 
 private:
     QObject* servicesObject() const;

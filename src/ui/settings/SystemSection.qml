@@ -1,7 +1,8 @@
 import QtQuick
 import Tessilor
 
-// Locking on this desktop, launching at login and the tray icon.
+// Locking on this desktop, reading browser tabs, launching at login and the
+// tray icon.
 SettingsCard {
     id: section
     title: "System"
@@ -18,6 +19,21 @@ SettingsCard {
             kind: ButtonKind.Secondary
             height: 40
             onClicked: section.model.showPermissions()
+        }
+    }
+    StackedSettingRow {
+        objectName: "tabsRow"
+        width: parent.width
+        visible: section.model.tabsOffered
+        title: "Browser tabs"
+        detail: section.model.tabsDetail
+        NeuButton {
+            objectName: "turnOnTabs"
+            visible: !section.model.tabsOn
+            text: "Turn on"
+            kind: ButtonKind.Secondary
+            height: 40
+            onClicked: section.model.turnOnTabReading()
         }
     }
     SettingRow {

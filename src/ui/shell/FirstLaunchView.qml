@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tessilor
 
-// The first-launch and permissions window: three steps (the lock, notifications,
-// launch at login), each showing whether it is in place with the button that
+// The first-launch and permissions window: four steps (the lock, reading
+// browser tabs, notifications, launch at login), each showing whether it is in place with the button that
 // asks for it, and the footer that hands back to the window's owner. The
 // states are read again every second while the window is shown.
 Rectangle {
@@ -13,6 +13,7 @@ Rectangle {
     property QtObject permissions
     readonly property bool trusted: permissions ? permissions.trusted : false
     readonly property bool firstRun: permissions ? permissions.firstRun : true
+    readonly property bool tabsOffered: permissions ? permissions.tabsOffered : false
 
     implicitWidth: 800
     implicitHeight: 640
@@ -55,7 +56,7 @@ Rectangle {
                         color: NeuPalette.ink
                     }
                     Text {
-                        text: "Three things before the first question."
+                        text: view.tabsOffered ? "Four things before the first question." : "Three things before the first question."
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: NeuPalette.muted
@@ -70,7 +71,7 @@ Rectangle {
                 done: view.trusted
                 doneText: "Ready"
                 title: "Screen lock"
-                body: "Lets Tessilor hold the lock on top of every window and read which browser tab is open during a study block. This needs an X11 (Xorg) session. Nothing is sent anywhere."
+                body: "Lets Tessilor hold the lock on top of every window. This needs an X11 (Xorg) session. Nothing is sent anywhere."
                 outlined: view.permissions !== null && view.permissions.highlightAccessibility && !view.trusted
 
                 TextEdit {
@@ -119,9 +120,44 @@ Rectangle {
             }
 
             PermissionCard {
+                objectName: "tabsCard"
+                Layout.fillWidth: true
+                visible: view.tabsOffered
+                step: 2
+                done: view.permissions ? view.permissions.tabsOn : false
+                doneText: "On"
+                title: "Browser tabs"
+                body: "Lets Tessilor read which site the front browser tab shows during a study block, so allowed sites stay uncovered. This turns on your desktop's accessibility; restart Chrome or Chromium if open, and start them with --force-renderer-accessibility."
+
+                Text {
+                    objectName: "tabsError"
+                    Layout.fillWidth: true
+                    readonly property string reason: !view.permissions ? ""
+                        : view.permissions.tabsError.length > 0 ? view.permissions.tabsError
+                        : !view.permissions.tabsAvailable ? "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then turn this on."
+                        : ""
+                    visible: view.permissions !== null && !view.permissions.tabsOn && text.length > 0
+                    text: reason
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: NeuPalette.danger
+                }
+
+                actions: [
+                    NeuButton {
+                        objectName: "turnOnTabs"
+                        kind: ButtonKind.Plum
+                        text: "Turn on"
+                        onClicked: view.permissions.turnOnTabReading()
+                    }
+                ]
+            }
+
+            PermissionCard {
                 objectName: "notificationsCard"
                 Layout.fillWidth: true
-                step: 2
+                step: view.tabsOffered ? 3 : 2
                 done: view.permissions ? view.permissions.notifications : false
                 title: "Notifications"
                 body: "For the 5-minute session nag and the "
@@ -152,7 +188,7 @@ Rectangle {
             PermissionCard {
                 objectName: "loginCard"
                 Layout.fillWidth: true
-                step: 3
+                step: view.tabsOffered ? 4 : 3
                 done: view.permissions ? view.permissions.login : false
                 doneText: "On"
                 title: "Launch at login"

@@ -32,6 +32,7 @@ constexpr quint32 kPageTabList = 38;
 const AtspiStates kShown = AtspiStates::of({State::showing});
 const AtspiStates kHidden{};
 const AtspiStates kActive = AtspiStates::of({State::active, State::showing});
+const AtspiStates kSelected = AtspiStates::of({State::selected, State::showing});
 
 // The accessibility tree held in memory. Answers come at once, except from
 // objects marked silent: their answers are held until release().
@@ -43,6 +44,7 @@ public:
         QList<AtspiRef> children;
         QString name;
         QHash<QString, QString> attributes;
+        QList<AtspiRef> labelledBy;
     };
 
     // --- building
@@ -52,13 +54,13 @@ public:
         apps.append(root);
         if (pid != 0)
             pids[bus] = pid;
-        nodes[key(root)] = Node{75, {}, {}, name, {}};
+        nodes[key(root)] = Node{75, {}, {}, name, {}, {}};
         return root;
     }
     AtspiRef add(const AtspiRef& parent, quint32 role, AtspiStates states,
                  QHash<QString, QString> attributes = {}) {
         const AtspiRef ref{parent.bus, QStringLiteral("/obj/%1").arg(++made_)};
-        nodes[key(ref)] = Node{role, states, {}, {}, std::move(attributes)};
+        nodes[key(ref)] = Node{role, states, {}, {}, std::move(attributes), {}};
         nodes[key(parent)].children.append(ref);
         return ref;
     }
@@ -98,6 +100,12 @@ public:
     void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) override {
         ++factsAsked;
         ask(object, done, [](const Node& n) { return AtspiNodeFacts{n.role, n.states}; });
+    }
+    void relationTargets(const AtspiRef& object, quint32 relation,
+                         Reply<QList<AtspiRef>> done) override {
+        ask(object, done, [relation](const Node& n) {
+            return relation == AtspiRelation::labelledBy ? n.labelledBy : QList<AtspiRef>();
+        });
     }
     void documentAttribute(const AtspiRef& document, const QString& attribute,
                            Reply<QString> done) override {
@@ -141,9 +149,9 @@ private:
 };
 
 // Firefox with two windows, the second active. In it: a tool bar and a tab
-// strip (nothing to find there), a background tab's page that is hidden and
-// shallower than the front tab's page, and the front tab's page with a frame
-// of its own.
+// strip (nothing to find there), and a deck of tabs' panels, each labelled by
+// its tab: a background tab's hidden page, the front tab's page with a frame
+// of its own, and a page made ready for a new tab, labelled by no tab.
 struct FirefoxDesktop {
     FirefoxDesktop() {
         firefox = tree.application(QStringLiteral(":1.10"), 10, QStringLiteral("Firefox"));
@@ -156,22 +164,43 @@ struct FirefoxDesktop {
         const AtspiRef toolBar = tree.add(window, Role::toolBar, kShown);
         tree.add(toolBar, Role::documentWeb, kShown,
                  {{QStringLiteral("DocURL"), QStringLiteral("https://tool-bar.example/")}});
-        const AtspiRef tabs = tree.add(window, kPageTabList, kShown);
-        for (int i = 0; i < 5; ++i)
-            tree.add(tree.add(tabs, Role::pageTab, kShown), kPanel, kShown);
-        const AtspiRef deck = tree.add(window, kPanel, kShown);
-        tree.add(deck, Role::documentWeb, kHidden,
+        const AtspiRef strip = tree.add(window, kPageTabList, kShown);
+        for (int i = 0; i < 5; ++i) {
+            tabs.append(tree.add(strip, Role::pageTab, i == 2 ? kSelected : kShown));
+            tree.add(tabs.last(), kPanel, kShown);
+        }
+        deck = tree.add(window, kPanel, kShown);
+        backgroundPanel = tree.add(deck, Role::propertyPage, kHidden);
+        tree.node(backgroundPanel).labelledBy = {tabs[0]};
+        tree.add(tree.add(backgroundPanel, kInternalFrame, kHidden), Role::documentWeb, kHidden,
                  {{QStringLiteral("DocURL"), QStringLiteral("https://background.example/")}});
-        shownTab = tree.add(tree.add(deck, kPanel, kShown), kInternalFrame, kShown);
+        frontPanel = tree.add(deck, Role::propertyPage, kShown);
+        tree.node(frontPanel).labelledBy = {tabs[2]};
+        shownTab = tree.add(frontPanel, kInternalFrame, kShown);
         page = tree.add(shownTab, Role::documentWeb, kShown,
                         {{QStringLiteral("DocURL"), QStringLiteral("https://example.org/page")}});
         tree.add(page, Role::documentWeb, kShown,
                  {{QStringLiteral("DocURL"), QStringLiteral("https://inner-frame.example/")}});
+        const AtspiRef ready = tree.add(deck, Role::propertyPage, kHidden);
+        tree.add(tree.add(ready, kInternalFrame, kHidden), Role::documentWeb, kHidden,
+                 {{QStringLiteral("DocURL"), QStringLiteral("about:newtab")}});
+    }
+
+    // A window over the browser's whole page: Firefox marks the page and
+    // everything holding it as not showing.
+    void cover() {
+        for (const AtspiRef& hidden : {deck, frontPanel, shownTab, page})
+            tree.node(hidden).states = kHidden;
+    }
+    void select(int tab) {
+        for (qsizetype i = 0; i < tabs.size(); ++i)
+            tree.node(tabs[i]).states = i == tab ? kSelected : kShown;
     }
 
     TreeDesktop tree;
     FakeAppIdentity identity;
-    AtspiRef firefox, window, shownTab, page;
+    AtspiRef firefox, window, deck, backgroundPanel, frontPanel, shownTab, page;
+    QList<AtspiRef> tabs;
 };
 
 class AtspiBrowserReaderTest : public ::testing::Test {
@@ -287,15 +316,26 @@ TEST_F(AtspiBrowserReaderTest, SaysWhyThereIsNoAddress) {
         {"another browser", [](FirefoxDesktop&) {}, "chromium",
          unavailable(TabUnavailable::notRunning)},
         {"no id", [](FirefoxDesktop&) {}, "", unavailable(TabUnavailable::notRunning)},
-        {"no active window", [](FirefoxDesktop& d) { d.tree.node(d.window).states = kShown; },
+        {"no active window: the first window showing",
+         [](FirefoxDesktop& d) { d.tree.node(d.window).states = kShown; }, "firefox",
+         address("https://other-window.example/")},
+        {"no window showing",
+         [](FirefoxDesktop& d) {
+             for (const AtspiRef& window : d.tree.node(d.firefox).children)
+                 d.tree.node(window).states = kHidden;
+         },
          "firefox", unavailable(TabUnavailable::noWindow)},
-        {"a window that is gone",
+        {"a window that is gone never counts",
          [](FirefoxDesktop& d) {
              d.tree.node(d.window).states = AtspiStates::of({State::active, State::defunct});
          },
-         "firefox", unavailable(TabUnavailable::noWindow)},
-        {"the page is hidden", [](FirefoxDesktop& d) { d.tree.node(d.shownTab).states = kHidden; },
-         "firefox", unavailable(TabUnavailable::noAddress)},
+         "firefox", address("https://other-window.example/")},
+        {"a window with nothing inside",
+         [](FirefoxDesktop& d) { d.tree.node(d.window).children.clear(); }, "firefox",
+         unavailable(TabUnavailable::pagesNotShared)},
+        {"no page in the window",
+         [](FirefoxDesktop& d) { d.tree.node(d.shownTab).children.clear(); }, "firefox",
+         unavailable(TabUnavailable::noAddress)},
         {"the page vanished",
          [](FirefoxDesktop& d) { d.tree.nodes.remove(d.page.bus + d.page.path); }, "firefox",
          unavailable(TabUnavailable::noAddress)},
@@ -324,7 +364,7 @@ TEST_F(AtspiBrowserReaderTest, TheWalkStaysWithinItsDepthAndNodeBounds) {
     for (int level = 0; level < 24; ++level)
         deep = desktop().tree.add(deep, kPanel, kShown);
     desktop().tree.add(deep, Role::documentWeb, kShown, {{"DocURL", "https://deep.example/"}});
-    desktop().tree.node(desktop().shownTab).states = kHidden;
+    desktop().tree.node(desktop().shownTab).children.clear();
     EXPECT_EQ(readNow("firefox", {3s, 20, 600}), unavailable(TabUnavailable::noAddress));
     EXPECT_EQ(readNow("firefox", {3s, 25, 600}), address("https://deep.example/"));
 
@@ -336,8 +376,9 @@ TEST_F(AtspiBrowserReaderTest, TheWalkStaysWithinItsDepthAndNodeBounds) {
     desktop().tree.add(desktop().window, Role::documentWeb, kShown,
                        {{"DocURL", "https://late.example/"}});
     EXPECT_EQ(readNow("firefox", {3s, 20, 600}), unavailable(TabUnavailable::noAddress));
-    // The two windows, then at most 600 objects below the active one.
-    EXPECT_LE(desktop().tree.factsAsked, 2 + 600);
+    // The two windows, then at most 600 objects below the active one, in each
+    // of the two looks.
+    EXPECT_LE(desktop().tree.factsAsked, 2 + 2 * 600);
     EXPECT_EQ(readNow("firefox", {3s, 20, 1001}), address("https://late.example/"));
 }
 
@@ -349,9 +390,54 @@ TEST_F(AtspiBrowserReaderTest, PrunedPartsOfTheWindowAreNeverListed) {
         desktop().tree.add(hidden, kPanel, kShown);
     ASSERT_EQ(readNow("firefox"), address("https://example.org/page"));
     // Children of: the application, the window, the tab strip and the deck, the
-    // shown panel, the internal frame. Never of the tool bar, the tab strip's
-    // five tabs or anything hidden.
-    EXPECT_EQ(desktop().tree.childrenAsked, 1 + 1 + 2 + 1 + 1);
+    // selected tab and the front tab's panel, the selected tab's own panel and
+    // the internal frame. Never of the tool bar, the tabs not selected or
+    // anything hidden.
+    EXPECT_EQ(desktop().tree.childrenAsked, 1 + 1 + 2 + 2 + 2);
+}
+
+TEST_F(AtspiBrowserReaderTest, ReadsTheSelectedTabsPageWhenAWindowCoversIt) {
+    desktop().cover();
+    EXPECT_EQ(readNow("firefox"), address("https://example.org/page"));
+    // Another tab chosen under the cover: its page, hidden like the rest.
+    desktop().select(0);
+    EXPECT_EQ(readNow("firefox"), address("https://background.example/"));
+    // A tab whose panel is not there (yet): no page, never a panel of another tab.
+    desktop().select(4);
+    EXPECT_EQ(readNow("firefox"), unavailable(TabUnavailable::noAddress));
+}
+
+TEST_F(AtspiBrowserReaderTest, PassesOverTheBrowsersOwnPages) {
+    // Chromium: the address bar's suggestions are a page of its own, shallower
+    // than the tab's, while the user types.
+    freshDesktop();
+    FirefoxDesktop& d = desktop();
+    d.tree.node(d.window).children.clear();
+    const AtspiRef bar = d.tree.add(d.window, kPanel, kShown);
+    const AtspiRef popup =
+        d.tree.add(bar, Role::documentWeb, kShown, {{"URI", "chrome://omnibox-popup.top-chrome/"}});
+    const AtspiRef view = d.tree.add(d.tree.add(d.window, kPanel, kShown), kPanel, kShown);
+    d.tree.add(view, Role::documentWeb, kShown, {{"URI", "https://example.org/tab"}});
+    EXPECT_EQ(readNow("firefox"), address("https://example.org/tab"));
+
+    // A browser page in a tab is a tab like any other.
+    d.tree.node(popup).attributes = {{"URI", "chrome://settings/"}};
+    EXPECT_EQ(readNow("firefox"), address("chrome://settings/"));
+
+    // The drop-down as a window of its own, marked active while the user types:
+    // the browser's window behind it is read.
+    const AtspiRef dropDown = d.tree.add(d.firefox, Role::frame, kActive);
+    d.tree.add(dropDown, Role::documentWeb, kShown,
+               {{"URI", "chrome://omnibox-popup.top-chrome/"}});
+    d.tree.node(d.window).states = kShown;
+    d.tree.node(popup).attributes = {{"URI", "chrome://omnibox-popup.top-chrome/"}};
+    d.tree.node(d.firefox).children.removeFirst(); // the other window
+    EXPECT_EQ(readNow("firefox"), address("https://example.org/tab"));
+
+    // Only the browser's own page: no tab address.
+    d.tree.node(popup).attributes = {{"URI", "chrome://omnibox-popup.top-chrome/"}};
+    d.tree.node(view).children.clear();
+    EXPECT_EQ(readNow("firefox"), unavailable(TabUnavailable::noAddress));
 }
 
 TEST_F(AtspiBrowserReaderTest, ABrowserThatDoesNotAnswerTimesOutAtTheLimit) {

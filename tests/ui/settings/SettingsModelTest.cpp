@@ -266,3 +266,34 @@ TEST_F(SettingsModelTest, TheDebugCardFollowsTheUserDefault) {
 }
 
 } // namespace
+
+namespace {
+
+// The Browser tabs row shows the desktop's switch as it stands, follows it
+// while the screen is open, and turns it on.
+TEST_F(SettingsModelTest, TheBrowserTabsRowShowsAndSetsTheDesktopsSwitch) {
+    using State = AccessibilitySwitch::State;
+    FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
+    EXPECT_GE(tabs.refreshes, 1); // asked afresh as the screen came into view
+    ASSERT_TRUE(model->tabsOffered());
+    EXPECT_FALSE(model->tabsOn());
+    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Off")));
+    EXPECT_FALSE(model->accessibilityDetail().contains(QLatin1String("tabs")));
+
+    QSignalSpy changed(model.get(), &SettingsModel::tabsChanged);
+    tabs.refusal = QStringLiteral("The desktop did not keep accessibility on.");
+    model->turnOnTabReading();
+    EXPECT_EQ(tabs.turnOns, 1);
+    EXPECT_FALSE(model->tabsOn());
+    EXPECT_TRUE(model->tabsDetail().endsWith(tabs.refusal));
+    EXPECT_GE(changed.count(), 1);
+
+    tabs.refusal.clear();
+    model->turnOnTabReading();
+    EXPECT_TRUE(model->tabsOn());
+    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("On")));
+    tabs.set(State::missing);
+    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Not available")));
+}
+
+} // namespace

@@ -16,6 +16,10 @@ TestCase {
         QtObject {
             property bool trusted: false
             property string trustMissingReason: "Tessilor can lock the screen only in an X11 session."
+            property bool tabsOffered: true
+            property bool tabsOn: false
+            property bool tabsAvailable: true
+            property string tabsError: ""
             property bool notifications: false
             property bool login: false
             property bool highlightAccessibility: false
@@ -29,6 +33,7 @@ TestCase {
             function checkAgain() { calls += "checkAgain," }
             function allowNotifications() { calls += "allow," }
             function turnOnLogin() { calls += "turnOn," }
+            function turnOnTabReading() { calls += "tabs," }
             function enter() { calls += "enter," }
         }
     }
@@ -71,6 +76,39 @@ TestCase {
         compare(shown("notificationsCard", "doneText"), data.notifications)
         compare(shown("loginCard", "turnOn"), !data.login)
         compare(findChild(child("loginCard"), "doneText").text, "On")
+    }
+
+    // Reading tabs is its own step, with the desktop's switch as it stands.
+    function test_browserTabsStep() {
+        compare(findChild(child("tabsCard"), "badgeText").text, "2")
+        compare(findChild(child("loginCard"), "badgeText").text, "4")
+        verify(shown("tabsCard", "turnOnTabs"))
+        verify(!shown("tabsCard", "doneText"))
+        verify(!shown("tabsCard", "tabsError"))
+        // The lock no longer speaks for reading tabs.
+        verify(findChild(child("lockCard"), "cardBody").text.indexOf("tab") < 0)
+        mouseClick(child("turnOnTabs"))
+        compare(model.calls, "tabs,")
+
+        model.tabsError = "The desktop did not keep accessibility on."
+        verify(shown("tabsCard", "tabsError"))
+        model.tabsError = ""
+        model.tabsAvailable = false
+        compare(findChild(child("tabsCard"), "tabsError").text.indexOf("no accessibility bus") > 0, true)
+
+        model.tabsAvailable = true
+        model.tabsOn = true
+        verify(shown("tabsCard", "doneText"))
+        compare(findChild(child("tabsCard"), "doneText").text, "On")
+        verify(!shown("tabsCard", "turnOnTabs"))
+        compare(findChild(child("tabsCard"), "badgeText").text, "✓")
+    }
+
+    function test_withoutTheSwitchThreeSteps() {
+        model.tabsOffered = false
+        verify(!child("tabsCard").visible)
+        compare(findChild(child("notificationsCard"), "badgeText").text, "2")
+        compare(findChild(child("loginCard"), "badgeText").text, "3")
     }
 
     function test_highlightOnlyWhileLockingIsMissing() {
