@@ -368,8 +368,11 @@ TEST_F(LockScreenDesktopTest, HoldingEscShowsItsProgressOnScreenOverTheFullestCa
     EXPECT_TRUE(waitUntil([&] { return ViewPicture::shownWhole(bar); }))
         << "the bar is off screen or cut, at "
         << bar->mapToScene(QPointF(0, 0)).y() << " on a screen " << window->height() << " high";
-    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty()) {
+        platform.clock.advance(2s); // halfway, for the picture
+        runEventLoop(300ms);
         window->grabWindow().save(folder + QStringLiteral("/lock-esc-hold.png"));
+    }
     key(XCB_KEY_RELEASE, escape);
     runEventLoop(100ms);
     EXPECT_TRUE(services->lock().phase().isEngaged());

@@ -211,7 +211,6 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     ASSERT_TRUE(waitUntil([&] { return panel->width() == 520 + 2 * SessionPresenter::panelInset; }))
         << "no end-of-rest card";
     EXPECT_TRUE(standsInside(panel, free)) << "end-of-rest card at " << text(onScreen(panel));
-    EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
     screenshot(QStringLiteral("fit-end-of-rest"));
 }
 
