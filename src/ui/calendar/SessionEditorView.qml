@@ -14,7 +14,7 @@ ColumnLayout {
     signal remove()
 
     // Kept in view under the scrolling fields when shown as a modal.
-    readonly property Item footer: buttons
+    readonly property Item footer: buttons.bar
 
     // The name field takes the keyboard when the sheet opens: what is typed
     // at once goes there. Esc closes the sheet like Cancel.

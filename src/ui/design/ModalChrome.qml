@@ -5,8 +5,9 @@ import Tessilor
 // A modal card over a dimmed backdrop, filling the space it is given. The
 // card is `cardWidth` wide (at most the space less 64), centred, and never
 // taller than the space less 32 above and below: a longer body scrolls inside
-// it. Content that names an item `footer` (its button row) gets that row
-// pinned at the card's foot, always in view under the scrolling body. A tap
+// it. Content that names an item `footer` (its button row, kept outside any
+// layout: see ModalButtonRow) gets that row pinned at the card's foot,
+// always in view under the scrolling body. A tap
 // on the backdrop emits dismissRequested(); closing is the caller's.
 Item {
     id: chrome

@@ -22,7 +22,7 @@ ColumnLayout {
     readonly property bool snapshot: ViewEnvironment.isSnapshot
 
     // Kept in view under the scrolling fields when shown as a modal.
-    readonly property Item footer: buttons
+    readonly property Item footer: buttons.bar
 
     readonly property string primaryTitle: edit.dueIsSunday
                                            ? (edit.isNew ? "Add on Sunday anyway" : "Save on Sunday anyway")

@@ -171,64 +171,71 @@ FocusScope {
             color: NeuPalette.success
         }
         // The way on or out, for the pair on show or once nothing overlaps.
-        ColumnLayout {
-            id: buttonRows
+        // Outside the layout, so a modal's chrome can pin it.
+        Item {
+            id: buttonHolder
             Layout.fillWidth: true
-            spacing: 0
+            visible: buttonRows.parent === buttonHolder
+            implicitHeight: buttonRows.implicitHeight
+            ColumnLayout {
+                id: buttonRows
+                width: parent.width
+                spacing: 0
 
-            RowLayout {
-                visible: view.conflictShown
-                Layout.fillWidth: true
-                spacing: 10
+                RowLayout {
+                    visible: view.conflictShown
+                    Layout.fillWidth: true
+                    spacing: 10
 
-                Text {
-                    text: "Still overlapping by"
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    color: NeuPalette.muted
+                    Text {
+                        text: "Still overlapping by"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: NeuPalette.muted
+                    }
+                    Text {
+                        objectName: "overlapText"
+                        Layout.leftMargin: -4
+                        text: view.model ? view.model.overlapText : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: Font.Bold
+                        color: NeuPalette.danger
+                    }
+                    Item { Layout.fillWidth: true }
+                    NeuButton {
+                        objectName: "cancelButton"
+                        kind: ButtonKind.Secondary
+                        text: view.model ? view.model.cancelLabel : ""
+                        onClicked: view.model.cancel()
+                    }
+                    NeuButton {
+                        objectName: "nextButton"
+                        kind: ButtonKind.Primary
+                        text: "Next conflict ›"
+                        enabled: view.model ? view.model.nextEnabled : false
+                        onClicked: view.model.next()
+                    }
                 }
-                Text {
-                    objectName: "overlapText"
-                    Layout.leftMargin: -4
-                    text: view.model ? view.model.overlapText : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    font.weight: Font.Bold
-                    color: NeuPalette.danger
-                }
-                Item { Layout.fillWidth: true }
-                NeuButton {
-                    objectName: "cancelButton"
-                    kind: ButtonKind.Secondary
-                    text: view.model ? view.model.cancelLabel : ""
-                    onClicked: view.model.cancel()
-                }
-                NeuButton {
-                    objectName: "nextButton"
-                    kind: ButtonKind.Primary
-                    text: "Next conflict ›"
-                    enabled: view.model ? view.model.nextEnabled : false
-                    onClicked: view.model.next()
-                }
-            }
-            RowLayout {
-                visible: !view.conflictShown
-                Layout.fillWidth: true
-                spacing: 10
+                RowLayout {
+                    visible: !view.conflictShown
+                    Layout.fillWidth: true
+                    spacing: 10
 
-                Item { Layout.fillWidth: true }
-                NeuButton {
-                    objectName: "resolvedCancelButton"
-                    kind: ButtonKind.Secondary
-                    text: view.model ? view.model.cancelLabel : ""
-                    onClicked: view.model.cancel()
-                }
-                NeuButton {
-                    id: commitButton
-                    objectName: "commitButton"
-                    kind: ButtonKind.Primary
-                    text: view.model ? view.model.commitLabel : ""
-                    onClicked: view.model.commit()
+                    Item { Layout.fillWidth: true }
+                    NeuButton {
+                        objectName: "resolvedCancelButton"
+                        kind: ButtonKind.Secondary
+                        text: view.model ? view.model.cancelLabel : ""
+                        onClicked: view.model.cancel()
+                    }
+                    NeuButton {
+                        id: commitButton
+                        objectName: "commitButton"
+                        kind: ButtonKind.Primary
+                        text: view.model ? view.model.commitLabel : ""
+                        onClicked: view.model.commit()
+                    }
                 }
             }
         }

@@ -47,39 +47,46 @@ ColumnLayout {
         lineHeight: 1.2
         color: NeuPalette.inkSecondary
     }
-    RowLayout {
-        id: buttons
+    // Outside the layout, so a modal's chrome can pin it.
+    Item {
+        id: buttonHolder
         Layout.fillWidth: true
-        spacing: 10
+        visible: buttons.parent === buttonHolder
+        implicitHeight: buttons.implicitHeight
+        RowLayout {
+            id: buttons
+            width: parent.width
+            spacing: 10
 
-        NeuButton {
-            objectName: "exportBackup"
-            text: "Export backup…"
-            kind: ButtonKind.Secondary
-            enabled: !dialog.resetting
-            onClicked: dialog.model.exportBackup()
-        }
-        Item { Layout.fillWidth: true }
-        NeuButton {
-            id: cancelButton
-            objectName: "cancelReset"
-            text: "Cancel"
-            kind: ButtonKind.Secondary
-            enabled: !dialog.resetting
-            onClicked: dialog.model.confirmReset = false
-        }
-        NeuButton {
-            objectName: "confirmReset"
-            text: dialog.resetting ? "Resetting…" : "Reset"
-            kind: ButtonKind.Danger
-            enabled: !dialog.resetting
-            onClicked: dialog.resetting = true
-            Rectangle {
-                anchors.fill: parent
-                radius: 10
-                color: "transparent"
-                border.width: 1
-                border.color: NeuPalette.danger
+            NeuButton {
+                objectName: "exportBackup"
+                text: "Export backup…"
+                kind: ButtonKind.Secondary
+                enabled: !dialog.resetting
+                onClicked: dialog.model.exportBackup()
+            }
+            Item { Layout.fillWidth: true }
+            NeuButton {
+                id: cancelButton
+                objectName: "cancelReset"
+                text: "Cancel"
+                kind: ButtonKind.Secondary
+                enabled: !dialog.resetting
+                onClicked: dialog.model.confirmReset = false
+            }
+            NeuButton {
+                objectName: "confirmReset"
+                text: dialog.resetting ? "Resetting…" : "Reset"
+                kind: ButtonKind.Danger
+                enabled: !dialog.resetting
+                onClicked: dialog.resetting = true
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: "transparent"
+                    border.width: 1
+                    border.color: NeuPalette.danger
+                }
             }
         }
     }
