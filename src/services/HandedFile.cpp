@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +20,35 @@ QString couldNotRead(const QString& name, const QString& why = {}) {
     return QStringLiteral("Could not read ") + name + why + QStringLiteral(".");
 }
 
-QString notRegular(const QString& name) {
-    return couldNotRead(name, QStringLiteral(": it is not a regular file"));
+// Why the system refused the file, in the user's words.
+QString because(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral(": there is no such file");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral(": you have no permission to read it");
+    case EISDIR:
+        return QStringLiteral(": it is a folder");
+    case ELOOP:
+        return QStringLiteral(": its links lead round in a circle");
+    default: {
+        QString text = qt_error_string(error);
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return QStringLiteral(": ") + text;
+    }
+    }
+}
+
+QString refused(const QString& name, int error) {
+    return couldNotRead(name, because(error));
+}
+
+QString notRegular(const QString& name, mode_t mode) {
+    return couldNotRead(name, S_ISDIR(mode) ? because(EISDIR)
+                                            : QStringLiteral(": it is not a regular file"));
 }
 
 QString tooLarge(const QString& name, qint64 size) {
@@ -46,9 +74,9 @@ TextOutcome readText(const QString& path) {
     // The type and size first, following links, before anything is opened.
     struct stat seen {};
     if (::stat(encoded.constData(), &seen) != 0)
-        return couldNotRead(name);
+        return refused(name, errno);
     if (!S_ISREG(seen.st_mode))
-        return notRegular(name);
+        return notRegular(name, seen.st_mode);
     if (seen.st_size >= maxBytes)
         return tooLarge(name, seen.st_size);
 
@@ -57,12 +85,12 @@ TextOutcome readText(const QString& path) {
     Descriptor file;
     file.fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.fd < 0)
-        return couldNotRead(name);
+        return refused(name, errno);
     struct stat opened {};
     if (::fstat(file.fd, &opened) != 0)
-        return couldNotRead(name);
+        return refused(name, errno);
     if (!S_ISREG(opened.st_mode))
-        return notRegular(name);
+        return notRegular(name, opened.st_mode);
     if (opened.st_size >= maxBytes)
         return tooLarge(name, opened.st_size);
 
@@ -80,7 +108,7 @@ TextOutcome readText(const QString& path) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return couldNotRead(name);
+            return refused(name, errno);
         if (got == 0)
             break;
         filled += got;
@@ -90,7 +118,7 @@ TextOutcome readText(const QString& path) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError())
-        return couldNotRead(name);
+        return couldNotRead(name, QStringLiteral(": it is not UTF-8 text"));
     return Text{std::move(text)};
 }
 

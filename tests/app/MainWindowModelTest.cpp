@@ -161,11 +161,11 @@ TEST_F(MainWindowModelTest, ADroppedFileThatIsNoTessilorFileLeavesTheSectionAndS
         QString error;
     } cases[] = {
         {QStringLiteral("latin1.json"), QByteArray("{\"cards\": \"\xe9\"}"),
-         QStringLiteral("Could not read latin1.json.")},
+         QStringLiteral("Could not read latin1.json: it is not UTF-8 text.")},
         {QStringLiteral("notes.json"), R"({"hello": 1})",
          QStringLiteral("notes.json is not a Tessilor deck, schedule, reminders or settings file.")},
         {QStringLiteral("folder.json"), {},
-         QStringLiteral("Could not read folder.json: it is not a regular file.")},
+         QStringLiteral("Could not read folder.json: it is a folder.")},
     };
     QDir().mkpath(dir.filePath(QStringLiteral("folder.json")));
     for (const auto& c : cases) {

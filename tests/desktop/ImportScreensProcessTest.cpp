@@ -10,8 +10,10 @@
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
 #include "model/Reminder.h"
+#include "schedule/ScheduleStore.h"
 #include "store/StoreContainer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +79,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return (window = mainWindow()) != XCB_WINDOW_NONE; }, 30s))
             << "no main window";
         ASSERT_TRUE(desktop->waitUntilDrawn(window)) << "the main window was never drawn";
+        hand(name, content);
+    }
+    // Hands the running Tessilor `name` holding `content` from a second start
+    // and waits until the screen has taken it.
+    void hand(const QString& name, const QByteArray& content) {
         const QByteArray before = desktop->pixels(window);
         QFile file(home.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -86,8 +93,8 @@ protected:
         start(second, {file.fileName()});
         ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitCode(), 0);
-        // The import screen replaces the last one and has the keyboard.
-        ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << "the import screen was never drawn";
+        // The import screen shows the file and has the keyboard.
+        ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << name.toStdString() << " changed nothing on the screen";
         // On a busy machine the sidebar can change a while before the screen
         // itself is made: wait until the picture holds for a whole second.
         ASSERT_TRUE(waitUntil(
@@ -140,6 +147,18 @@ protected:
         QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"),
                            QDir(folder).filePath(name + QStringLiteral(".png"))});
+    }
+    // A broken file handed over and checked, then a good one of the same kind
+    // handed to the open screen, which takes it in place of the broken one:
+    // Return checks it and Return on the review's last button applies it.
+    void brokenThenGood(const QString& kind, const QByteArray& broken, const QByteArray& good) {
+        ASSERT_NO_FATAL_FAILURE(handOver(kind + QStringLiteral("-broken.json"), broken));
+        pressReturnAndWaitForChange(); // "Check it": the problems show
+        screenshot(kind + QStringLiteral("-broken-problems"));
+        ASSERT_NO_FATAL_FAILURE(hand(kind + QStringLiteral("-good.json"), good));
+        pressReturnAndWaitForChange(); // "Check it": it passes and its review opens
+        screenshot(kind + QStringLiteral("-good-review"));
+        pressReturn();
     }
     template <typename Read> auto readStore(Read read) {
         const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
@@ -239,6 +258,69 @@ TEST_F(ImportScreensProcess, ADeckCardEditedFromTheKeyboardIsStoredAsEditedByThe
               QStringList({QStringLiteral("rome"), QStringLiteral("roma")}));
     EXPECT_EQ(cards[QStringLiteral("2")]->prompt(), QStringLiteral("City of the Louvre?"))
         << "only the edited card changes";
+}
+
+// A file handed to its own import screen while it shows another is taken,
+// not lost: for each kind, the good file is what lands in the store.
+TEST_F(ImportScreensProcess, AScheduleHandedToItsOpenScreenReplacesTheBrokenOne) {
+    const QString start = QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODate);
+    brokenThenGood(QStringLiteral("schedule"),
+                   R"({"version": 1, "templates": [{"id": "t", "name": "", "blocks": []}],
+                       "sessions": [{"id": "a", "templateId": "none", "scheduledStart": "soon"}]})",
+                   QStringLiteral(R"({"version": 1, "templates": [{"id": "t", "name": "Imported", "blocks": [
+                       {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]}],
+                       "sessions": [{"id": "a", "templateId": "t", "scheduledStart": "%1"}]})")
+                       .arg(start)
+                       .toUtf8());
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) {
+                   return ScheduleStore::load(c, Calendar::system()).sessions.keys();
+               }) == QStringList{QStringLiteral("a")};
+    })) << "the good schedule was not added";
+}
+
+TEST_F(ImportScreensProcess, RemindersHandedToTheirOpenScreenReplaceTheBrokenOnes) {
+    brokenThenGood(QStringLiteral("reminders"), R"({"version": 1, "reminders": [{"id": "x"}]})",
+                   R"({"version": 1,
+        "categories": [{"id": "eng", "shortName": "ENG", "name": "English", "color": "#397097"}],
+        "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
+                       "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})");
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return c.fetch<Reminder>().size(); }) == 1;
+    })) << "the good reminders were not added";
+}
+
+TEST_F(ImportScreensProcess, SettingsHandedToTheirOpenScreenReplaceTheBrokenOnes) {
+    brokenThenGood(QStringLiteral("settings"), R"({"version": 1, "tierMinutes": [5, 10]})",
+                   R"({"version": 1, "tierMinutes": [5, 10, 15, 20, 25, 30, 35]})");
+    const QList<qint64> ladder{5, 10, 15, 20, 25, 30, 35};
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) { return TessilorStore::settings(c)->tierMinutes(); }) == ladder;
+    })) << "the good settings were not applied";
+}
+
+// Over a review under way the screen asks first; Return on "Load the new
+// file" brings the loop back with it, and that file is the one added.
+TEST_F(ImportScreensProcess, AFileHandedOverAReviewIsAskedAboutAndLoadedFromTheKeyboard) {
+    const QByteArray essay = R"({"version": 1,
+        "categories": [{"id": "eng", "shortName": "ENG", "name": "English", "color": "#397097"}],
+        "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
+                       "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})";
+    ASSERT_NO_FATAL_FAILURE(handOver(QStringLiteral("reminders.json"), essay));
+    pressReturnAndWaitForChange(); // the review
+    ASSERT_NO_FATAL_FAILURE(hand(QStringLiteral("oral.json"), QByteArray(essay).replace("essay", "oral")));
+    screenshot(QStringLiteral("oral.json-question"));
+    pressReturnAndWaitForChange(); // "Load the new file"
+    pressReturnAndWaitForChange(); // "Check it"
+    pressReturn();                 // "Add to reminders →"
+    EXPECT_TRUE(eventually([&] {
+        return readStore([](ModelContext& c) {
+                   QStringList ids;
+                   for (const Reminder* r : c.fetch<Reminder>())
+                       ids.append(r->id());
+                   return ids;
+               }) == QStringList{QStringLiteral("oral")};
+    })) << "the file loaded from the question was not the one added";
 }
 
 } // namespace

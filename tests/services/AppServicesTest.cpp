@@ -168,10 +168,31 @@ TEST_F(AppServicesTest, AQueuedImportOpensItsScreenWithTheTextWaiting) {
 }
 
 TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
-    importAndWait(files.filePath(QStringLiteral("missing.json")));
-    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
-    importAndWait(writeFile(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")));
-    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read latin.json.")));
+    // Each refusal says why.
+    const QString plain = writeFile(QStringLiteral("plain.json"), QByteArray("{}"));
+    const struct {
+        QString path;
+        QString error;
+    } refused[] = {
+        {files.filePath(QStringLiteral("missing.json")),
+         QStringLiteral("Could not read missing.json: there is no such file.")},
+        {plain + QStringLiteral("/inner.json"),
+         QStringLiteral("Could not read inner.json: there is no such file.")},
+        {writeFile(QStringLiteral("latin.json"), QByteArray("{\"a\": \"\xff\"}")),
+         QStringLiteral("Could not read latin.json: it is not UTF-8 text.")},
+    };
+    for (const auto& c : refused) {
+        importAndWait(c.path);
+        EXPECT_EQ(services->lastError(), std::optional(c.error));
+    }
+    // Root reads any file, so only an ordinary user sees this one.
+    if (::geteuid() != 0) {
+        const QString locked = writeFile(QStringLiteral("locked.json"), QByteArray("{}"));
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+        importAndWait(locked);
+        EXPECT_EQ(services->lastError(),
+                  std::optional(QStringLiteral("Could not read locked.json: you have no permission to read it.")));
+    }
     importAndWait(writeFile(QStringLiteral("list.json"), QByteArray("[1, 2]")));
     EXPECT_EQ(services->lastError(),
               std::optional(QStringLiteral(
@@ -215,7 +236,7 @@ TEST_F(AppServicesTest, OnlyRegularFilesUnderTheSizeLimitAreReadAndLinksAreFollo
         QString path;
         QString error;
     } refused[] = {
-        {folder, QStringLiteral("Could not read folder.json: it is not a regular file.")},
+        {folder, QStringLiteral("Could not read folder.json: it is a folder.")},
         {large, QStringLiteral("Could not read large.json: at 64 MB it is larger than any Tessilor file.")},
         {zeros, QStringLiteral("Could not read zeros.json: it is not a regular file.")},
     };
@@ -272,7 +293,8 @@ TEST_F(AppServicesTest, HandedFilesAreTakenInTheOrderTheyCame) {
     // The later file wins; the error of the one between stays shown.
     ASSERT_TRUE(services->pendingImport().has_value());
     EXPECT_EQ(services->pendingImport()->kind, ImportKind::schedule);
-    EXPECT_EQ(services->lastError(), std::optional(QStringLiteral("Could not read missing.json.")));
+    EXPECT_EQ(services->lastError(),
+              std::optional(QStringLiteral("Could not read missing.json: there is no such file.")));
     EXPECT_EQ(mainWindowOpened, 2);
 }
 

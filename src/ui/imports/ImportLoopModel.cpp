@@ -81,6 +81,7 @@ bool ImportLoopModel::check(const ImportLoopConfig& config) {
 }
 
 void ImportLoopModel::loadText(const QString& text) {
+    loaded_ = text;
     setPasted(text);
     setProblems(std::nullopt);
     setPassed(false);

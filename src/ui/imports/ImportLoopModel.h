@@ -71,6 +71,9 @@ public:
     Q_INVOKABLE bool check() { return check(config_); }
     // New text from outside the editor.
     Q_INVOKABLE void loadText(const QString& text);
+    // The text was typed, pasted or changed by hand since it was last
+    // brought in from outside (or, never brought in, is not empty).
+    bool edited() const { return pasted_ != loaded_; }
     // Reads a local file off the main thread and loads its text; a file that
     // cannot be read as UTF-8 text changes nothing. A later file replaces an
     // earlier one still being read.
@@ -118,6 +121,7 @@ private:
 
     ImportLoopConfig config_;
     QString pasted_;
+    QString loaded_; // the last text brought in from outside
     int attempts_ = 0;
     std::optional<QList<ImportProblem>> problems_;
     QString summary_;

@@ -36,7 +36,10 @@ const QList<ImportLoopConfig::HelpEntry>& loopHelp() {
 } // namespace
 
 RemindersImportPage::RemindersImportPage(QObject* parent)
-    : QObject(parent), review_([this] { return now(); }, [this] { return calendar(); }) {
+    : QObject(parent),
+      handed_(ImportKind::reminders, [this] { return holdsWork(); },
+              [this](const QString& text) { takeHandedText(text); }, this),
+      review_([this] { return now(); }, [this] { return calendar(); }) {
     refreshConfig();
 }
 
@@ -97,15 +100,17 @@ ImportLoopConfig::Result RemindersImportPage::validate(const QString& text) {
 }
 
 void RemindersImportPage::consumePending() {
-    if (!services_)
-        return;
-    const auto& pending = services_->pendingImport();
-    if (!pending || pending->kind != ImportKind::reminders)
-        return;
-    const std::optional<QString> text = pending->text;
-    services_->setPendingImport(std::nullopt);
-    if (text)
-        loop_.loadText(*text);
+    handed_.setServices(services_);
+}
+
+bool RemindersImportPage::holdsWork() const {
+    return step_ != 1 || loop_.edited();
+}
+
+void RemindersImportPage::takeHandedText(const QString& text) {
+    loop_.loadText(text);
+    setStep(1);
+    emit handedTextArrived();
 }
 
 void RemindersImportPage::checkPassed() {

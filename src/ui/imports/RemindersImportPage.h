@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/imports/HandedImport.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/imports/RemindersImportModel.h"
 
@@ -19,6 +20,8 @@ class RemindersImportPage : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
     Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
+    // A reminders file handed over while the page is shown.
+    Q_PROPERTY(HandedImport* handed READ handed CONSTANT)
     Q_PROPERTY(RemindersImportModel* review READ review CONSTANT)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(QVariantList help READ help CONSTANT)
@@ -29,6 +32,7 @@ public:
     ~RemindersImportPage() override;
 
     ImportLoopModel* loop() { return &loop_; }
+    HandedImport* handed() { return &handed_; }
     RemindersImportModel* review() { return &review_; }
     int step() const { return step_; }
 
@@ -37,6 +41,9 @@ public:
     static QString resultLine(qint64 categoriesAdded, qint64 categoriesUpdated,
                               qint64 remindersAdded, qint64 remindersUpdated, qsizetype duplicates);
 
+    // Takes a waiting reminders import into the loop when the page shows,
+    // and any handed over while it is shown (asking first over an import
+    // under way), which brings the loop back with the new text.
     Q_INVOKABLE void consumePending();
     Q_INVOKABLE void checkPassed();
     Q_INVOKABLE void back();
@@ -46,11 +53,15 @@ public:
 signals:
     void servicesChanged();
     void stepChanged();
+    // A handed file's text is in the loop, waiting for "Check it".
+    void handedTextArrived();
 
 private:
     QObject* servicesObject() const;
     void setServicesObject(QObject* object);
     void setStep(int step);
+    bool holdsWork() const;
+    void takeHandedText(const QString& text);
     void refreshConfig();
     QDateTime now() const;
     Calendar calendar() const;
@@ -58,6 +69,7 @@ private:
 
     QPointer<AppServices> services_;
     ImportLoopModel loop_;
+    HandedImport handed_;
     RemindersImportModel review_;
     int step_ = 1;
 };

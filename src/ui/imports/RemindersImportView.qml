@@ -25,6 +25,9 @@ Item {
     }
     Connections {
         target: importPage
+        function onHandedTextArrived() {
+            Qt.callLater(remindersLoop.focusCheck)
+        }
         function onStepChanged() {
             if (importPage.step === 2)
                 Qt.callLater(remindersReview.focusCommit)
@@ -94,5 +97,23 @@ Item {
             font.pixelSize: 12
             color: NeuPalette.danger
         }
+    }
+
+    HandedImportQuestion {
+        handed: importPage.handed
+    }
+    // The keyboard goes back to the page the answer leaves.
+    Connections {
+        target: importPage.handed
+        function onAskingChanged() {
+            if (!importPage.handed.asking)
+                Qt.callLater(page.focusStep)
+        }
+    }
+    function focusStep() {
+        if (importPage.step === 2)
+            remindersReview.focusCommit()
+        else
+            remindersLoop.focusCheck()
     }
 }

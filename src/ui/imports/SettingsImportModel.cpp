@@ -47,7 +47,10 @@ ImportLoopConfig loopConfig() {
 
 } // namespace
 
-SettingsImportModel::SettingsImportModel(QObject* parent) : QObject(parent) {
+SettingsImportModel::SettingsImportModel(QObject* parent)
+    : QObject(parent),
+      handed_(ImportKind::settings, [this] { return holdsWork(); },
+              [this](const QString& text) { takeHandedText(text); }, this) {
     loop_.setConfig(loopConfig());
 }
 
@@ -83,15 +86,17 @@ ImportLoopConfig::Result SettingsImportModel::validate(const QString& text) {
 }
 
 void SettingsImportModel::consumePending() {
-    if (!services_)
-        return;
-    const auto& pending = services_->pendingImport();
-    if (!pending || pending->kind != ImportKind::settings)
-        return;
-    const std::optional<QString> text = pending->text;
-    services_->setPendingImport(std::nullopt);
-    if (text)
-        loop_.loadText(*text);
+    handed_.setServices(services_);
+}
+
+bool SettingsImportModel::holdsWork() const {
+    return step_ != 0 || loop_.edited();
+}
+
+void SettingsImportModel::takeHandedText(const QString& text) {
+    loop_.loadText(text);
+    setStep(0);
+    emit handedTextArrived();
 }
 
 void SettingsImportModel::checkPassed() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/imports/HandedImport.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/imports/SettingsChangeList.h"
 #include "values/SettingsPatch.h"
@@ -22,6 +23,8 @@ class SettingsImportModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
     Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
+    // A settings file handed over while the page is shown.
+    Q_PROPERTY(HandedImport* handed READ handed CONSTANT)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(QVariantList changes READ changeList NOTIFY changesChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY changesChanged)
@@ -33,6 +36,7 @@ public:
     ~SettingsImportModel() override;
 
     ImportLoopModel* loop() { return &loop_; }
+    HandedImport* handed() { return &handed_; }
     int step() const { return step_; }
     const std::optional<SettingsPatch>& patch() const { return patch_; }
     const QList<SettingsChangeList::Change>& changes() const { return changes_; }
@@ -40,7 +44,9 @@ public:
 
     static ImportLoopConfig::Result validate(const QString& text);
 
-    // Takes a waiting settings import into the loop; run when the page shows.
+    // Takes a waiting settings import into the loop when the page shows, and
+    // any handed over while it is shown (asking first over an import under
+    // way), which brings the loop back with the new text.
     Q_INVOKABLE void consumePending();
     // The loop's pass handler: decodes the text again and opens the review.
     Q_INVOKABLE void checkPassed();
@@ -55,18 +61,23 @@ public:
 signals:
     void servicesChanged();
     void stepChanged();
+    // A handed file's text is in the loop, waiting for "Check it".
+    void handedTextArrived();
     void changesChanged();
 
 private:
     QObject* servicesObject() const;
     void setServicesObject(QObject* object);
     void setStep(int step);
+    bool holdsWork() const;
+    void takeHandedText(const QString& text);
     void refreshChanges();
     QVariantList changeList() const;
     static QVariantList help();
 
     QPointer<AppServices> services_;
     ImportLoopModel loop_;
+    HandedImport handed_;
     int step_ = 0;
     std::optional<SettingsPatch> patch_;
     QList<SettingsChangeList::Change> changes_;

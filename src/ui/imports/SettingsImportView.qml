@@ -27,6 +27,9 @@ Item {
     }
     Connections {
         target: importModel
+        function onHandedTextArrived() {
+            Qt.callLater(settingsLoop.focusCheck)
+        }
         function onStepChanged() {
             if (importModel.step === 1)
                 Qt.callLater(settingsReview.focusApply)
@@ -89,5 +92,23 @@ Item {
             font.pixelSize: 12
             color: NeuPalette.danger
         }
+    }
+
+    HandedImportQuestion {
+        handed: importModel.handed
+    }
+    // The keyboard goes back to the page the answer leaves.
+    Connections {
+        target: importModel.handed
+        function onAskingChanged() {
+            if (!importModel.handed.asking)
+                Qt.callLater(page.focusStep)
+        }
+    }
+    function focusStep() {
+        if (importModel.step === 1)
+            settingsReview.focusApply()
+        else
+            settingsLoop.focusCheck()
     }
 }

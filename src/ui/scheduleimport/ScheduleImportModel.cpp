@@ -27,12 +27,16 @@ QString describe(const std::exception& error) {
 
 } // namespace
 
-ScheduleImportModel::ScheduleImportModel(QObject* parent) : QObject(parent) {
+ScheduleImportModel::ScheduleImportModel(QObject* parent)
+    : QObject(parent),
+      handed_(ImportKind::schedule, [this] { return holdsWork(); },
+              [this](const QString& text) { takeHandedText(text); }, this) {
     loop_.setConfig(loopConfig());
 }
 
 ScheduleImportModel::ScheduleImportModel(AppServices& services, QObject* parent)
-    : QObject(parent), services_(&services) {
+    : ScheduleImportModel(parent) {
+    services_ = &services;
     loop_.setConfig(loopConfig());
 }
 
@@ -135,17 +139,22 @@ ImportLoopConfig ScheduleImportModel::loopConfig() const {
 }
 
 void ScheduleImportModel::consumePending() {
-    if (!services_)
-        return;
-    const auto& waiting = services_->pendingImport();
-    if (!waiting || waiting->kind != ImportKind::schedule)
-        return;
-    const std::optional<QString> text = waiting->text;
-    services_->setPendingImport(std::nullopt);
+    handed_.setServices(services_);
+}
+
+bool ScheduleImportModel::holdsWork() const {
+    return step_ != 1 || loop_.edited();
+}
+
+void ScheduleImportModel::takeHandedText(const QString& text) {
+    // As "Back" does, with the new text in the loop.
+    closeResolver();
+    setEditor(nullptr);
     // The settings may have changed since the page was made.
     loop_.setConfig(loopConfig());
-    if (text)
-        loop_.loadText(*text);
+    loop_.loadText(text);
+    setStep(1);
+    emit handedTextArrived();
 }
 
 void ScheduleImportModel::setStep(int step) {

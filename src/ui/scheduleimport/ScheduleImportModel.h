@@ -5,6 +5,7 @@
 #include "formats/ImportValidation.h"
 #include "import/ScheduleImporter.h"
 #include "ui/calendar/SessionEditorModel.h"
+#include "ui/imports/HandedImport.h"
 #include "ui/imports/ImportLoopModel.h"
 #include "ui/resolver/ResolverModel.h"
 #include "ui/scheduleimport/ScheduleReview.h"
@@ -31,6 +32,8 @@ class ScheduleImportModel : public QObject {
     // The AppServices; anything else counts as none.
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
     Q_PROPERTY(ImportLoopModel* loop READ loop CONSTANT)
+    // A schedule file handed over while the page is shown.
+    Q_PROPERTY(HandedImport* handed READ handed CONSTANT)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY stepChanged)
     Q_PROPERTY(QStringList steps READ steps CONSTANT)
@@ -53,10 +56,13 @@ public:
     void setServices(AppServices* services);
 
     ImportLoopModel* loop() { return &loop_; }
+    HandedImport* handed() { return &handed_; }
 
     // The page came into view: a schedule text waiting for it is taken (and
     // withdrawn) into the loop; an import of another kind is left waiting.
-    // No check runs.
+    // No check runs. From then on a schedule file handed over while the page
+    // is shown is taken the same way, after asking when an import is under
+    // way; it brings the loop back with the new text.
     Q_INVOKABLE void consumePending();
     // The loop passed: its text is checked again, merged into the stored
     // schedule and either reviewed or, with overlaps, handed to the resolver.
@@ -109,6 +115,8 @@ signals:
     void resolverChanged();
     void editorChanged();
     void reviewChanged();
+    // A handed file's text is in the loop, waiting for "Check it".
+    void handedTextArrived();
 
 private:
     QObject* servicesObject() const;
@@ -123,9 +131,12 @@ private:
     void closeResolver();
     void resolverCommitted();
     void setEditor(SessionEditorModel* editor);
+    bool holdsWork() const;
+    void takeHandedText(const QString& text);
 
     QPointer<AppServices> services_;
     ImportLoopModel loop_;
+    HandedImport handed_;
     int step_ = 1;
     std::optional<ScheduleImporter::Pending> pending_;
     QList<KeyPair> movedIDs_;

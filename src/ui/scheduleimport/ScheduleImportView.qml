@@ -27,6 +27,9 @@ Item {
     }
     Connections {
         target: importModel
+        function onHandedTextArrived() {
+            Qt.callLater(scheduleLoop.focusCheck)
+        }
         function onStepChanged() {
             if (importModel.step === 3)
                 Qt.callLater(scheduleReview.focusAdd)
@@ -131,9 +134,10 @@ Item {
         }
     }
 
-    // The resolver over the loop while the file overlaps something.
+    // The resolver over the loop while the file overlaps something; it steps
+    // aside while the page asks about a file handed over.
     Loader {
-        active: importModel.step === 2 && importModel.resolver !== null
+        active: importModel.step === 2 && importModel.resolver !== null && !importModel.handed.asking
         sourceComponent: ModalOverlay {
             cardWidth: 1100
             content: Component {
@@ -143,5 +147,23 @@ Item {
                 }
             }
         }
+    }
+
+    HandedImportQuestion {
+        handed: importModel.handed
+    }
+    // The keyboard goes back to the page the answer leaves.
+    Connections {
+        target: importModel.handed
+        function onAskingChanged() {
+            if (!importModel.handed.asking)
+                Qt.callLater(page.focusStep)
+        }
+    }
+    function focusStep() {
+        if (importModel.step === 3)
+            scheduleReview.focusAdd()
+        else if (importModel.step === 1)
+            scheduleLoop.focusCheck()
     }
 }

@@ -63,6 +63,62 @@ TEST_F(RemindersImportPageTest, TakesOnlyAWaitingRemindersImport) {
     EXPECT_EQ(page.step(), 1);
 }
 
+// A file handed over while the page is shown is never left waiting unseen:
+// over nothing of the user's it is taken at once; over a review or text
+// changed by hand the page asks, and the file waits for the answer.
+TEST_F(RemindersImportPageTest, AFileHandedWhileThePageIsShownIsTakenOrAskedAbout) {
+    const QString broken = QStringLiteral(R"({"version": 1, "reminders": [{"id": "x"}]})");
+    const QString other = QString(file).replace(QStringLiteral("Exam"), QStringLiteral("Oral"));
+    services.queueImport(ImportKind::reminders, broken);
+    page.consumePending();
+    ASSERT_FALSE(page.loop()->check());
+
+    // The checked text as it came: the new file replaces it, unchecked.
+    services.queueImport(ImportKind::reminders, file);
+    EXPECT_EQ(services.pendingImport(), std::nullopt);
+    EXPECT_FALSE(page.handed()->asking());
+    EXPECT_EQ(page.loop()->pasted(), file);
+    EXPECT_EQ(page.loop()->problems(), std::nullopt);
+    EXPECT_EQ(page.loop()->attempts(), 1);
+
+    // Over the review: asked; "Keep this import" drops the file, not the review.
+    ASSERT_TRUE(page.loop()->check());
+    page.checkPassed();
+    ASSERT_EQ(page.step(), 2);
+    page.review()->addRow();
+    services.queueImport(ImportKind::reminders, other);
+    EXPECT_TRUE(page.handed()->asking());
+    EXPECT_EQ(page.step(), 2);
+    EXPECT_TRUE(services.pendingImport().has_value()) << "the file waits for the answer";
+    page.handed()->keep();
+    EXPECT_FALSE(page.handed()->asking());
+    EXPECT_EQ(services.pendingImport(), std::nullopt);
+    EXPECT_EQ(page.step(), 2);
+    EXPECT_EQ(page.review()->rows().size(), 3);
+
+    // Asked again; "Load the new file" brings the loop back with it.
+    services.queueImport(ImportKind::reminders, other);
+    ASSERT_TRUE(page.handed()->asking());
+    page.handed()->load();
+    EXPECT_FALSE(page.handed()->asking());
+    EXPECT_EQ(services.pendingImport(), std::nullopt);
+    EXPECT_EQ(page.step(), 1);
+    EXPECT_EQ(page.loop()->pasted(), other);
+
+    // Text changed by hand is asked about too; an import button's empty
+    // request and a file of another kind ask nothing and take nothing.
+    page.loop()->setPasted(other + QStringLiteral(" "));
+    services.queueImport(ImportKind::reminders, file);
+    EXPECT_TRUE(page.handed()->asking());
+    services.queueImport(ImportKind::schedule, QStringLiteral("{}"));
+    EXPECT_FALSE(page.handed()->asking()) << "the question went with its file";
+    EXPECT_EQ(services.pendingImport()->kind, ImportKind::schedule);
+    services.queueImport(ImportKind::reminders, std::nullopt);
+    EXPECT_FALSE(page.handed()->asking());
+    EXPECT_EQ(services.pendingImport(), std::nullopt);
+    EXPECT_EQ(page.loop()->pasted(), other + QStringLiteral(" "));
+}
+
 TEST_F(RemindersImportPageTest, CommitAddsTheFileMarksPastItemsDoneAndMovesOn) {
     ASSERT_TRUE(review(file));
     EXPECT_TRUE(storedIds().isEmpty());

@@ -127,6 +127,28 @@ TEST_F(ScheduleImportModelTest, OnlyAWaitingScheduleIsTaken) {
     EXPECT_EQ(services->pendingImport(), std::nullopt);
 }
 
+// A schedule handed over while the resolver is open is asked about; loading
+// it closes the resolver and brings the loop back with the new text.
+TEST_F(ScheduleImportModelTest, AScheduleHandedOverMidResolveIsAskedAboutThenTakenIntoTheLoop) {
+    store({{QStringLiteral("s"), on(11, 9)}});
+    model.consumePending();
+    pass(file({once("a", "2025-03-11T09:30:00+01:00")}));
+    ASSERT_EQ(model.step(), 2);
+    const QString other = file({once("b", "2025-03-12T10:00:00+01:00")});
+    services->queueImport(ImportKind::schedule, other);
+    EXPECT_TRUE(model.handed()->asking());
+    EXPECT_NE(model.resolver(), nullptr);
+    EXPECT_EQ(model.loop()->pasted(), file({once("a", "2025-03-11T09:30:00+01:00")}));
+
+    model.handed()->load();
+    EXPECT_EQ(model.step(), 1);
+    EXPECT_EQ(model.resolver(), nullptr);
+    EXPECT_EQ(model.loop()->pasted(), other);
+    EXPECT_EQ(services->pendingImport(), std::nullopt);
+    pass(other);
+    EXPECT_EQ(model.step(), 3);
+}
+
 TEST_F(ScheduleImportModelTest, AddingSavesEverythingAndOpensTheCalendarAtTheFirstNewSession) {
     store({{QStringLiteral("s"), on(11, 9)}});
     pass(file({once("b", "2025-03-13T10:00:00+01:00"),
