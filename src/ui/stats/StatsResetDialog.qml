@@ -25,7 +25,8 @@ ColumnLayout {
     spacing: 16
     focus: true
     Keys.onEscapePressed: if (!resetting) model.confirmReset = false
-    Component.onCompleted: cancelButton.forceActiveFocus()
+    // Once a modal's chrome has taken the buttons in and the card the keyboard.
+    Component.onCompleted: Qt.callLater(() => cancelButton.forceActiveFocus())
 
     Text {
         text: "Reset all stats?"
