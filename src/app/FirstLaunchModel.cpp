@@ -132,8 +132,28 @@ void FirstLaunchModel::turnOnLogin() {
 }
 
 void FirstLaunchModel::enter() {
+    ModelContext& context = services_.context();
+    try {
+        AppSettings* settings = TessilorStore::settings(context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        context.save();
+    } catch (const std::exception& error) {
+        context.rollback();
+        setEnterError(QStringLiteral("Could not record that setup is done: ") +
+                      QString::fromUtf8(error.what()));
+        return;
+    }
+    setEnterError({});
     if (onEnter_)
         onEnter_();
+}
+
+void FirstLaunchModel::setEnterError(const QString& text) {
+    if (enterError_ == text)
+        return;
+    enterError_ = text;
+    emit enterErrorChanged();
 }
 
 void FirstLaunchModel::setNotificationsError(const QString& text) {

@@ -12,7 +12,7 @@ class LaunchAtLogin;
 // What the first-launch and permissions window shows and does: whether
 // Tessilor can lock (an X11 session), may post notifications and starts at
 // login, the buttons that ask for each, and the footer that hands control back
-// to the window's owner. The states are read again by refresh(), which the
+// to the window's owner once onboarding is recorded as done. The states are read again by refresh(), which the
 // view runs every second while it is shown. Main thread only.
 class FirstLaunchModel final : public QObject {
     Q_OBJECT
@@ -29,6 +29,7 @@ class FirstLaunchModel final : public QObject {
     Q_PROPERTY(int reminderWindowHours READ reminderWindowHours NOTIFY statesChanged)
     Q_PROPERTY(QString loginError READ loginError NOTIFY loginErrorChanged)
     Q_PROPERTY(QString notificationsError READ notificationsError NOTIFY notificationsErrorChanged)
+    Q_PROPERTY(QString enterError READ enterError NOTIFY enterErrorChanged)
 
 public:
     // The states start false until the first refresh.
@@ -55,6 +56,8 @@ public:
     QString loginError() const { return loginError_; }
     // What "Allow" found missing; empty before it is pressed and once granted.
     QString notificationsError() const { return notificationsError_; }
+    // Why the footer button could not record onboarding; empty otherwise.
+    QString enterError() const { return enterError_; }
 
     void setHighlightAccessibility(bool on);
     void setOnEnter(std::function<void()> onEnter) { onEnter_ = std::move(onEnter); }
@@ -68,7 +71,9 @@ public:
     // Registers the login item and records the wish in the settings; a
     // failure goes to the container's last error and shows on the card.
     Q_INVOKABLE void turnOnLogin();
-    // The footer button.
+    // The footer button: records onboarding as done, then runs the owner's
+    // callback. A failed save is rolled back and shown in enterError, and the
+    // window stays as it is.
     Q_INVOKABLE void enter();
 
 signals:
@@ -76,10 +81,12 @@ signals:
     void highlightChanged();
     void loginErrorChanged();
     void notificationsErrorChanged();
+    void enterErrorChanged();
 
 private:
     void setLoginError(const QString& text);
     void setNotificationsError(const QString& text);
+    void setEnterError(const QString& text);
 
     AppServices& services_;
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
@@ -93,4 +100,5 @@ private:
     int reminderWindowHours_ = 36;
     QString loginError_;
     QString notificationsError_;
+    QString enterError_;
 };

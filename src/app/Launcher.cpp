@@ -204,15 +204,7 @@ void Launcher::showFirstLaunch(bool highlight) {
 }
 
 void Launcher::finishFirstLaunch(bool firstRun) {
-    ModelContext& context = services_->context();
-    try {
-        AppSettings* settings = TessilorStore::settings(context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
-        context.save();
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "Onboarding could not be saved: " + QString::fromUtf8(error.what());
-    }
+    // Onboarding is recorded by the window before it hands back.
     if (firstLaunchWindow_)
         firstLaunchWindow_->close();
     if (firstRun) {

@@ -1,13 +1,12 @@
 #include "app/StoreFailureWindow.h"
 
-#include "services/ImportExport.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
+#include "backup/BackupWriter.h"
+#include "services/ImportExport.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QQuickItem>
-#include <QStandardPaths>
 
 StoreFailureWindow::StoreFailureWindow(QQmlEngine& engine, const QString& detail,
                                        const QString& backupPath, bool copySaved,
@@ -60,11 +59,11 @@ std::optional<QString> StoreFailureWindow::chooseBackup() {
 }
 
 QString StoreFailureWindow::backupsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        return {};
-    const QString folder = QDir(documents).filePath(QStringLiteral("Tessilor/Backups"));
-    return QDir().mkpath(folder) ? folder : QString();
+    try {
+        return BackupWriter::backupsDirectory();
+    } catch (const std::exception&) {
+        return {}; // the dialog opens where the platform chooses
+    }
 }
 
 void StoreFailureWindow::restoreRequested() {

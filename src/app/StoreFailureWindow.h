@@ -41,11 +41,11 @@ public:
     void setOnClosedByUser(std::function<void()> onClosed) { onClosedByUser_ = std::move(onClosed); }
     TessilorWindow& window() const { return *window_; }
 
-    // The file dialog: JSON files only, opening in the backups folder under
-    // the documents folder when it can be made, else in the platform's choice.
+    // The file dialog: JSON files only, opening in the backups folder when it
+    // can be made, else in the platform's choice.
     static std::optional<QString> chooseBackup();
-    // "Tessilor/Backups" under the user's documents folder, created when
-    // missing; empty when that fails.
+    // The folder backups are written to (BackupWriter's); empty when it
+    // cannot be made.
     static QString backupsFolder();
 
 protected:

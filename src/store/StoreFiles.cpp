@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 namespace TessilorStore {
 namespace {
@@ -75,56 +74,26 @@ std::error_code renameWithoutReplacing(const QString& from, const QString& to) {
     return code;
 }
 
-// Moves the legacy folder and its store files to the current names as one
-// unit: on any failure every rename made so far is undone, newest first.
+// Moves the legacy folder to the current name, then its store files to the
+// current file names. A failed rename is dropped: what it would have moved
+// stays under the former name, and the store opens at the current address.
+// The store files move together or not at all, so that a write-ahead log
+// never meets a store file that is not its own.
 void moveLegacyStore(const QString& legacyFolder, const QString& currentFolder) {
-    std::vector<std::pair<QString, QString>> done;
-    const auto move = [&](const QString& from, const QString& to) -> std::error_code {
-        const std::error_code code = renameWithoutReplacing(from, to);
-        if (!code)
-            done.emplace_back(from, to);
-        return code;
-    };
-
-    QString failedFrom = legacyFolder;
-    QString failedTo = currentFolder;
-    std::error_code failure = move(legacyFolder, currentFolder);
-    if (!failure) {
-        const QDir folder(currentFolder);
-        for (const QString& suffix : fileSuffixes) {
-            const QString from = folder.filePath(legacyFileName + suffix);
-            if (!existsOrDangles(from))
-                continue;
-            failedFrom = from;
-            failedTo = folder.filePath(storeFileName + suffix);
-            failure = move(failedFrom, failedTo);
-            if (failure)
-                break;
-        }
-    }
-    if (!failure)
+    if (const std::error_code failed = renameWithoutReplacing(legacyFolder, currentFolder))
         return;
-
-    QStringList notPutBack;
-    for (auto step = done.rbegin(); step != done.rend(); ++step) {
-        if (renameWithoutReplacing(step->second, step->first))
-            notPutBack.append(step->second);
+    const QDir folder(currentFolder);
+    QList<std::pair<QString, QString>> moves;
+    for (const QString& suffix : fileSuffixes) {
+        const QString from = folder.filePath(legacyFileName + suffix);
+        const QString to = folder.filePath(storeFileName + suffix);
+        if (existsOrDangles(to))
+            return;
+        if (existsOrDangles(from))
+            moves.append({from, to});
     }
-    QList<QPair<QString, QString>> userInfo{
-        {QStringLiteral("failed step"),
-         QStringLiteral("rename “%1” to “%2”")
-             .arg(QFileInfo(failedFrom).fileName(), QFileInfo(failedTo).fileName())}};
-    QString description = QStringLiteral("The store “%1” under the former name could not be moved "
-                                         "to “%2”.")
-                              .arg(legacyFolder, currentFolder);
-    if (notPutBack.isEmpty()) {
-        description += QStringLiteral(" It was left as it was.");
-    } else {
-        description += QStringLiteral(" It could not be put back either: its files may be split "
-                                      "between both folders.");
-        userInfo.append({QStringLiteral("not put back"), notPutBack.join(QStringLiteral(", "))});
-    }
-    throw fileError(description, std::move(userInfo), systemError(failure));
+    for (const auto& [from, to] : std::as_const(moves))
+        renameWithoutReplacing(from, to);
 }
 
 void copyFile(const QString& from, const QString& to) {

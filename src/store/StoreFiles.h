@@ -30,16 +30,15 @@ QString applicationSupport();
 //
 // The legacy move runs only while "Tessilor" does not exist and "Varnholt"
 // does: the folder is renamed, then "Varnholt.store", "-wal" and "-shm" inside
-// it become "Tessilor.store", "-wal" and "-shm". The move is one unit: if any
-// rename fails (a target already exists, say a "Tessilor.store" already in the
-// legacy folder), every rename made so far is undone in reverse order, so the
-// legacy folder is left exactly as it was, and a StoreError naming the failed
-// step is thrown. Opening an empty store beside the user's old one, or a store
-// without its write-ahead log, would silently lose data, so the open fails
-// and the user is told instead. A legacy folder beside an existing "Tessilor"
-// folder is left alone.
+// it become "Tessilor.store", "-wal" and "-shm". A failed rename is dropped:
+// a legacy folder that cannot be renamed stays as it is and a new store
+// folder is made beside it. The store files move together: when any of their
+// new names is taken (say a "Tessilor.store" already in the legacy folder),
+// none of them moves, so a write-ahead log never meets a store file that is
+// not its own. Nothing is ever replaced. A legacy folder beside an existing
+// "Tessilor" folder is left alone.
 //
-// Throws also when the data folder or the store folder cannot be created.
+// Throws when the data folder or the store folder cannot be created.
 QString storeURL();
 QString storeURL(const QString& dataFolder);
 

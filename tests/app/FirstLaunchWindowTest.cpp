@@ -2,6 +2,8 @@
 
 #include "services/ServicesFixture.h"
 #include "app/FirstLaunchModel.h"
+#include "db/ModelContext.h"
+#include "db/StoreError.h"
 #include "model/AppSettings.h"
 #include "store/StoreContainer.h"
 
@@ -92,9 +94,25 @@ TEST_F(FirstLaunchModelTest, TurnOnThatTheSystemRefusesSaysWhyAndStillOffersIt) 
     EXPECT_EQ(model.loginError(), QString());
 }
 
-TEST_F(FirstLaunchModelTest, TheFooterRunsTheOwnersCallback) {
+// The footer records onboarding before it hands back; a save that fails keeps
+// the window, says why, and leaves nothing pending for the next save.
+TEST_F(FirstLaunchModelTest, TheFooterRecordsOnboardingOrSaysWhyItCouldNot) {
+    services->context().failNextSave(
+        StoreError::store(StoreError::injectedFailure, QStringLiteral("disk full")));
+    model.enter();
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(model.enterError().contains(QStringLiteral("disk full")))
+        << model.enterError().toStdString();
+    EXPECT_FALSE(services->context().hasChanges());
+    EXPECT_FALSE(TessilorStore::settings(services->context())->onboardingDone());
+
     model.enter();
     EXPECT_EQ(entered, 1);
+    EXPECT_EQ(model.enterError(), QString());
+    services->context().rollback(); // only what was saved counts
+    const AppSettings* settings = TessilorStore::settings(services->context());
+    EXPECT_TRUE(settings->onboardingDone());
+    EXPECT_TRUE(settings->accessibilityExplained());
 }
 
 TEST(FirstLaunchWindowTest, StepsAsideDuringALockAndComesBackOnlyWhenItWasOpen) {

@@ -1,7 +1,11 @@
 #include "app/StoreFailureWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +63,32 @@ TEST(StoreFailureWindowTest, OnlyTheUsersCloseIsReported) {
     window.show();
     window.window().close(); // as the window manager's close button does
     EXPECT_EQ(closedByUser, 1);
+}
+
+// The chooser opens where backups are written, backups kept under the app's
+// former name included: the same folder, made the same way.
+TEST(StoreFailureWindowTest, TheChooserOpensInTheFolderBackupsAreWrittenTo) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    const QDir documents(home.filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral("Varnholt/Backups")));
+    QFile old(documents.filePath(QStringLiteral("Varnholt/Backups/tessilor-backup-2024-01-01-0900.json")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    const QString folder = StoreFailureWindow::backupsFolder();
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(folder, documents.filePath(QStringLiteral("Tessilor/Backups")));
+    EXPECT_TRUE(QFileInfo::exists(
+        documents.filePath(QStringLiteral("Tessilor/Backups/tessilor-backup-2024-01-01-0900.json"))));
+    EXPECT_FALSE(documents.exists(QStringLiteral("Varnholt")));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "DesktopFixture.h"
 
 #include "app/WindowIcon.h"
+#include "backup/BackupWriter.h"
+#include "store/EventLog.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -23,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -329,6 +332,116 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
     QFile log(home.filePath(QStringLiteral("data/Tessilor/store-errors.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Store failed to open"));
+}
+
+// A store under the former name whose file cannot take the current name (a
+// damaged "Tessilor.store" already lies beside it): the folder moves, both
+// files stay, and the store at the current address is the one that fails to
+// open. Each way out of the recovery window works at the first try, is
+// logged, and Tessilor starts with the old store still beside the new one.
+class LegacyStoreRecovery : public TessilorProcess {
+protected:
+    void SetUp() override {
+        TessilorProcess::SetUp();
+        ASSERT_TRUE(data.mkpath(QStringLiteral("Varnholt")));
+        TessilorStore::makeContainer(data.filePath(QStringLiteral("Varnholt/Varnholt.store")));
+        QFile damaged(data.filePath(QStringLiteral("Varnholt/Tessilor.store")));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    void TearDown() override {
+        if (tessilor.state() != QProcess::NotRunning) {
+            tessilor.kill();
+            tessilor.waitForFinished(5000);
+        }
+        TessilorProcess::TearDown();
+    }
+    // Starts Tessilor and waits for its recovery window to take the keyboard.
+    void startAtTheRecoveryWindow() {
+        start(tessilor);
+        pid = tessilor.processId();
+        ASSERT_TRUE(waitUntil([&] { return desktop->windowOf(pid, "Tessilor").has_value(); },
+                              std::chrono::seconds(10)))
+            << "no recovery window appeared";
+        recovery = *desktop->windowOf(pid, "Tessilor");
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(recovery); }, std::chrono::seconds(5)));
+    }
+    void press(xcb_keysym_t keysym) {
+        desktop->key(XCB_KEY_PRESS, keysym);
+        desktop->key(XCB_KEY_RELEASE, keysym);
+        QThread::msleep(200);
+    }
+    QByteArray logged() const {
+        QFile file(data.filePath(QStringLiteral("Tessilor/store-errors.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The recovery logged `outcome`, its window went, and Tessilor runs on the
+    // new store until it is told to leave.
+    void expectRecovered(const QByteArray& outcome) {
+        EXPECT_TRUE(eventually([&] { return logged().contains(outcome); }))
+            << "not recovered; the log holds:\n" << logged().toStdString();
+        EXPECT_TRUE(eventually([&] { return !desktop->isViewable(recovery); }))
+            << "the recovery window is still shown";
+        EXPECT_FALSE(logged().contains("Recovery failed"));
+        ASSERT_EQ(tessilor.state(), QProcess::Running);
+        ::kill(pid_t(pid), SIGTERM);
+        ASSERT_TRUE(tessilor.waitForFinished(10000));
+        EXPECT_EQ(tessilor.exitCode(), 0);
+        EXPECT_FALSE(data.exists(QStringLiteral("Varnholt")));
+        EXPECT_TRUE(data.exists(QStringLiteral("Tessilor/Varnholt.store")));
+    }
+
+    static constexpr xcb_keysym_t tabKey = 0xff09;
+    static constexpr xcb_keysym_t returnKey = 0xff0d;
+    const QDir data{home.filePath(QStringLiteral("data"))};
+    QProcess tessilor;
+    qint64 pid = 0;
+    xcb_window_t recovery = 0;
+};
+
+TEST_F(LegacyStoreRecovery, StartingFreshRecoversAtOnce) {
+    startAtTheRecoveryWindow();
+    press(tabKey); // "Restore from JSON backup…"
+    press(tabKey); // "Start fresh"
+    press(returnKey);
+    press(returnKey); // "Start fresh, I'm sure"
+
+    expectRecovered("Recovered by starting fresh");
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    EXPECT_EQ(countEvents(*context, EventKind::appLaunched), 1);
+}
+
+// The chooser opens where backups are written, the backups kept under the
+// former name moved there first, so the bare file name picks the backup.
+TEST_F(LegacyStoreRecovery, RestoringABackupFromTheBackupsFolderRecoversAtOnce) {
+    const QDir documents(home.filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral("Varnholt/Backups")));
+    QString name;
+    {
+        const QString source = home.filePath(QStringLiteral("source.store"));
+        prepareStoreWithALockDue(source);
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(source);
+        // No lock due once it is restored.
+        TessilorStore::appState(*context)->setNextInterruptAt(
+            QDateTime::currentDateTimeUtc().addDays(1));
+        context->save();
+        EventLog events(*context);
+        BackupWriter writer(*context, events);
+        name = QFileInfo(writer.write(QDateTime::currentDateTimeUtc(),
+                                      documents.filePath(QStringLiteral("Varnholt/Backups"))))
+                   .fileName();
+    }
+    startAtTheRecoveryWindow();
+    press(tabKey); // "Restore from JSON backup…"
+    press(returnKey);
+    QThread::msleep(1000); // the chooser comes up with its name field focused
+    desktop->type(name.toLatin1());
+    press(returnKey);
+
+    expectRecovered("Recovered by restoring " +
+                    documents.filePath(QStringLiteral("Tessilor/Backups/") + name).toUtf8());
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    EXPECT_EQ(context->fetch<Deck>().size(), 1);
 }
 
 TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysThereNextTime) {

@@ -97,22 +97,19 @@ TEST_F(StoreFilesTest, WithoutAnyStoreAnEmptyStoreFolderIsMadeWithItsParents) {
               support + QStringLiteral("/Tessilor/Tessilor.store"));
 }
 
-// A half-done move would open an empty store beside the old one, or a store
-// without its write-ahead log: every failing step puts everything back.
-TEST_F(StoreFilesTest, FailedLegacyMoveLeavesTheLegacyFolderAsItWasAndThrows) {
+// A store file whose new name is taken keeps its own, and so do its side
+// files: a write-ahead log must never meet a store file not its own. Nothing
+// is replaced, nothing is thrown, and the store opens at the current address.
+TEST_F(StoreFilesTest, LegacyStoreFilesWhoseNewNameIsTakenStayAsTheyAre) {
     struct Case {
         const char* name;
         QString obstacle; // in the legacy folder, where a rename must go
         bool folder;
-        QString failedStep;
     };
     const QList<Case> cases{
-        {"store file already there", QStringLiteral("Tessilor.store"), false,
-         QStringLiteral("rename “Varnholt.store” to “Tessilor.store”")},
-        {"write-ahead log target taken", QStringLiteral("Tessilor.store-wal"), true,
-         QStringLiteral("rename “Varnholt.store-wal” to “Tessilor.store-wal”")},
-        {"shared-memory target taken", QStringLiteral("Tessilor.store-shm"), true,
-         QStringLiteral("rename “Varnholt.store-shm” to “Tessilor.store-shm”")},
+        {"store file already there", QStringLiteral("Tessilor.store"), false},
+        {"write-ahead log target taken", QStringLiteral("Tessilor.store-wal"), true},
+        {"shared-memory target taken", QStringLiteral("Tessilor.store-shm"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,21 +121,12 @@ TEST_F(StoreFilesTest, FailedLegacyMoveLeavesTheLegacyFolderAsItWasAndThrows) {
             makeFolder(QStringLiteral("Varnholt/") + c.obstacle);
         else
             write(QStringLiteral("Varnholt/") + c.obstacle, "stray");
-        const Snapshot before = snapshot(QString());
+        const Snapshot before = snapshot(QStringLiteral("Varnholt"));
 
-        try {
-            TessilorStore::storeURL(base.path());
-            ADD_FAILURE() << "the move did not fail";
-        } catch (const StoreError& error) {
-            EXPECT_TRUE(error.is(StoreError::fileOperation));
-            EXPECT_TRUE(error.description().endsWith(QStringLiteral("It was left as it was.")))
-                << error.description().toStdString();
-            EXPECT_EQ(error.userInfo(), (QList<QPair<QString, QString>>{
-                                            {QStringLiteral("failed step"), c.failedStep}}));
-            ASSERT_NE(error.underlying(), nullptr);
-        }
-        EXPECT_EQ(snapshot(QString()), before);
-        EXPECT_FALSE(exists(QStringLiteral("Tessilor")));
+        EXPECT_EQ(TessilorStore::storeURL(base.path()),
+                  path(QStringLiteral("Tessilor/Tessilor.store")));
+        EXPECT_FALSE(exists(QStringLiteral("Varnholt")));
+        EXPECT_EQ(snapshot(QStringLiteral("Tessilor")), before);
     }
 }
 

@@ -71,7 +71,9 @@ QString LockCard::promise(QuizSession* session) const {
 }
 
 QString LockCard::missLine(QuizSession* session) const {
-    if (session == nullptr)
+    // Once the answer was right nothing is left to miss, also while the lock
+    // waits for the backup.
+    if (session == nullptr || session->phaseKind() != QuizSession::PhaseKind::answering)
         return {};
     return QuizText::missLine(session->tierIndex(), session->tierTable(),
                               session->firstQuestionPending());

@@ -31,6 +31,7 @@ public:
 
     // The buffer lines of the session at its clock's time.
     Q_INVOKABLE QString promise(QuizSession* session) const;
+    // What a miss costs while the question is open; empty once it was answered.
     Q_INVOKABLE QString missLine(QuizSession* session) const;
     // The dropped line, or "Buffer time is … min" when the rung did not move.
     Q_INVOKABLE QString bufferFooter(QuizSession* session) const;

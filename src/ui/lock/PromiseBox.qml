@@ -21,6 +21,7 @@ Rectangle {
             return ""
         session.tier
         session.firstQuestionPending
+        session.phase
         return LockCard.missLine(session)
     }
 
@@ -50,6 +51,7 @@ Rectangle {
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 16 }
         Text {
+            objectName: "missLine"
             Layout.maximumWidth: box.width * 0.45
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap

@@ -50,10 +50,14 @@ QVariantList numbers(std::initializer_list<qint64> values) {
 } // namespace
 
 SettingsModel::SettingsModel(QObject* parent)
-    : QObject(parent), ownSettings_(std::make_unique<QSettings>()), settings_(ownSettings_.get()) {}
+    : QObject(parent), ownSettings_(std::make_unique<QSettings>()), settings_(ownSettings_.get()) {
+    // The interval comes from the settings record.
+    connect(this, &SettingsModel::reloaded, this, &SettingsModel::backupStatusChanged);
+}
 
 SettingsModel::SettingsModel(AppServices& services, QSettings* settings, QObject* parent)
     : QObject(parent) {
+    connect(this, &SettingsModel::reloaded, this, &SettingsModel::backupStatusChanged);
     if (settings) {
         settings_ = settings;
     } else {
@@ -91,6 +95,8 @@ void SettingsModel::attach(AppServices* services) {
         connect(&services_->context(), &ModelContext::didSave, this, [this](const QStringList& names) {
             if (names.contains(QStringLiteral("Deck")))
                 reloadDecks();
+            if (names.contains(QStringLiteral("AppState")))
+                emit backupStatusChanged();
         });
     }
     emit servicesChanged();

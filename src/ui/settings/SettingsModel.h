@@ -63,7 +63,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(qint64 calendarStartHour READ calendarStartHour NOTIFY reloaded)
     Q_PROPERTY(QDateTime activeStart READ activeStart NOTIFY reloaded)
     Q_PROPERTY(QDateTime activeEnd READ activeEnd NOTIFY reloaded)
-    Q_PROPERTY(QString backupStatus READ backupStatus NOTIFY reloaded)
+    // Follows the state record wherever a backup is written (the lock too).
+    Q_PROPERTY(QString backupStatus READ backupStatus NOTIFY backupStatusChanged)
     // System
     Q_PROPERTY(QString accessibilityDetail READ accessibilityDetail NOTIFY reloaded)
     Q_PROPERTY(bool tabsOffered READ tabsOffered NOTIFY servicesChanged)
@@ -188,6 +189,7 @@ signals:
     void manageOffTimeChanged();
     void decksChanged();
     void tabsChanged();
+    void backupStatusChanged();
 
 private:
     QObject* servicesObject() const;

@@ -215,6 +215,18 @@ Rectangle {
                 ]
             }
 
+            // A failed save of the footer's choice: the window stays, and says why.
+            Text {
+                objectName: "enterError"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: view.permissions ? view.permissions.enterError : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: NeuPalette.danger
+            }
+
             RowLayout {
                 Layout.topMargin: 4
                 spacing: 16

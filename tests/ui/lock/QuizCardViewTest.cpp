@@ -182,8 +182,12 @@ TEST_P(QuizCardViewTest, EveryControlThatAsksIsOnScreenWhenItAsks) {
     ASSERT_EQ(session->phaseKind(), PhaseKind::answering);
 
     EXPECT_TRUE(inView(item(answerArea()))) << "the next question's answer area is off screen";
+    EXPECT_EQ(item(QStringLiteral("missLine"))->property("text").toString(),
+              QStringLiteral("You still need one right answer to unlock"));
     answer(true);
     ASSERT_EQ(session->phaseKind(), PhaseKind::awaitingBackup);
+    // Right: the lock waits only for the backup, and says only that.
+    EXPECT_EQ(item(QStringLiteral("missLine"))->property("text").toString(), QString());
 
     picture("backup");
     click(QStringLiteral("backUpButton"));

@@ -6,10 +6,12 @@
 #include "db/ModelContext.h"
 #include "db/StoreError.h"
 #include "model/AppSettings.h"
+#include "model/AppState.h"
 #include "model/Deck.h"
 #include "store/StoreContainer.h"
 
 #include <QFile>
+#include <QMetaProperty>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -255,6 +257,22 @@ TEST_F(SettingsModelTest, BackingUpNowNamesTheFileAndRefreshes) {
     model->backUpNow();
     EXPECT_EQ(model->message(), QStringLiteral("Backed up to /dev/null"));
     EXPECT_EQ(model->reloadToken(), 1);
+}
+
+// A backup written elsewhere (the lock's) reaches the open screen: the status
+// line's notice fires and it reads the new date.
+TEST_F(SettingsModelTest, TheBackupStatusFollowsABackupWrittenElsewhere) {
+    ASSERT_TRUE(model->backupStatus().startsWith(QStringLiteral("No backup yet")));
+    const QMetaProperty status =
+        model->metaObject()->property(model->metaObject()->indexOfProperty("backupStatus"));
+    QSignalSpy notified(model.get(), status.notifySignal());
+
+    TessilorStore::appState(context())->setLastBackupAt(platform.clock.now());
+    context().save();
+
+    EXPECT_GE(notified.count(), 1);
+    EXPECT_TRUE(model->backupStatus().startsWith(QStringLiteral("Last: ")))
+        << model->backupStatus().toStdString();
 }
 
 TEST_F(SettingsModelTest, TheDebugCardFollowsTheUserDefault) {
