@@ -1,5 +1,7 @@
 #include "core/DurationText.h"
 
+#include <cmath>
+
 namespace DurationText {
 
 QString minutes(qint64 minutes) {
@@ -11,6 +13,12 @@ QString minutes(qint64 minutes) {
         return QString::number(hours) + QStringLiteral(" h");
     return QString::number(hours) + QStringLiteral(" h ") + QString::number(rest) +
            QStringLiteral(" min");
+}
+
+qint64 wholeSeconds(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e9)
+        return 0;
+    return qint64(std::round(seconds));
 }
 
 } // namespace DurationText

@@ -78,7 +78,18 @@ ScheduleImporter::Pending ScheduleImporter::prepare(const ScheduleFile& file,
         ++(stored.sessions.contains(session.id) ? outcome.sessionsUpdated : outcome.sessionsAdded);
 
     const DateRange range = merged.window(now);
-    return Pending{std::move(merged), file.sessionIDs(), outcome, range};
+    const QList<QString> storedIDs = stored.sessions.keys();
+    return Pending{std::move(merged), file.sessionIDs(), outcome, range,
+                   QSet<QString>(storedIDs.cbegin(), storedIDs.cend())};
+}
+
+ScheduleImporter::Outcome ScheduleImporter::Pending::keptOutcome() const {
+    Outcome kept{outcome.templatesAdded, outcome.templatesUpdated, 0, 0};
+    for (const QString& id : importedIDs) {
+        if (draft.sessions.contains(id))
+            ++(storedSessionIDs.contains(id) ? kept.sessionsUpdated : kept.sessionsAdded);
+    }
+    return kept;
 }
 
 QList<ScheduleDraft::Collision> ScheduleImporter::Pending::collisions() const {

@@ -53,12 +53,17 @@ public:
     struct Pending {
         ScheduleDraft draft;       // the stored schedule with the whole file merged in
         QSet<QString> importedIDs; // the file's session ids as written
-        Outcome outcome;
+        Outcome outcome;           // what the file itself adds and updates
         DateRange range; // where overlaps are looked for; not recomputed
+        QSet<QString> storedSessionIDs; // the sessions the store held when prepared
 
         // The overlapping pairs of the current draft within `range` in which
         // a session of the file takes part, (earlier, later), in draft order.
         QList<ScheduleDraft::Collision> collisions() const;
+        // The file's sessions the draft still holds, each once: added when the
+        // store did not hold it, else updated. A session the resolver or the
+        // editor deleted is in neither; the template counts are the file's.
+        Outcome keptOutcome() const;
     };
 
     ScheduleImporter(ModelContext& context, Calendar calendar)

@@ -9,9 +9,26 @@ ColumnLayout {
 
     property QtObject model
     readonly property QtObject rows: model ? model.cards : null
-    // The answers column takes the width the fixed columns leave, at least 200.
-    readonly property real answersWidth: Math.max(width - 536, 200)
     readonly property var promptFont: Typography.font(rows ? rows.promptFont : "", 20)
+    // The prompt and answers columns share what the fixed columns leave, each
+    // as wide as its widest text when there is room.
+    readonly property real textRoom: Math.max(width - 376, 0)
+    readonly property real promptWidth: rows
+        ? rows.promptWidth(textRoom, widest(promptMetrics, rows.samplePrompts),
+                           widest(answersMetrics, rows.sampleAnswers))
+        : 160
+    readonly property real answersWidth: textRoom - promptWidth
+
+    // A text's drawn width can pass its advance by a glyph's overhang.
+    function widest(metrics, texts) {
+        let most = 0
+        for (let i = 0; i < texts.length; ++i)
+            most = Math.max(most, metrics.advanceWidth(texts[i]))
+        return Math.ceil(most + metrics.font.pixelSize / 5)
+    }
+
+    FontMetrics { id: promptMetrics; font: table.promptFont }
+    FontMetrics { id: answersMetrics; font.pixelSize: 14 }
 
     spacing: 6
 
@@ -21,7 +38,7 @@ ColumnLayout {
         Layout.rightMargin: 12
         Layout.bottomMargin: 2
         spacing: 12
-        CardHeaderText { text: "Prompt"; Layout.preferredWidth: 160 }
+        CardHeaderText { text: "Prompt"; Layout.preferredWidth: table.promptWidth }
         CardHeaderText { text: "Accepted answers"; Layout.preferredWidth: table.answersWidth }
         CardHeaderText { text: "Unit"; Layout.preferredWidth: 64 }
         CardHeaderText { text: "Misses \u25BE"; Layout.preferredWidth: 120; horizontalAlignment: Text.AlignRight }
@@ -39,6 +56,7 @@ ColumnLayout {
         model: table.rows
         delegate: CardTableRow {
             width: scroll.width
+            promptWidth: table.promptWidth
             answersWidth: table.answersWidth
             promptFont: table.promptFont
             onEditRequested: (key) => table.model.beginCardEdit(key)

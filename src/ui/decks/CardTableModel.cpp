@@ -1,5 +1,6 @@
 #include "ui/decks/CardTableModel.h"
 
+#include "ui/decks/CardColumns.h"
 #include "ui/decks/DeckTexts.h"
 
 namespace {
@@ -87,10 +88,12 @@ void CardTableModel::load(qint64 deckId, const QString& unitLabel, const QString
     } catch (...) {
         endResetModel();
         emit rowsChanged();
+        emit samplesChanged();
         throw;
     }
     endResetModel();
     emit rowsChanged();
+    emit samplesChanged();
 }
 
 void CardTableModel::setShowAll(bool all) {
@@ -121,4 +124,27 @@ void CardTableModel::refreshShown() {
     shown_.clear();
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1));
+    emit samplesChanged();
+}
+
+QStringList CardTableModel::samplePrompts() const {
+    QStringList texts;
+    for (int row = 0; row < std::min<int>(rowCount(), limit); ++row) {
+        if (const CardRows::Shown* shown = shownAt(row))
+            texts.append(shown->prompt);
+    }
+    return texts;
+}
+
+QStringList CardTableModel::sampleAnswers() const {
+    QStringList texts;
+    for (int row = 0; row < std::min<int>(rowCount(), limit); ++row) {
+        if (const CardRows::Shown* shown = shownAt(row))
+            texts.append(shown->answers.join(dot));
+    }
+    return texts;
+}
+
+qreal CardTableModel::promptWidth(qreal room, qreal promptNeed, qreal answersNeed) const {
+    return CardColumns::promptWidth(room, promptNeed, answersNeed);
 }

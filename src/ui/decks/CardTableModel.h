@@ -19,6 +19,10 @@ class CardTableModel : public QAbstractListModel {
     Q_PROPERTY(int totalCount READ totalCount NOTIFY rowsChanged)
     Q_PROPERTY(bool showAll READ showAll NOTIFY rowsChanged)
     Q_PROPERTY(QString promptFont READ promptFont NOTIFY rowsChanged)
+    // The prompts and answers of the first rows (at most `limit`), by which the
+    // table shares its width between those two columns.
+    Q_PROPERTY(QStringList samplePrompts READ samplePrompts NOTIFY samplesChanged)
+    Q_PROPERTY(QStringList sampleAnswers READ sampleAnswers NOTIFY samplesChanged)
 
 public:
     enum Role {
@@ -52,9 +56,14 @@ public:
     // The shown fields are read again (a card changed).
     void refreshShown();
     const QList<CardRows::Row>& rows() const { return rows_; }
+    QStringList samplePrompts() const;
+    QStringList sampleAnswers() const;
+    // The prompt column's width in the room the other columns leave.
+    Q_INVOKABLE qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed) const;
 
 signals:
     void rowsChanged();
+    void samplesChanged();
 
 private:
     const CardRows::Shown* shownAt(int row) const;

@@ -17,6 +17,7 @@ Item {
     required property string missColour
     required property string seenText
     required property bool highlighted
+    property real promptWidth: 160
     property real answersWidth: 200
     property var promptFont
     signal editRequested(string key)
@@ -48,7 +49,8 @@ Item {
         spacing: 12
 
         Text {
-            width: 160
+            objectName: "cardPrompt"
+            width: row.promptWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.prompt
             textFormat: Text.PlainText
@@ -58,6 +60,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            objectName: "cardAnswers"
             width: row.answersWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.answers

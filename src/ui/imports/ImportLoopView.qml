@@ -327,6 +327,7 @@ RowLayout {
                             model: loop.model ? loop.model.shownProblems : []
 
                             Rectangle {
+                                objectName: "problemRow"
                                 required property var modelData
                                 width: parent.width
                                 implicitHeight: problemRow.implicitHeight + 16
@@ -352,6 +353,7 @@ RowLayout {
                                         color: NeuPalette.dangerDeep
                                     }
                                     Text {
+                                        objectName: "problemMessage"
                                         Layout.fillWidth: true
                                         Layout.alignment: Qt.AlignTop
                                         text: modelData.message

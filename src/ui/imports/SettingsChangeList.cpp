@@ -1,7 +1,8 @@
 #include "ui/imports/SettingsChangeList.h"
 
+#include "core/DurationText.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace SettingsChangeList {
 namespace {
@@ -34,8 +35,7 @@ QString video(VideoDeferral deferral) {
 }
 
 QString seconds(double value) {
-    // Halves away from zero.
-    return QString::number(qint64(std::round(value))) + QStringLiteral(" s");
+    return QString::number(DurationText::wholeSeconds(value)) + QStringLiteral(" s");
 }
 
 QString date(const std::optional<QDateTime>& value, const Inputs& in) {
@@ -45,12 +45,8 @@ QString date(const std::optional<QDateTime>& value, const Inputs& in) {
 }
 
 QString apps(const QStringList& ids, const Inputs& in) {
-    if (ids.isEmpty())
-        return QStringLiteral("none");
-    QStringList names;
-    for (const QString& id : ids)
-        names.append(in.appName(id));
-    return names.join(QStringLiteral(", "));
+    const QStringList names = in.appNames(ids);
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
 QString dayCode(Weekday day) {

@@ -30,8 +30,8 @@ struct Inputs {
     SettingsFile current;
     // The ids of the stored decks.
     QStringList deckIds;
-    // An application's name from its identifier.
-    std::function<QString(const QString&)> appName;
+    // The names a stored list of applications is shown by, in its order.
+    std::function<QStringList(const QStringList&)> appNames;
     // Dates are written in this locale and the calendar's zone.
     QLocale locale;
     Calendar calendar;

@@ -7,9 +7,9 @@
 #include "formats/SettingsValidator.h"
 #include "model/AppSettings.h"
 #include "model/Deck.h"
-#include "platform/ApplicationCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
+#include "platform/ShownApplications.h"
 #include "reminders/ReminderNotifier.h"
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
@@ -130,12 +130,15 @@ void SettingsImportModel::refreshChanges() {
             } catch (const std::exception&) {
                 // No decks: each of the file's is marked as not installed.
             }
-            // Applications under the names the Settings screen shows them by.
+            // Applications as the Settings screen shows them.
             ApplicationCatalogue* catalogue = services_->desktop().applications;
-            const auto appName = [catalogue](const QString& id) {
-                return catalogue ? catalogue->nameAndIcon(id).name : fallbackApplicationName(id);
+            const auto appNames = [catalogue](const QStringList& ids) {
+                QStringList names;
+                for (const ApplicationInfo& app : shownApplications(catalogue, ids))
+                    names.append(app.name);
+                return names;
             };
-            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appName,
+            SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,
                                               QLocale::system(), services_->desktop().calendar()};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());

@@ -17,6 +17,25 @@ NeuCard {
     leftPadding: 20
     rightPadding: 20
 
+    // The rows' date and due columns are as wide as the card's widest texts,
+    // and the badge column is there only when a row of the card is on locks:
+    // the titles keep the rest.
+    readonly property var shownRows: card.category.upcoming.concat(card.category.past)
+    readonly property real dateWidth: widest(dateMetrics, "dateText")
+    readonly property real dueWidth: widest(dueMetrics, "dueLabel")
+    readonly property bool badgeColumn: shownRows.some((r) => r.onLocks === true)
+
+    // Room for a glyph's overhang past its advance.
+    function widest(metrics, field) {
+        let most = 0
+        for (let i = 0; i < shownRows.length; ++i)
+            most = Math.max(most, metrics.advanceWidth(shownRows[i][field]))
+        return Math.ceil(most + 3)
+    }
+
+    FontMetrics { id: dateMetrics; font.pixelSize: 13 }
+    FontMetrics { id: dueMetrics; font.pixelSize: 13; font.weight: Font.Bold }
+
     contentItem: ColumnLayout {
         spacing: 10
 
@@ -81,6 +100,9 @@ NeuCard {
                     required property var modelData
                     width: parent.width
                     reminder: modelData
+                    dateWidth: card.dateWidth
+                    dueWidth: card.dueWidth
+                    badgeColumn: card.badgeColumn
                     onEditRequested: (id) => card.editReminderRequested(id)
                 }
             }
@@ -108,6 +130,9 @@ NeuCard {
                     width: parent.width
                     opacity: 0.55
                     reminder: modelData
+                    dateWidth: card.dateWidth
+                    dueWidth: card.dueWidth
+                    badgeColumn: card.badgeColumn
                     onEditRequested: (id) => card.editReminderRequested(id)
                 }
             }

@@ -8,6 +8,10 @@ Rectangle {
     id: row
 
     required property var reminder
+    // Set by the card, so that the columns of its rows line up.
+    property real dateWidth: 150
+    property real dueWidth: 80
+    property bool badgeColumn: true
     signal editRequested(string reminderId)
 
     readonly property bool onLocks: reminder.onLocks === true
@@ -33,6 +37,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
         }
         Text {
+            objectName: "reminderRowTitle"
             Layout.fillWidth: true
             text: row.reminder.title
             textFormat: Text.PlainText
@@ -43,7 +48,8 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
-            Layout.preferredWidth: 150
+            objectName: "reminderRowDate"
+            Layout.preferredWidth: row.dateWidth
             text: row.reminder.dateText
             textFormat: Text.PlainText
             font.pixelSize: 13
@@ -52,7 +58,7 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
-            Layout.preferredWidth: 80
+            Layout.preferredWidth: row.dueWidth
             horizontalAlignment: Text.AlignRight
             text: row.reminder.dueLabel
             textFormat: Text.PlainText
@@ -62,6 +68,7 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
+            visible: row.badgeColumn
             Layout.preferredWidth: 66
             horizontalAlignment: Text.AlignRight
             text: row.onLocks ? "ON LOCKS" : ""

@@ -324,7 +324,8 @@ void ScheduleImportModel::addToCalendar() {
     services_->setCalendarAnchor(occurrences.isEmpty()
                                      ? std::nullopt
                                      : std::optional(occurrences.first().occurrence.scheduledStart));
-    const ScheduleImporter::Outcome& outcome = pending_->outcome;
+    // What this save adds: sessions deleted on the way are not counted.
+    const ScheduleImporter::Outcome outcome = pending_->keptOutcome();
     services_->setLastMessage(QStringLiteral("Schedule: ") + QString::number(outcome.sessionsAdded) +
                               QStringLiteral(" sessions added, ") +
                               QString::number(outcome.sessionsUpdated) + QStringLiteral(" updated."));

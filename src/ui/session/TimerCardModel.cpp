@@ -1,5 +1,6 @@
 #include "ui/session/TimerCardModel.h"
 
+#include "platform/ShownApplications.h"
 #include "quiz/QuizText.h"
 #include "session/AppNames.h"
 #include "session/SessionEngine.h"
@@ -69,12 +70,9 @@ void TimerCardModel::refresh() {
     map[QStringLiteral("isWork")] = c.isWork;
     map[QStringLiteral("notes")] = c.notes;
     QVariantList appList;
-    for (const QString& id : c.apps) {
-        if (catalogue_.isAbsentDefault(id))
-            continue;
-        appList.append(QVariantMap{{QStringLiteral("id"), id},
-                                   {QStringLiteral("name"),
-                                    AppNames::nameAndIcon(catalogue_, id).name}});
+    for (const ApplicationInfo& app : shownApplications(&catalogue_, c.apps)) {
+        appList.append(QVariantMap{{QStringLiteral("id"), app.id},
+                                   {QStringLiteral("name"), AppNames::withoutAppSuffix(app.name)}});
     }
     map[QStringLiteral("apps")] = appList;
     map[QStringLiteral("sites")] = QVariant(QStringList(c.sites.cbegin(), c.sites.cend()));

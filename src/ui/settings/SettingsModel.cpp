@@ -2,6 +2,7 @@
 
 #include "backup/BackupWriter.h"
 #include "core/Calendar.h"
+#include "core/DurationText.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
@@ -11,9 +12,9 @@
 #include "model/Deck.h"
 #include "platform/AccessibilityPermission.h"
 #include "platform/AccessibilitySwitch.h"
-#include "platform/ApplicationCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
+#include "platform/ShownApplications.h"
 #include "quiz/BufferTier.h"
 #include "quiz/MixShare.h"
 #include "sabbath/SabbathEngine.h"
@@ -28,8 +29,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
-
-#include <cmath>
 
 namespace {
 
@@ -242,11 +241,8 @@ QVariantList SettingsModel::typingChoices() {
 qint64 SettingsModel::typingSeconds() const {
     if (!record_)
         return 4;
-    const double seconds = record_->typingIdleSeconds();
-    // Imported files are checked to 1–60 s; anything else shows as 0.
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e9)
-        return 0;
-    return qint64(seconds);
+    // As the settings import review writes it.
+    return DurationText::wholeSeconds(record_->typingIdleSeconds());
 }
 
 int SettingsModel::videoChoice() const {
@@ -323,15 +319,10 @@ void SettingsModel::setOffTimeBlocks(const QVariantList& blocks) {
 
 QVariantList SettingsModel::appRows(const QStringList& ids) const {
     QVariantList rows;
-    ApplicationCatalogue* catalogue = services_ ? services_->desktop().applications : nullptr;
-    for (const QString& id : ids) {
-        // A default this system has nothing for (FaceTime on Linux) is not shown.
-        if (catalogue && catalogue->isAbsentDefault(id))
-            continue;
-        const ApplicationInfo info = catalogue ? catalogue->nameAndIcon(id)
-                                               : ApplicationInfo{id, fallbackApplicationName(id), {}};
-        // The chip keeps the stored id, whatever id the catalogue answers with.
-        rows.append(QVariantMap{{QStringLiteral("id"), id},
+    // The chip keeps the stored id, whatever id the catalogue answers with.
+    for (const ApplicationInfo& info :
+         shownApplications(services_ ? services_->desktop().applications : nullptr, ids)) {
+        rows.append(QVariantMap{{QStringLiteral("id"), info.id},
                                 {QStringLiteral("name"), info.name},
                                 {QStringLiteral("icon"), info.iconName}});
     }

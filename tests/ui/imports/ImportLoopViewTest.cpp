@@ -1,4 +1,5 @@
 #include "ui/imports/ImportLoopModel.h"
+#include "ui/ViewPicture.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -17,6 +18,13 @@ namespace {
 
 // An item below `root` by object name, through the visual tree (items a
 // Repeater made have no QObject parent to find them by).
+void collectItems(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
+    if (root->objectName() == name)
+        found << root;
+    for (QQuickItem* child : root->childItems())
+        collectItems(child, name, found);
+}
+
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (root->objectName() == name)
         return root;
@@ -225,6 +233,38 @@ TEST_F(ImportLoopViewTest, TheAttemptCountNeverWidensANarrowCheckCard) {
     EXPECT_LE(label->mapToItem(card, QPointF(label->width(), 0)).x(), inner + 0.5);
     EXPECT_GT(label->mapToItem(card, QPointF(0, 0)).y(),
               item("checkHeading")->mapToItem(card, QPointF(0, 0)).y());
+}
+
+// As wide as the schedule page shows the loop on 1280×800 and 1366×768
+// screens: a long problem wraps and is drawn whole inside its row.
+TEST_F(ImportLoopViewTest, AProblemIsDrawnWholeInsideItsRow) {
+    for (const int width : {992, 1078}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(true, width));
+        result.problems = {
+            {QStringLiteral("Session 2"),
+             QStringLiteral("\"templateId\": \"deep\" \u00B7 no such template; ids are \"deep-work\", "
+                            "\"evening-review\", \"morning-reading\"")},
+            {QStringLiteral("Top level"), QStringLiteral("\"version\" is missing")}};
+        click("checkButton");
+        QTest::qWait(50);
+        ViewPicture::save(window, QStringLiteral("import-problems-%1").arg(width));
+        QList<QQuickItem*> rows;
+        collectItems(view.get(), QStringLiteral("problemRow"), rows);
+        ASSERT_EQ(rows.size(), 2);
+        QQuickItem* problemCard = item("problemCard");
+        const QRectF card =
+            problemCard->mapRectToScene(QRectF(0, 0, problemCard->width(), problemCard->height()));
+        for (QQuickItem* row : rows) {
+            QList<QQuickItem*> message;
+            collectItems(row, QStringLiteral("problemMessage"), message);
+            ASSERT_EQ(message.size(), 1);
+            SCOPED_TRACE(message.front()->property("text").toString().toStdString());
+            const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            EXPECT_TRUE(rowRect.contains(ViewPicture::drawnText(message.front())));
+            EXPECT_TRUE(card.contains(rowRect));
+        }
+    }
 }
 
 } // namespace

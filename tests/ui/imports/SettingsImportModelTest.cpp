@@ -1,4 +1,5 @@
 #include "ui/imports/SettingsImportModel.h"
+#include "ui/settings/SettingsModel.h"
 
 #include "services/ServicesFixture.h"
 
@@ -7,6 +8,8 @@
 #include "model/Deck.h"
 #include "store/StoreContainer.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,16 +93,46 @@ TEST_F(SettingsImportModelTest, ReviewsInTableOrderAndAppliesOnlyOnApply) {
     EXPECT_EQ(services.lastError(), std::nullopt);
 }
 
-TEST_F(SettingsImportModelTest, NamesApplicationsAsTheCatalogueDoes) {
+// Named as the Settings screen names them: the built-in defaults by what they
+// stand for here, and left out when that is not installed.
+TEST_F(SettingsImportModelTest, NamesApplicationsAsTheSettingsScreenDoes) {
     fixture.platform.applications.installed = {
         {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), QString()},
-        {QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"), QString()}};
+        {QStringLiteral("chromium"), QStringLiteral("Chromium"), QString()},
+        {QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), QString()}};
     ASSERT_TRUE(review(QStringLiteral(
-        R"({"version": 1, "browserApps": ["org.mozilla.firefox", "com.example.Notes"]})")));
-    ASSERT_EQ(model.changes().size(), 1);
-    // The defaults: Safari (the system's browser) stands for Firefox here.
-    EXPECT_EQ(model.changes().first().before, QStringLiteral("Browser, Firefox, Google Chrome, Browser"));
-    EXPECT_EQ(model.changes().first().after, QStringLiteral("Firefox, Notes"));
+        R"({"version": 1, "callPassThroughApps": ["com.apple.FaceTime", "chromium"],
+            "browserApps": ["org.mozilla.firefox", "com.example.Notes"],
+            "alwaysAllowedApps": ["com.apple.dt.Xcode"]})")));
+    const QList<Change> expected{
+        {QStringLiteral("Calls always get through"), QStringLiteral("none"), QStringLiteral("Chromium")},
+        {QStringLiteral("Browsers"), QStringLiteral("Firefox, Chromium"), QStringLiteral("Firefox, Notes")},
+        {QStringLiteral("Always allowed during sessions"), QStringLiteral("Terminal"), QStringLiteral("none")},
+    };
+    EXPECT_EQ(model.changes(), expected);
+}
+
+// The review and the Settings screen write an imported wait with one rounding.
+TEST_F(SettingsImportModelTest, TheReviewAndSettingsRoundTheTypingWaitAlike) {
+    QTemporaryDir folder;
+    QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    SettingsModel screen(services, &defaults);
+    const struct {
+        const char* seconds;
+        qint64 shown;
+    } cases[] = {{"1.5", 2}, {"4.4", 4}, {"4.9", 5}, {"2.5", 3}, {"10", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ASSERT_TRUE(review(QStringLiteral(R"({"version": 1, "typingIdleSeconds": %1})")
+                               .arg(QLatin1String(c.seconds))));
+        model.apply();
+        ASSERT_TRUE(review(QStringLiteral(R"({"version": 1, "typingIdleSeconds": %1})")
+                               .arg(QLatin1String(c.seconds))));
+        ASSERT_EQ(model.changes().size(), 1);
+        EXPECT_EQ(model.changes().first().before, QString::number(c.shown) + QStringLiteral(" s"));
+        screen.load();
+        EXPECT_EQ(screen.typingSeconds(), c.shown);
+    }
 }
 
 TEST_F(SettingsImportModelTest, AFileWithOnlyItsVersionStillApplies) {
@@ -208,7 +241,13 @@ TEST(SettingsChangeListTest, WritesEachKindOfValue) {
     patch.activePeriodStart = berlin.instant(QDate(2025, 9, 1), QTime(0, 0));
     patch.decks = QMap<QString, SettingsFile::DeckSettings>{};
 
-    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, &fallbackApplicationName,
+    const auto names = [](const QStringList& ids) {
+        QStringList shown;
+        for (const QString& id : ids)
+            shown.append(fallbackApplicationName(id));
+        return shown;
+    };
+    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names,
                                       QLocale(QLocale::English, QLocale::UnitedStates), berlin};
     const QList<Change> rows = SettingsChangeList::changes(patch, inputs);
     const QList<Change> expected{

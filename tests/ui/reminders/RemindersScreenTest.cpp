@@ -5,6 +5,8 @@
 #include "model/Category.h"
 #include "model/Reminder.h"
 
+#include "ui/ViewPicture.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,20 +22,30 @@ class RemindersScreenTest : public ::testing::Test {
 protected:
     ModelContext& context() { return fixture.services->context(); }
 
-    void show() {
+    void show(int width = 1000, int height = 760) {
         QQmlComponent component(&qml);
         component.setData("import Tessilor\n"
-                          "ModalStage { width: 1000; height: 760\n"
+                          "ModalStage {\n"
                           "  property alias services: screen.services\n"
                           "  RemindersScreen { id: screen; anchors.fill: parent } }",
                           QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
+            {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())},
+             {QStringLiteral("width"), width},
+             {QStringLiteral("height"), height}})));
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-        window.resize(1000, 760);
+        window.resize(width, height);
         root->setParentItem(window.contentItem());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Every item of that name, through the visual tree.
+    void collect(const QString& name, QList<QQuickItem*>& found, QQuickItem* from = nullptr) {
+        from = from ? from : root.get();
+        if (from->objectName() == name)
+            found << from;
+        for (QQuickItem* child : from->childItems())
+            collect(name, found, child);
     }
     // Searched through the visual tree: the modal's card is inside the stage too.
     QQuickItem* item(const QString& name, QQuickItem* from = nullptr) {
@@ -134,6 +146,35 @@ TEST_F(RemindersScreenTest, ANameClashAfterAFailedSaveShowsTheClash) {
               "A category called Work already exists.");
     EXPECT_FALSE(item("sheetError")->isVisible());
     EXPECT_EQ(context().fetch<Category>().size(), 1);
+}
+
+// Titles and dates are drawn whole at the sizes the main window is maximised
+// to on 1280×800, 1366×768 and 1920×1080 screens: the date column is as wide
+// and due columns are as wide as their texts, and no badge column stands
+// empty beside them.
+TEST_F(RemindersScreenTest, TitlesAndDatesAreWholeWhenThereIsRoom) {
+    auto* work = new Category("work", "Work", "Coursework", "#BA4949");
+    context().insert(work);
+    addReminder(work, "r1", "Statistics exam, chapter 4", 24 * 5 + 1);
+    addReminder(work, "r2", "Lab report on enzymes", 24 * 6 + 3);
+    context().save();
+    for (const auto& [width, height] : QList<std::pair<int, int>>{{1048, 740}, {1134, 708}, {1688, 1020}}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        ViewPicture::save(window, QStringLiteral("reminders-rows-%1").arg(width));
+        QList<QQuickItem*> texts;
+        collect(QStringLiteral("reminderRowTitle"), texts);
+        collect(QStringLiteral("reminderRowDate"), texts);
+        ASSERT_EQ(texts.size(), 4);
+        for (QQuickItem* text : texts) {
+            SCOPED_TRACE(text->property("text").toString().toStdString());
+            EXPECT_FALSE(text->property("truncated").toBool());
+            const QRectF row = text->parentItem()->mapRectToScene(
+                QRectF(0, 0, text->parentItem()->width(), text->parentItem()->height()));
+            EXPECT_TRUE(row.contains(ViewPicture::drawnText(text)));
+        }
+        root.reset();
+    }
 }
 
 } // namespace

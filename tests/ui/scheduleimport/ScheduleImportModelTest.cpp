@@ -99,6 +99,21 @@ TEST_F(ScheduleImportModelTest, AnOverlapOpensTheResolverAndItsCommitLeadsToTheR
     EXPECT_EQ(storedSessionIDs(), QStringList{QStringLiteral("s")});
 }
 
+// The message counts what the save adds, not what the file held.
+TEST_F(ScheduleImportModelTest, ASessionDeletedInTheResolverIsNotCountedAsAdded) {
+    store({{QStringLiteral("s"), on(11, 9)}, {QStringLiteral("u"), on(14, 9)}});
+    pass(file({once("a", "2025-03-11T09:30:00+01:00"), once("b", "2025-03-12T10:00:00+01:00"),
+               once("u", "2025-03-14T09:00:00+01:00")}));
+    ASSERT_EQ(model.step(), 2);
+    ResolverModel* resolver = model.resolver();
+    resolver->remove(resolver->current()->second);
+    resolver->commit();
+    ASSERT_EQ(model.step(), 3);
+    model.addToCalendar();
+    EXPECT_EQ(storedSessionIDs(), (QStringList{"b", "s", "u"}));
+    EXPECT_EQ(services->lastMessage(), QStringLiteral("Schedule: 1 sessions added, 1 updated."));
+}
+
 TEST_F(ScheduleImportModelTest, CancellingInTheResolverLeavesForTheCalendarAndSavesNothing) {
     store({{QStringLiteral("s"), on(11, 9)}});
     services->queueImport(ImportKind::schedule, file({once("a", "2025-03-11T09:30:00+01:00")}));
@@ -260,7 +275,7 @@ TEST_F(ScheduleImportModelTest, ARowOpensTheEditorOnTheWholeSessionAndItsSaveSta
     EXPECT_EQ(storedSessionIDs(), QStringList{QStringLiteral("s")});
     EXPECT_FALSE(context().hasChanges());
 
-    // Delete takes the session out of the import; the message keeps the file's counts.
+    // Delete takes the session out of the import, and out of the message's count.
     model.openEditor(QStringLiteral("w"));
     model.removeEditor();
     EXPECT_EQ(model.editor(), nullptr);
@@ -269,7 +284,7 @@ TEST_F(ScheduleImportModelTest, ARowOpensTheEditorOnTheWholeSessionAndItsSaveSta
     model.addToCalendar();
     EXPECT_EQ(storedSessionIDs(), (QStringList{"a", "s"}));
     EXPECT_EQ(ScheduleStore::load(context(), calendar).sessions.value("a").start, on(13, 16));
-    EXPECT_EQ(services->lastMessage(), QStringLiteral("Schedule: 2 sessions added, 0 updated."));
+    EXPECT_EQ(services->lastMessage(), QStringLiteral("Schedule: 1 sessions added, 0 updated."));
 }
 
 TEST_F(ScheduleImportModelTest, AnEditMadeOverlappingReopensTheResolverAndANewCheckClosesTheEditor) {

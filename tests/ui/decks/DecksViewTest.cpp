@@ -9,11 +9,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The curated sets beside the deck list, on the decks screen as wide as the
-// main window shows it maximised on a screen of 1280 and of 1920.
+// The decks screen as wide and high as the main window shows it maximised on
+// a screen of 1280×800, 1366×768 and 1920×1080.
 namespace {
 
-class CuratedSetsViewTest : public ::testing::Test, protected DecksFixture {
+class DecksViewTest : public ::testing::Test, protected DecksFixture {
 protected:
     void show(int width, int height) {
         QQmlComponent component(&qml);
@@ -58,6 +58,9 @@ protected:
         ViewPicture::save(window, name);
     }
 
+    // The screen sizes the main window is maximised on, less its own chrome.
+    static inline const QList<std::pair<int, int>> sizes{{1048, 740}, {1134, 708}, {1688, 1020}};
+
     QQmlEngine qml;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
@@ -65,9 +68,8 @@ protected:
 
 // Each set's name and summary lie inside the panel (within the well's
 // padding), clear of the set's colour bar and switch.
-TEST_F(CuratedSetsViewTest, ASummaryStaysInsideTheWellAndClearOfTheSwitch) {
+TEST_F(DecksViewTest, ASummaryStaysInsideTheWellAndClearOfTheSwitch) {
     addDeck(QStringLiteral("greek"), 1.0, true, QStringLiteral("Greek vocabulary"));
-    const QList<std::pair<int, int>> sizes{{1048, 740}, {1688, 1020}, {1134, 708}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(width);
         ASSERT_NO_FATAL_FAILURE(show(width, height));
@@ -91,6 +93,39 @@ TEST_F(CuratedSetsViewTest, ASummaryStaysInsideTheWellAndClearOfTheSwitch) {
                 EXPECT_FALSE(drawn.intersects(sceneRect(bar))) << text->objectName().toStdString();
             }
         }
+        root.reset();
+    }
+}
+
+// The prompt and answers columns share the room: a prompt is drawn whole
+// beside short answers at every size, and no row runs past the table.
+TEST_F(DecksViewTest, TheCardTableDrawsPromptsWholeWhenThereIsRoom) {
+    Deck* deck = addDeck(QStringLiteral("geo"));
+    Card* germany = addCard(deck, QStringLiteral("c1"), {QStringLiteral("Berlin")});
+    germany->setPrompt(QStringLiteral("Capital of Germany"));
+    Card* france = addCard(deck, QStringLiteral("c2"), {QStringLiteral("Paris"), QStringLiteral("Paname")});
+    france->setPrompt(QStringLiteral("Capital of France"));
+    context().save();
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        screenshot(QStringLiteral("decks-cards-%1").arg(width));
+        QQuickItem* table = only(root.get(), "cardRows");
+        ASSERT_NE(table, nullptr);
+        QList<QQuickItem*> texts;
+        collect(table, QStringLiteral("cardPrompt"), texts);
+        collect(table, QStringLiteral("cardAnswers"), texts);
+        ASSERT_EQ(texts.size(), 4);
+        for (QQuickItem* text : texts) {
+            SCOPED_TRACE(text->property("text").toString().toStdString());
+            EXPECT_FALSE(text->property("truncated").toBool());
+            EXPECT_TRUE(sceneRect(table).contains(ViewPicture::drawnText(text)));
+        }
+        QList<QQuickItem*> pencils;
+        collect(table, QStringLiteral("editCard"), pencils);
+        ASSERT_EQ(pencils.size(), 2);
+        for (QQuickItem* pencil : pencils)
+            EXPECT_TRUE(sceneRect(table).contains(sceneRect(pencil)));
         root.reset();
     }
 }

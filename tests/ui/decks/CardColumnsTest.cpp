@@ -1,0 +1,26 @@
+#include "ui/decks/CardColumns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CardColumnsTest, ThePromptTakesWhatItNeedsAndLeavesTheAnswersTheirShare) {
+    const struct {
+        qreal room, prompt, answers, expected;
+    } cases[] = {
+        {980, 190, 60, 190},     // both fit: the prompt whole, the answers the rest
+        {980, 100, 60, 160},     // never below 160 when there is room
+        {980, 700, 300, 680},    // long prompts leave the answers what they need
+        {980, 700, 600, 490},    // both long: the answers keep half
+        {400, 300, 150, 200},    // the answers keep 200
+        {300, 190, 60, 190},     // narrow, but both fit
+        {300, 250, 100, 300 * 160.0 / 360}, // too narrow for both minimums: shared
+        {-20, 190, 60, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room << " " << c.prompt << " " << c.answers);
+        EXPECT_DOUBLE_EQ(CardColumns::promptWidth(c.room, c.prompt, c.answers), c.expected);
+    }
+}
+
+} // namespace
