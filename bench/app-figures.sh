@@ -430,7 +430,7 @@ for renderer in ${RENDERERS:-software}; do
     timeout -s INT "$idle" strace -f -c -p "$app_pid" -o "$work/strace.txt" 2>/dev/null || true
     sed 's/^/    /' "$work/strace.txt" | head -25
   fi
-  # Once dropped, the window is built again on the next opening.
+  # The window kept from the first opening shows again, drawn anew.
   open_main_window "$home" "$backend"
   printf "  main window opens      %6d ms          (the first time: %d ms; from the second start\n" \
     "$opened_after" "$first_opened_after"

@@ -17,7 +17,7 @@ packages=(
   libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev
   libxkbcommon-dev
   fonts-sil-gentiumplus fonts-noto-color-emoji
-  xvfb xauth openbox x11-utils dbus trayer
+  xvfb xauth openbox x11-utils dbus trayer xdotool wmctrl
   firefox-esr chromium at-spi2-core dconf-service
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
   mpv mpv-mpris

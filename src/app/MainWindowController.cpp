@@ -9,9 +9,11 @@
 #include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QtDebug>
@@ -21,6 +23,32 @@
 #endif
 
 namespace {
+
+// The view fills the window's content, whatever its size.
+void followSize(TessilorWindow& window, QQuickItem& view) {
+    QObject::connect(&window, &QWindow::widthChanged, &view,
+                     [&view](int width) { view.setWidth(width); });
+    QObject::connect(&window, &QWindow::heightChanged, &view,
+                     [&view](int height) { view.setHeight(height); });
+}
+
+// A window of the given style and content size, not shown, with nothing in it.
+std::unique_ptr<TessilorWindow> emptyWindow(const QString& title, WindowStyles style, int width,
+                                            int height) {
+    auto window = std::make_unique<TessilorWindow>();
+    window->setFlags(WindowStyleFlags::toWindowFlags(style));
+    window->setTitle(title);
+    window->resize(width, height);
+    if (!style.testFlag(WindowStyle::Resizable)) {
+        window->setMinimumSize(window->size());
+        window->setMaximumSize(window->size());
+    }
+    return window;
+}
+
+const QString mainTitle = QStringLiteral("Tessilor");
+constexpr WindowStyles mainStyle = WindowStyle::Titled | WindowStyle::Closable |
+                                   WindowStyle::Miniaturizable | WindowStyle::Resizable;
 
 // Creates the root view inside the window's content; a component that fails is
 // a programming error, reported and left out.
@@ -46,11 +74,19 @@ void addRootView(TessilorWindow& window, QQmlEngine& engine, const QUrl& rootVie
     component.setInitialProperties(root, rootProperties);
     root->setSize(window.size());
     component.completeCreate();
+    followSize(window, *root);
+}
 
-    QObject::connect(&window, &QWindow::widthChanged, root,
-                     [root](int width) { root->setWidth(width); });
-    QObject::connect(&window, &QWindow::heightChanged, root,
-                     [root](int height) { root->setHeight(height); });
+// Moves the view, with the item that had the keyboard in it, into another
+// window's content.
+void moveView(QQuickItem& view, TessilorWindow& from, TessilorWindow& to) {
+    QQuickItem* focused = from.contentItem()->scopedFocusItem();
+    view.setParent(to.contentItem());
+    view.setParentItem(to.contentItem());
+    view.setSize(to.size());
+    followSize(to, view);
+    if (focused != nullptr && view.isAncestorOf(focused))
+        focused->setFocus(true);
 }
 
 // The engine sets a grouped property of a value type (`font.pixelSize: 14`,
@@ -75,14 +111,7 @@ std::unique_ptr<TessilorWindow>
 MainWindowController::makeWindow(QQmlEngine& engine, const QUrl& rootView, const QString& title,
                                  WindowStyles style, int width, int height,
                                  const QVariantMap& rootProperties) {
-    auto window = std::make_unique<TessilorWindow>();
-    window->setFlags(WindowStyleFlags::toWindowFlags(style));
-    window->setTitle(title);
-    window->resize(width, height);
-    if (!style.testFlag(WindowStyle::Resizable)) {
-        window->setMinimumSize(window->size());
-        window->setMaximumSize(window->size());
-    }
+    auto window = emptyWindow(title, style, width, height);
     addRootView(*window, engine, rootView, rootProperties);
     return window;
 }
@@ -117,44 +146,50 @@ void MainWindowController::open(MainSection section,
 }
 
 void MainWindowController::build() {
-    if (!model_)
-        model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    model_ = std::make_unique<MainWindowModel>(services_, settings_);
     // Taken before the shared engine is made too: a first window makes it.
     pagesBeforeWindow_ = ResidentFilePages::take();
-    window_ = makeWindow(engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
-                         QStringLiteral("Tessilor"),
-                         WindowStyle::Titled | WindowStyle::Closable |
-                             WindowStyle::Miniaturizable | WindowStyle::Resizable,
-                         defaultSize.width(), defaultSize.height(),
-                         {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(model_.get())}});
+    auto window = makeWindow(engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
+                             mainTitle, mainStyle, defaultSize.width(), defaultSize.height(),
+                             {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(model_.get())}});
+    view_ = window->contentItem()->childItems().value(0);
+    setWindow(std::move(window));
+    model_->appear();
+}
+
+void MainWindowController::setWindow(std::unique_ptr<TessilorWindow> window) {
+    window_ = std::move(window);
     window_->setMinimumSize(minimumSize);
     placeWindow();
     // The frame is kept whenever the window is put away.
     QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(), [this](bool visible) {
         if (!visible) {
             saveFrame();
-            releaseWindow();
+            releaseWhileHidden();
         }
     });
-    model_->appear();
 }
 
-void MainWindowController::releaseWindow() {
-    // A moment after it hides, the window goes with its screens and scene
-    // graph (a hidden window never syncs, so it would keep the nodes of the
-    // screens it dropped). Then the engine lets go of what only those screens
-    // used, the shadow tiles they drew are dropped, and the heap, the store's
-    // page cache and the pages of code only the screens ran are given back,
-    // so the tray idles at its own size. The model keeps the section.
+void MainWindowController::releaseWhileHidden() {
+    // A moment after the window hides, its view, with the screen and whatever
+    // was typed there, moves into a new window, not shown, and the hidden one
+    // goes with its scene graph and graphics (a hidden window never syncs, so
+    // nothing else lets them go). Then the engine lets go of what only the
+    // screens left behind used, the shadow tiles are dropped, and the heap,
+    // the store's page cache and the pages of code only drawing ran are given
+    // back, so the tray idles near its own size.
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
-        if (!window_ || window_->isVisible())
+        if (window_->isVisible() || view_.isNull())
             return;
-        QObject::connect(window_.get(), &QObject::destroyed, model_.get(), [this] {
-            // Not from inside the window's deletion: the loaders' screens and
-            // the objects the collector frees are deleted later still.
+        std::unique_ptr<TessilorWindow> hidden = std::move(window_);
+        setWindow(emptyWindow(mainTitle, mainStyle, hidden->width(), hidden->height()));
+        moveView(*view_, *hidden, *window_);
+        QObject::connect(hidden.get(), &QObject::destroyed, model_.get(), [this] {
+            // Not from inside the window's deletion: what the collector frees
+            // is deleted later still.
             QMetaObject::invokeMethod(model_.get(), [this] { releaseMemory(); }, Qt::QueuedConnection);
         });
-        window_.release()->deleteLater();
+        hidden.release()->deleteLater();
     });
 }
 
@@ -176,15 +211,16 @@ void MainWindowController::releaseMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
-    // The code and constants only the screens ran go back to their files.
+    // The code and constants only drawing ran go back to their files.
     ResidentFilePages::releaseSince(pagesBeforeWindow_);
-    pagesBeforeWindow_ = {};
 }
 
 void MainWindowController::placeWindow() {
     // Saved: the frame's top-left corner and the content's size.
+    // It opens on the screen it was left on, while that screen is there.
     const QRect saved = settings_.value(frameKey).toRect();
-    WindowPlacement::place(*window_, window_->screen(),
+    QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
+    WindowPlacement::place(*window_, screen != nullptr ? screen : window_->screen(),
                            saved.isValid() ? std::optional(saved) : std::nullopt, minimumSize);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/proc/ResidentFilePages.h"
 #include "ui/design/QmlEngineSource.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -17,21 +18,23 @@
 class AppServices;
 class MainWindowModel;
 class QQmlEngine;
+class QQuickItem;
 class QSettings;
 
-// The one main window: built when shown and dropped a moment after it hides,
-// so nothing of its screens stays in the tray; its model, and with it the
-// section, lives as long as the controller. Its frame is kept between runs
-// under "TessilorMain" (the frame's corner and the content's size) and fitted
-// into the screen's free area, title bar included, when the window is built.
-// Main thread only.
+// The one main window: built on the first show, its view (the section, the
+// screen and whatever was typed there) kept for as long as the controller.
+// Closing only hides it; a moment later the view moves into a new window, not
+// shown, and what drawing it took goes with the hidden one. Its frame is kept
+// between runs under "TessilorMain" (the frame's corner and the content's
+// size) and fitted into the screen's free area, title bar included, whenever
+// a window is made for the view. Main thread only.
 class MainWindowController {
 public:
     // The content may not be smaller than this; a new window opens at defaultSize.
     static constexpr QSize minimumSize{1240, 760};
     static constexpr QSize defaultSize{1280, 800};
     static inline const QString frameKey = QStringLiteral("TessilorMain/geometry");
-    // How long after the window hides it is dropped and its memory given back.
+    // How long after the window hides what drawing it took is given back.
     static constexpr int releaseDelay = 1000;
 
     // Keeps the section and the frame in the application's own settings.
@@ -48,7 +51,8 @@ public:
     // through the container, as any requester does, then shows the window.
     void open(MainSection section, const std::optional<QString>& deckBuilderEditing = std::nullopt);
 
-    // None before show() and again once a hidden window has been dropped.
+    // None before the first show(); another window, showing the same view,
+    // once a hidden one has given back its memory.
     TessilorWindow* window() const { return window_.get(); }
     MainWindowModel* model() const { return model_.get(); }
 
@@ -64,7 +68,8 @@ public:
                                                       const QVariantMap& rootProperties = {});
 
 private:
-    void releaseWindow();
+    void setWindow(std::unique_ptr<TessilorWindow> window);
+    void releaseWhileHidden();
     void releaseMemory();
     void build();
     void placeWindow();
@@ -76,6 +81,8 @@ private:
     QSettings& settings_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<TessilorWindow> window_;
-    // The program's file pages in memory before the window was built.
+    // The window's content: the sidebar, the section's screen and the modals.
+    QPointer<QQuickItem> view_;
+    // The program's file pages in memory before the window was first built.
     ResidentFilePages::Snapshot pagesBeforeWindow_;
 };

@@ -7,9 +7,8 @@
 namespace WindowFrame {
 
 // The frame shrunk to the screen's available area but never below `minimum`
-// unless the area itself is smaller, and moved into the area: down when its
-// top lies above it, up when its bottom lies below it. Its horizontal
-// position is kept.
+// unless the area itself is smaller, and moved the least way that puts it
+// whole into the area (a frame saved on a larger screen comes back in).
 QRect fitToScreen(const QRect& frame, const QRect& available, const QSize& minimum);
 
 } // namespace WindowFrame

@@ -18,6 +18,7 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QImage>
 #include <QScreen>
 #include <QSet>
@@ -217,7 +218,12 @@ TEST(WindowFrame, FitsASavedFrameToTheScreen) {
         {"below the area moves up", {200, 900, 1300, 820}, screen, {200, 260, 1300, 820}},
         {"short screen: the minimum yields and the title bar stays on it",
          {0, 0, 1300, 820}, {0, 0, 1366, 700}, {0, 0, 1300, 700}},
-        {"narrow screen: the minimum yields", {40, 0, 1300, 820}, {0, 0, 1024, 700}, {40, 0, 1024, 700}},
+        {"narrow screen: the minimum yields and the frame comes in",
+         {40, 0, 1300, 820}, {0, 0, 1024, 700}, {0, 0, 1024, 700}},
+        // Saved on a 1366x768 screen, opened on 1280x800, both with a 26-px panel on top.
+        {"past the right edge moves left", {42, 26, 1280, 717}, {0, 26, 1280, 774}, {0, 26, 1280, 717}},
+        {"left of the area moves right", {-90, 100, 1300, 820}, screen, {0, 100, 1300, 820}},
+        {"on a second screen", {2900, 100, 1300, 820}, {1920, 0, 1280, 1024}, {1920, 100, 1280, 820}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFrame::fitToScreen(c.saved, c.available, minimum), c.fitted) << c.what;
@@ -279,16 +285,29 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     EXPECT_EQ(settings.value(MainWindowController::frameKey).toRect(),
               QRect(40 - margins.left(), 50 - margins.top(), 1300, 780));
 
-    // Left hidden, the window is dropped; shown again, it is built anew on the
-    // same section.
-    const QPointer<TessilorWindow> dropped = window;
+    // Left hidden past the moment its memory is given back, the window's view
+    // keeps its screen, and with it whatever was typed there; shown again, the
+    // same screen is on show, the keyboard where it was.
+    const auto screen = [&] {
+        const auto* loader =
+            controller.window()->contentItem()->findChild<QObject*>(QStringLiteral("screenLoader"));
+        return loader ? loader->property("item").value<QObject*>() : nullptr;
+    };
+    const QPointer<QObject> shownScreen = screen();
+    ASSERT_NE(shownScreen, nullptr);
+    QQuickItem* typing = window->activeFocusItem();
+    const QPointer<TessilorWindow> hidden = window;
     window->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); },
                                 MainWindowController::releaseDelay + 2000));
-    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(screen(), shownScreen.data());
     controller.show();
-    ASSERT_NE(controller.window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    EXPECT_EQ(screen(), shownScreen.data());
     EXPECT_EQ(controller.model()->section(), MainSection::deckBuilder);
+    if (typing != nullptr) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.window()->activeFocusItem() == typing; }));
+    }
 }
 
 // The QML files an engine reads while it is watched: a file it still holds
@@ -318,12 +337,9 @@ private:
     QSet<QString> files_;
 };
 
-// What loading every section's screen and the window's own view reads.
-QSet<QString> filesRead(QQmlEngine& engine) {
+// What loading these views reads.
+QSet<QString> filesRead(QQmlEngine& engine, const QList<QUrl>& views) {
     const ReadFiles read(engine);
-    QList<QUrl> views{QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml"))};
-    for (int section = 0; section <= int(MainSection::importSettings); ++section)
-        views.append(SectionScreens::url(MainSection(section)));
     for (const QUrl& view : views) {
         const QQmlComponent component(&engine, view, QQmlComponent::PreferSynchronous);
         EXPECT_TRUE(component.isReady()) << qPrintable(component.errorString());
@@ -331,27 +347,39 @@ QSet<QString> filesRead(QQmlEngine& engine) {
     return read.files();
 }
 
-TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoScreenInTheEngine) {
+QUrl mainWindowView() {
+    return QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml"));
+}
+
+TEST_F(MainWindowControllerShowTest, AHiddenWindowKeepsNoScreenButItsOwnInTheEngine) {
+    constexpr int sections = int(MainSection::importSettings) + 1;
+    QList<QUrl> views{mainWindowView()};
+    for (int section = 0; section < sections; ++section)
+        views.append(SectionScreens::url(MainSection(section)));
     QQmlEngine fresh;
-    const QSet<QString> all = filesRead(fresh);
+    const QSet<QString> all = filesRead(fresh, views);
     ASSERT_TRUE(all.contains(QStringLiteral("ui/reminders/RemindersScreen.qml")));
 
-    // Whichever screen was last on show: a new engine reads files that the
-    // dropped window's engine must read again, for it kept none of them
-    // (singletons aside, which live as long as the engine).
-    for (int last = 0; last <= int(MainSection::importSettings); ++last) {
+    // Whichever screen was last on show, after another: a new engine reads
+    // every file that the hidden window's engine must read again; it holds
+    // only what the window and that last screen use (singletons aside, which
+    // live as long as the engine).
+    for (int last = 0; last < sections; ++last) {
         QQmlEngine used;
         MainWindowController controller(*services, used, settings);
-        controller.open(MainSection(last));
-        const QPointer<TessilorWindow> window = controller.window();
+        controller.open(MainSection((last + 1) % sections));
+        TessilorWindow* window = controller.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(50);
-        window->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
-                                    MainWindowController::releaseDelay + 2000));
+        controller.model()->select(last);
         QTest::qWait(50);
+        window->close();
+        QTest::qWait(MainWindowController::releaseDelay + 300);
 
-        QSet<QString> kept = all - filesRead(used);
+        QQmlEngine other;
+        const QSet<QString> itsOwn =
+            filesRead(other, {mainWindowView(), SectionScreens::url(MainSection(last))});
+        QSet<QString> kept = all - filesRead(used, views) - itsOwn;
         kept.remove(QStringLiteral("ui/design/NeuPalette.qml"));
         QStringList names = kept.values();
         names.sort();
@@ -360,19 +388,26 @@ TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoScreenInTheEngine) {
     }
 }
 
-TEST_F(MainWindowControllerShowTest, ADroppedWindowLeavesNoShadowImagesBehind) {
+// Hidden, the window lets go of the shadow tiles its screen drew; shown
+// again, it shows what it showed.
+TEST_F(MainWindowControllerShowTest, AHiddenWindowLeavesNoShadowImagesBehindAndShowsAgainAsItWas) {
     ShadowImages::releaseTiles();
     MainWindowController controller(*services, engine, settings);
     controller.open(MainSection::settings);
-    const QPointer<TessilorWindow> window = controller.window();
+    TessilorWindow* window = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // The cards' shadows are drawn.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->grabWindow().width() > 0; }));
+    QImage drawn;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        drawn = window->grabWindow();
+        return !drawn.isNull();
+    }));
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); },
-                                MainWindowController::releaseDelay + 2000));
-    QTest::qWait(50);
+    QTest::qWait(MainWindowController::releaseDelay + 300);
     EXPECT_EQ(ShadowImages::releaseTiles(), 0);
+
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    EXPECT_EQ(controller.window()->grabWindow(), drawn);
 }
 
 TEST_F(MainWindowControllerShowTest, ANewRunRestoresTheSavedFrameFittedToTheScreen) {

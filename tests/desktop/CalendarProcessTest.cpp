@@ -98,6 +98,23 @@ protected:
         ASSERT_TRUE(tessilor.waitForStarted(5000));
     }
 
+    // A second start, which hands over to the running one: its main window shows.
+    void startAgain() {
+        QProcess second;
+        second.setProcessEnvironment(tessilor.processEnvironment());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(TESSILOR_BINARY), {});
+        ASSERT_TRUE(second.waitForFinished(10000));
+    }
+
+    // The main window of the running Tessilor once it is active.
+    xcb_window_t activeMainWindow() {
+        const xcb_window_t active = desktop->activeWindow();
+        const bool ours = desktop->cardinal(active, "_NET_WM_PID") ==
+                          std::optional(uint32_t(tessilor.processId()));
+        return ours ? active : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
     void press(xcb_keysym_t keysym, int times = 1) {
         for (int i = 0; i < times; ++i) {
             desktop->key(XCB_KEY_PRESS, keysym);
@@ -136,12 +153,8 @@ protected:
 
 TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts) {
     launch(zoneAtTwoMinutesToSeven());
-    xcb_window_t main = XCB_WINDOW_NONE;
-    ASSERT_TRUE(waitUntil([&] {
-        main = desktop->activeWindow();
-        return main != XCB_WINDOW_NONE &&
-               desktop->cardinal(main, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId()));
-    }, 15s)) << "the main window did not come up";
+    ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
+        << "the main window did not come up";
     runEventLoop(1500ms);
     shoot("desktop-calendar");
 
@@ -186,6 +199,46 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
         << "no nag for " << key.toStdString();
     shoot("desktop-nag");
 
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
+// Half a name typed into a new session's sheet, the main window closed and
+// opened again by a second start: the sheet is there with the half, and the
+// session saved from it carries the whole name.
+TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) {
+    launch("UTC0");
+    ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
+        << "the main window did not come up";
+    runEventLoop(1500ms);
+    press(tab, kTabsToNewSession);
+    press(space);
+    runEventLoop(800ms);
+    press(tab); // into the name
+    desktop->type("phys");
+    shoot("desktop-editor-closing");
+
+    desktop->askToClose(activeMainWindow());
+    ASSERT_TRUE(waitUntil([&] { return !desktop->windowOf(tessilor.processId(), "Tessilor"); }))
+        << "the window stayed";
+    runEventLoop(2s); // past the moment its memory is given back
+    startAgain();
+    ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
+        << "the main window did not come back";
+    ASSERT_TRUE(desktop->waitUntilDrawn(activeMainWindow()));
+    shoot("desktop-editor-reopened");
+    desktop->type("ics");
+    press(tab, kTabsFromNameToWeekly);
+    press(space);
+    press(tab, kTabsFromWeeklyToSave);
+    press(space);
+
+    ScheduleDraft stored{Calendar(QTimeZone::utc())};
+    ASSERT_TRUE(waitUntil([&] {
+        stored = storedSchedule();
+        return stored.sessions.size() == 1;
+    }, 10s)) << "no session was stored: the sheet lost what was typed";
+    EXPECT_EQ(stored.templates.value(stored.sessions.begin()->templateID).name, "physics");
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
 }

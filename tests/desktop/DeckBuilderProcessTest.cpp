@@ -127,6 +127,22 @@ protected:
             desktop->key(XCB_KEY_RELEASE, *modifier);
         runEventLoop(std::chrono::milliseconds(150));
     }
+    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
+    void openStepFour(const QByteArray& title) {
+        openTheBuilderFromDecks();
+        taps(tabKey, 9);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(500));
+        desktop->type(title);
+        taps(tabKey, 9);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+    }
+    // Step 4 of "latin" with two cards typed there.
+    void typeTwoLatinCards() {
+        openStepFour("latin");
+        typeCards({{"amo", "i love"}, {"amas", "you love"}}, 0);
+    }
     // Waits until the store holds `count` drafts.
     bool draftsBecome(qsizetype count, std::chrono::milliseconds timeout) {
         return waitUntil(
@@ -581,15 +597,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     start(tessilor);
     waitForMainWindow(tessilor);
 
-    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
-    openTheBuilderFromDecks();
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(500));
-    desktop->type("latin");
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
+    openStepFour("latin");
 
     // Each "+ Card" opens its card with the prompt field focused; back from
     // the answers field to "+ Card" past the prompt, the closed rows above
@@ -707,23 +715,33 @@ TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChose
               (QStringList{"Capital of France?", "City of the Louvre?", "amas", "amo"}));
 }
 
+// The same with the window closed first: its view keeps the page, which keeps
+// the work as a draft when Tessilor quits.
+TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveClosingTheWindowAndQuitting) {
+    prepareStore();
+    startTray();
+    QProcess tessilor;
+    start(tessilor);
+    openTheMainWindowFromTheTray(tessilor);
+    typeTwoLatinCards();
+    const qint64 pid = tessilor.processId();
+    const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
+    ASSERT_TRUE(main.has_value());
+    desktop->askToClose(*main);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->windowOf(pid, "Tessilor"); })) << "the window stayed";
+    runEventLoop(std::chrono::seconds(2)); // past the moment its memory is given back
+
+    quitFromTheTray(tessilor);
+    EXPECT_EQ(draftsWithCards(2), 1) << "quitting with the window closed lost the typed cards";
+}
+
 TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveQuittingFromTheTray) {
     prepareStore();
     startTray();
     QProcess tessilor;
     start(tessilor);
     openTheMainWindowFromTheTray(tessilor);
-
-    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
-    openTheBuilderFromDecks();
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(500));
-    desktop->type("latin");
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
-    typeCards({{"amo", "i love"}, {"amas", "you love"}}, 0);
+    typeTwoLatinCards();
     shoot(QStringLiteral("quit-typed"));
 
     quitFromTheTray(tessilor);

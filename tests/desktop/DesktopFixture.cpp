@@ -287,11 +287,34 @@ QRect DesktopClient::workArea() {
     return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
 }
 
+void DesktopClient::askToClose(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    sync();
+}
+
 void DesktopClient::reserveBottom(int height) {
+    reserveEdge(false, height);
+}
+
+void DesktopClient::reserveTop(int height) {
+    reserveEdge(true, height);
+}
+
+void DesktopClient::reserveEdge(bool top, int height) {
     const QSize size = screenSize();
-    const xcb_window_t panel = show(
-        aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, size.height() - height, size.width(), height}));
-    const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(size.width() - 1)};
+    const xcb_window_t panel = show(aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry(
+        {0, top ? 0 : size.height() - height, size.width(), height}));
+    // left, right, top, bottom, then each edge's start and end along it.
+    uint32_t strut[12] = {};
+    strut[top ? 2 : 3] = uint32_t(height);
+    strut[top ? 9 : 11] = uint32_t(size.width() - 1);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT_PARTIAL"),
                         XCB_ATOM_CARDINAL, 32, 12, strut);
 }

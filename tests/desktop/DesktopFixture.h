@@ -79,6 +79,8 @@ public:
     xcb_window_t goneWindow();
     void destroy(xcb_window_t window);
 
+    // The window manager's close button: WM_DELETE_WINDOW; the caller waits as it needs.
+    void askToClose(xcb_window_t window);
     void setFullScreen(xcb_window_t window);
     void iconify(xcb_window_t window);
     // Returns once the window is active and in front of this client's other
@@ -114,6 +116,8 @@ public:
     // A dock panel along the screen's bottom that keeps `height` pixels from
     // other windows; the caller waits for the free area to follow.
     void reserveBottom(int height);
+    // The same along the screen's top, as trayer makes.
+    void reserveTop(int height);
     // The managed, shown window of process `pid` titled `title` (_NET_WM_NAME), if any.
     std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
     // Whether the X input focus is on a window of process `pid`.
@@ -147,6 +151,7 @@ public:
     void sync();
 
 private:
+    void reserveEdge(bool top, int height);
     void sendToRoot(xcb_window_t window, const char* type, std::initializer_list<uint32_t> data);
     void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);
 

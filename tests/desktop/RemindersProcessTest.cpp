@@ -124,6 +124,21 @@ protected:
                            folder + QStringLiteral("/reminders-") + name + QStringLiteral(".png")});
     }
 
+    // Without a tray the main window opens at launch, on the reminders page,
+    // with the keyboard on "+ Reminder": there the category "exams" is added,
+    // then the reminder sheet opens with its title field focused.
+    void openTheSheetInANewCategory(qint64 pid) {
+        ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
+            << "the main window never took the focus";
+        ASSERT_TRUE(focusedWindowIsDrawn());
+        screenshot(QStringLiteral("1-empty"));
+        press(space); // no category yet: the category editor opens
+        desktop->type("exams");
+        screenshot(QStringLiteral("2-category"));
+        press(returnKey);
+        press(space);
+    }
+
     QTemporaryDir home;
 };
 
@@ -174,19 +189,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
 
     QProcess tessilor;
     start(tessilor);
-    const qint64 pid = tessilor.processId();
-    // Without a tray the main window opens at launch, on the reminders page,
-    // with the keyboard on "+ Reminder".
-    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
-        << "the main window never took the focus";
-    ASSERT_TRUE(focusedWindowIsDrawn());
-    screenshot(QStringLiteral("1-empty"));
-
-    press(space); // no category yet: the category editor opens
-    desktop->type("exams");
-    screenshot(QStringLiteral("2-category"));
-    press(returnKey);
-    press(space); // now the reminder sheet, its title field focused
+    openTheSheetInANewCategory(tessilor.processId());
     desktop->type("essay");
     screenshot(QStringLiteral("3-sheet"));
     press(returnKey);
@@ -253,6 +256,42 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     ASSERT_EQ(reminders.size(), 1);
     EXPECT_EQ(reminders.front()->acknowledged().size(), 1) << "the lock did not show the reminder";
     EXPECT_EQ(context->fetch<ReviewLog>().size(), 1);
+}
+
+// Half a title typed into the reminder sheet, the main window closed and
+// opened again by a second start: the sheet is there with the half, and the
+// rest typed after it makes the reminder.
+TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed) {
+    prepareStore(storePath(), path(QStringLiteral("config")));
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    openTheSheetInANewCategory(pid);
+    desktop->type("ess");
+    screenshot(QStringLiteral("closing-typed"));
+
+    const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
+    ASSERT_TRUE(main.has_value());
+    desktop->askToClose(*main);
+    ASSERT_TRUE(waitUntil([&] { return shownWindows(pid).isEmpty(); })) << "the window stayed";
+    runEventLoop(std::chrono::seconds(2)); // past the moment its memory is given back
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
+        << "the main window did not come back";
+    ASSERT_TRUE(focusedWindowIsDrawn());
+    screenshot(QStringLiteral("closing-reopened"));
+    desktop->type("ay");
+    press(returnKey);
+    runEventLoop(std::chrono::milliseconds(500));
+    stop(tessilor);
+
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    QStringList titles;
+    for (const Reminder* reminder : context->fetch<Reminder>())
+        titles.append(reminder->title());
+    EXPECT_EQ(titles, QStringList{QStringLiteral("essay")}) << "the sheet lost what was typed";
 }
 
 TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {

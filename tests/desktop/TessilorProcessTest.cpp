@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -314,17 +315,7 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
         return !windows.isEmpty();
     })) << "no recovery window appeared";
 
-    // The window manager's close button: WM_DELETE_WINDOW.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = windows.front();
-    message.type = desktop->atom("WM_PROTOCOLS");
-    message.data.data32[0] = desktop->atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(desktop->xcb(), 0, windows.front(), XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    desktop->sync();
+    desktop->askToClose(windows.front());
 
     ASSERT_TRUE(tessilor.waitForFinished(10000)) << "Tessilor kept running without a window";
     EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
@@ -476,6 +467,35 @@ TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysTher
         ::kill(pid_t(pid), SIGTERM);
         ASSERT_TRUE(tessilor.waitForFinished(10000));
     }
+}
+
+// Saved as 1280x717 at 42,26 on a 1366x768 screen under a 26-px panel: on a
+// screen 1280 wide its right edge lay past the screen's; on any screen the
+// whole frame, title-bar buttons included, opens inside the free area.
+TEST_F(TessilorProcess, AFrameSavedOnALargerScreenOpensWholeOnThisOne) {
+    const QSize screen = desktop->screenSize();
+    desktop->reserveTop(26);
+    const QRect freeArea(0, 26, screen.width(), screen.height() - 26);
+    ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
+    {
+        QSettings preferences(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
+                              QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("TessilorMain/geometry"), QRect(42, 26, 1280, 717));
+    }
+
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    const auto frame = [&] {
+        const std::optional<xcb_window_t> window = desktop->windowOf(pid, "Tessilor");
+        return window ? desktop->frameOf(*window) : QRect();
+    };
+    ASSERT_TRUE(waitUntil([&] { return frame().isValid(); }, std::chrono::seconds(30))) << "no main window";
+    EXPECT_TRUE(waitUntil([&] { return freeArea.contains(frame()); }))
+        << "the frame lies at x " << frame().x() << "…" << frame().right() << ", y " << frame().y()
+        << "…" << frame().bottom() << " on a screen of " << screen.width() << "x" << screen.height();
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
 }
 
 TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {

@@ -11,8 +11,6 @@ Item {
 
     property QtObject shell
     readonly property int home: shell ? shell.home : -1
-    // Screens live only while the window is shown.
-    readonly property bool onScreen: Window.window ? Window.window.visible : true
 
     implicitWidth: 1240
     implicitHeight: 760
@@ -122,14 +120,15 @@ Item {
                     title: view.shell ? view.shell.pageTitle : ""
                 }
 
-                // The section's screen, made when shown and released when the
-                // section changes or the window is put away. Each screen takes
-                // the service container and this model.
+                // The section's screen, made when its section is chosen and
+                // released when another is; a window put away keeps it, with
+                // whatever the user was typing. Each screen takes the service
+                // container and this model.
                 Loader {
                     id: screenLoader
                     objectName: "screenLoader"
                     anchors.fill: parent
-                    readonly property url wanted: view.shell && view.onScreen ? view.shell.screenUrl : ""
+                    readonly property url wanted: view.shell ? view.shell.screenUrl : ""
                     // A screen may ask for another section from its own
                     // handler: it is replaced once that handler has returned.
                     onWantedChanged: Qt.callLater(load)
