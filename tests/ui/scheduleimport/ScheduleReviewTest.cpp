@@ -53,7 +53,7 @@ TEST(ScheduleReviewTest, NoOccurrenceGivesNoRange) {
 }
 
 TEST(ScheduleReviewTest, TemplatesAreListedOnceByNameAndOnlyWhenAnImportedSessionRunsThem) {
-    ScheduleImporter::Pending pending{ScheduleDraft(berlin), {"a", "b", "c"}, {}, {}};
+    ScheduleImporter::Pending pending{ScheduleDraft(berlin), {"a", "b", "c"}, {}, {}, {}};
     const QDateTime start = wallAt(berlin, 2025, 3, 10, 9, 0);
     pending.draft.templates = {{"t1", {"t1", "beta", {}}}, {"t2", {"t2", "Zeta", {}}},
                                {"t3", {"t3", "alpha", {}}}, {"t4", {"t4", "unused", {}}}};
