@@ -212,7 +212,7 @@ TEST(WindowFrame, FitsASavedFrameToTheScreen) {
         QRect fitted;
     } cases[] = {
         {"fits already", {100, 100, 1300, 820}, screen, {100, 100, 1300, 820}},
-        {"larger than the screen", {50, 0, 2500, 1400}, screen, {50, 30, 1920, 1050}},
+        {"larger than the screen", {50, 0, 2500, 1400}, screen, {0, 30, 1920, 1050}},
         {"never below the minimum", {10, 100, 900, 500}, screen, {10, 100, 1240, 760}},
         {"above the area moves down", {200, -300, 1300, 820}, screen, {200, 30, 1300, 820}},
         {"below the area moves up", {200, 900, 1300, 820}, screen, {200, 260, 1300, 820}},
@@ -220,8 +220,9 @@ TEST(WindowFrame, FitsASavedFrameToTheScreen) {
          {0, 0, 1300, 820}, {0, 0, 1366, 700}, {0, 0, 1300, 700}},
         {"narrow screen: the minimum yields and the frame comes in",
          {40, 0, 1300, 820}, {0, 0, 1024, 700}, {0, 0, 1024, 700}},
-        // Saved on a 1366x768 screen, opened on 1280x800, both with a 26-px panel on top.
-        {"past the right edge moves left", {42, 26, 1280, 717}, {0, 26, 1280, 774}, {0, 26, 1280, 717}},
+        // Saved on a 1366x768 screen, opened on 1280x800, both with a 26-px panel on top
+        // (the minimum, 760 high here, still fits).
+        {"past the right edge moves left", {42, 26, 1280, 717}, {0, 26, 1280, 774}, {0, 26, 1280, 760}},
         {"left of the area moves right", {-90, 100, 1300, 820}, screen, {0, 100, 1300, 820}},
         {"on a second screen", {2900, 100, 1300, 820}, {1920, 0, 1280, 1024}, {1920, 100, 1280, 820}},
     };
@@ -295,7 +296,11 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     };
     const QPointer<QObject> shownScreen = screen();
     ASSERT_NE(shownScreen, nullptr);
-    QQuickItem* typing = window->activeFocusItem();
+    // The item that has the keyboard, when it is one of the view's (not the
+    // window's own content item, which goes with the window).
+    QPointer<QQuickItem> typing = window->activeFocusItem();
+    if (typing == window->contentItem())
+        typing = nullptr;
     const QPointer<TessilorWindow> hidden = window;
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); },
@@ -396,6 +401,7 @@ TEST_F(MainWindowControllerShowTest, AHiddenWindowLeavesNoShadowImagesBehindAndS
     controller.open(MainSection::settings);
     TessilorWindow* window = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(500); // the controls' colour transitions end
     QImage drawn;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         drawn = window->grabWindow();

@@ -162,7 +162,7 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
     press(space);
     runEventLoop(800ms);
     shoot("desktop-editor-new");
-    press(tab); // into the name
+    // The name takes the keyboard as the sheet opens.
     desktop->type("physics");
     press(tab, kTabsFromNameToWeekly);
     press(space);
@@ -214,7 +214,7 @@ TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) 
     press(tab, kTabsToNewSession);
     press(space);
     runEventLoop(800ms);
-    press(tab); // into the name
+    // The name takes the keyboard as the sheet opens.
     desktop->type("phys");
     shoot("desktop-editor-closing");
 
