@@ -89,6 +89,7 @@ struct Suite {
     QString front; // the browser in front, as the site check is told
     Look look;
     TimerHandle ticker;
+    TimerHandle nextCheck;
     QString missing; // why the suite cannot run
 
     QProcess& start(const QString& program, const QStringList& arguments) {
@@ -109,6 +110,7 @@ struct Suite {
 
     ~Suite() {
         ticker.cancel();
+        nextCheck.cancel();
         watcher.reset();
         platform.reset();
         for (auto it = programs.rbegin(); it != programs.rend(); ++it)
@@ -180,6 +182,10 @@ protected:
         suite->watcher = std::make_unique<BrowserURLWatcher>(suite->platform->clock(),
                                                              suite->platform->frontTab());
         suite->desktop = std::make_unique<DesktopClient>();
+        // As the session engine does: a changed reading is looked at on the
+        // next turn, besides the check once a second.
+        suite->watcher->setOnChanged(
+            [] { suite->nextCheck = suite->platform->clock().nextTurn(check); });
         suite->ticker = suite->platform->clock().repeating(1s, check);
     }
     static void TearDownTestSuite() {
@@ -211,8 +217,9 @@ protected:
         return path;
     }
 
-    // Started as from the menu, with a fresh profile that skips the first-run pages.
-    QProcess& startFirefox() {
+    // Started as from a launcher with a page to open, with a fresh profile
+    // that skips the first-run pages.
+    QProcess& startFirefox(const QByteArray& address) {
         const QString dir = profile(QStringLiteral("firefox"));
         QFile prefs(dir + QStringLiteral("/user.js"));
         EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
@@ -223,8 +230,8 @@ protected:
                     "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
                     "user_pref(\"browser.tabs.warnOnClose\", false);\n");
         prefs.close();
-        return suite->start(kFirefox,
-                            {QStringLiteral("-profile"), dir, QStringLiteral("-no-remote")});
+        return suite->start(kFirefox, {QStringLiteral("-profile"), dir, QStringLiteral("-no-remote"),
+                                       QString::fromLatin1("http://" + address)});
     }
     // As root it needs --no-sandbox; the rest keeps a fresh profile quiet.
     QProcess& startChromium(const QString& name, const QStringList& extra = {}) {
@@ -340,15 +347,10 @@ TEST_F(RealBrowsersTest, TheDesktopsAccessibilityTurnsOnAtTheUsersWord) {
 
 TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     // Firefox started before the switch is turned on takes part all the same.
-    QProcess& firefox = startFirefox();
+    QProcess& firefox = startFirefox(suite->pages.address("/allowed"));
     turnOnAccessibility();
     awaitFirstPage(kFirefox);
-    // A Firefox still starting may drop what is typed: typed again.
-    for (int attempt = 0; attempt < 3 && !shows(Look::uncovered); ++attempt) {
-        typeAddress(suite->pages.address("/allowed"));
-        until(Look::uncovered, 10s);
-    }
-    ASSERT_TRUE(shows(Look::uncovered)) << suite->look.reason.toStdString();
+    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
     expectStays(Look::uncovered, "the allowed page");
 
     chord(kControl, 't');
