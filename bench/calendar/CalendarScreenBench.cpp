@@ -29,6 +29,7 @@
 #include "ui/calendar/CalendarModel.h"
 #include "ui/calendar/SessionEditorModel.h"
 #include "start/FontFaces.h"
+#include "ui/ViewPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,19 +66,8 @@ bool waitForFrame(QQuickWindow& window, int timeoutMs) {
     return swapped;
 }
 
-void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == name)
-        found << item;
-    for (QQuickItem* child : item->childItems())
-        collect(child, name, found);
-}
-
 QList<QQuickItem*> items(QQuickWindow& window, const char* name) {
-    QList<QQuickItem*> found;
-    collect(window.contentItem(), QString::fromLatin1(name), found);
-    return found;
+    return ViewPicture::shownItemsNamed(window.contentItem(), QString::fromLatin1(name));
 }
 
 void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButtons held) {

@@ -90,24 +90,13 @@ protected:
     }
     // The one shown item of that name (delegates have no QObject parent: walk the items).
     QQuickItem* item(const QString& name) {
-        QList<QQuickItem*> found;
-        collect(window->contentItem(), name, found);
+        const QList<QQuickItem*> found = ViewPicture::shownItemsNamed(window->contentItem(), name);
         EXPECT_EQ(found.size(), 1) << name.toStdString();
         return found.size() == 1 ? found.front() : nullptr;
     }
-    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
-        if (!item->isVisible())
-            return;
-        if (item->objectName() == name)
-            found << item;
-        for (QQuickItem* child : item->childItems())
-            collect(child, name, found);
-    }
     bool waitFor(const QString& name) {
         return QTest::qWaitFor([&] {
-            QList<QQuickItem*> found;
-            collect(window->contentItem(), name, found);
-            return !found.isEmpty();
+            return !ViewPicture::shownItemsNamed(window->contentItem(), name).isEmpty();
         });
     }
     static QRectF sceneRect(QQuickItem* item) {

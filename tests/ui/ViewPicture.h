@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
+#include <QTest>
 
 // What view tests share to look at a drawn view.
 namespace ViewPicture {
@@ -34,6 +35,28 @@ inline QList<QQuickItem*> itemsNamed(QQuickItem* in, const QString& name) {
         found += itemsNamed(child, name);
     }
     return found;
+}
+
+// Like itemsNamed, passing over hidden items and everything inside them.
+inline QList<QQuickItem*> shownItemsNamed(QQuickItem* in, const QString& name) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : in->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        found += shownItemsNamed(child, name);
+    }
+    return found;
+}
+
+// Puts `root` into `window` at the given size and shows it; false when the
+// window is never exposed.
+inline bool present(QQuickWindow& window, QQuickItem* root, int width, int height) {
+    window.resize(width, height);
+    root->setParentItem(window.contentItem());
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
 }
 
 // Whether the whole of `item` is drawn: inside its window and inside every

@@ -4,6 +4,7 @@
 #include "ui/calendar/CalendarModel.h"
 #include "ui/calendar/SessionEditorModel.h"
 #include "ui/design/ViewEnvironment.h"
+#include "ui/ViewPicture.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -51,17 +52,7 @@ protected:
     // The visible items of that name, in the order they are drawn (delegates
     // have no QObject parent, so the item tree is walked).
     QList<QQuickItem*> items(const char* name) {
-        QList<QQuickItem*> found;
-        collect(window.contentItem(), QString::fromLatin1(name), found);
-        return found;
-    }
-    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
-        if (!item->isVisible())
-            return;
-        if (item->objectName() == name)
-            found << item;
-        for (QQuickItem* child : item->childItems())
-            collect(child, name, found);
+        return ViewPicture::shownItemsNamed(window.contentItem(), QString::fromLatin1(name));
     }
     QPoint centre(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -206,10 +197,10 @@ TEST_F(CalendarScreenViewTest, AShortSessionsTextLiesWholeInsideItsBlock) {
         ++checked;
         SCOPED_TRACE(block->height());
         const QRectF inside(0, 0, block->width(), block->height());
-        QList<QQuickItem*> texts;
-        collect(block, QStringLiteral("occurrenceTitle"), texts);
+        QList<QQuickItem*> texts =
+            ViewPicture::shownItemsNamed(block, QStringLiteral("occurrenceTitle"));
         ASSERT_EQ(texts.size(), 1) << "the title shows";
-        collect(block, QStringLiteral("occurrenceTime"), texts);
+        texts += ViewPicture::shownItemsNamed(block, QStringLiteral("occurrenceTime"));
         for (QQuickItem* text : texts) {
             const QRectF drawn = text->mapRectToItem(block, QRectF(0, 0, text->width(), text->height()));
             EXPECT_TRUE(inside.contains(drawn)) << text->objectName().toStdString() << " at "

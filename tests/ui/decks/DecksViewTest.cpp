@@ -26,17 +26,8 @@ protected:
              {QStringLiteral("width"), width},
              {QStringLiteral("height"), height}})));
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-        window.resize(width, height);
-        root->setParentItem(window.contentItem());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ViewPicture::present(window, root.get(), width, height));
         QTest::qWait(50);
-    }
-    static void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& found) {
-        if (in->objectName() == name)
-            found << in;
-        for (QQuickItem* child : in->childItems())
-            collect(child, name, found);
     }
     // Delegates have no QObject parent, so the item tree is walked.
     static void collectSets(QQuickItem* in, QList<QQuickItem*>& found) {
@@ -46,8 +37,7 @@ protected:
             collectSets(child, found);
     }
     static QQuickItem* only(QQuickItem* in, const char* name) {
-        QList<QQuickItem*> found;
-        collect(in, QString::fromLatin1(name), found);
+        const QList<QQuickItem*> found = ViewPicture::itemsNamed(in, QString::fromLatin1(name));
         EXPECT_EQ(found.size(), 1) << name;
         return found.value(0);
     }
@@ -113,8 +103,8 @@ TEST_F(DecksViewTest, TheCardTableDrawsPromptsWholeWhenThereIsRoom) {
         QQuickItem* table = only(root.get(), "cardRows");
         ASSERT_NE(table, nullptr);
         QList<QQuickItem*> texts;
-        collect(table, QStringLiteral("cardPrompt"), texts);
-        collect(table, QStringLiteral("cardAnswers"), texts);
+        texts += ViewPicture::itemsNamed(table, QStringLiteral("cardPrompt"));
+        texts += ViewPicture::itemsNamed(table, QStringLiteral("cardAnswers"));
         ASSERT_EQ(texts.size(), 4);
         for (QQuickItem* text : texts) {
             SCOPED_TRACE(text->property("text").toString().toStdString());
@@ -122,7 +112,7 @@ TEST_F(DecksViewTest, TheCardTableDrawsPromptsWholeWhenThereIsRoom) {
             EXPECT_TRUE(sceneRect(table).contains(ViewPicture::drawnText(text)));
         }
         QList<QQuickItem*> pencils;
-        collect(table, QStringLiteral("editCard"), pencils);
+        pencils += ViewPicture::itemsNamed(table, QStringLiteral("editCard"));
         ASSERT_EQ(pencils.size(), 2);
         for (QQuickItem* pencil : pencils)
             EXPECT_TRUE(sceneRect(table).contains(sceneRect(pencil)));

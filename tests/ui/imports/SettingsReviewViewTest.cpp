@@ -42,22 +42,11 @@ protected:
              {QStringLiteral("width"), width},
              {QStringLiteral("height"), 1400}})));
         ASSERT_NE(view, nullptr);
-        window.resize(width, 1400);
-        view->setParentItem(window.contentItem());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ViewPicture::present(window, view.get(), width, 1400));
         QTest::qWait(50);
     }
-    static void collect(QQuickItem* in, const QString& name, QList<QQuickItem*>& found) {
-        if (in->objectName() == name)
-            found << in;
-        for (QQuickItem* child : in->childItems())
-            collect(child, name, found);
-    }
     QList<QQuickItem*> items(const char* name) {
-        QList<QQuickItem*> found;
-        collect(view.get(), QString::fromLatin1(name), found);
-        return found;
+        return ViewPicture::itemsNamed(view.get(), QString::fromLatin1(name));
     }
     void screenshot(const QString& name) {
         ViewPicture::save(window, name);
@@ -81,8 +70,8 @@ TEST_F(SettingsReviewViewTest, ANameStaysClearOfItsCurrentValue) {
         ASSERT_EQ(rows.size(), 23);
         for (QQuickItem* row : rows) {
             QList<QQuickItem*> name, before;
-            collect(row, QStringLiteral("changeName"), name);
-            collect(row, QStringLiteral("changeBefore"), before);
+            name += ViewPicture::itemsNamed(row, QStringLiteral("changeName"));
+            before += ViewPicture::itemsNamed(row, QStringLiteral("changeBefore"));
             ASSERT_EQ(name.size(), 1);
             ASSERT_EQ(before.size(), 1);
             const QString text = name.front()->property("text").toString();

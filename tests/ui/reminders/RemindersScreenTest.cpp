@@ -34,10 +34,7 @@ protected:
              {QStringLiteral("width"), width},
              {QStringLiteral("height"), height}})));
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-        window.resize(width, height);
-        root->setParentItem(window.contentItem());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ViewPicture::present(window, root.get(), width, height));
     }
     // Every item of that name, through the visual tree.
     void collect(const QString& name, QList<QQuickItem*>& found, QQuickItem* from = nullptr) {
