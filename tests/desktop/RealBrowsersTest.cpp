@@ -389,20 +389,25 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     suite->stop(firefox);
 }
 
-TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatToDo) {
+TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMoves) {
+    // Started before the switch is turned on: it takes no part, and the reason
+    // says to restart it.
+    ASSERT_TRUE(setA11yStatus("IsEnabled", false));
+    const qsizetype windowsBefore = suite->desktop->stackingFrontToBack().size();
+    QProcess& early = startChromium(QStringLiteral("chromium-early"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return suite->desktop->stackingFrontToBack().size() > windowsBefore; }, 90s));
     turnOnAccessibility();
-    // As users start it: it tells no pages, and the reason says how to make it.
-    QProcess& plain = startChromium(QStringLiteral("chromium-plain"));
-    awaitFirstPage(kChromium);
-    EXPECT_TRUE(waitUntil(
-        [] { return suite->look.reason.contains(QLatin1String("--force-renderer-accessibility")); },
-        30s))
+    suite->front = kChromium;
+    suite->look = {};
+    ASSERT_TRUE(until(Look::covered, 10s));
+    EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Restart the browser")))
         << suite->look.reason.toStdString();
-    suite->stop(plain);
+    suite->stop(early);
 
+    // Restarted as users start it, without any option: its tabs are read.
     startChromium(QStringLiteral("chromium"),
-                  {QStringLiteral("--force-renderer-accessibility"),
-                   QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
+                  {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
     awaitFirstPage(kChromium);
     ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
     expectStays(Look::uncovered, "the allowed page");
@@ -414,9 +419,19 @@ TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatT
     for (int round = 0; round < 2; ++round) {
         chord(kControl, kPageUp);
         expectFollows(Look::uncovered, "back to the allowed tab");
+        expectStays(Look::uncovered, "the allowed tab");
         chord(kControl, kPageDown);
         expectFollows(Look::covered, "the tab off the list again");
     }
+    chord(kControl, kPageUp);
+    expectFollows(Look::uncovered, "back to the allowed tab, to type");
+
+    // Typing in the address bar is not a tab, nor is its drop-down.
+    typeAddress("127.0.0.1", false);
+    expectStays(Look::uncovered, "typing in the address bar");
+    press(kEscape);
+    press(kEscape);
+    expectStays(Look::uncovered, "the address bar left");
 }
 
 } // namespace
