@@ -320,6 +320,25 @@ protected:
             << suite->look.reason.toStdString();
         clickIntoThePage();
     }
+    // From the tab off the list to the allowed one before it and back.
+    void switchBetweenTheTabsTwice() {
+        for (int round = 0; round < 2; ++round) {
+            chord(kControl, kPageUp);
+            expectFollows(Look::uncovered, "back to the allowed tab");
+            expectStays(Look::uncovered, "the allowed tab");
+            chord(kControl, kPageDown);
+            expectFollows(Look::covered, "the tab off the list again");
+        }
+    }
+    // On the allowed tab: typing in the address bar is not a tab, nor is its
+    // drop-down.
+    void typeInTheAddressBar() {
+        typeAddress("127.0.0.1", false);
+        expectStays(Look::uncovered, "typing in the address bar");
+        press(kEscape);
+        press(kEscape);
+        expectStays(Look::uncovered, "the address bar left");
+    }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
         suite->desktop->pressButton(1);
@@ -363,21 +382,11 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     const xcb_window_t cover = suite->desktop->show(
         aWindow().withGeometry({0, 0, 1280, 1024}).withType("_NET_WM_WINDOW_TYPE_DOCK"));
     runEventLoop(500ms);
-    for (int round = 0; round < 2; ++round) {
-        chord(kControl, kPageUp);
-        expectFollows(Look::uncovered, "back to the allowed tab");
-        chord(kControl, kPageDown);
-        expectFollows(Look::covered, "the tab off the list again");
-    }
+    switchBetweenTheTabsTwice();
     suite->desktop->destroy(cover);
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, uncovered");
-
-    // Typing in the address bar is not a tab.
-    typeAddress("127.0.0.1", false);
-    expectStays(Look::uncovered, "typing in the address bar");
-    press(kEscape);
-    press(kEscape);
+    typeInTheAddressBar();
 
     // Switched off: the reason says what to do here.
     ASSERT_TRUE(setA11yStatus("IsEnabled", false));
@@ -416,22 +425,10 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     runEventLoop(500ms);
     typeAddress(suite->pages.address("/other"));
     expectFollows(Look::covered, "a page off the list");
-    for (int round = 0; round < 2; ++round) {
-        chord(kControl, kPageUp);
-        expectFollows(Look::uncovered, "back to the allowed tab");
-        expectStays(Look::uncovered, "the allowed tab");
-        chord(kControl, kPageDown);
-        expectFollows(Look::covered, "the tab off the list again");
-    }
+    switchBetweenTheTabsTwice();
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, to type");
-
-    // Typing in the address bar is not a tab, nor is its drop-down.
-    typeAddress("127.0.0.1", false);
-    expectStays(Look::uncovered, "typing in the address bar");
-    press(kEscape);
-    press(kEscape);
-    expectStays(Look::uncovered, "the address bar left");
+    typeInTheAddressBar();
 }
 
 } // namespace
