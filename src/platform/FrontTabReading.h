@@ -15,8 +15,7 @@ enum class TabUnavailable {
     noAccessibilityBus,  // the desktop has no accessibility bus, or it cannot be reached
     accessibilityOff,    // the desktop's accessibility is switched off
     noWindow,            // the browser has no active window
-    pagesNotShared,      // the browser's window tells of nothing inside it (Chromium
-                         // shares its pages only when started to)
+    pagesNotShared,      // the browser's window tells of nothing inside it
     noAddress,           // the front window shows no page whose address the browser tells
     unrecognisedAddress, // what the browser told is not an address
     timedOut,            // no answer within the time limit

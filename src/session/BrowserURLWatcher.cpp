@@ -27,9 +27,9 @@ BrowserTabReading fromTab(const TabReading& tab) {
             "Browser tabs in Tessilor's Settings › System."));
     case TabUnavailable::pagesNotShared:
         return BrowserTabReading::unreadable(QStringLiteral(
-            "This browser does not tell its tabs. Chrome and Chromium tell them only when "
-            "started with the option --force-renderer-accessibility: add it to the browser's "
-            "launcher, then restart the browser."));
+            "This browser's window tells nothing of its tabs. Restart the browser; if that does "
+            "not help, remove options that turn its accessibility off (such as "
+            "--disable-renderer-accessibility) from its launcher."));
     case TabUnavailable::noWindow:
     case TabUnavailable::noAddress:
         return BrowserTabReading::unreadable(QStringLiteral("no tab URL"));

@@ -125,7 +125,10 @@ public:
             value = QVariant::fromValue(QDBusVariant(node.name));
         else if (member == QLatin1String("GetAttributeValue"))
             value = node.attributes.value(args.value(0).toString());
-        else
+        else if (member == QLatin1String("GetAttributes")) {
+            ++attributesAsked;
+            value = QVariant::fromValue(QMap<QString, QString>{{"toolkit", "Fake"}});
+        } else
             return false;
         connection.send(message.createReply(value));
         return true;
@@ -133,6 +136,7 @@ public:
 
     QHash<QString, Node> nodes; // by path
     bool silent = false;
+    int attributesAsked = 0;
 
 private:
     int made_ = 0;
@@ -146,6 +150,7 @@ protected:
         REQUIRE_SESSION_BUS();
         DbusAtspiDesktop::registerTypes();
         qDBusRegisterMetaType<QList<quint32>>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         a11yBus.address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
         new A11yBusAddress(&a11yBus);
         new A11yStatus(&a11yBus);
@@ -223,6 +228,8 @@ TEST_F(AtspiBrowserReaderTest, ReadsTheFrontTabsAddressFromTheAccessibilityTree)
     EXPECT_EQ(read(QStringLiteral("firefox")), TabReading::of(QUrl("https://example.org/page")));
     EXPECT_EQ(read(QStringLiteral("chromium")),
               TabReading::unavailable(TabUnavailable::notRunning));
+    // The browser was asked for its pages once.
+    EXPECT_EQ(tree.attributesAsked, 1);
 }
 
 TEST_F(AtspiBrowserReaderTest, NoAccessibilityBusIsSaidAtOnceAndNoneIsStarted) {
@@ -247,7 +254,16 @@ TEST_F(AtspiBrowserReaderTest, AccessibilitySwitchedOffIsSaid) {
 
 TEST_F(AtspiBrowserReaderTest, AWindowWithoutAShownPageHasNoAddress) {
     ownTheBus();
-    EXPECT_EQ(read(QStringLiteral("firefox")), TabReading::unavailable(TabUnavailable::noAddress));
+    // The first reading gives the pages it asked for time to appear; the
+    // next one does not wait.
+    qint64 took = 0;
+    EXPECT_EQ(read(QStringLiteral("firefox"), &took),
+              TabReading::unavailable(TabUnavailable::noAddress));
+    EXPECT_GE(took, 1750);
+    EXPECT_LT(took, 2900);
+    EXPECT_EQ(read(QStringLiteral("firefox"), &took),
+              TabReading::unavailable(TabUnavailable::noAddress));
+    EXPECT_LT(took, 1000);
 }
 
 TEST_F(AtspiBrowserReaderTest, ABrowserThatNeverAnswersTimesOutWithinTheLimit) {

@@ -320,6 +320,25 @@ protected:
             << suite->look.reason.toStdString();
         clickIntoThePage();
     }
+    // From the tab off the list to the allowed one before it and back.
+    void switchBetweenTheTabsTwice() {
+        for (int round = 0; round < 2; ++round) {
+            chord(kControl, kPageUp);
+            expectFollows(Look::uncovered, "back to the allowed tab");
+            expectStays(Look::uncovered, "the allowed tab");
+            chord(kControl, kPageDown);
+            expectFollows(Look::covered, "the tab off the list again");
+        }
+    }
+    // On the allowed tab: typing in the address bar is not a tab, nor is its
+    // drop-down.
+    void typeInTheAddressBar() {
+        typeAddress("127.0.0.1", false);
+        expectStays(Look::uncovered, "typing in the address bar");
+        press(kEscape);
+        press(kEscape);
+        expectStays(Look::uncovered, "the address bar left");
+    }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
         suite->desktop->pressButton(1);
@@ -363,21 +382,11 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     const xcb_window_t cover = suite->desktop->show(
         aWindow().withGeometry({0, 0, 1280, 1024}).withType("_NET_WM_WINDOW_TYPE_DOCK"));
     runEventLoop(500ms);
-    for (int round = 0; round < 2; ++round) {
-        chord(kControl, kPageUp);
-        expectFollows(Look::uncovered, "back to the allowed tab");
-        chord(kControl, kPageDown);
-        expectFollows(Look::covered, "the tab off the list again");
-    }
+    switchBetweenTheTabsTwice();
     suite->desktop->destroy(cover);
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, uncovered");
-
-    // Typing in the address bar is not a tab.
-    typeAddress("127.0.0.1", false);
-    expectStays(Look::uncovered, "typing in the address bar");
-    press(kEscape);
-    press(kEscape);
+    typeInTheAddressBar();
 
     // Switched off: the reason says what to do here.
     ASSERT_TRUE(setA11yStatus("IsEnabled", false));
@@ -389,20 +398,25 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     suite->stop(firefox);
 }
 
-TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatToDo) {
+TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMoves) {
+    // Started before the switch is turned on: it takes no part, and the reason
+    // says to restart it.
+    ASSERT_TRUE(setA11yStatus("IsEnabled", false));
+    const qsizetype windowsBefore = suite->desktop->stackingFrontToBack().size();
+    QProcess& early = startChromium(QStringLiteral("chromium-early"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return suite->desktop->stackingFrontToBack().size() > windowsBefore; }, 90s));
     turnOnAccessibility();
-    // As users start it: it tells no pages, and the reason says how to make it.
-    QProcess& plain = startChromium(QStringLiteral("chromium-plain"));
-    awaitFirstPage(kChromium);
-    EXPECT_TRUE(waitUntil(
-        [] { return suite->look.reason.contains(QLatin1String("--force-renderer-accessibility")); },
-        30s))
+    suite->front = kChromium;
+    suite->look = {};
+    ASSERT_TRUE(until(Look::covered, 10s));
+    EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Restart the browser")))
         << suite->look.reason.toStdString();
-    suite->stop(plain);
+    suite->stop(early);
 
+    // Restarted as users start it, without any option: its tabs are read.
     startChromium(QStringLiteral("chromium"),
-                  {QStringLiteral("--force-renderer-accessibility"),
-                   QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
+                  {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
     awaitFirstPage(kChromium);
     ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
     expectStays(Look::uncovered, "the allowed page");
@@ -411,12 +425,10 @@ TEST_F(RealBrowsersTest, ChromiumTabsAreReadWhenItSharesThemAndOtherwiseSayWhatT
     runEventLoop(500ms);
     typeAddress(suite->pages.address("/other"));
     expectFollows(Look::covered, "a page off the list");
-    for (int round = 0; round < 2; ++round) {
-        chord(kControl, kPageUp);
-        expectFollows(Look::uncovered, "back to the allowed tab");
-        chord(kControl, kPageDown);
-        expectFollows(Look::covered, "the tab off the list again");
-    }
+    switchBetweenTheTabsTwice();
+    chord(kControl, kPageUp);
+    expectFollows(Look::uncovered, "back to the allowed tab, to type");
+    typeInTheAddressBar();
 }
 
 } // namespace

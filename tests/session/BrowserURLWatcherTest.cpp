@@ -207,7 +207,7 @@ TEST(BrowserURLWatcherReasons, ReasonsTheUserCanActOnNameWhatToDoHere) {
         {"accessibility off", U::accessibilityOff, "Turn on Browser tabs in Tessilor's Settings"},
         {"no bus", U::noAccessibilityBus, "Install at-spi2-core"},
         {"started before the switch", U::notRunning, "Restart the browser"},
-        {"pages not shared", U::pagesNotShared, "--force-renderer-accessibility"},
+        {"pages not shared", U::pagesNotShared, "--disable-renderer-accessibility"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,9 @@ const QStringList kAddressAttributes{QStringLiteral("DocURL"), QStringLiteral("U
 // Windows of one application looked at for the active one; more is no browser.
 constexpr qsizetype kMaxWindows = 64;
 
+// How often a reading looks again for pages being built.
+constexpr std::chrono::milliseconds kLookAgain{250};
+
 // Waits for a number of answers, then runs `then` once. Starts out waiting for
 // the asking itself, so answers given at once cannot end it early.
 class Gather {
@@ -77,6 +80,7 @@ private:
             return;
         done_ = true;
         deadline_.cancel();
+        lookAgain_.cancel();
         reader_.finished(delivery_, reading);
     }
 
@@ -94,6 +98,8 @@ private:
         QStringList buses;
         for (const AtspiRef& app : apps)
             buses.append(app.bus);
+        // Applications that are gone are forgotten.
+        reader_.pagesRequested_.intersect(QSet<QString>(buses.cbegin(), buses.cend()));
         askEach<qint64>(
             buses, [this](const QString& bus, auto done) { desktop_.processOf(bus, done); },
             [this, apps](const QList<std::optional<qint64>>& pids) {
@@ -116,7 +122,7 @@ private:
                 matches.append(apps[i]);
         }
         if (!matches.isEmpty())
-            return findActiveWindow(matches);
+            return chosen(matches);
         matchByName(untold);
     }
 
@@ -143,11 +149,54 @@ private:
                               // The first to answer with the name is taken; the rest are ignored.
                               if (!foundByName_) {
                                   foundByName_ = true;
-                                  findActiveWindow({app});
+                                  chosen({app});
                               }
                           }));
         }
         all->arrived();
+    }
+
+    // --- its pages
+
+    void chosen(const QList<AtspiRef>& apps) {
+        apps_ = apps;
+        requestPages([this] { findActiveWindow(); });
+    }
+
+    // Asks each application once (while it runs) to build its pages'
+    // accessibility; the pages of one just asked may take a moment to appear.
+    void requestPages(std::function<void()> then) {
+        QList<AtspiRef> unasked;
+        for (const AtspiRef& app : apps_) {
+            if (!reader_.pagesRequested_.contains(app.bus))
+                unasked.append(app);
+        }
+        if (unasked.isEmpty())
+            return then();
+        askEach<bool>(
+            unasked, [this](const AtspiRef& app, auto done) { desktop_.requestPages(app, done); },
+            [this, unasked, then](const QList<std::optional<bool>>& answered) {
+                for (qsizetype i = 0; i < unasked.size(); ++i) {
+                    if (answered[i]) {
+                        reader_.pagesRequested_.insert(unasked[i].bus);
+                        justRequested_ = true;
+                    }
+                }
+                then();
+            });
+    }
+
+    // No page found. Pages just requested are being built: look again while
+    // the reading has time.
+    void noPage(TabUnavailable why) {
+        const auto spent = std::chrono::milliseconds(started_.msecsTo(reader_.clock_.now()));
+        if (!justRequested_ || spent + kLookAgain > reader_.limits_.pagesBuilt)
+            return finish(TabReading::unavailable(why));
+        lookAgain_ = reader_.clock_.after(kLookAgain, step([this] {
+                                              windows_.clear();
+                                              active_.clear();
+                                              findActiveWindow();
+                                          }));
     }
 
     // --- its active window
@@ -157,9 +206,9 @@ private:
     // (that is why it is read), but Chromium marks no window active that was
     // activated before it took part, and marks its address bar's drop-down
     // active while the user types.
-    void findActiveWindow(const QList<AtspiRef>& apps) {
+    void findActiveWindow() {
         askEach<QList<AtspiRef>>(
-            apps, [this](const AtspiRef& app, auto done) { windowsOf(app, done); },
+            apps_, [this](const AtspiRef& app, auto done) { windowsOf(app, done); },
             [this](const QList<std::optional<QList<AtspiRef>>>& found) {
                 for (const std::optional<QList<AtspiRef>>& windows : found)
                     windows_ += windows.value_or(QList<AtspiRef>());
@@ -218,7 +267,7 @@ private:
         }
         if (sawInterface_ && !windows_.isEmpty())
             return search(windows_.takeFirst());
-        finish(TabReading::unavailable(TabUnavailable::noAddress));
+        noPage(TabUnavailable::noAddress);
     }
 
     // Asks for the children of `parents`, which lie `depth` levels below the window.
@@ -239,7 +288,7 @@ private:
                 }
                 if (level.isEmpty() && depth == 0 && kids.value(0).has_value())
                     // A window with nothing inside: the browser shares no pages.
-                    return finish(TabReading::unavailable(TabUnavailable::pagesNotShared));
+                    return noPage(TabUnavailable::pagesNotShared);
                 if (level.isEmpty())
                     return nothingFound();
                 judge(level, depth + 1);
@@ -348,8 +397,12 @@ private:
     const QString appId_;
     const std::shared_ptr<TabReadHandle::Delivery> delivery_;
     TimerHandle deadline_;
+    TimerHandle lookAgain_;
+    QDateTime started_;
     bool done_ = false;
+    bool justRequested_ = false; // this reading asked the browser for its pages
     bool foundByName_ = false;
+    QList<AtspiRef> apps_;      // the browser's applications
     QList<AtspiRef> windows_;   // still to search
     QList<AtspiRef> active_;    // windows found active
     AtspiRef window_;           // being searched
@@ -359,6 +412,7 @@ private:
 };
 
 void AtspiBrowserReader::Reading::start() {
+    started_ = reader_.clock_.now();
     deadline_ = reader_.clock_.after(reader_.limits_.time, [weak = weak_from_this()] {
         if (const auto self = weak.lock())
             self->finish(TabReading::unavailable(TabUnavailable::timedOut));

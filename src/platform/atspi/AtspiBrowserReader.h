@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "platform/atspi/AtspiDesktop.h"
 
+#include <QSet>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -15,6 +17,9 @@ struct AtspiReadLimits {
     std::chrono::milliseconds time{3000};
     int maxDepth = 20;  // levels below the window
     int maxNodes = 600; // objects asked about below the window, in each look
+    // How long a reading that has just asked the browser for its pages keeps
+    // looking for them.
+    std::chrono::milliseconds pagesBuilt{2000};
 };
 
 // Reads a browser's front tab through the accessibility tree (AT-SPI), where
@@ -29,23 +34,29 @@ struct AtspiReadLimits {
 //    through the alias table), else, for applications whose process tells
 //    nothing (a sandbox's proxy), by the application's accessible name.
 //    Tessilor's own process never counts. None: `notRunning`.
-// 3. Its window with the ACTIVE state, else its first window showing (the
+// 3. Ask each of the browser's applications, once while it runs, to build
+//    its pages' accessibility (AtspiDesktop::requestPages): the Chromium
+//    family builds it only when asked.
+// 4. Its window with the ACTIVE state, else its first window showing (the
 //    browser is in front, but Chromium marks no window active that was
 //    activated before it took part); none: `noWindow`. A window holding
 //    only the browser's own pages gives way to the next one showing.
-// 4. In that window, breadth first, the first web document that is a tab's
+// 5. In that window, breadth first, the first web document that is a tab's
 //    page (AtspiRules::verdict), within `maxDepth` levels and `maxNodes`
 //    objects: first among what is showing, then, when nothing showing holds
 //    one (a window covered wholly), among the hidden parts too. Firefox keeps
 //    each tab's page in a panel labelled by its tab: only the selected tab's
 //    panel is searched. The browser's own pages (an address bar's
 //    suggestions) are passed over. A window with nothing inside gives
-//    `pagesNotShared`; no page, `noAddress`.
-// 5. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
+//    `pagesNotShared`; no page, `noAddress`. A reading that has just asked
+//    for the pages looks again from step 4 every 250 ms for up to
+//    `pagesBuilt` before it says so.
+// 6. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
 //    address: `unrecognisedAddress`.
 // Only roles, states, children and panels' labelling tabs are asked on the
-// way, and the name of an application's root where the process cannot tell;
-// no window title, tab title or page content is asked for.
+// way, and the name of an application's root where the process cannot tell
+// (the root's attributes, asked in step 3, are not looked at); no window
+// title, tab title or page content is asked for.
 //
 // The whole reading is bounded by `time` (3 s): then it answers `timedOut`
 // and ignores what comes later. Answers are given on a later turn of the
@@ -76,6 +87,7 @@ private:
     qint64 ownPid_;
     Limits limits_;
     std::vector<std::shared_ptr<Reading>> readings_;
+    QSet<QString> pagesRequested_; // applications' connections asked for their pages
     std::vector<std::pair<std::shared_ptr<TabReadHandle::Delivery>, TabReading>> answers_;
     TimerHandle delivery_;
 };

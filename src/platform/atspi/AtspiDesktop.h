@@ -63,4 +63,9 @@ public:
     // One attribute of a document ("DocURL"); empty when it has none.
     virtual void documentAttribute(const AtspiRef& document, const QString& attribute,
                                    Reply<QString> done) = 0;
+    // Asks an application to build the accessibility of its pages; true when
+    // it answered. The Chromium family builds its pages' tree only once a
+    // client asks one of its objects for its attributes, as screen readers
+    // do; the attributes themselves are not kept.
+    virtual void requestPages(const AtspiRef& application, Reply<bool> done) = 0;
 };

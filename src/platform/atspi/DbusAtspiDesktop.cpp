@@ -341,3 +341,10 @@ void DbusAtspiDesktop::documentAttribute(const AtspiRef& document, const QString
         },
         [done](const QString& error) { done(AtspiAnswer<QString>::failure(error)); });
 }
+
+void DbusAtspiDesktop::requestPages(const AtspiRef& application, Reply<bool> done) {
+    a11yCall(
+        application, kAccessible, QStringLiteral("GetAttributes"), {}, QStringLiteral("a{ss}"),
+        [done](const QDBusMessage&) { done(AtspiAnswer<bool>::of(true)); },
+        [done](const QString& error) { done(AtspiAnswer<bool>::failure(error)); });
+}

@@ -49,6 +49,7 @@ public:
                          Reply<QList<AtspiRef>> done) override;
     void documentAttribute(const AtspiRef& document, const QString& attribute,
                            Reply<QString> done) override;
+    void requestPages(const AtspiRef& application, Reply<bool> done) override;
 
     // Registers the (so) object reference with QtDBus (done by the constructor).
     static void registerTypes();

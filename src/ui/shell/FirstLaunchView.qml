@@ -127,7 +127,7 @@ Rectangle {
                 done: view.permissions ? view.permissions.tabsOn : false
                 doneText: "On"
                 title: "Browser tabs"
-                body: "Lets Tessilor read which site the front browser tab shows during a study block, so allowed sites stay uncovered. This turns on your desktop's accessibility; restart Chrome or Chromium if open, and start them with --force-renderer-accessibility."
+                body: "Lets Tessilor read which site the front browser tab shows during a study block, so allowed sites stay uncovered. This turns on your desktop's accessibility; restart Chrome or Chromium if they are open."
 
                 Text {
                     objectName: "tabsError"

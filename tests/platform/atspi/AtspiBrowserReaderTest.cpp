@@ -111,6 +111,16 @@ public:
                            Reply<QString> done) override {
         ask(document, done, [attribute](const Node& n) { return n.attributes.value(attribute); });
     }
+    void requestPages(const AtspiRef& application, Reply<bool> done) override {
+        pagesRequested.append(application.bus);
+        if (refusesPages)
+            return answer(false, [done] { done(AtspiAnswer<bool>::failure("AccessDenied")); });
+        ask(application, done, [this, application](const Node&) {
+            if (onPagesRequested)
+                onPagesRequested(application);
+            return true;
+        });
+    }
 
     AtspiBusState busState{AtspiBusState::Outcome::ready, {}};
     bool silentBus = false;
@@ -119,11 +129,15 @@ public:
     QHash<QString, qint64> pids; // by connection
     QHash<QString, Node> nodes;
     QSet<QString> silent;
+    // What an application does when asked for its pages.
+    std::function<void(const AtspiRef& application)> onPagesRequested;
+    bool refusesPages = false;
 
     int asked = 0;          // questions of any kind
     QStringList namesAsked; // connections whose application was asked its name
     int childrenAsked = 0;
     int factsAsked = 0;
+    QStringList pagesRequested; // connections asked for their pages
 
 private:
     static QString key(const AtspiRef& ref) { return ref.bus + ref.path; }
@@ -217,7 +231,8 @@ protected:
         desktop_ = std::make_unique<FirefoxDesktop>();
     }
 
-    // One reading, given every chance to finish at once.
+    // One reading by a new reader, given every chance to finish at once,
+    // or, when it finds no page, the time it gives a browser's pages to appear.
     std::optional<TabReading> readNow(const QString& appId,
                                       AtspiBrowserReader::Limits limits = {}) {
         std::optional<TabReading> got;
@@ -225,6 +240,8 @@ protected:
             reader(limits).read(appId, [&](const TabReading& reading) { got = reading; });
         EXPECT_FALSE(got) << "answered inside read()";
         clock.runPending();
+        if (!got)
+            clock.advance(limits.pagesBuilt);
         return got;
     }
 
@@ -365,8 +382,8 @@ TEST_F(AtspiBrowserReaderTest, TheWalkStaysWithinItsDepthAndNodeBounds) {
         deep = desktop().tree.add(deep, kPanel, kShown);
     desktop().tree.add(deep, Role::documentWeb, kShown, {{"DocURL", "https://deep.example/"}});
     desktop().tree.node(desktop().shownTab).children.clear();
-    EXPECT_EQ(readNow("firefox", {3s, 20, 600}), unavailable(TabUnavailable::noAddress));
-    EXPECT_EQ(readNow("firefox", {3s, 25, 600}), address("https://deep.example/"));
+    EXPECT_EQ(readNow("firefox", {3s, 20, 600, 0ms}), unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(readNow("firefox", {3s, 25, 600, 0ms}), address("https://deep.example/"));
 
     // A window of a thousand shown objects, the page after them.
     freshDesktop();
@@ -375,11 +392,11 @@ TEST_F(AtspiBrowserReaderTest, TheWalkStaysWithinItsDepthAndNodeBounds) {
         desktop().tree.add(desktop().window, kPanel, kShown);
     desktop().tree.add(desktop().window, Role::documentWeb, kShown,
                        {{"DocURL", "https://late.example/"}});
-    EXPECT_EQ(readNow("firefox", {3s, 20, 600}), unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(readNow("firefox", {3s, 20, 600, 0ms}), unavailable(TabUnavailable::noAddress));
     // The two windows, then at most 600 objects below the active one, in each
     // of the two looks.
     EXPECT_LE(desktop().tree.factsAsked, 2 + 2 * 600);
-    EXPECT_EQ(readNow("firefox", {3s, 20, 1001}), address("https://late.example/"));
+    EXPECT_EQ(readNow("firefox", {3s, 20, 1001, 0ms}), address("https://late.example/"));
 }
 
 TEST_F(AtspiBrowserReaderTest, PrunedPartsOfTheWindowAreNeverListed) {
@@ -438,6 +455,75 @@ TEST_F(AtspiBrowserReaderTest, PassesOverTheBrowsersOwnPages) {
     d.tree.node(popup).attributes = {{"URI", "chrome://omnibox-popup.top-chrome/"}};
     d.tree.node(view).children.clear();
     EXPECT_EQ(readNow("firefox"), unavailable(TabUnavailable::noAddress));
+}
+
+// Chromium as users start it: its web view holds an empty child until a
+// client asks it for its pages, then the page appears a moment later.
+TEST_F(AtspiBrowserReaderTest, AsksTheBrowserForItsPagesOnceAndWaitsForThemToAppear) {
+    TreeDesktop& tree = desktop().tree;
+    AtspiRef chromium = tree.application(":1.40", 40, "Chromium");
+    desktop().identity.processes[40] = "chromium";
+    AtspiRef webView = tree.add(tree.add(tree.add(chromium, Role::frame, kActive), kPanel, kShown),
+                                kPanel, kShown);
+    tree.add(webView, kPanel, kShown); // the empty child
+    TimerHandle building;
+    tree.onPagesRequested = [&](const AtspiRef&) {
+        building = clock.after(600ms, [&] {
+            tree.add(webView, Role::documentWeb, kShown, {{"URI", "https://allowed.example/"}});
+        });
+    };
+
+    // A reading under way, and its answer once given.
+    struct Pending {
+        std::shared_ptr<std::optional<TabReading>> got;
+        TabReadHandle handle;
+    };
+    AtspiBrowserReader& r = reader();
+    const auto start = [&] {
+        auto got = std::make_shared<std::optional<TabReading>>();
+        TabReadHandle handle =
+            r.read("chromium", [got](const TabReading& reading) { *got = reading; });
+        clock.runPending();
+        return Pending{got, std::move(handle)};
+    };
+    // The first reading asks, and answers once it finds the page there (it
+    // looks every 250 ms).
+    const Pending first = start();
+    clock.advance(700ms);
+    EXPECT_EQ(*first.got, std::nullopt);
+    EXPECT_EQ(tree.pagesRequested, QStringList({":1.40"}));
+    clock.advance(50ms);
+    EXPECT_EQ(*first.got, address("https://allowed.example/"));
+    // Asked once: later readings answer at once, even when no page is there.
+    tree.node(webView).children.removeLast();
+    EXPECT_EQ(*start().got, unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(tree.pagesRequested, QStringList({":1.40"}));
+
+    // A browser whose pages never come is told after `pagesBuilt`, not as a
+    // browser that did not answer.
+    tree.onPagesRequested = nullptr;
+    tree.apps.removeAll(chromium);
+    chromium = tree.application(":1.41", 41, "Chromium"); // started again
+    desktop().identity.processes[41] = "chromium";
+    webView = tree.add(tree.add(chromium, Role::frame, kActive), kPanel, kShown);
+    tree.add(webView, kPanel, kShown);
+    const Pending late = start();
+    clock.advance(1999ms);
+    EXPECT_EQ(*late.got, std::nullopt);
+    clock.advance(1ms);
+    EXPECT_EQ(*late.got, unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(tree.pagesRequested, QStringList({":1.40", ":1.41"}));
+
+    // A request that fails is made again at the next reading, which does not
+    // wait either.
+    tree.refusesPages = true;
+    tree.apps.removeAll(chromium);
+    chromium = tree.application(":1.42", 42, "Chromium");
+    desktop().identity.processes[42] = "chromium";
+    tree.add(tree.add(chromium, Role::frame, kActive), kPanel, kShown);
+    EXPECT_EQ(*start().got, unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(*start().got, unavailable(TabUnavailable::noAddress));
+    EXPECT_EQ(tree.pagesRequested, QStringList({":1.40", ":1.41", ":1.42", ":1.42"}));
 }
 
 TEST_F(AtspiBrowserReaderTest, ABrowserThatDoesNotAnswerTimesOutAtTheLimit) {
