@@ -272,6 +272,7 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     ASSERT_TRUE(waitUntil([&] { return keepsTheFocus(coveringWindows(pid)); },
                           std::chrono::seconds(5)))
         << "the lock's card never kept the input focus";
+    saveScreenshot(QStringLiteral("lock"));
 
     desktop->type("paris");
     desktop->key(XCB_KEY_PRESS, 0xff0d); // Return
@@ -314,6 +315,7 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
         windows = coveringWindows(tessilor.processId());
         return !windows.isEmpty();
     })) << "no recovery window appeared";
+    saveScreenshot(QStringLiteral("recovery"));
 
     desktop->askToClose(windows.front());
 
@@ -504,6 +506,10 @@ TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
     const qint64 pid = tessilor.processId();
     // Without a tray the main window opens at launch, with the first-launch window.
     ASSERT_TRUE(eventually([&] { return !shownWindows(pid).isEmpty(); })) << "no window opened";
+    if (!qEnvironmentVariableIsEmpty("TESSILOR_SCREENSHOTS")) {
+        eventually([&] { return shownWindows(pid).size() >= 2; }, 5000);
+        saveScreenshot(QStringLiteral("first-launch"));
+    }
     const QImage mark = WindowIcon::tessilorMark().pixmap(QSize(256, 256)).toImage().convertToFormat(
         QImage::Format_ARGB32);
     ASSERT_FALSE(mark.isNull());
