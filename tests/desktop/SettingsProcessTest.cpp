@@ -236,9 +236,10 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
 // included, not where the window manager would put a window that says nothing.
 TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
     const QSize screen = desktop->screenSize();
-    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
-    if (freeArea.height() < screen.height())
-        desktop->reserveBottom(screen.height() - freeArea.height());
+    const QRect free = desktop->workArea(); // under a top panel when one runs
+    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
+    if (freeArea.bottom() < screen.height() - 1)
+        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
     writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
               "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");

@@ -441,9 +441,10 @@ TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysTher
     // A panel along the bottom leaves a free area at most as tall as the main
     // window's content, 800, as on a small laptop screen.
     const QSize screen = desktop->screenSize();
-    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
-    if (freeArea.height() < screen.height())
-        desktop->reserveBottom(screen.height() - freeArea.height());
+    const QRect free = desktop->workArea(); // under a top panel when one runs
+    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
+    if (freeArea.bottom() < screen.height() - 1)
+        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
 
     // The frame, title bar included, of the main window of process `pid`.
