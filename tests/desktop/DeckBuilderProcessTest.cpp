@@ -544,7 +544,8 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
     // and the review says which deck it updates.
     QProcess tessilor;
     start(tessilor, {file});
-    runEventLoop(std::chrono::milliseconds(3000));
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(tessilor));
+    saveScreenshot(QStringLiteral("update-waiting"));
     tap(returnKey);
     ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
         << "the handed deck file never reached the builder's review";
