@@ -3,6 +3,9 @@
 #include "app/FirstLaunchModel.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
+#include "app/WindowPlacement.h"
+
+#include <optional>
 
 FirstLaunchWindow::FirstLaunchWindow(AppServices& services, QQmlEngine& engine)
     : services_(services), engine_(engine) {}
@@ -17,6 +20,8 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
             engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/FirstLaunchView.qml")),
             QStringLiteral("Welcome to Tessilor"), WindowStyle::Titled | WindowStyle::Closable, 800,
             640, {{QStringLiteral("permissions"), QVariant::fromValue<QObject*>(model_.get())}});
+        // Centred in the free area, title bar included.
+        WindowPlacement::place(*window_, nullptr, std::nullopt, window_->size());
         // Closed from its title bar, the window stays closed until shown again.
         QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(),
                          [this](bool visible) {

@@ -501,6 +501,32 @@ TEST_F(TessilorProcess, AFrameSavedOnALargerScreenOpensWholeOnThisOne) {
     ASSERT_TRUE(tessilor.waitForFinished(10000));
 }
 
+// On a first run the welcome window opens over the main window, centred in
+// the free area, title bar included.
+TEST_F(TessilorProcess, TheWelcomeWindowOpensCentredInTheFreeArea) {
+    const QRect freeArea = desktop->workArea();
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    std::optional<xcb_window_t> welcome;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = desktop->windowOf(pid, "Welcome to Tessilor")).has_value(); },
+                          std::chrono::seconds(30)))
+        << "no welcome window";
+    const auto centred = [&] {
+        const QRect frame = desktop->frameOf(*welcome);
+        const QPoint off = frame.center() - freeArea.center();
+        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
+    EXPECT_TRUE(waitUntil(centred, std::chrono::seconds(10)))
+        << "the welcome window's frame lies at " << desktop->frameOf(*welcome).x() << ","
+        << desktop->frameOf(*welcome).y() << " " << desktop->frameOf(*welcome).width() << "x"
+        << desktop->frameOf(*welcome).height() << " in a free area at " << freeArea.x() << ","
+        << freeArea.y() << " " << freeArea.width() << "x" << freeArea.height();
+    saveScreenshot(QStringLiteral("welcome"));
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
 TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
     QProcess tessilor;
     start(tessilor);
