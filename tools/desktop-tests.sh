@@ -9,6 +9,8 @@
 #   RENDERER=software (the default) draws Qt Quick in software and loads no GL
 #   driver; RENDERER=opengl uses Qt's default, OpenGL, through Mesa's llvmpipe,
 #   as on an ordinary desktop without a GPU.
+#   TOP_PANEL=<height> has every desktop test keep a dock panel of that height
+#   along the top of the screen; TESSILOR_SCREENSHOTS=<folder> keeps pictures.
 #   tools/desktop-tests.sh                      build/tests/tessilor_desktop_tests
 #   tools/desktop-tests.sh BINARY [ARGS...]     any program, e.g. the desktop tests of
 #                                               another build or the probes benchmark:

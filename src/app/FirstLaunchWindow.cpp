@@ -3,6 +3,24 @@
 #include "app/FirstLaunchModel.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
+#include "app/WindowPlacement.h"
+
+#include <QQuickItem>
+#include <QtMath>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Inner items first, so each layout sees its children's sizes.
+void polishAll(QQuickItem& item) {
+    for (QQuickItem* child : item.childItems())
+        polishAll(*child);
+    item.ensurePolished();
+}
+
+} // namespace
 
 FirstLaunchWindow::FirstLaunchWindow(AppServices& services, QQmlEngine& engine)
     : services_(services), engine_(engine) {}
@@ -13,10 +31,22 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
     if (!window_) {
         model_ = std::make_unique<FirstLaunchModel>(services_, highlightAccessibility,
                                                     std::move(onEnter));
+        model_->refresh(); // what the steps say decides the card's height
         window_ = MainWindowController::makeWindow(
             engine_, QmlModule::fileUrl(QStringLiteral("ui/shell/FirstLaunchView.qml")),
             QStringLiteral("Welcome to Tessilor"), WindowStyle::Titled | WindowStyle::Closable, 800,
             640, {{QStringLiteral("permissions"), QVariant::fromValue<QObject*>(model_.get())}});
+        // As tall as its card needs, centred in the free area, title bar
+        // included; a smaller free area makes the card scroll.
+        const QSize least = window_->size();
+        if (QQuickItem* view = window_->contentItem()->childItems().value(0)) {
+            polishAll(*view); // layouts work out their sizes when polished
+            const QSize tall(least.width(), std::max(least.height(), qCeil(view->implicitHeight())));
+            window_->setMaximumSize(tall); // the window is not resizable: its size is fixed
+            window_->setMinimumSize(tall);
+            window_->resize(tall);
+        }
+        WindowPlacement::place(*window_, nullptr, std::nullopt, least);
         // Closed from its title bar, the window stays closed until shown again.
         QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(),
                          [this](bool visible) {

@@ -127,7 +127,9 @@ TEST(FirstLaunchWindowTest, StepsAsideDuringALockAndComesBackOnlyWhenItWasOpen) 
     first.show(false, [&] { ++entered; });
     ASSERT_NE(first.window(), nullptr);
     EXPECT_EQ(first.window()->title(), QStringLiteral("Welcome to Tessilor"));
-    EXPECT_EQ(first.window()->size(), QSize(800, 640));
+    // 800 by 640 at the least, as tall as its steps need.
+    EXPECT_EQ(first.window()->width(), 800);
+    EXPECT_GE(first.window()->height(), 640);
     EXPECT_TRUE(first.window()->isVisible());
 
     first.setHiddenForLock(true);

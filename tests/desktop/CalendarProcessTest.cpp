@@ -124,16 +124,6 @@ protected:
         }
     }
 
-    void shoot(const char* name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        runEventLoop(400ms);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           QDir(folder).filePath(QString::fromLatin1(name) + ".png")});
-    }
 
     ScheduleDraft storedSchedule() {
         const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
@@ -156,21 +146,21 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
     ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
         << "the main window did not come up";
     runEventLoop(1500ms);
-    shoot("desktop-calendar");
+    saveScreenshot(QStringLiteral("desktop-calendar"));
 
     press(tab, kTabsToNewSession);
     press(space);
     runEventLoop(800ms);
-    shoot("desktop-editor-new");
+    saveScreenshot(QStringLiteral("desktop-editor-new"));
     // The name takes the keyboard as the sheet opens.
     desktop->type("physics");
     press(tab, kTabsFromNameToWeekly);
     press(space);
-    shoot("desktop-editor-weekly");
+    saveScreenshot(QStringLiteral("desktop-editor-weekly"));
     press(tab, kTabsFromWeeklyToSave);
     press(space);
     runEventLoop(800ms);
-    shoot("desktop-saved");
+    saveScreenshot(QStringLiteral("desktop-saved"));
 
     // The store holds the weekly session with its work and rest block.
     ScheduleDraft stored{Calendar(QTimeZone::utc())};
@@ -197,7 +187,7 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
     EXPECT_TRUE(waitUntil([&] { return statusOf(key) == SessionStatus::nagging; },
                           std::chrono::seconds(ahead + 45)))
         << "no nag for " << key.toStdString();
-    shoot("desktop-nag");
+    saveScreenshot(QStringLiteral("desktop-nag"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
@@ -216,7 +206,7 @@ TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) 
     runEventLoop(800ms);
     // The name takes the keyboard as the sheet opens.
     desktop->type("phys");
-    shoot("desktop-editor-closing");
+    saveScreenshot(QStringLiteral("desktop-editor-closing"));
 
     desktop->askToClose(activeMainWindow());
     ASSERT_TRUE(waitUntil([&] { return !desktop->windowOf(tessilor.processId(), "Tessilor"); }))
@@ -226,7 +216,7 @@ TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) 
     ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
         << "the main window did not come back";
     ASSERT_TRUE(desktop->waitUntilDrawn(activeMainWindow()));
-    shoot("desktop-editor-reopened");
+    saveScreenshot(QStringLiteral("desktop-editor-reopened"));
     desktop->type("ics");
     press(tab, kTabsFromNameToWeekly);
     press(space);

@@ -163,15 +163,6 @@ protected:
         tap(spaceKey);
         runEventLoop(std::chrono::milliseconds(700));
     }
-    // The screen as the user sees it, into TESSILOR_SCREENSHOTS when it names a folder.
-    void shoot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            folder + QStringLiteral("/builder-desktop-") + name + QStringLiteral(".png"));
-    }
     // Whether some client holds the keyboard: the test's own grab is refused.
     bool keyboardIsGrabbed() {
         xcb_connection_t* c = desktop->xcb();
@@ -231,7 +222,7 @@ protected:
         taps(tabKey, 9);
         tap(spaceKey);
         runEventLoop(std::chrono::milliseconds(700));
-        shoot(QStringLiteral("resumed"));
+        saveScreenshot(QStringLiteral("resumed"));
         taps(tabKey, 3 + rows);
         tap(spaceKey);
     }
@@ -338,7 +329,7 @@ protected:
     void quitFromTheTray(QProcess& process) {
         const xcb_window_t dropdown = openTheDropdown(process);
         ASSERT_NE(dropdown, XCB_WINDOW_NONE);
-        shoot(QStringLiteral("dropdown"));
+        saveScreenshot(QStringLiteral("dropdown"));
         const QRect frame = desktop->rootGeometry(dropdown);
         click({frame.center().x(), frame.bottom() - quitRowFromBottom});
         ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; },
@@ -376,7 +367,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     waitForMainWindow(tessilor);
 
     openTheBuilderFromDecks();
-    shoot(QStringLiteral("journey-1-choose"));
+    saveScreenshot(QStringLiteral("journey-1-choose"));
 
     // Step 1: past the sidebar, "Back to Decks" and the two curated sets to "Start →".
     taps(tabKey, 9);
@@ -384,11 +375,11 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     runEventLoop(std::chrono::milliseconds(500));
     // Step 2: the title field has the keyboard; typed answers are the default.
     desktop->type("capitals");
-    shoot(QStringLiteral("journey-2-title"));
+    saveScreenshot(QStringLiteral("journey-2-title"));
     taps(tabKey, 8); // five unit words, two answer cards, "Get help with AI"
     tap(spaceKey);
     runEventLoop(std::chrono::milliseconds(700));
-    shoot(QStringLiteral("journey-3-ai"));
+    saveScreenshot(QStringLiteral("journey-3-ai"));
 
     // Step 3: the assistant's deck file is pasted and checked.
     QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
@@ -400,7 +391,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
         << "the pasted deck file never reached the builder's review";
     runEventLoop(std::chrono::milliseconds(500));
-    shoot(QStringLiteral("journey-4-review"));
+    saveScreenshot(QStringLiteral("journey-4-review"));
 
     // Step 4 starts at "+ Card": "+ Week", the two rows, "Save as draft", the commit.
     taps(tabKey, 5);
@@ -414,7 +405,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
         std::chrono::seconds(10)))
         << "the commit did not store the deck switched off";
     runEventLoop(std::chrono::milliseconds(700));
-    shoot(QStringLiteral("journey-5-decks"));
+    saveScreenshot(QStringLiteral("journey-5-decks"));
 
     // Back on the decks screen the new deck is shown; its "Enabled" switch
     // comes after the sidebar, the header's buttons, the deck's row, the two
@@ -429,14 +420,14 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
         },
         std::chrono::seconds(5)))
         << "the deck was not switched on";
-    shoot(QStringLiteral("journey-6-enabled"));
+    saveScreenshot(QStringLiteral("journey-6-enabled"));
 
     ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(30)))
         << "no lock asked a question";
     ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(tessilor.processId()); },
                           std::chrono::seconds(15)))
         << "the lock's card never took the focus";
-    shoot(QStringLiteral("journey-7-lock"));
+    saveScreenshot(QStringLiteral("journey-7-lock"));
     desktop->type("paris");
     tap(returnKey);
     EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
@@ -464,7 +455,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     QProcess tessilor;
     start(tessilor, {file});
     runEventLoop(std::chrono::milliseconds(3000)); // the main window opens and takes the focus
-    shoot(QStringLiteral("ai-step"));
+    saveScreenshot(QStringLiteral("ai-step"));
     QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
     tap(tabKey, shiftKey);    // the paste area
     tap(letterA, controlKey); // select what was handed
@@ -474,7 +465,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
         << "the handed deck file never reached the builder's review";
     runEventLoop(std::chrono::milliseconds(500));
-    shoot(QStringLiteral("review"));
+    saveScreenshot(QStringLiteral("review"));
 
     // The keyboard starts at "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
     for (int i = 0; i < 5; ++i)
@@ -487,7 +478,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
         },
         std::chrono::seconds(10)))
         << "the commit did not store the deck";
-    shoot(QStringLiteral("committed"));
+    saveScreenshot(QStringLiteral("committed"));
     stop(tessilor);
 
     {
@@ -511,7 +502,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(again.processId()); },
                           std::chrono::seconds(15)))
         << "the lock's card never took the focus";
-    shoot(QStringLiteral("lock"));
+    saveScreenshot(QStringLiteral("lock"));
     desktop->type("paris");
     tap(returnKey);
     EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
@@ -553,12 +544,13 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
     // and the review says which deck it updates.
     QProcess tessilor;
     start(tessilor, {file});
-    runEventLoop(std::chrono::milliseconds(3000));
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(tessilor));
+    saveScreenshot(QStringLiteral("update-waiting"));
     tap(returnKey);
     ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
         << "the handed deck file never reached the builder's review";
     runEventLoop(std::chrono::milliseconds(500));
-    shoot(QStringLiteral("update-review"));
+    saveScreenshot(QStringLiteral("update-review"));
 
     // "+ Card", "+ Week", the three rows, "Save as draft", then the commit.
     taps(tabKey, 6);
@@ -572,7 +564,7 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
         std::chrono::seconds(10)))
         << "the commit did not update the stored deck";
     runEventLoop(std::chrono::milliseconds(500));
-    shoot(QStringLiteral("update-committed"));
+    saveScreenshot(QStringLiteral("update-committed"));
     stop(tessilor);
 
     const auto context = TessilorStore::makeContainer(storePath());
@@ -613,7 +605,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
         for (qsizetype back = 0; back < 3 + i; ++back)
             tap(tabKey, shiftKey);
     }
-    shoot(QStringLiteral("midbuild-typed"));
+    saveScreenshot(QStringLiteral("midbuild-typed"));
 
     // The file manager's "Open with": a second instance hands the file over.
     QProcess handing;
@@ -635,7 +627,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
         std::chrono::seconds(10)))
         << "the typed cards were not kept when the file came";
     runEventLoop(std::chrono::milliseconds(700));
-    shoot(QStringLiteral("midbuild-handed"));
+    saveScreenshot(QStringLiteral("midbuild-handed"));
 
     // "Back to Decks" keeps the handed file's start as a draft of its own:
     // back from "Check it" past the paste area and "Copy prompt".
@@ -645,7 +637,7 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     ASSERT_TRUE(draftsBecome(2, std::chrono::seconds(10)))
         << "leaving the builder kept no draft of the handed file";
     runEventLoop(std::chrono::milliseconds(700));
-    shoot(QStringLiteral("midbuild-decks"));
+    saveScreenshot(QStringLiteral("midbuild-decks"));
     stop(tessilor);
 
     const auto context = TessilorStore::makeContainer(storePath());
@@ -686,11 +678,11 @@ TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChose
     runEventLoop(std::chrono::milliseconds(500));
 
     typeCards({{"amo", "i love"}, {"amas", "you love"}}, 2);
-    shoot(QStringLiteral("section-typed"));
+    saveScreenshot(QStringLiteral("section-typed"));
 
     // The user looks at the calendar: the builder goes, its work stays.
     clickSidebarRow(tessilor, 1);
-    shoot(QStringLiteral("section-calendar"));
+    saveScreenshot(QStringLiteral("section-calendar"));
     EXPECT_TRUE(waitUntil([&] { return draftsWithCards(4) == 1; }, std::chrono::seconds(10)))
         << "the typed cards were not kept in the draft of the check";
     {
@@ -708,7 +700,7 @@ TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChose
     ASSERT_TRUE(waitUntil([&] { return !storedPrompts(QStringLiteral("capitals")).isEmpty(); },
                           std::chrono::seconds(10)))
         << "the resumed draft was not stored";
-    shoot(QStringLiteral("section-stored"));
+    saveScreenshot(QStringLiteral("section-stored"));
     stop(tessilor);
 
     EXPECT_EQ(storedPrompts(QStringLiteral("capitals")),
@@ -742,7 +734,7 @@ TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveQuittingFromTheTray) {
     start(tessilor);
     openTheMainWindowFromTheTray(tessilor);
     typeTwoLatinCards();
-    shoot(QStringLiteral("quit-typed"));
+    saveScreenshot(QStringLiteral("quit-typed"));
 
     quitFromTheTray(tessilor);
     EXPECT_EQ(draftsWithCards(2), 1) << "quitting lost the typed cards";
@@ -756,7 +748,7 @@ TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveQuittingFromTheTray) {
     ASSERT_TRUE(waitUntil([&] { return !storedPrompts(QStringLiteral("latin")).isEmpty(); },
                           std::chrono::seconds(10)))
         << "the resumed draft was not stored";
-    shoot(QStringLiteral("quit-stored"));
+    saveScreenshot(QStringLiteral("quit-stored"));
     stop(again);
 
     EXPECT_EQ(storedPrompts(QStringLiteral("latin")), (QStringList{"amas", "amo"}));

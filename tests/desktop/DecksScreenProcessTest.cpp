@@ -113,14 +113,6 @@ protected:
         EXPECT_EQ(tessilor.exitCode(), 0);
     }
 
-    void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(folder).filePath(QStringLiteral("decks-") + name + QStringLiteral(".png")));
-    }
 
     // Whether the first curated set is stored switched on, once it is.
     bool firstCuratedSetIsOn() {
@@ -165,13 +157,13 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
         std::chrono::seconds(15)))
         << "the main window never became the active window";
     QThread::msleep(1500);
-    screenshot("0-launched");
+    saveScreenshot("0-launched");
 
     // The first stop is the sidebar's Decks row.
     tap(tab);
     tap(space);
     settle();
-    screenshot("1-decks-empty");
+    saveScreenshot("1-decks-empty");
 
     // Calendar, Reminders, Stats, Settings; help, DeckBuilder, Import, Export;
     // then the first curated set's switch.
@@ -179,7 +171,7 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     tap(space);
     ASSERT_TRUE(firstCuratedSetIsOn()) << "the curated deck was not switched on";
     settle();
-    screenshot("2-curated-on");
+    saveScreenshot("2-curated-on");
     const CuratedSet& set = CuratedSet::catalogue().front();
 
     // The card shown first: nothing missed yet, so the smallest id.
@@ -205,11 +197,11 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     tap(tab, 7 + int(units) + 1);
     tap(space);
     settle();
-    screenshot("3-card-open");
+    saveScreenshot("3-card-open");
     tap(tab);
     selectAll();
     desktop->type("well, yes");
-    screenshot("4-answer-typed");
+    saveScreenshot("4-answer-typed");
     tap(returnKey);
 
     QStringList expected = storedAnswers;
@@ -221,7 +213,7 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
         return card != nullptr && card->acceptedAnswers() == expected;
     })) << "the card's answers were not saved as typed";
     settle();
-    screenshot("5-card-saved");
+    saveScreenshot("5-card-saved");
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
@@ -237,7 +229,7 @@ TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAd
     tap(tab, 7);
     tap(space);
     settle();
-    screenshot("import-1-paste-step");
+    saveScreenshot("import-1-paste-step");
     QGuiApplication::clipboard()->setText(QString::fromUtf8(capitals));
     // The sidebar, "Back to Decks", "Copy prompt", then the paste area.
     tap(tab, 8);
@@ -252,7 +244,7 @@ TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAd
         return context.fetch<DeckDraft>().size() == 1;
     })) << "the pasted deck did not pass to the review";
     settle();
-    screenshot("import-2-review");
+    saveScreenshot("import-2-review");
 
     // From "+ Card": "+ Week", the three rows, "Save as draft", the commit.
     tap(tab, 6);
@@ -263,7 +255,7 @@ TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAd
                context.fetch<DeckDraft>().isEmpty();
     })) << "the imported deck was not added";
     settle();
-    screenshot("import-3-added");
+    saveScreenshot("import-3-added");
     quit(tessilor);
 }
 
@@ -281,7 +273,7 @@ TEST_F(DecksScreenProcess, EditInDeckBuilderOpensTheBuilderOnTheShownDeck) {
     tap(tab, 2);
     tap(space);
     runEventLoop(std::chrono::milliseconds(2000));
-    screenshot("edit-in-builder");
+    saveScreenshot("edit-in-builder");
     ASSERT_EQ(tessilor.state(), QProcess::Running) << "Tessilor ended at \"Edit in DeckBuilder\"";
     quit(tessilor);
 }

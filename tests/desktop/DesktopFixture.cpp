@@ -3,7 +3,11 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowList.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <xcb/xcb_icccm.h>
@@ -357,6 +361,40 @@ bool DesktopClient::hasWindowManager() {
 void DesktopTest::SetUp() {
     desktop = std::make_unique<DesktopClient>();
     ASSERT_TRUE(desktop->hasWindowManager()) << "no window manager runs on $DISPLAY";
+    ASSERT_NO_FATAL_FAILURE(reserveTopPanelAsAsked(*desktop));
+}
+
+void reserveTopPanelAsAsked(DesktopClient& desktop) {
+    bool given = false;
+    const int height = qEnvironmentVariableIntValue("TOP_PANEL", &given);
+    if (!given || height <= 0)
+        return;
+    desktop.reserveTop(height);
+    desktop.sync();
+    const QRect free(0, height, desktop.screenSize().width(), desktop.screenSize().height() - height);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop.workArea() == free && (screen == nullptr || screen->availableGeometry() == free);
+    })) << "the top panel left no free area";
+}
+
+void saveScreenshot(const QString& name) {
+    const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString testName = test == nullptr ? QStringLiteral("outside")
+                                             : QString::fromLatin1(test->test_suite_name()) +
+                                                   QLatin1Char('.') + QString::fromLatin1(test->name());
+    static QString lastTest;
+    static int count = 0;
+    count = testName == lastTest ? count + 1 : 1;
+    lastTest = testName;
+    runEventLoop(std::chrono::milliseconds(600)); // a view that just changed is drawn
+    QDir().mkpath(folder);
+    const QString file = QStringLiteral("%1-%2-%3.png").arg(testName).arg(count, 2, 10, QLatin1Char('0')).arg(name);
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QDir(folder).filePath(file)});
 }
 
 std::optional<uint32_t> DesktopClient::cardinal(xcb_window_t window, const char* property) {

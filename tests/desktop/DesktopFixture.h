@@ -170,6 +170,18 @@ void runEventLoop(std::chrono::milliseconds duration);
 // server sent it before now has reached its listeners.
 void drainEvents(X11Connection& connection);
 
+// With TESSILOR_SCREENSHOTS=<folder>, the whole display as it is now, once a
+// frame has had time to land, saved there as "<suite>.<test>-<nn>-<name>.png"
+// (nn numbers the test's pictures in order); nothing without it.
+void saveScreenshot(const QString& name);
+
+// With TOP_PANEL=<height>, a desktop panel along the top of the first screen
+// keeps that many pixels from other windows, as trayer makes one on a laptop;
+// returns once the free area, and Qt's view of it, follows. The panel lives as
+// long as `desktop`. Every DesktopTest has it; a test with a client of its own
+// calls it.
+void reserveTopPanelAsAsked(DesktopClient& desktop);
+
 // A window of 300 x 200 at 100, 100 with class "Client", to be refined.
 inline DesktopClient::WindowSetup aWindow() {
     return {};

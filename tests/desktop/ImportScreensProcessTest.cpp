@@ -107,7 +107,7 @@ protected:
             << "the import screen never settled";
         ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(first.processId()); }, 30s))
             << "the main window never took the focus";
-        screenshot(name + QStringLiteral("-check"));
+        saveScreenshot(name + QStringLiteral("-check"));
     }
     void press(xcb_keysym_t key) {
         desktop->key(XCB_KEY_PRESS, key);
@@ -138,26 +138,16 @@ protected:
     xcb_window_t mainWindow() {
         return desktop->windowOf(first.processId(), "Tessilor").value_or(xcb_window_t(XCB_WINDOW_NONE));
     }
-    // With TESSILOR_SCREENSHOTS set, the whole screen as a picture there.
-    static void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           QDir(folder).filePath(name + QStringLiteral(".png"))});
-    }
     // A broken file handed over and checked, then a good one of the same kind
     // handed to the open screen, which takes it in place of the broken one:
     // Return checks it and Return on the review's last button applies it.
     void brokenThenGood(const QString& kind, const QByteArray& broken, const QByteArray& good) {
         ASSERT_NO_FATAL_FAILURE(handOver(kind + QStringLiteral("-broken.json"), broken));
         pressReturnAndWaitForChange(); // "Check it": the problems show
-        screenshot(kind + QStringLiteral("-broken-problems"));
+        saveScreenshot(kind + QStringLiteral("-broken-problems"));
         ASSERT_NO_FATAL_FAILURE(hand(kind + QStringLiteral("-good.json"), good));
         pressReturnAndWaitForChange(); // "Check it": it passes and its review opens
-        screenshot(kind + QStringLiteral("-good-review"));
+        saveScreenshot(kind + QStringLiteral("-good-review"));
         pressReturn();
     }
     template <typename Read> auto readStore(Read read) {
@@ -174,13 +164,13 @@ TEST_F(ImportScreensProcess, ASettingsFileHandedOverIsAppliedFromTheKeyboard) {
     handOver(QStringLiteral("settings.json"),
              R"({"version": 1, "tierMinutes": [5, 10, 15, 20, 25, 30, 35]})");
     pressReturnAndWaitForChange(); // "Check it": the file passes and the review opens
-    screenshot(QStringLiteral("settings.json-review"));
+    saveScreenshot(QStringLiteral("settings.json-review"));
     pressReturn(); // "Apply settings →"
     const QList<qint64> ladder{5, 10, 15, 20, 25, 30, 35};
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return TessilorStore::settings(c)->tierMinutes(); }) == ladder;
     })) << "the ladder in the store did not change";
-    screenshot(QStringLiteral("settings.json-applied"));
+    saveScreenshot(QStringLiteral("settings.json-applied"));
 }
 
 TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
@@ -189,12 +179,12 @@ TEST_F(ImportScreensProcess, ARemindersFileHandedOverIsAddedFromTheKeyboard) {
         "reminders": [{"id": "essay", "categoryId": "eng", "title": "Essay",
                        "due": "2031-03-01T23:59:00Z", "kind": "paper"}]})");
     pressReturnAndWaitForChange();
-    screenshot(QStringLiteral("reminders.json-review"));
+    saveScreenshot(QStringLiteral("reminders.json-review"));
     pressReturn(); // "Add to reminders →"
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<Reminder>().size(); }) == 1;
     })) << "the reminder was not stored";
-    screenshot(QStringLiteral("reminders.json-added"));
+    saveScreenshot(QStringLiteral("reminders.json-added"));
 }
 
 TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFromTheKeyboard) {
@@ -206,14 +196,14 @@ TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFro
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<DeckDraft>().size(); }) == 1;
     })) << "the handed deck never reached the builder's review";
-    screenshot(QStringLiteral("capitals.json-review"));
+    saveScreenshot(QStringLiteral("capitals.json-review"));
     // From "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
     pressTab(5);
     pressReturn();
     EXPECT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
     })) << "the commit did not store the deck";
-    screenshot(QStringLiteral("capitals.json-committed"));
+    saveScreenshot(QStringLiteral("capitals.json-committed"));
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
     const QList<Deck*> decks = context->fetch<Deck>();
     ASSERT_EQ(decks.size(), 1);
@@ -235,11 +225,11 @@ TEST_F(ImportScreensProcess, ADeckCardEditedFromTheKeyboardIsStoredAsEditedByThe
     // "+ Week", then the first card's row, which Return opens on its prompt.
     pressTab(2);
     pressReturnAndWaitForChange();
-    screenshot(QStringLiteral("capitals.json-editor"));
+    saveScreenshot(QStringLiteral("capitals.json-editor"));
     replaceText("capital of italy");
     pressTab(); // its answers
     replaceText("rome, roma");
-    screenshot(QStringLiteral("capitals.json-edited"));
+    saveScreenshot(QStringLiteral("capitals.json-edited"));
     // The unit, "✓", the hint, "Remove card", the second row, "Save as draft",
     // then the commit, with the editor still open.
     pressTab(7);
@@ -247,7 +237,7 @@ TEST_F(ImportScreensProcess, ADeckCardEditedFromTheKeyboardIsStoredAsEditedByThe
     ASSERT_TRUE(eventually([&] {
         return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
     })) << "the commit did not store the deck";
-    screenshot(QStringLiteral("capitals.json-edited-committed"));
+    saveScreenshot(QStringLiteral("capitals.json-edited-committed"));
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
     QMap<QString, const Card*> cards;
     for (const Card* card : context->fetch<Deck>().front()->cards())
@@ -309,7 +299,7 @@ TEST_F(ImportScreensProcess, AFileHandedOverAReviewIsAskedAboutAndLoadedFromTheK
     ASSERT_NO_FATAL_FAILURE(handOver(QStringLiteral("reminders.json"), essay));
     pressReturnAndWaitForChange(); // the review
     ASSERT_NO_FATAL_FAILURE(hand(QStringLiteral("oral.json"), QByteArray(essay).replace("essay", "oral")));
-    screenshot(QStringLiteral("oral.json-question"));
+    saveScreenshot(QStringLiteral("oral.json-question"));
     pressReturnAndWaitForChange(); // "Load the new file"
     pressReturnAndWaitForChange(); // "Check it"
     pressReturn();                 // "Add to reminders →"

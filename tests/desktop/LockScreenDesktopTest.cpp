@@ -251,6 +251,7 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     }
     EXPECT_EQ(screen->overlay().keyWindow()->screen(), QGuiApplication::primaryScreen());
     ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(screen->overlay().keyWindow()->winId()); }));
+    saveScreenshot(QStringLiteral("engaged"));
 
     constexpr xcb_keysym_t alt = 0xffe9, control = 0xffe3, super = 0xffeb, tab = 0xff09,
                            f4 = 0xffc1, right = 0xff53, left = 0xff51;
@@ -272,11 +273,13 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     // The answer, typed on the keyboard, reaches the card's field.
     for (const xcb_keysym_t letter : {'p', 'a', 'r', 'i', 's'})
         chord({}, letter);
+    saveScreenshot(QStringLiteral("typed"));
     chord({}, 0xff0d); // Return
     ASSERT_TRUE(waitUntil([&] {
         return services->lock().session() != nullptr &&
                services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
     }));
+    saveScreenshot(QStringLiteral("correct"));
     platform.clock.advance(650ms);
     EXPECT_TRUE(services->lock().phase().isIdle());
     EXPECT_FALSE(keyboard->isRunning());
@@ -355,6 +358,7 @@ TEST_F(LockScreenDesktopTest, HoldingEscShowsItsProgressOnScreenOverTheFullestCa
     QQuickWindow* window = screen->overlay().keyWindow();
     ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
     ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(window->winId()); }));
+    saveScreenshot(QStringLiteral("fullest-card"));
 
     constexpr xcb_keysym_t escape = 0xff1b;
     key(XCB_KEY_PRESS, escape);
@@ -368,11 +372,9 @@ TEST_F(LockScreenDesktopTest, HoldingEscShowsItsProgressOnScreenOverTheFullestCa
     EXPECT_TRUE(waitUntil([&] { return ViewPicture::shownWhole(bar); }))
         << "the bar is off screen or cut, at "
         << bar->mapToScene(QPointF(0, 0)).y() << " on a screen " << window->height() << " high";
-    if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("TESSILOR_SCREENSHOTS"))
         platform.clock.advance(2s); // halfway, for the picture
-        runEventLoop(300ms);
-        window->grabWindow().save(folder + QStringLiteral("/lock-esc-hold.png"));
-    }
+    saveScreenshot(QStringLiteral("esc-hold"));
     key(XCB_KEY_RELEASE, escape);
     runEventLoop(100ms);
     EXPECT_TRUE(services->lock().phase().isEngaged());

@@ -113,16 +113,6 @@ protected:
         press(keysym);
         EXPECT_TRUE(desktop->waitUntilDrawn(window, before)) << "the key changed nothing on screen";
     }
-    // With TESSILOR_SCREENSHOTS set, the desktop as it is now, for a person to look at.
-    void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           folder + QStringLiteral("/reminders-") + name + QStringLiteral(".png")});
-    }
 
     // Without a tray the main window opens at launch, on the reminders page,
     // with the keyboard on "+ Reminder": there the category "exams" is added,
@@ -131,10 +121,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
             << "the main window never took the focus";
         ASSERT_TRUE(focusedWindowIsDrawn());
-        screenshot(QStringLiteral("1-empty"));
+        saveScreenshot(QStringLiteral("1-empty"));
         press(space); // no category yet: the category editor opens
         desktop->type("exams");
-        screenshot(QStringLiteral("2-category"));
+        saveScreenshot(QStringLiteral("2-category"));
         press(returnKey);
         press(space);
     }
@@ -191,10 +181,10 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     start(tessilor);
     openTheSheetInANewCategory(tessilor.processId());
     desktop->type("essay");
-    screenshot(QStringLiteral("3-sheet"));
+    saveScreenshot(QStringLiteral("3-sheet"));
     press(returnKey);
     runEventLoop(std::chrono::milliseconds(500));
-    screenshot(QStringLiteral("4-listed"));
+    saveScreenshot(QStringLiteral("4-listed"));
     stop(tessilor);
 
     {
@@ -225,7 +215,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
         << "the lock did not come";
     ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(again.processId()); },
                           std::chrono::seconds(10)));
-    screenshot(QStringLiteral("5-lock"));
+    saveScreenshot(QStringLiteral("5-lock"));
     desktop->type("paris");
     press(returnKey);
     runEventLoop(std::chrono::milliseconds(1000));
@@ -243,7 +233,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     if (pointer)
         desktop->movePointer(pointer->root_x, pointer->root_y);
     runEventLoop(std::chrono::milliseconds(600));
-    screenshot(QStringLiteral("6-ticked"));
+    saveScreenshot(QStringLiteral("6-ticked"));
     desktop->type("paris");
     press(returnKey);
     EXPECT_TRUE(waitUntil([&] { return !coversTheScreen(again.processId()); },
@@ -268,7 +258,7 @@ TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed)
     const qint64 pid = tessilor.processId();
     openTheSheetInANewCategory(pid);
     desktop->type("ess");
-    screenshot(QStringLiteral("closing-typed"));
+    saveScreenshot(QStringLiteral("closing-typed"));
 
     const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
     ASSERT_TRUE(main.has_value());
@@ -281,7 +271,7 @@ TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed)
     ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
         << "the main window did not come back";
     ASSERT_TRUE(focusedWindowIsDrawn());
-    screenshot(QStringLiteral("closing-reopened"));
+    saveScreenshot(QStringLiteral("closing-reopened"));
     desktop->type("ay");
     press(returnKey);
     runEventLoop(std::chrono::milliseconds(500));
@@ -302,13 +292,13 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
     ASSERT_TRUE(waitUntil([&] { return coversTheScreen(pid); }, std::chrono::seconds(10)))
         << "the Lord's Day screen did not come";
     ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(pid); }, std::chrono::seconds(10)));
-    screenshot(QStringLiteral("7-lords-day"));
+    saveScreenshot(QStringLiteral("7-lords-day"));
 
     press(tab);   // "I need a grace period"
     pressAndWaitForPicture(space); // opens the choice of lengths
     press(tab);   // "5 min"
     press(space);
-    screenshot(QStringLiteral("8-grace-choice"));
+    saveScreenshot(QStringLiteral("8-grace-choice"));
     for (int i = 0; i < 5; ++i)
         press(tab); // past the other lengths to "Start 5 minute grace period"
     press(space);
@@ -333,7 +323,7 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
         << "no grace card came";
     EXPECT_GE(card.width(), 360);
     runEventLoop(std::chrono::milliseconds(500));
-    screenshot(QStringLiteral("9-grace-card"));
+    saveScreenshot(QStringLiteral("9-grace-card"));
     stop(tessilor);
 
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());

@@ -57,17 +57,6 @@ protected:
         }
         return condition();
     }
-    // With TESSILOR_SCREENSHOTS=<folder>, the whole display as it is now.
-    void shot(const char* name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QThread::msleep(400); // let the frame land
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           folder + QStringLiteral("/schedule-import-") + QLatin1String(name) +
-                               QStringLiteral(".png")});
-    }
     void tap(xcb_keysym_t keysym, std::optional<xcb_keysym_t> modifier = std::nullopt) {
         if (modifier)
             desktop->key(XCB_KEY_PRESS, *modifier);
@@ -125,28 +114,28 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
 
     // The main window opens on the import with the file waiting and "Check it" focused.
     QThread::msleep(2500);
-    shot("1-waiting");
+    saveScreenshot(QStringLiteral("1-waiting"));
     tap(XK_space);
     QThread::msleep(800);
-    shot("2-resolver");
+    saveScreenshot(QStringLiteral("2-resolver"));
     // The keyboard starts on the stored session's block: 30 minutes ends it at 9:30.
     desktop->type("30");
     tap(XK_Return);
-    shot("3-resolved");
+    saveScreenshot(QStringLiteral("3-resolved"));
     tap(XK_space); // "Next: review ›"
-    shot("4-review");
+    saveScreenshot(QStringLiteral("4-review"));
 
     // From "Add to calendar →" back over "Back" to the session's row: Return
     // opens the editor on it, Esc closes it and the keyboard is on "Add" again.
     tap(XK_Tab, XK_Shift_L);
     tap(XK_Tab, XK_Shift_L);
     tap(XK_Return);
-    shot("5-editor");
+    saveScreenshot(QStringLiteral("5-editor"));
     tap(XK_Escape);
-    shot("6-editor-closed");
+    saveScreenshot(QStringLiteral("6-editor-closed"));
     EXPECT_EQ(stored().sessions.size(), 1) << "the editor wrote to the store";
     tap(XK_Return); // "Add to calendar →"
-    shot("7-calendar");
+    saveScreenshot(QStringLiteral("7-calendar"));
 
     ASSERT_TRUE(eventually([&] { return stored().sessions.size() == 2; }))
         << "the schedule was not added";
@@ -156,6 +145,44 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
     ASSERT_EQ(draft.templates.value(storedTemplate).blocks.size(), 1);
     EXPECT_EQ(draft.templates.value(storedTemplate).blocks[0].minutes, 30);
     EXPECT_EQ(draft.templates.value(QStringLiteral("t")).blocks[0].minutes, 60);
+}
+
+// A file whose sessions name templates it does not hold: its problems are
+// listed after "Check it", for the pictures at each screen size.
+TEST_F(ScheduleImportProcess, AHandedFileWithUnknownTemplatesListsItsProblems) {
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    {
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        context->save();
+    }
+    start(app);
+    ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }));
+    const QString path = home.filePath(QStringLiteral("schedule.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 1,
+            "templates": [{"id": "t-morning-reading", "name": "Morning reading", "blocks": [
+                {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]},
+                {"id": "t-evening-review", "name": "Evening review", "blocks": [
+                {"label": "Review", "activity": "History", "kind": "work", "minutes": 30}]}],
+            "sessions": [{"id": "a", "templateId": "t-morning-readin", "scheduledStart": "%1"},
+                         {"id": "b", "templateId": "evening", "scheduledStart": "%2",
+                          "recurrence": {"freq": "weekly", "byWeekday": [2, 4], "start": "%2"}}]})")
+                       .arg(nine.toUTC().toString(Qt::ISODate), nine.addDays(1).toUTC().toString(Qt::ISODate))
+                       .toUtf8());
+    }
+    QProcess second;
+    start(second, {path});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    QThread::msleep(2500);
+    saveScreenshot(QStringLiteral("waiting"));
+    tap(XK_space); // "Check it"
+    saveScreenshot(QStringLiteral("problems"));
+    EXPECT_TRUE(stored().sessions.isEmpty());
 }
 
 } // namespace

@@ -96,17 +96,6 @@ protected:
         return text.toStdString();
     }
 
-    // With TESSILOR_SCREENSHOTS=<folder>, a picture of the screen.
-    static void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        runEventLoop(std::chrono::milliseconds(700)); // a card that just changed is drawn
-        QDir().mkpath(folder);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           folder + QStringLiteral("/panel-") + name + QStringLiteral(".png")});
-    }
 
     // A panel along the top of the screen that keeps `height` pixels from
     // other windows, as trayer makes one; returns once Qt sees the free area.
@@ -169,7 +158,7 @@ TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSiz
     ASSERT_TRUE(waitUntil([&] { return desktop->screenPixel(workCard.center()) != green; }))
         << "the card is never drawn";
     EXPECT_TRUE(showsTheWindowBeneath(around(workCard))) << describe(around(workCard));
-    screenshot(QStringLiteral("work"));
+    saveScreenshot(QStringLiteral("work"));
 
     // The rest card is shorter: where the work card was, the window beneath shows.
     advance(25 * 60 + 1);
@@ -182,7 +171,7 @@ TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSiz
     points.append({restCard.center().x(), workCard.bottom() - 3});
     EXPECT_TRUE(showsTheWindowBeneath(points)) << describe(points);
     EXPECT_NE(desktop->screenPixel(restCard.center()), green) << "the card itself is not drawn";
-    screenshot(QStringLiteral("rest"));
+    saveScreenshot(QStringLiteral("rest"));
 }
 
 // The screen as laptops have it, with a desktop panel along its top (the
@@ -195,14 +184,14 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(standsInside(panel, free)) << "work card at " << text(onScreen(panel));
     EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
-    screenshot(QStringLiteral("fit-work"));
+    saveScreenshot(QStringLiteral("fit-work"));
 
     presenter->showPauseDialog();
     EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "pause dialog";
-    screenshot(QStringLiteral("fit-pause"));
+    saveScreenshot(QStringLiteral("fit-pause"));
     presenter->showOverrideDialog();
     EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "end-early dialog";
-    screenshot(QStringLiteral("fit-end-early"));
+    saveScreenshot(QStringLiteral("fit-end-early"));
     presenter->closeDialog();
 
     advance(25 * 60 + 1);
@@ -211,7 +200,34 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     ASSERT_TRUE(waitUntil([&] { return panel->width() == 520 + 2 * SessionPresenter::panelInset; }))
         << "no end-of-rest card";
     EXPECT_TRUE(standsInside(panel, free)) << "end-of-rest card at " << text(onScreen(panel));
-    screenshot(QStringLiteral("fit-end-of-rest"));
+    saveScreenshot(QStringLiteral("fit-end-of-rest"));
+}
+
+// A work block's notes longer than a laptop's screen has room for: the card
+// stays wholly in the free area and its notes scroll inside it; the strip of
+// blocks and the action stay in view.
+TEST_F(SessionPanelDesktopTest, AWorkBlocksLongNotesKeepTheCardInsideTheFreeArea) {
+    const QRect free = reserveTop(26);
+    SessionBlock block = work(25, {QStringLiteral("org.example.Editor")}, {QStringLiteral("example.org")});
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("Step %1: read the chapter again and write down what it says.").arg(i);
+    block.notes = lines.join(u'\n');
+    startSession({block, rest(5)});
+    QQuickWindow* panel = presenter->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(standsInside(panel, free)) << "work card at " << text(onScreen(panel));
+    const QRect card = cardOnScreen();
+    EXPECT_TRUE(free.contains(card)) << "card at " << text(card) << " in " << text(free);
+    for (const char* name : {"actionButton", "blockStrip"}) {
+        QQuickItem* item = find(panel, QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        const QRect shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                                .toAlignedRect()
+                                .translated(onScreen(panel).topLeft());
+        EXPECT_TRUE(card.contains(shown)) << name << " at " << text(shown) << " outside the card at " << text(card);
+    }
+    saveScreenshot(QStringLiteral("long-notes"));
 }
 
 // A long session's end-early dialog lists more blocks than a laptop's
@@ -224,7 +240,7 @@ TEST_F(SessionPanelDesktopTest, ALongEndEarlyDialogStaysInsideTheFreeArea) {
     startSession(blocks);
     presenter->showOverrideDialog();
     EXPECT_TRUE(standsInside(presenter->dialog(), free)) << "end-early dialog at " << text(onScreen(presenter->dialog()));
-    screenshot(QStringLiteral("fit-end-early-long"));
+    saveScreenshot(QStringLiteral("fit-end-early-long"));
 }
 
 // A maximised browser under the panel: the cover's words stay clear of the
@@ -250,7 +266,7 @@ TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) 
     ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(xcb_window_t(coverWindow->winId())); }));
     const QRect panel = onScreen(presenter->panel());
     ASSERT_TRUE(panel.intersects(onScreen(coverWindow))) << "the panel is not over the browser";
-    screenshot(QStringLiteral("cover"));
+    saveScreenshot(QStringLiteral("cover"));
 
     for (const char* name : {"coverHeadline", "coverReason"}) {
         QQuickItem* item = find(coverWindow, QLatin1String(name));

@@ -326,6 +326,7 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     };
     runEventLoop(1s);
     EXPECT_TRUE(panelAndDockOnTop()) << "a dim covers the panel or the dock";
+    saveScreenshot(QStringLiteral("work-block"));
 
     // The user turns to the disallowed application: it goes and the dims take the keyboard.
     desktop->requestActivation(game);
@@ -345,6 +346,7 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     EXPECT_TRUE(waitUntil([&] {
         return stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel});
     }, 5s));
+    saveScreenshot(QStringLiteral("pause-dialog"));
     click({100, 900}); // on the backdrop
     runEventLoop(1s);
     EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor backdrop")))
@@ -385,6 +387,7 @@ TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
     runEventLoop(2500ms);
     ASSERT_EQ(shown("Tessilor"), QList{dropdown}) << "the dropdown closed by itself";
     EXPECT_TRUE(onTop()) << "the panel came over the dropdown";
+    saveScreenshot(QStringLiteral("tray-dropdown"));
 
     // Its rows take clicks: "Open Tessilor" brings up the main window.
     const QRect frame = desktop->rootGeometry(dropdown);
@@ -393,6 +396,7 @@ TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
         const QList<xcb_window_t> windows = shown("Tessilor");
         return windows.size() == 1 && windows.front() != dropdown;
     }, 30s)) << "\"Open Tessilor\" in the dropdown did not open the main window";
+    saveScreenshot(QStringLiteral("main-window-from-tray"));
     EXPECT_TRUE(running());
     quit();
 }
@@ -421,17 +425,20 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
     typeReason(dialog, "call");
+    saveScreenshot(QStringLiteral("pause-reason"));
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);
     ASSERT_TRUE(running()) << "Tessilor ended at the pause";
     EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }, 30s));
+    saveScreenshot(QStringLiteral("paused"));
 
     // Holding Esc opens the end-early dialog; "End session", with a reason.
     holdEsc();
     dialog = one("Tessilor dialog");
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
     typeReason(dialog, "done");
+    saveScreenshot(QStringLiteral("end-early-reason"));
     click(fromBottomCentre(dialog, confirmFromBottom));
     EXPECT_TRUE(waitUntil(dialogGone, 30s));
     runEventLoop(500ms);

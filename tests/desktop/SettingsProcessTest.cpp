@@ -125,17 +125,6 @@ protected:
         press('a');
         desktop->key(XCB_KEY_RELEASE, controlKey);
     }
-    // With TESSILOR_SCREENSHOTS=<folder>, a picture of the desktop.
-    void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QThread::msleep(300);
-        QDir().mkpath(folder);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           folder + QStringLiteral("/settings-") + name + QStringLiteral(".png")});
-    }
     // The stored settings, read by a context of the test's own.
     template <typename T> bool storedEventually(const std::function<T(AppSettings&)>& read, const T& wanted) {
         return waitUntil(
@@ -173,14 +162,14 @@ protected:
 TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
     launch();
     mainWindowReady();
-    screenshot(QStringLiteral("opened"));
+    saveScreenshot(QStringLiteral("opened"));
 
     // Past the five sidebar rows to the first rung's minutes.
     press(tabKey, 6);
     selectAll();
     desktop->type("12");
     press(tabKey); // leaving the field stores it
-    screenshot(QStringLiteral("rung"));
+    saveScreenshot(QStringLiteral("rung"));
     EXPECT_TRUE(storedEventually<qint64>([](AppSettings& s) { return s.tierMinutes().value(0); }, 12))
         << "the first rung was not stored";
 
@@ -190,9 +179,9 @@ TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
     press(returnKey); // "+ add" of the always-allowed list
     QThread::msleep(300);
     desktop->type("quillnote");
-    screenshot(QStringLiteral("chooser"));
+    saveScreenshot(QStringLiteral("chooser"));
     press(returnKey);
-    screenshot(QStringLiteral("added"));
+    saveScreenshot(QStringLiteral("added"));
     EXPECT_TRUE(storedEventually<QStringList>([](AppSettings& s) { return s.alwaysAllowedApps(); },
                                               QStringList{QStringLiteral("org.example.Notebook")}))
         << "the chosen application was not stored";
@@ -209,7 +198,7 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     launch();
     const xcb_window_t window = mainWindowReady();
     ASSERT_NE(window, XCB_WINDOW_NONE);
-    screenshot(QStringLiteral("debug-opened"));
+    saveScreenshot(QStringLiteral("debug-opened"));
 
     // Backwards from the start: "Export settings.json", then "Recent events",
     // the last links of the page.
@@ -217,7 +206,7 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     press(tabKey, 2);
     desktop->key(XCB_KEY_RELEASE, shiftKey);
     desktop->sync();
-    screenshot(QStringLiteral("debug-link"));
+    saveScreenshot(QStringLiteral("debug-link"));
     press(returnKey);
     std::optional<xcb_window_t> events;
     ASSERT_TRUE(waitUntil([&] { return (events = desktop->windowOf(tessilor.processId(), "Recent events")).has_value(); },
@@ -225,17 +214,17 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
         << "\"Recent events\" opened no event viewer";
     ASSERT_TRUE(waitUntil([&] { return mainWindowFocused(); }, 30s)) << "the event viewer did not take the keyboard";
     ASSERT_TRUE(desktop->waitUntilDrawn(*events)) << "the event viewer was never drawn";
-    screenshot(QStringLiteral("debug-events"));
+    saveScreenshot(QStringLiteral("debug-events"));
     const QByteArray everyKind = desktop->pixels(*events);
 
     // The kind list, then its fifth entry after "every kind".
     press(tabKey);
     pressAndWait(*events, spaceKey);
-    screenshot(QStringLiteral("debug-kinds"));
+    saveScreenshot(QStringLiteral("debug-kinds"));
     press(downKey, 4);
     press(spaceKey);
     EXPECT_TRUE(desktop->waitUntilDrawn(*events, everyKind)) << "the table did not change with the filter";
-    screenshot(QStringLiteral("debug-filtered"));
+    saveScreenshot(QStringLiteral("debug-filtered"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(30000));
@@ -247,9 +236,10 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
 // included, not where the window manager would put a window that says nothing.
 TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
     const QSize screen = desktop->screenSize();
-    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
-    if (freeArea.height() < screen.height())
-        desktop->reserveBottom(screen.height() - freeArea.height());
+    const QRect free = desktop->workArea(); // under a top panel when one runs
+    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
+    if (freeArea.bottom() < screen.height() - 1)
+        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
     writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
               "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
@@ -275,7 +265,7 @@ TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
         << "the event viewer's frame lies at " << desktop->frameOf(*events).x() << ","
         << desktop->frameOf(*events).y() << " " << desktop->frameOf(*events).width() << "x"
         << desktop->frameOf(*events).height();
-    screenshot(QStringLiteral("events-centred"));
+    saveScreenshot(QStringLiteral("events-centred"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(30000));
@@ -304,7 +294,7 @@ TEST_F(SettingsProcess, AHandedFilesErrorShowsOverTheSettings) {
 
     EXPECT_TRUE(waitUntil([&] { return redPixels(window) > redBefore + 100; }, 15s))
         << "no error showed on the settings screen";
-    screenshot(QStringLiteral("handed-error"));
+    saveScreenshot(QStringLiteral("handed-error"));
 
     ::kill(pid_t(tessilor.processId()), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(30000));

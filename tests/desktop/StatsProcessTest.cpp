@@ -176,22 +176,11 @@ protected:
         desktop->key(XCB_KEY_RELEASE, modifier);
         desktop->sync();
     }
-    // The whole desktop as a picture, into TESSILOR_SCREENSHOTS when it is set.
-    void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QThread::msleep(300);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           folder + QLatin1Char('/') + name + QStringLiteral(".png")});
-    }
     // Answers the save dialog that is open with a path typed over its proposal.
     void saveAs(qint64 pid, const QString& title, const QString& path) {
         ASSERT_TRUE(waitForWindow(pid, title)) << title.toStdString();
         QThread::msleep(500);
-        screenshot(QStringLiteral("dialog-") + QFileInfo(path).suffix());
+        saveScreenshot(QStringLiteral("dialog-") + QFileInfo(path).suffix());
         chord(XK_Control_L, XK_a);
         desktop->type(path.toUtf8());
         QThread::msleep(300);
@@ -219,13 +208,13 @@ TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitForWindow(pid, QStringLiteral("Tessilor"))) << "no main window";
     QThread::msleep(800);
-    screenshot(QStringLiteral("01-main"));
+    saveScreenshot(QStringLiteral("main"));
 
     // The sidebar: Decks, Calendar, Reminders, Stats.
     tap(XK_Tab, 4);
     tap(XK_space);
     QThread::msleep(800);
-    screenshot(QStringLiteral("02-stats"));
+    saveScreenshot(QStringLiteral("stats"));
 
     // Settings, the week field, the comparison well, the copy, then the exports.
     const QString markdownPath = out + QStringLiteral("/week.md");
@@ -233,11 +222,11 @@ TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
     tap(XK_Tab, 5);
     tap(XK_space);
     saveAs(pid, QStringLiteral("Export weekly report as Markdown"), markdownPath);
-    screenshot(QStringLiteral("03-exported-markdown"));
+    saveScreenshot(QStringLiteral("exported-markdown"));
     tap(XK_Tab);
     tap(XK_space);
     saveAs(pid, QStringLiteral("Export weekly report"), jsonPath);
-    screenshot(QStringLiteral("04-exported-json"));
+    saveScreenshot(QStringLiteral("exported-json"));
 
     // What the engine writes for the same store and weeks.
     {

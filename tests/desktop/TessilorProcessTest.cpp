@@ -272,6 +272,7 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     ASSERT_TRUE(waitUntil([&] { return keepsTheFocus(coveringWindows(pid)); },
                           std::chrono::seconds(5)))
         << "the lock's card never kept the input focus";
+    saveScreenshot(QStringLiteral("lock"));
 
     desktop->type("paris");
     desktop->key(XCB_KEY_PRESS, 0xff0d); // Return
@@ -314,6 +315,7 @@ TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
         windows = coveringWindows(tessilor.processId());
         return !windows.isEmpty();
     })) << "no recovery window appeared";
+    saveScreenshot(QStringLiteral("recovery"));
 
     desktop->askToClose(windows.front());
 
@@ -439,9 +441,10 @@ TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysTher
     // A panel along the bottom leaves a free area at most as tall as the main
     // window's content, 800, as on a small laptop screen.
     const QSize screen = desktop->screenSize();
-    const QRect freeArea(QPoint(0, 0), QSize(screen.width(), std::min(screen.height(), 800)));
-    if (freeArea.height() < screen.height())
-        desktop->reserveBottom(screen.height() - freeArea.height());
+    const QRect free = desktop->workArea(); // under a top panel when one runs
+    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
+    if (freeArea.bottom() < screen.height() - 1)
+        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
 
     // The frame, title bar included, of the main window of process `pid`.
@@ -498,12 +501,42 @@ TEST_F(TessilorProcess, AFrameSavedOnALargerScreenOpensWholeOnThisOne) {
     ASSERT_TRUE(tessilor.waitForFinished(10000));
 }
 
+// On a first run the welcome window opens over the main window, centred in
+// the free area, title bar included.
+TEST_F(TessilorProcess, TheWelcomeWindowOpensCentredInTheFreeArea) {
+    const QRect freeArea = desktop->workArea();
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    std::optional<xcb_window_t> welcome;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = desktop->windowOf(pid, "Welcome to Tessilor")).has_value(); },
+                          std::chrono::seconds(30)))
+        << "no welcome window";
+    const auto centred = [&] {
+        const QRect frame = desktop->frameOf(*welcome);
+        const QPoint off = frame.center() - freeArea.center();
+        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
+    EXPECT_TRUE(waitUntil(centred, std::chrono::seconds(10)))
+        << "the welcome window's frame lies at " << desktop->frameOf(*welcome).x() << ","
+        << desktop->frameOf(*welcome).y() << " " << desktop->frameOf(*welcome).width() << "x"
+        << desktop->frameOf(*welcome).height() << " in a free area at " << freeArea.x() << ","
+        << freeArea.y() << " " << freeArea.width() << "x" << freeArea.height();
+    saveScreenshot(QStringLiteral("welcome"));
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
 TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
     QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     // Without a tray the main window opens at launch, with the first-launch window.
     ASSERT_TRUE(eventually([&] { return !shownWindows(pid).isEmpty(); })) << "no window opened";
+    if (!qEnvironmentVariableIsEmpty("TESSILOR_SCREENSHOTS")) {
+        eventually([&] { return shownWindows(pid).size() >= 2; }, 5000);
+        saveScreenshot(QStringLiteral("first-launch"));
+    }
     const QImage mark = WindowIcon::tessilorMark().pixmap(QSize(256, 256)).toImage().convertToFormat(
         QImage::Format_ARGB32);
     ASSERT_FALSE(mark.isNull());

@@ -11,6 +11,26 @@ Column {
     readonly property var rows: model ? model.blockRows : []
     readonly property alias dragArea: dragArea
 
+    // The label and activity slots are as wide as the longest of any row, up
+    // to 150 and 80: in a narrow sheet the allowance keeps the room they leave.
+    readonly property real labelSlot: widest(labelMetrics, "label", 150)
+    readonly property real activitySlot: widest(textMetrics, "activity", 80)
+    function widest(metrics, field, cap) {
+        let width = 0
+        for (const row of rows)
+            width = Math.max(width, Math.ceil(metrics.advanceWidth(row[field] ?? "")))
+        return Math.min(width, cap)
+    }
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: 13
+        font.weight: Font.Bold
+    }
+    FontMetrics {
+        id: textMetrics
+        font.pixelSize: 13
+    }
+
     spacing: 10
 
     RowLayout {
@@ -130,12 +150,13 @@ Column {
                             SummaryText {
                                 text: entry.row.label ?? ""
                                 font.weight: Font.Bold
-                                Layout.preferredWidth: 150
+                                Layout.preferredWidth: list.labelSlot
                             }
                             SummaryText {
+                                visible: list.activitySlot > 0
                                 text: entry.row.activity ?? ""
                                 color: NeuPalette.muted
-                                Layout.preferredWidth: 80
+                                Layout.preferredWidth: list.activitySlot
                             }
                             SummaryText {
                                 text: entry.row.duration ?? ""
@@ -144,6 +165,7 @@ Column {
                                 Layout.preferredWidth: 60
                             }
                             SummaryText {
+                                objectName: "blockAllowance"
                                 text: entry.row.allowance ?? ""
                                 color: NeuPalette.faint
                                 Layout.fillWidth: true

@@ -288,17 +288,28 @@ RowLayout {
                 contentItem: ColumnLayout {
                     spacing: 12
 
-                    RowLayout {
+                    // The summary sits at the count's end, or under it when
+                    // the card is too narrow for both: it is never cut.
+                    Item {
+                        id: problemHeading
                         Layout.fillWidth: true
-                        spacing: 8
+                        readonly property real countWidth: 16 + problemCount.implicitWidth
+                        readonly property bool fits: countWidth + 12 + problemSummary.implicitWidth <= width
+                        implicitHeight: !problemSummary.visible || fits
+                                        ? Math.max(problemCount.implicitHeight,
+                                                   problemSummary.visible ? problemSummary.implicitHeight : 0)
+                                        : problemCount.implicitHeight + 4 + problemSummary.height
                         Rectangle {
+                            y: (problemCount.implicitHeight - height) / 2
                             width: 8
                             height: 8
                             radius: 4
                             color: NeuPalette.danger
                         }
                         Text {
+                            id: problemCount
                             objectName: "problemCount"
+                            x: 16
                             text: loop.model ? loop.model.problemCountText : ""
                             textFormat: Text.PlainText
                             font.pixelSize: 13
@@ -306,13 +317,16 @@ RowLayout {
                             color: NeuPalette.danger
                         }
                         Text {
+                            id: problemSummary
                             objectName: "problemSummary"
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignRight
+                            x: problemHeading.fits ? problemHeading.width - width : 0
+                            y: problemHeading.fits ? (problemCount.implicitHeight - implicitHeight) / 2
+                                                   : problemCount.implicitHeight + 4
+                            width: problemHeading.fits ? implicitWidth : problemHeading.width
                             visible: text !== ""
                             text: loop.model ? loop.model.summary : ""
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             font.pixelSize: 12
                             color: NeuPalette.muted
                         }

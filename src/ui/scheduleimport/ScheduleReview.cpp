@@ -86,8 +86,13 @@ QString rangeText(const QList<ResolvedOccurrence>& occurrences,
     const std::optional<ActivePeriod> usable = usablePeriod(period);
     const QDateTime lower = usable ? usable->first : occurrences.first().occurrence.scheduledStart;
     const QDateTime upper = usable ? usable->second : occurrences.last().occurrence.scheduledStart;
-    return monthDay(lower, calendar) + QStringLiteral(" to ") + monthDay(upper, calendar) +
-           QStringLiteral(" · ") + counted(occurrences.size(), "occurrence");
+    // Across a new year "Mar 13 to Mar 5" would read backwards: both ends name their year.
+    const bool oneYear = calendar.date(lower).year() == calendar.date(upper).year();
+    const auto written = [&](const QDateTime& date) {
+        return oneYear ? monthDay(date, calendar) : FixedFormat::format(date, calendar, u"MMM d, yyyy");
+    };
+    return written(lower) + QStringLiteral(" to ") + written(upper) + QStringLiteral(" · ") +
+           counted(occurrences.size(), "occurrence");
 }
 
 QString blocksText(const QList<SessionBlock>& blocks) {

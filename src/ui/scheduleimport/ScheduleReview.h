@@ -39,7 +39,8 @@ QList<ResolvedOccurrence> importedOccurrences(const ScheduleImporter::Pending& p
 
 // "Passed · 1 conflicts · 2 sessions · 1 template".
 QString countsText(qsizetype conflicts, qsizetype sessions, qsizetype templates);
-// "Jun 2 to Jun 30 · 12 occurrences", or "no occurrences".
+// "Jun 2 to Jun 30 · 12 occurrences", "Mar 13, 2025 to Mar 5, 2026 · 52
+// occurrences" across a new year, or "no occurrences".
 QString rangeText(const QList<ResolvedOccurrence>& occurrences,
                   const std::optional<ActivePeriod>& period, const Calendar& calendar);
 // "Reading 25 · rest 5 · Notes 25".

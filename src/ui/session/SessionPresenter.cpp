@@ -117,6 +117,9 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
                                    &QWindow::heightChanged})
             panelMoves_ << connect(window, changed, this, &SessionPresenter::placeCoverText);
+        for (QScreen* screen : QGuiApplication::screens())
+            panelMoves_ << connect(screen, &QScreen::availableGeometryChanged, this,
+                                   &SessionPresenter::fitCardToFreeArea);
     }
     placePanel();
     panel_->show();
@@ -138,6 +141,15 @@ void SessionPresenter::placePanel() {
                            visible.bottom() + 1 - frame.height() - inset});
     }
     panel_->setPosition(FreeArea::keptInside(frame, FreeArea::around(frame)));
+    fitCardToFreeArea();
+}
+
+void SessionPresenter::fitCardToFreeArea() {
+    if (!panel_)
+        return;
+    const QRect area = FreeArea::around(panel_->geometry());
+    if (QQuickItem* view = SessionWindowFactory::rootView(*panel_); view != nullptr && !area.isEmpty())
+        view->setProperty("room", area.height());
 }
 
 // --- The site cover --------------------------------------------------------

@@ -147,6 +147,8 @@ private:
     // Panel and cover.
     void showTimerPanel(SessionEngine* engine);
     void placePanel();
+    // Tells the card how tall it may be: the free area it stands in.
+    void fitCardToFreeArea();
     void removeCover();
     // Lays the cover's text clear of the panel.
     void placeCoverText();

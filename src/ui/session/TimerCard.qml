@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tessilor
 
 // The running block: its kind, the time left, its title and place in the
@@ -12,6 +13,9 @@ Item {
     readonly property var c: model.card
     readonly property bool endOfRest: c.card === "endOfRest"
     readonly property color cardColour: Hex.color(c.colour || "#ba4949")
+    // The tallest the card may be (the free area's height, less the panel's
+    // margin): long notes scroll inside their box instead.
+    property real maxHeight: Infinity
 
     visible: c.card !== "none"
     implicitWidth: c.card === "none" ? 0 : (endOfRest ? 520 : 460)
@@ -36,6 +40,7 @@ Item {
 
             // Kind switch
             Rectangle {
+                id: kindSwitch
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: kinds.implicitWidth + 8
                 height: kinds.implicitHeight + 8
@@ -71,6 +76,7 @@ Item {
             }
 
             Column {
+                id: clockColumn
                 width: parent.width
                 spacing: 2
                 Text {
@@ -117,6 +123,7 @@ Item {
 
             // Notes and the allowed list (work blocks)
             Rectangle {
+                id: notesBox
                 visible: root.c.isWork === true
                 width: parent.width
                 height: visible ? notesColumn.implicitHeight + 24 : 0
@@ -128,16 +135,43 @@ Item {
                     y: 12
                     width: parent.width - 28
                     spacing: 8
-                    Text {
+                    Flickable {
+                        id: notesView
+                        objectName: "notesView"
                         width: parent.width
-                        wrapMode: Text.Wrap
-                        lineHeight: 1.25
-                        text: root.c.notes ? root.c.notes : "No notes for this block."
-                        textFormat: Text.PlainText
-                        color: root.c.notes ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(1, 1, 1, 0.55)
-                        font.pixelSize: 13
+                        // Everything but the notes keeps its height; the
+                        // notes get what is left, three lines at the least.
+                        readonly property real room: root.maxHeight - 22 - 26 - 4 * 18
+                                                     - kindSwitch.height - clockColumn.height
+                                                     - actionButton.height - strip.height
+                                                     - 24 - notesColumn.spacing - allowedFlow.height
+                        height: Math.min(notesText.implicitHeight, Math.max(3 * 17, room))
+                        contentHeight: notesText.implicitHeight
+                        clip: contentHeight > height
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        // In the box's right margin, clear of the text.
+                        ScrollBar.vertical: ScrollBar {
+                            parent: notesBox
+                            x: notesColumn.x + notesColumn.width + 3
+                            y: notesColumn.y
+                            width: 8
+                            height: notesView.height
+                            policy: notesView.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                        }
+                        Text {
+                            id: notesText
+                            width: notesView.width
+                            wrapMode: Text.Wrap
+                            lineHeight: 1.25
+                            text: root.c.notes ? root.c.notes : "No notes for this block."
+                            textFormat: Text.PlainText
+                            color: root.c.notes ? Qt.rgba(1, 1, 1, 0.9) : Qt.rgba(1, 1, 1, 0.55)
+                            font.pixelSize: 13
+                        }
                     }
                     Flow {
+                        id: allowedFlow
                         width: parent.width
                         spacing: 6
                         readonly property bool offComputer: (root.c.apps || []).length === 0
@@ -202,6 +236,8 @@ Item {
 
             // Action button
             Item {
+                id: actionButton
+                objectName: "actionButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: actionText.implicitWidth + 88
                 height: 62
@@ -240,6 +276,7 @@ Item {
             // Block strip
             Item {
                 id: strip
+                objectName: "blockStrip"
                 width: parent.width
                 height: 28
                 readonly property var blocks: root.c.strip || []

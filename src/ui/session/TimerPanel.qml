@@ -8,6 +8,8 @@ Item {
     id: panel
     required property TimerCardModel model
     required property PresenterChrome chrome
+    // The free area's height: the card keeps within it, margin included.
+    property real room: Infinity
 
     implicitWidth: card.implicitWidth + 80
     implicitHeight: card.implicitHeight + 80
@@ -28,6 +30,7 @@ Item {
         y: 40
         model: panel.model
         chrome: panel.chrome
+        maxHeight: panel.room - 80
         opacity: panel.chrome.dialogOpen ? 0.7 : 1
     }
 }

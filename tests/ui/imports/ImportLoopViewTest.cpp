@@ -149,6 +149,34 @@ TEST_F(ImportLoopViewTest, ACopyNoteIsNeverCut) {
     }
 }
 
+// The page's width in a laptop's window (992) and a wider one: the summary
+// beside the problem count, and each problem's message, read whole inside
+// the card.
+TEST_F(ImportLoopViewTest, AFailedChecksSummaryAndMessagesAreNeverCut) {
+    for (const int width : {992, 1100}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(true, width));
+        result.summary = QStringLiteral("0 categories \u00B7 1 reminder");
+        result.problems = {{QStringLiteral("Session 1"),
+                            QStringLiteral("\"templateId\": \"none\" \u00B7 no such template; ids are t")},
+                           {QStringLiteral("Top level"),
+                            QStringLiteral("\"categories\" is missing \u00B7 the file needs a list of categories")}};
+        click("checkButton");
+        QTest::qWait(20);
+        QQuickItem* card = item("problemCard");
+        const QRectF inside(0, 0, card->width() - card->property("rightPadding").toReal(), card->height());
+        QList<QQuickItem*> texts{item("problemSummary")};
+        collectItems(card, QStringLiteral("problemMessage"), texts);
+        ASSERT_EQ(texts.size(), 3);
+        for (QQuickItem* text : texts) {
+            EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+            const QRectF drawn = ViewPicture::drawnText(text, card);
+            EXPECT_TRUE(inside.contains(drawn)) << text->property("text").toString().toStdString() << " drawn to "
+                                                << drawn.right() << " in a card " << inside.width() << " wide";
+        }
+    }
+}
+
 TEST_F(ImportLoopViewTest, TypingInTheEditorWritesThePastedText) {
     ASSERT_NO_FATAL_FAILURE(show(true));
     QQuickItem* area = item("editorArea");

@@ -52,6 +52,29 @@ TEST(ScheduleReviewTest, NoOccurrenceGivesNoRange) {
     EXPECT_EQ(ScheduleReview::rangeText({}, std::nullopt, berlin), QStringLiteral("no occurrences"));
 }
 
+// A weekly session without an end runs through the import's whole window, a
+// year: its last date falls in the next year and says so, as both ends do.
+TEST(ScheduleReviewTest, ARangeIntoAnotherYearNamesBothYears) {
+    const auto occurrenceAt = [](const QDateTime& start) {
+        return ResolvedOccurrence{SessionOccurrence{QStringLiteral("a"), start, 60, start}, {}, {}, true, false};
+    };
+    const QDateTime first = wallAt(berlin, 2025, 3, 13, 9, 0);
+    const struct {
+        QDateTime last;
+        std::optional<ScheduleReview::ActivePeriod> period;
+        const char* text;
+    } cases[] = {
+        {wallAt(berlin, 2025, 3, 27, 9, 0), std::nullopt, "Mar 13 to Mar 27 · 2 occurrences"},
+        {wallAt(berlin, 2026, 3, 5, 9, 0), std::nullopt, "Mar 13, 2025 to Mar 5, 2026 · 2 occurrences"},
+        {wallAt(berlin, 2025, 3, 27, 9, 0),
+         ScheduleReview::ActivePeriod{wallAt(berlin, 2024, 12, 1, 0, 0), wallAt(berlin, 2025, 6, 30, 0, 0)},
+         "Dec 1, 2024 to Jun 30, 2025 · 2 occurrences"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScheduleReview::rangeText({occurrenceAt(first), occurrenceAt(c.last)}, c.period, berlin),
+                  QString::fromUtf8(c.text));
+}
+
 TEST(ScheduleReviewTest, TemplatesAreListedOnceByNameAndOnlyWhenAnImportedSessionRunsThem) {
     ScheduleImporter::Pending pending{ScheduleDraft(berlin), {"a", "b", "c"}, {}, {}, {}};
     const QDateTime start = wallAt(berlin, 2025, 3, 10, 9, 0);

@@ -59,6 +59,19 @@ TestCase {
         compare(stage.all("blockRow")[2].children[0].children[2].text, "Algebra")
     }
 
+    // The sheet on a laptop's window leaves the rows narrower than the
+    // label, activity and duration slots at their full widths want: the
+    // slots give way, so what a block allows reads whole.
+    function test_theAllowanceReadsWholeBesideShortLabels() {
+        const stage = openSheet()
+        for (const row of stage.all("blockRow")) {
+            const allowance = row.children[0].children[4]
+            compare(allowance.objectName, "blockAllowance")
+            compare(allowance.text, "off computer")
+            verify(!allowance.truncated, "cut to " + allowance.width + " px in a row of " + row.width)
+        }
+    }
+
     function test_aRowDraggedOverItselfOrAClickChangesNothing() {
         const stage = openSheet()
         const rows = stage.all("blockRow")

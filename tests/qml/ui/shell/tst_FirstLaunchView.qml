@@ -104,6 +104,20 @@ TestCase {
         compare(findChild(child("tabsCard"), "badgeText").text, "✓")
     }
 
+    // Four steps with a reason under the browser one are taller than 640:
+    // the view asks for the height, and a shorter window scrolls the card.
+    function test_aTallCardIsWholeInTheViewOrScrolls() {
+        model.tabsError = "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then turn this on."
+        const card = child("welcomeCard")
+        const scroller = card.parent.parent
+        tryVerify(() => view.implicitHeight > 640 && view.implicitHeight === card.height + 40)
+        view.height = 560
+        waitForRendering(view)
+        verify(scroller.interactive)
+        compare(scroller.contentHeight, view.implicitHeight)
+        verify(card.y >= 0 && card.y + card.height <= scroller.contentHeight, "card at " + card.y + "+" + card.height)
+    }
+
     function test_withoutTheSwitchThreeSteps() {
         model.tabsOffered = false
         verify(!child("tabsCard").visible)
