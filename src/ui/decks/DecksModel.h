@@ -129,6 +129,8 @@ private:
 
     // Reads the decks again and works out what is shown.
     void refresh();
+    // Whether a save of these record types may change what the screen shows.
+    static bool touchesShownRecords(const QStringList& entityNames);
     // Whether the rows were read.
     bool loadRows();
     void selectionChanged();
