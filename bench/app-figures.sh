@@ -43,6 +43,7 @@
 #      totals of file-backed and anonymous memory,
 #   7. opens the main window once more and times the reopening (from the
 #      second start until the window is on screen) beside the first opening.
+# SHOTS=<folder> keeps screenshots of the open window and of the reopened one.
 # Needs trayer, xdotool and wmctrl (apt-get install trayer xdotool wmctrl)
 # besides what tools/setup.sh installs.
 set -eu # no pipefail: the early exits of grep -q and awk are expected
@@ -432,6 +433,7 @@ for renderer in ${RENDERERS:-software}; do
   fi
   # The window kept from the first opening shows again, drawn anew.
   open_main_window "$home" "$backend"
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/reopened-$renderer.png"
   printf "  main window opens      %6d ms          (the first time: %d ms; from the second start\n" \
     "$opened_after" "$first_opened_after"
   echo "                                          until the window is on screen)"

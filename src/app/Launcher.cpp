@@ -227,7 +227,8 @@ void Launcher::showMainWindow() {
         return;
     }
     if (!mainWindow_)
-        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_);
+        mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_,
+                                                             &platform().coverWindows());
     mainWindow_->show();
 }
 

@@ -6,10 +6,12 @@
 #include "app/MainWindowModel.h"
 #include "app/QmlModule.h"
 #include "app/WindowPlacement.h"
+#include "platform/CoverWindows.h"
 #include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -116,13 +118,14 @@ MainWindowController::makeWindow(QQmlEngine& engine, const QUrl& rootView, const
     return window;
 }
 
-MainWindowController::MainWindowController(AppServices& services, QmlEngineSource engine)
+MainWindowController::MainWindowController(AppServices& services, QmlEngineSource engine,
+                                           CoverWindows* covers)
     : services_(services), engine_(std::move(engine)), ownSettings_(std::make_unique<QSettings>()),
-      settings_(*ownSettings_) {}
+      settings_(*ownSettings_), covers_(covers) {}
 
 MainWindowController::MainWindowController(AppServices& services, QmlEngineSource engine,
-                                           QSettings& settings)
-    : services_(services), engine_(std::move(engine)), settings_(settings) {}
+                                           QSettings& settings, CoverWindows* covers)
+    : services_(services), engine_(std::move(engine)), settings_(settings), covers_(covers) {}
 
 MainWindowController::~MainWindowController() {
     if (window_ && window_->isVisible())
@@ -132,6 +135,9 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::show() {
     if (!window_)
         build();
+    if (!windowShown_)
+        pictureUntilDrawn();
+    windowShown_ = true;
     window_->show();
     window_->raise();
     window_->requestActivate();
@@ -157,8 +163,26 @@ void MainWindowController::build() {
     model_->appear();
 }
 
+void MainWindowController::pictureUntilDrawn() {
+    // A window made for the view draws its first frame only once it is on
+    // screen, with a new scene graph (under OpenGL a new context and its
+    // shaders too): a tenth of a second in software, up to seconds under
+    // llvmpipe, and until then the screen shows black there. So the view is
+    // drawn offscreen first and shown by the window system from the moment
+    // the window maps, until the window's own first frame.
+    if (covers_ == nullptr)
+        return;
+    TessilorWindow* window = window_.get();
+    if (!covers_->setBackground(window, window->grabWindow()))
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [this, window] { covers_->setBackground(window, QImage()); }, Qt::SingleShotConnection);
+}
+
 void MainWindowController::setWindow(std::unique_ptr<TessilorWindow> window) {
     window_ = std::move(window);
+    windowShown_ = false;
     window_->setMinimumSize(minimumSize);
     placeWindow();
     // The frame is kept whenever the window is put away.

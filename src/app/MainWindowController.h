@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppServices;
+class CoverWindows;
 class MainWindowModel;
 class QQmlEngine;
 class QQuickItem;
@@ -37,10 +38,13 @@ public:
     // How long after the window hides what drawing it took is given back.
     static constexpr int releaseDelay = 1000;
 
-    // Keeps the section and the frame in the application's own settings.
-    MainWindowController(AppServices& services, QmlEngineSource engine);
+    // Keeps the section and the frame in the application's own settings. With
+    // `covers`, a window made for the view opens on a picture of it.
+    MainWindowController(AppServices& services, QmlEngineSource engine,
+                         CoverWindows* covers = nullptr);
     // The same with the settings given; `settings` must outlive the controller.
-    MainWindowController(AppServices& services, QmlEngineSource engine, QSettings& settings);
+    MainWindowController(AppServices& services, QmlEngineSource engine, QSettings& settings,
+                         CoverWindows* covers = nullptr);
     ~MainWindowController();
     MainWindowController(const MainWindowController&) = delete;
     MainWindowController& operator=(const MainWindowController&) = delete;
@@ -69,6 +73,7 @@ public:
 
 private:
     void setWindow(std::unique_ptr<TessilorWindow> window);
+    void pictureUntilDrawn();
     void releaseWhileHidden();
     void releaseMemory();
     void build();
@@ -79,10 +84,13 @@ private:
     QmlEngineSource engine_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings& settings_;
+    CoverWindows* covers_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<TessilorWindow> window_;
     // The window's content: the sidebar, the section's screen and the modals.
     QPointer<QQuickItem> view_;
+    // Whether the window has been shown since it was made.
+    bool windowShown_ = false;
     // The program's file pages in memory before the window was first built.
     ResidentFilePages::Snapshot pagesBeforeWindow_;
 };

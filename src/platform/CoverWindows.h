@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QRectF>
@@ -78,6 +79,15 @@ public:
     // starts or stops and when the native window is made anew. False when the
     // window system refused or cannot shape windows.
     virtual bool setOutline(QWindow* window, const QRegion& outline) = 0;
+
+    // What the window shows wherever it has drawn nothing yet, from the moment
+    // it maps: `picture` (the window's size, in device pixels), so a window
+    // whose first frame takes a while opens on a picture of its content rather
+    // than on whatever lay beneath it; a null picture lets the picture go, and
+    // such places show what lies beneath again. For a window about to be
+    // shown; the picture stays with its native window. False when the window
+    // system refused or cannot show it.
+    virtual bool setBackground(QWindow* window, const QImage& picture) = 0;
 
     // Puts the window on top of its level again. False when it has no native
     // window yet or the window system refused.

@@ -86,6 +86,7 @@ public:
     bool setInputHoles(QWindow*, const QList<QRectF>&) override { return false; }
     bool setClickThrough(QWindow*, bool) override { return false; }
     bool setOutline(QWindow*, const QRegion&) override { return false; }
+    bool setBackground(QWindow*, const QImage&) override { return false; }
     bool raise(QWindow*) override { return false; }
     bool hasCompositor() const override { return false; }
 };

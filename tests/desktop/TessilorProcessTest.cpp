@@ -222,6 +222,32 @@ void prepareStoreWithALockDue(const QString& path) {
     context->save();
 }
 
+// A store as a user leaves it after setting Tessilor up, with nothing due today.
+void prepareSetUpStore(const QString& path) {
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
+    AppSettings* settings = TessilorStore::settings(*context);
+    settings->setOnboardingDone(true);
+    settings->setAccessibilityExplained(true);
+    AppState* state = TessilorStore::appState(*context);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    state->setLastBackupAt(now);
+    state->setNextInterruptAt(now.addDays(1));
+    context->save();
+}
+
+// The share of 32-bit pixels two pictures of one size have in common.
+double sharedPixels(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size() || a.size() < 4)
+        return 0;
+    const auto* left = reinterpret_cast<const quint32*>(a.constData());
+    const auto* right = reinterpret_cast<const quint32*>(b.constData());
+    const qsizetype count = a.size() / 4;
+    qsizetype same = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        same += (left[i] & 0xffffff) == (right[i] & 0xffffff) ? 1 : 0;
+    return double(same) / double(count);
+}
+
 qsizetype countEvents(ModelContext& context, EventKind kind) {
     return context.fetch<Event>(FetchRequest().where(QStringLiteral("kindRaw"), rawValue(kind))).size();
 }
@@ -546,6 +572,55 @@ TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
         EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32).scaled(mark.size()), mark)
             << "window " << window << " carries another icon";
     }
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+}
+
+// Closed, given back what drawing it took, and opened again by a second start,
+// as from the tray: the window's first picture on screen is already the view,
+// never a black one while its drawing starts again.
+TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
+    using namespace std::chrono_literals;
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    prepareSetUpStore(storePath());
+    QProcess tessilor;
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = desktop->windowOf(pid, "Tessilor")).has_value(); }, 30s))
+        << "no main window";
+    ASSERT_TRUE(desktop->waitUntilDrawn(*window));
+    runEventLoop(1s); // the controls' transitions end
+    const QByteArray view = desktop->pixels(*window);
+    desktop->askToClose(*window);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->windowOf(pid, "Tessilor"); })) << "the window stayed";
+    runEventLoop(3s); // past the moment what drawing it took is given back
+
+    QProcess second;
+    start(second);
+    // Looked at as often as the server answers, from the moment it is viewable
+    // until it shows the view.
+    QByteArray first;
+    std::optional<std::chrono::steady_clock::time_point> mapped;
+    bool shown = false;
+    const auto opening = std::chrono::steady_clock::now();
+    while (!shown && std::chrono::steady_clock::now() - opening < 20s) {
+        window = desktop->windowOf(pid, "Tessilor");
+        const QByteArray picture = window ? desktop->pixels(*window) : QByteArray();
+        if (picture.isEmpty())
+            continue;
+        if (!mapped) {
+            mapped = std::chrono::steady_clock::now();
+            first = picture;
+        }
+        shown = sharedPixels(picture, view) > 0.9;
+    }
+    ASSERT_TRUE(mapped.has_value()) << "the main window did not come back";
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - *mapped);
+    EXPECT_GT(sharedPixels(first, view), 0.9)
+        << "its first picture is not the view; the view came " << late.count() << " ms later";
+    ASSERT_TRUE(second.waitForFinished(10000));
     ::kill(pid_t(pid), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
 }

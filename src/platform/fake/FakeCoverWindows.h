@@ -21,6 +21,7 @@ public:
         bool clickThrough = false;
         QRegion outline;
         int raises = 0;
+        QImage background;
     };
 
     void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override {
@@ -56,6 +57,13 @@ public:
         if (refuses)
             return false;
         windows[window].outline = outline;
+        return true;
+    }
+    bool setBackground(QWindow* window, const QImage& picture) override {
+        calls << QStringLiteral("setBackground");
+        if (refuses)
+            return false;
+        windows[window].background = picture;
         return true;
     }
     bool raise(QWindow* window) override {

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowList.h"
+#include "platform/x11/X11WindowPicture.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -365,6 +366,16 @@ bool X11CoverWindows::requestDesktopHints(xcb_window_t window) {
                        {netWmStateAdd, connection_.atom("_NET_WM_STATE_SKIP_PAGER"), 0, fromPager});
     sent &= sendToRoot(window, connection_.atom("_NET_WM_DESKTOP"), {allDesktops, fromPager});
     return sent;
+}
+
+bool X11CoverWindows::setBackground(QWindow* window, const QImage& picture) {
+    // Made now if need be: Qt maps the same native window next.
+    const auto id = xcb_window_t(window->winId());
+    const bool set = picture.isNull() ? X11WindowPicture::clearBackground(windows_, id)
+                                      : X11WindowPicture::setBackground(windows_, id, picture);
+    if (!set)
+        qWarning("CoverWindows: could not set a window's background");
+    return set;
 }
 
 bool X11CoverWindows::raise(QWindow* window) {

@@ -86,6 +86,7 @@ public:
     bool setInputHoles(QWindow* window, const QList<QRectF>& holes) override;
     bool setClickThrough(QWindow* window, bool clickThrough) override;
     bool setOutline(QWindow* window, const QRegion& outline) override;
+    bool setBackground(QWindow* window, const QImage& picture) override;
     bool raise(QWindow* window) override;
     bool hasCompositor() const override;
 

@@ -8,6 +8,7 @@
 #include "import/CuratedSet.h"
 #include "model/Card.h"
 #include "model/Deck.h"
+#include "model/ReviewLog.h"
 #include "model/Unit.h"
 #include "platform/Clock.h"
 #include "quiz/MixShare.h"
@@ -146,15 +147,30 @@ void DecksModel::setServices(AppServices* services) {
     services_ = services;
     if (services_) {
         cards_ = new CardTableModel(services_->context(), this);
-        didSave_ = connect(&services_->context(), &ModelContext::didSave, this, [this] {
-            refresh();
-            cards_->refreshShown();
-        });
+        // Only saves that wrote what the screen shows: the heartbeat's stamp
+        // every minute leaves a screen kept in a hidden window at rest.
+        didSave_ = connect(&services_->context(), &ModelContext::didSave, this,
+                           [this](const QStringList& names) {
+                               if (!touchesShownRecords(names))
+                                   return;
+                               refresh();
+                               cards_->refreshShown();
+                           });
     }
     shownID_.clear();
     shownDeck_ = nullptr;
     emit servicesChanged();
     refresh();
+}
+
+bool DecksModel::touchesShownRecords(const QStringList& entityNames) {
+    // Decks, their units and cards, and the answers behind the cards' miss ratios.
+    for (const RecordSchema* shown :
+         {&Deck::schema(), &Unit::schema(), &Card::schema(), &ReviewLog::schema()}) {
+        if (entityNames.contains(shown->name))
+            return true;
+    }
+    return false;
 }
 
 void DecksModel::setCuratedFolder(const QString& folder) {

@@ -25,7 +25,7 @@ struct CuratedSet;
 // strip and card table, the card edit sheet, the curated decks and the export.
 // Every change is one unit of work: saved whole, or rolled back with the
 // store's error in AppServices::lastError. Decks are read afresh after every
-// save of the store, whoever made it.
+// save of the store that wrote decks, units, cards or answers, whoever made it.
 class DecksModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -129,6 +129,8 @@ private:
 
     // Reads the decks again and works out what is shown.
     void refresh();
+    // Whether a save of these record types may change what the screen shows.
+    static bool touchesShownRecords(const QStringList& entityNames);
     // Whether the rows were read.
     bool loadRows();
     void selectionChanged();

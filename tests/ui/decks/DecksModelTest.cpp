@@ -6,6 +6,9 @@
 #include "store/StoreContainer.h"
 #include "ui/decks/CardTableModel.h"
 
+#include "model/AppState.h"
+
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,6 +191,21 @@ TEST_F(DecksModelTest, TheTableShowsEightyRowsUntilAllAreAskedFor) {
     EXPECT_EQ(screen().cards()->totalCount(), 81);
     screen().showAllRows();
     EXPECT_EQ(screen().cards()->rowCount(), 81);
+}
+
+// The heartbeat stamps the state every minute; the screen, kept while the
+// window is hidden, reads its decks again only for saves that wrote them.
+TEST_F(DecksModelTest, ReadsAgainOnlyAfterSavesOfWhatItShows) {
+    addDeck("a");
+    screen().select("a");
+    QSignalSpy reread(screen().cards(), &CardTableModel::samplesChanged);
+    TessilorStore::appState(context())->setLastHeartbeatAt(QDateTime::currentDateTimeUtc());
+    context().save();
+    EXPECT_EQ(reread.count(), 0) << "a save of the state alone was read as the decks'";
+    context().fetch<Deck>().front()->setName(QStringLiteral("Renamed"));
+    context().save();
+    EXPECT_EQ(reread.count(), 1);
+    EXPECT_EQ(rowOf(screen(), "a").value(QStringLiteral("name")).toString(), "Renamed");
 }
 
 TEST_F(DecksModelTest, ACuratedDeckSwitchesOnAndIsRemovedOnlyOnceSaved) {
