@@ -2,6 +2,7 @@
 // keyboard alone in the calendar reaches the store and the session engine
 // nags for it when it starts.
 #include "DesktopFixture.h"
+#include "SetUpStore.h"
 
 #include "core/Calendar.h"
 #include "db/FetchRequest.h"
@@ -46,13 +47,7 @@ protected:
         DesktopTest::SetUp();
         QDir().mkpath(QFileInfo(storePath()).absolutePath());
         const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
-        AppSettings* settings = TessilorStore::settings(*context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
-        AppState* state = TessilorStore::appState(*context);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        state->setLastBackupAt(now);
-        state->setNextInterruptAt(now.addDays(1));
+        markSetUp(*context, QDateTime::currentDateTimeUtc());
         context->save();
     }
     void TearDown() override {

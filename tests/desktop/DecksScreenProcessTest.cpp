@@ -5,6 +5,7 @@
 // is checked and added.
 // With TESSILOR_SCREENSHOTS=<folder> every state reached is saved as a PNG.
 #include "DesktopFixture.h"
+#include "SetUpStore.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -68,12 +69,7 @@ protected:
         QDir().mkpath(QFileInfo(storePath()).absolutePath());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
-        AppSettings* settings = TessilorStore::settings(*context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
-        AppState* state = TessilorStore::appState(*context);
-        state->setLastBackupAt(now);
-        state->setNextInterruptAt(now.addDays(1));
+        markSetUp(*context, now);
         context->save();
     }
 

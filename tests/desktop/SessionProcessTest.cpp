@@ -3,6 +3,7 @@
 // dialogs close and act without taking Tessilor down, and the applications
 // the block hid come back, at the end of the block and after a crash.
 #include "DesktopFixture.h"
+#include "SetUpStore.h"
 
 #include "core/Calendar.h"
 #include "db/FetchRequest.h"
@@ -63,12 +64,7 @@ void prepareStoreInAWorkBlock(const QString& path, const QDateTime& start) {
     record->setBlockStartedAt(start);
     record->setSnapshotBlocks({block});
 
-    AppSettings* settings = TessilorStore::settings(*context);
-    settings->setOnboardingDone(true);
-    settings->setAccessibilityExplained(true);
-    AppState* state = TessilorStore::appState(*context);
-    state->setLastBackupAt(start);
-    state->setNextInterruptAt(start.addDays(1));
+    markSetUp(*context, start);
     context->save();
 }
 

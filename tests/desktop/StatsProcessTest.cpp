@@ -2,6 +2,7 @@
 // store with a week of answers, the weekly report exported as Markdown and as
 // JSON through the file dialog and compared with the engine's own text.
 #include "DesktopFixture.h"
+#include "SetUpStore.h"
 
 #include "core/Calendar.h"
 #include "core/JSONCoding.h"
@@ -104,12 +105,7 @@ protected:
             if (hour % 5 == 0)
                 events.append(EventKind::escHold, QStringLiteral("busy"), {}, at.addSecs(60));
         }
-        AppSettings* settings = TessilorStore::settings(*context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
-        AppState* state = TessilorStore::appState(*context);
-        state->setLastBackupAt(now);
-        state->setNextInterruptAt(now.addDays(1));
+        markSetUp(*context, now);
         context->save();
     }
 

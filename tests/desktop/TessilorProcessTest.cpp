@@ -3,6 +3,7 @@
 // cleanly on SIGTERM; with a lock due it covers the screens at once and the
 // answer typed on the keyboard clears it.
 #include "DesktopFixture.h"
+#include "SetUpStore.h"
 
 #include "app/WindowIcon.h"
 #include "backup/BackupWriter.h"
@@ -225,13 +226,7 @@ void prepareStoreWithALockDue(const QString& path) {
 // A store as a user leaves it after setting Tessilor up, with nothing due today.
 void prepareSetUpStore(const QString& path) {
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
-    AppSettings* settings = TessilorStore::settings(*context);
-    settings->setOnboardingDone(true);
-    settings->setAccessibilityExplained(true);
-    AppState* state = TessilorStore::appState(*context);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    state->setLastBackupAt(now);
-    state->setNextInterruptAt(now.addDays(1));
+    markSetUp(*context, QDateTime::currentDateTimeUtc());
     context->save();
 }
 
