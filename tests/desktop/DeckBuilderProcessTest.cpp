@@ -286,35 +286,40 @@ protected:
         }
         return XCB_WINDOW_NONE;
     }
-    // A click on the item of `process` in the tray opens its dropdown.
+    // A click on the item of `process` in the tray opens its dropdown. The
+    // tray may still be laying out a new item when it first shows, so a click
+    // that opened nothing is made again where the item is then.
     xcb_window_t openTheDropdown(QProcess& process) {
-        xcb_window_t item = XCB_WINDOW_NONE;
-        EXPECT_TRUE(waitUntil([&] { return (item = trayItem(process)) != XCB_WINDOW_NONE; },
-                              std::chrono::seconds(10)))
-            << "Tessilor's item never docked in the tray";
-        if (item == XCB_WINDOW_NONE)
-            return XCB_WINDOW_NONE;
-        click(desktop->rootGeometry(item).center());
-        // The dropdown is the one window of Tessilor's straight on the root
-        // that shows: the main window sits in the window manager's frame.
         xcb_window_t dropdown = XCB_WINDOW_NONE;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                xcb_connection_t* c = desktop->xcb();
-                const Reply<xcb_query_tree_reply_t> tree(
-                    xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-                const xcb_window_t* top = tree ? xcb_query_tree_children(tree.get()) : nullptr;
-                for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
-                    if (desktop->cardinal(top[i], "_NET_WM_PID") ==
-                            std::optional(uint32_t(process.processId())) &&
-                        desktop->isViewable(top[i]))
-                        dropdown = top[i];
-                return dropdown != XCB_WINDOW_NONE;
-            },
-            std::chrono::seconds(10)))
-            << "no dropdown";
+        for (int attempt = 0; attempt < 3 && dropdown == XCB_WINDOW_NONE; ++attempt) {
+            xcb_window_t item = XCB_WINDOW_NONE;
+            EXPECT_TRUE(waitUntil([&] { return (item = trayItem(process)) != XCB_WINDOW_NONE; },
+                                  std::chrono::seconds(10)))
+                << "Tessilor's item never docked in the tray";
+            if (item == XCB_WINDOW_NONE)
+                return XCB_WINDOW_NONE;
+            click(desktop->rootGeometry(item).center());
+            waitUntil([&] { return (dropdown = shownDropdown(process)) != XCB_WINDOW_NONE; },
+                      std::chrono::seconds(5));
+        }
+        EXPECT_NE(dropdown, XCB_WINDOW_NONE) << "no dropdown";
         EXPECT_TRUE(dropdown != XCB_WINDOW_NONE && desktop->waitUntilDrawn(dropdown))
             << "the dropdown was never drawn";
+        return dropdown;
+    }
+    // The dropdown is the one window of Tessilor's straight on the root that
+    // shows: the main window sits in the window manager's frame.
+    xcb_window_t shownDropdown(QProcess& process) {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        const xcb_window_t* top = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        xcb_window_t dropdown = XCB_WINDOW_NONE;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
+            if (desktop->cardinal(top[i], "_NET_WM_PID") ==
+                    std::optional(uint32_t(process.processId())) &&
+                desktop->isViewable(top[i]))
+                dropdown = top[i];
         return dropdown;
     }
     // The dropdown's "Open Tessilor", its last row but one.
