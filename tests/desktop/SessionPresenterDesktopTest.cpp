@@ -15,9 +15,11 @@
 #include "platform/x11/X11KeyboardGrab.h"
 #include "ui/session/SessionPresenter.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -125,6 +127,13 @@ TEST_F(SessionPresenterDesktopTest, AWorkBlockLeavesTheAllowedWindowUsableDimsAn
     }));
     EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->rootGeometry(editor)));
 
+    // The dim is on screen before a click is sent at what it covers.
+    ASSERT_TRUE(waitUntil([] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [](QWindow* window) {
+            return window->title() == QLatin1String("Tessilor dim") && window->isExposed();
+        });
+    })) << "the dim never showed";
     EXPECT_TRUE(clickReaches(editorArea.center(), editor)) << "the allowed window took no click";
     EXPECT_FALSE(clickReaches(chatArea.center(), chat, 1500ms)) << "a click went through the dim";
 
