@@ -339,6 +339,17 @@ protected:
         press(kEscape);
         expectStays(Look::uncovered, "the address bar left");
     }
+    // The browser opened on the allowed page stays uncovered; a new tab
+    // with a page off the list is covered.
+    void allowedPageThenAnotherTab() {
+    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+    expectStays(Look::uncovered, "the allowed page");
+
+    chord(kControl, 't');
+    runEventLoop(500ms);
+    typeAddress(suite->pages.address("/other"));
+    expectFollows(Look::covered, "a page off the list");
+    }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
         suite->desktop->pressButton(1);
@@ -369,13 +380,7 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     QProcess& firefox = startFirefox(suite->pages.address("/allowed"));
     turnOnAccessibility();
     awaitFirstPage(kFirefox);
-    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
-    expectStays(Look::uncovered, "the allowed page");
-
-    chord(kControl, 't');
-    runEventLoop(500ms);
-    typeAddress(suite->pages.address("/other"));
-    expectFollows(Look::covered, "a page off the list");
+    ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
 
     // The cover over the whole window, as the session shows it: Firefox then
     // marks its page as not showing.
@@ -418,13 +423,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     startChromium(QStringLiteral("chromium"),
                   {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
     awaitFirstPage(kChromium);
-    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
-    expectStays(Look::uncovered, "the allowed page");
-
-    chord(kControl, 't');
-    runEventLoop(500ms);
-    typeAddress(suite->pages.address("/other"));
-    expectFollows(Look::covered, "a page off the list");
+    ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
     switchBetweenTheTabsTwice();
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, to type");
