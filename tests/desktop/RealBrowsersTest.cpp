@@ -4,6 +4,7 @@
 #include "platform/LinuxPlatform.h"
 #include "session/AllowList.h"
 #include "session/BrowserURLWatcher.h"
+#include "ui/session/SessionPresenter.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,10 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,8 @@
 // Firefox ESR and Chromium as users have them, read through the desktop's
 // accessibility bus, judged as the session's site check judges a tab: an
 // address on the block's list leaves the tab uncovered, any other address or
-// an unreadable tab covers it. Each browser starts once, with a fresh profile.
+// an unreadable tab covers it, with the session's own cover over the browser.
+// Each browser starts once, with a fresh profile.
 
 namespace {
 
@@ -76,6 +80,7 @@ public:
 struct Look {
     enum Kind { none, uncovered, covered } kind = none;
     QString reason;
+    QString address; // the tab's, when read
 };
 
 // Everything the browsers need, started once for the suite and stopped with it.
@@ -86,6 +91,7 @@ struct Suite {
     std::unique_ptr<LinuxPlatform> platform;
     std::unique_ptr<BrowserURLWatcher> watcher;
     std::unique_ptr<DesktopClient> desktop;
+    std::unique_ptr<SessionPresenter> presenter;
     QString front; // the browser in front, as the site check is told
     Look look;
     TimerHandle ticker;
@@ -111,6 +117,7 @@ struct Suite {
     ~Suite() {
         ticker.cancel();
         nextCheck.cancel();
+        presenter.reset();
         watcher.reset();
         platform.reset();
         for (auto it = programs.rbegin(); it != programs.rend(); ++it)
@@ -120,8 +127,29 @@ struct Suite {
 
 Suite* suite = nullptr;
 
-// The site check, once a second as the session engine runs it, for a block
-// that allows the browsers and the one path.
+// A work block that allows the browsers and the one path.
+SessionBlock block() {
+    SessionBlock work;
+    work.label = QStringLiteral("Reading");
+    work.minutes = 25;
+    work.allowedApps = {kFirefox, kChromium};
+    work.allowedSites = {QStringLiteral("127.0.0.1/allowed")};
+    return work;
+}
+
+// What the site check found, as the session shows it.
+void show(const Look& look) {
+    suite->look = look;
+    if (look.kind != Look::covered) {
+        suite->presenter->showSiteCover(std::nullopt);
+        return;
+    }
+    suite->presenter->showSiteCover(
+        SiteCover{suite->front, QStringLiteral("This tab"), block(),
+                  look.reason.isEmpty() ? std::nullopt : std::optional<QString>(look.reason)});
+}
+
+// The site check, once a second as the session engine runs it.
 void check() {
     if (suite->front.isEmpty())
         return;
@@ -130,13 +158,13 @@ void check() {
     case BrowserTabReading::Kind::pending:
         return;
     case BrowserTabReading::Kind::url:
-        suite->look = {AllowList::allows(reading.address, {QStringLiteral("127.0.0.1/allowed")})
-                           ? Look::uncovered
-                           : Look::covered,
-                       {}};
+        show({AllowList::allows(reading.address, block().allowedSites) ? Look::uncovered
+                                                                       : Look::covered,
+              {},
+              reading.address.toString()});
         return;
     case BrowserTabReading::Kind::unreadable:
-        suite->look = {Look::covered, reading.reason};
+        show({Look::covered, reading.reason, {}});
         return;
     }
 }
@@ -182,6 +210,10 @@ protected:
         suite->watcher = std::make_unique<BrowserURLWatcher>(suite->platform->clock(),
                                                              suite->platform->frontTab());
         suite->desktop = std::make_unique<DesktopClient>();
+        SessionPresenter::Collaborators parts = SessionPresenter::collaborators(
+            *suite->platform, [] { return Calendar(QTimeZone::systemTimeZone()); });
+        parts.hiddenWindowsFile.clear();
+        suite->presenter = std::make_unique<SessionPresenter>(std::move(parts));
         // As the session engine does: a changed reading is looked at on the
         // next turn, besides the check once a second.
         suite->watcher->setOnChanged(
@@ -310,7 +342,7 @@ protected:
     // machine) and takes part; the user clicks into it.
     void awaitFirstPage(const QString& appId) {
         suite->front = appId;
-        suite->look = {};
+        show({});
         ASSERT_TRUE(waitUntil(
             [] {
                 return suite->look.kind != Look::none &&
@@ -342,13 +374,28 @@ protected:
     // The browser opened on the allowed page stays uncovered; a new tab
     // with a page off the list is covered.
     void allowedPageThenAnotherTab() {
-    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
-    expectStays(Look::uncovered, "the allowed page");
+        ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+        expectStays(Look::uncovered, "the allowed page");
 
-    chord(kControl, 't');
-    runEventLoop(500ms);
-    typeAddress(suite->pages.address("/other"));
-    expectFollows(Look::covered, "a page off the list");
+        chord(kControl, 't');
+        runEventLoop(500ms);
+        typeAddress(suite->pages.address("/other"));
+        expectFollows(Look::covered, "a page off the list");
+        // The new tab's own page is covered too; the typed one has to load.
+        ASSERT_TRUE(waitUntil([] { return suite->look.address.endsWith(QLatin1String("/other")); }))
+            << suite->look.address.toStdString();
+    }
+    // Under the cover the address bar still takes an address: typing the
+    // allowed one lifts the cover, another brings it back.
+    void typeTheAllowedAddressUnderTheCover() {
+        ASSERT_TRUE(waitUntil([] {
+            const QQuickWindow* cover = suite->presenter->coverWindow();
+            return cover != nullptr && cover->isExposed();
+        })) << "no cover over the browser";
+        typeAddress(suite->pages.address("/allowed"));
+        expectFollows(Look::uncovered, "the allowed address typed under the cover");
+        typeAddress(suite->pages.address("/other"));
+        expectFollows(Look::covered, "an address off the list typed again");
     }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
@@ -381,14 +428,15 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     turnOnAccessibility();
     awaitFirstPage(kFirefox);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
+    ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
 
-    // The cover over the whole window, as the session shows it: Firefox then
-    // marks its page as not showing.
-    const xcb_window_t cover = suite->desktop->show(
+    // Another window over the whole of it (a dock): Firefox then marks its
+    // page as not showing, and its tabs are read all the same.
+    const xcb_window_t dock = suite->desktop->show(
         aWindow().withGeometry({0, 0, 1280, 1024}).withType("_NET_WM_WINDOW_TYPE_DOCK"));
     runEventLoop(500ms);
     switchBetweenTheTabsTwice();
-    suite->desktop->destroy(cover);
+    suite->desktop->destroy(dock);
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, uncovered");
     typeInTheAddressBar();
@@ -413,7 +461,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
         [&] { return suite->desktop->stackingFrontToBack().size() > windowsBefore; }, 90s));
     turnOnAccessibility();
     suite->front = kChromium;
-    suite->look = {};
+    show({});
     ASSERT_TRUE(until(Look::covered, 10s));
     EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Restart the browser")))
         << suite->look.reason.toStdString();
@@ -424,6 +472,14 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
                   {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
     awaitFirstPage(kChromium);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
+    ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
+    // An allowed page opened from elsewhere (a link in another program)
+    // comes in a new tab, read under the cover; closed, the covered tab is back.
+    startChromium(QStringLiteral("chromium"),
+                  {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
+    expectFollows(Look::uncovered, "an allowed page opened from elsewhere");
+    chord(kControl, 'w');
+    expectFollows(Look::covered, "the page off the list again");
     switchBetweenTheTabsTwice();
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, to type");

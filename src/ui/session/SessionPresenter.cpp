@@ -7,6 +7,7 @@
 #include "platform/LinuxPlatform.h"
 #include "session/SessionEngine.h"
 #include "ui/session/CardOutline.h"
+#include "ui/session/CoverPeephole.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/FreeArea.h"
 #include "ui/session/SessionWindowFactory.h"
@@ -116,7 +117,7 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         // The cover's text keeps clear of the panel wherever it goes.
         for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
                                    &QWindow::heightChanged})
-            panelMoves_ << connect(window, changed, this, &SessionPresenter::placeCoverText);
+            panelMoves_ << connect(window, changed, this, &SessionPresenter::fitCoverAroundPanel);
         for (QScreen* screen : QGuiApplication::screens())
             panelMoves_ << connect(screen, &QScreen::availableGeometryChanged, this,
                                    &SessionPresenter::fitCardToFreeArea);
@@ -227,7 +228,7 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     cover_->setFlag(Qt::WindowDoesNotAcceptFocus);
     covers_.makeCovering(cover_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
     cover_->setGeometry(frame->toAlignedRect());
-    placeCoverText();
+    fitCoverAroundPanel();
     cover_->show();
     covers_.raise(cover_.get());
     coverKey_ = key;
@@ -235,17 +236,19 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
         covers_.raise(panel_.get());
 }
 
-void SessionPresenter::placeCoverText() {
+void SessionPresenter::fitCoverAroundPanel() {
     if (!cover_)
         return;
     QQuickItem* view = SessionWindowFactory::rootView(*cover_);
     if (view == nullptr)
         return;
     const QRectF whole(QPointF(), cover_->size());
-    QRectF area = whole;
+    std::optional<QRectF> panel;
     if (panel_)
-        area = FreeArea::clearOf(whole, QRectF(panel_->geometry()).translated(-cover_->position()));
-    view->setProperty("textArea", area);
+        panel = QRectF(panel_->geometry()).translated(-cover_->position());
+    view->setProperty("textArea", panel ? FreeArea::clearOf(whole, *panel) : whole);
+    covers_.setOutline(cover_.get(),
+                       CoverPeephole::outline(cover_->size(), CoverPeephole::place(cover_->size(), panel)));
 }
 
 // --- Raising ---------------------------------------------------------------

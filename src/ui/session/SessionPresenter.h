@@ -150,8 +150,8 @@ private:
     // Tells the card how tall it may be: the free area it stands in.
     void fitCardToFreeArea();
     void removeCover();
-    // Lays the cover's text clear of the panel.
-    void placeCoverText();
+    // Lays the cover's text clear of the panel, and its bare pixel too.
+    void fitCoverAroundPanel();
     std::optional<QRectF> frontWindowFrame(const QString& appId);
     void raiseOwnWindows();
     void lowerRaisedWindows();
