@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QQuickItem>
+#include <QScreen>
 #include <QtMath>
 
 #include <algorithm>
@@ -39,7 +40,8 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
         // As tall as its card needs, centred in the free area, title bar
         // included; a smaller free area makes the card scroll.
         const QSize least = window_->size();
-        if (QQuickItem* view = window_->contentItem()->childItems().value(0)) {
+        QQuickItem* view = window_->contentItem()->childItems().value(0);
+        if (view != nullptr) {
             polishAll(*view); // layouts work out their sizes when polished
             const QSize tall(least.width(), std::max(least.height(), qCeil(view->implicitHeight())));
             window_->setMaximumSize(tall); // the window is not resizable: its size is fixed
@@ -47,6 +49,12 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
             window_->resize(tall);
         }
         WindowPlacement::place(*window_, nullptr, std::nullopt, least);
+        // A step's state that arrives later (the accessibility bus answers
+        // when it answers) can add a line: the window grows with the card,
+        // about its centre, as far as the free area allows.
+        if (view != nullptr)
+            QObject::connect(view, &QQuickItem::implicitHeightChanged, window_.get(),
+                             [this, view, least] { fitHeight(*view, least); });
         // Closed from its title bar, the window stays closed until shown again.
         QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(),
                          [this](bool visible) {
@@ -79,6 +87,22 @@ void FirstLaunchWindow::setHiddenForLock(bool hidden) {
         window_->hide();
     else
         present();
+}
+
+void FirstLaunchWindow::fitHeight(const QQuickItem& view, const QSize& least) {
+    const QRect free = window_->screen()->availableGeometry();
+    const QMargins frame = window_->frameMargins();
+    const int most = std::max(least.height(), free.height() - frame.top() - frame.bottom());
+    const int height = std::clamp(qCeil(view.implicitHeight()), least.height(), most);
+    const int grown = height - window_->height();
+    if (grown == 0)
+        return;
+    const QSize size(window_->width(), height);
+    window_->setMaximumSize(size);
+    window_->setMinimumSize(size);
+    const int top = free.top() + frame.top();
+    const int y = std::max(top, std::min(window_->y() - grown / 2, free.bottom() + 1 - frame.bottom() - height));
+    window_->setGeometry(window_->x(), y, size.width(), size.height());
 }
 
 void FirstLaunchWindow::present() {

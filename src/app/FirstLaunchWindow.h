@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QQuickItem;
 class AppServices;
 class FirstLaunchModel;
 class QQmlEngine;
@@ -36,6 +37,7 @@ public:
 
 private:
     void present();
+    void fitHeight(const QQuickItem& view, const QSize& least);
 
     AppServices& services_;
     QQmlEngine& engine_;

@@ -8,8 +8,13 @@
 #include "store/StoreContainer.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QtMath>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +154,25 @@ TEST(FirstLaunchWindowTest, StepsAsideDuringALockAndComesBackOnlyWhenItWasOpen) 
     first.setHiddenForLock(false);
     EXPECT_FALSE(first.window()->isVisible());
     EXPECT_FALSE(first.isOpen());
+}
+
+// A step's state that the desktop announces later can add a line to the card:
+// the window follows the card's height, as far as the free area allows.
+TEST(FirstLaunchWindowTest, GrowsWithAStepThatAnswersLate) {
+    ServicesFixture fixture;
+    QQmlEngine engine;
+    FirstLaunchWindow first(*fixture.services, engine);
+    first.show(false, [] {});
+    QQuickItem* view = first.window()->contentItem()->childItems().value(0);
+    ASSERT_NE(view, nullptr);
+    const qreal before = view->implicitHeight();
+
+    fixture.platform.accessibilitySwitch.set(AccessibilitySwitch::State::missing);
+    QTRY_VERIFY(view->implicitHeight() > before);
+    const QRect free = first.window()->screen()->availableGeometry();
+    const QMargins frame = first.window()->frameMargins();
+    const int most = std::max(640, free.height() - frame.top() - frame.bottom());
+    EXPECT_EQ(first.window()->height(), std::clamp(qCeil(view->implicitHeight()), 640, most));
 }
 
 } // namespace

@@ -15,9 +15,18 @@ Item {
     readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software
     // The layer keeps only a plain pointer to its effect, so the component is
     // the stage's child: the collector never frees it while the layer holds it.
-    // Made only where it can run: the effects module is heavy to load.
-    readonly property Component blur: canBlur
-        ? Qt.createComponent("ModalBlur.qml", Component.PreferSynchronous, stage) : null
+    // Made only where it can run, and only for the first modal: the effects
+    // module brings a shader compiler whose tables (some 7 MB) stay in memory
+    // for as long as the process runs.
+    property Component blur: null
+    readonly property bool wantsBlur: canBlur && presented !== null
+    onWantsBlurChanged: makeBlur()
+    Component.onCompleted: makeBlur()
+
+    function makeBlur() {
+        if (wantsBlur && blur === null)
+            blur = Qt.createComponent("ModalBlur.qml", Component.PreferSynchronous, stage)
+    }
 
     ViewEnvironment.modalHost: host
 

@@ -105,6 +105,22 @@ TestCase {
         return win
     }
 
+    // The effects module, with its shader compiler, stays loaded once loaded:
+    // a window that never showed a modal must not have asked for it.
+    function test_theBlurIsMadeOnlyForTheFirstModal() {
+        const win = openWindow()
+        compare(win.stage.blur, null)
+        win.modalOpen = true
+        tryVerify(() => win.stage.presented !== null)
+        if (win.stage.canBlur)
+            compare(win.stage.blur.status, Component.Ready)
+        else
+            compare(win.stage.blur, null)
+        waitForRendering(win.contentItem)
+        win.modalOpen = false
+        tryVerify(() => win.stage.presented === null)
+    }
+
     function test_aModalOpensAgainAfterTheCollectorRan() {
         const win = openWindow()
         for (let round = 0; round < rounds; ++round) {
