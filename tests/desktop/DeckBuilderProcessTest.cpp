@@ -459,7 +459,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     // cards, kept as a draft.
     QProcess tessilor;
     start(tessilor, {file});
-    runEventLoop(std::chrono::milliseconds(3000)); // the main window opens and takes the focus
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(tessilor));
     saveScreenshot(QStringLiteral("ai-step"));
     QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
     tap(tabKey, shiftKey);    // the paste area
