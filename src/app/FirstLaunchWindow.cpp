@@ -40,21 +40,17 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
         // As tall as its card needs, centred in the free area, title bar
         // included; a smaller free area makes the card scroll.
         const QSize least = window_->size();
-        QQuickItem* view = window_->contentItem()->childItems().value(0);
-        if (view != nullptr) {
+        if (QQuickItem* view = window_->contentItem()->childItems().value(0)) {
             polishAll(*view); // layouts work out their sizes when polished
-            const QSize tall(least.width(), std::max(least.height(), qCeil(view->implicitHeight())));
-            window_->setMaximumSize(tall); // the window is not resizable: its size is fixed
-            window_->setMinimumSize(tall);
-            window_->resize(tall);
-        }
-        WindowPlacement::place(*window_, nullptr, std::nullopt, least);
-        // A step's state that arrives later (the accessibility bus answers
-        // when it answers) can add a line: the window grows with the card,
-        // about its centre, as far as the free area allows.
-        if (view != nullptr)
+            fixSize({least.width(), std::max(least.height(), qCeil(view->implicitHeight()))});
+            window_->resize(window_->maximumSize());
+            // A step's state that arrives later (the accessibility bus answers
+            // when it answers) can add a line: the window grows with the card,
+            // about its centre, as far as the free area allows.
             QObject::connect(view, &QQuickItem::implicitHeightChanged, window_.get(),
                              [this, view, least] { fitHeight(*view, least); });
+        }
+        WindowPlacement::place(*window_, nullptr, std::nullopt, least);
         // Closed from its title bar, the window stays closed until shown again.
         QObject::connect(window_.get(), &QWindow::visibleChanged, window_.get(),
                          [this](bool visible) {
@@ -98,11 +94,16 @@ void FirstLaunchWindow::fitHeight(const QQuickItem& view, const QSize& least) {
     if (grown == 0)
         return;
     const QSize size(window_->width(), height);
-    window_->setMaximumSize(size);
-    window_->setMinimumSize(size);
+    fixSize(size);
     const int top = free.top() + frame.top();
     const int y = std::max(top, std::min(window_->y() - grown / 2, free.bottom() + 1 - frame.bottom() - height));
     window_->setGeometry(window_->x(), y, size.width(), size.height());
+}
+
+void FirstLaunchWindow::fixSize(const QSize& size) {
+    // The window is not resizable: its size is fixed.
+    window_->setMaximumSize(size);
+    window_->setMinimumSize(size);
 }
 
 void FirstLaunchWindow::present() {

@@ -38,6 +38,7 @@ public:
 private:
     void present();
     void fitHeight(const QQuickItem& view, const QSize& least);
+    void fixSize(const QSize& size);
 
     AppServices& services_;
     QQmlEngine& engine_;
