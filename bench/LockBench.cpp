@@ -8,6 +8,7 @@
 // 90th percentile (median_ms, p90_ms); the first due check, which loads the
 // decks and cards into the context, is reported apart (first_ms).
 #include "db/ModelContext.h"
+#include "lock/FakeOverlay.h"
 #include "lock/LockController.h"
 #include "lock/PresentationOptions.h"
 #include "model/AppSettings.h"
@@ -15,11 +16,11 @@
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
-#include "lock/FakeOverlay.h"
 #include "platform/FakeClock.h"
 #include "platform/SystemProbing.h"
 #include "platform/SystemSignals.h"
 #include "platform/WindowListProbe.h"
+#include "platform/fake/FakeAppIdentity.h"
 #include "platform/fake/FakeKeyboardCapture.h"
 #include "platform/fake/FakePresentationControl.h"
 #include "store/EventLog.h"
@@ -114,6 +115,7 @@ struct Rig {
     std::unique_ptr<ModelContext> context;
     EventLog events{*context};
     FakeClock clock{benchNow};
+    FakeAppIdentity identity;
     WindowListProbes probes;
     SystemSignals systemSignals;
     FakeOverlay overlay;
@@ -121,9 +123,9 @@ struct Rig {
     PresentationRequests requests{control};
     PresentationOptions presentation{requests};
     FakeKeyboardCapture tap;
-    LockController controller{
-        LockController::Collaborators{*context, events, clock, Calendar(QTimeZone("Europe/Berlin")),
-                                      probes, systemSignals, overlay, presentation, tap, nullptr}};
+    LockController controller{LockController::Collaborators{
+        *context, events, clock, [] { return Calendar(QTimeZone("Europe/Berlin")); }, probes,
+        identity, systemSignals, overlay, presentation, tap, nullptr}};
 
     explicit Rig(const QString& path) : context(TessilorStore::makeContainer(path)) {}
 };

@@ -45,8 +45,9 @@ struct SessionRig {
     FakeOverlay overlay;
     PresentationOptions presentation{platform.presentation};
     LockController lock{LockController::Collaborators{
-        *context, events, platform.clock, schedule.calendar, platform.probes,
-        platform.systemSignals, overlay, presentation, platform.keyboard, nullptr}};
+        *context, events, platform.clock, [this] { return schedule.calendar; }, platform.probes,
+        platform.identity, platform.systemSignals, overlay, presentation, platform.keyboard,
+        nullptr}};
     FakeSessionPresenter presenter;
     NoBrowser browser;
     SessionEngine engine{SessionEngine::Collaborators{

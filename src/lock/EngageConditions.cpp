@@ -25,6 +25,19 @@ QString EngageBlocker::description() const {
     return {};
 }
 
+namespace {
+
+// Exact text, case included, unless the policy matches ids its own way.
+bool namesCallApp(const EngagePolicy& policy, const QString& appId) {
+    for (const QString& stored : policy.callApps) {
+        if (policy.sameApp ? policy.sameApp(stored, appId) : stored == appId)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 namespace EngageConditions {
 
 QList<EngageBlocker> blockers(const SystemSnapshot& snapshot, const EngagePolicy& policy) {
@@ -50,9 +63,7 @@ QList<EngageBlocker> blockers(const SystemSnapshot& snapshot, const EngagePolicy
     if (policy.waitDuringCalls) {
         if (snapshot.cameraInUse)
             found.append(EngageBlocker::of(EngageBlocker::Kind::cameraInUse));
-        // Ids are compared exactly: settings store them as the system reports them.
-        if (snapshot.frontmostBundleID &&
-            policy.callApps.contains(*snapshot.frontmostBundleID, Qt::CaseSensitive))
+        if (snapshot.frontmostBundleID && namesCallApp(policy, *snapshot.frontmostBundleID))
             found.append(EngageBlocker::callAppFrontmost(*snapshot.frontmostBundleID));
     }
     if (snapshot.secondsSinceKeyboardInput < policy.typingQuietSeconds)

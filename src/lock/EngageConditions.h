@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The settings that decide whether an armed lock may engage.
@@ -19,6 +20,9 @@ struct EngagePolicy {
     double typingQuietSeconds = 4;
     Calendar calendar;
     bool waitDuringCalls = true;
+    // Whether a stored call app names the front application; exact text when
+    // not set.
+    std::function<bool(const QString& stored, const QString& appId)> sameApp;
 
     EngagePolicy(QStringList apps, QList<SettingsFile::OffTimeBlock> blocks, VideoDeferral deferral,
                  double quietSeconds, Calendar zoneCalendar)

@@ -6,6 +6,7 @@
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Deck.h"
+#include "platform/AppIdentity.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/SystemProbing.h"
 #include "platform/SystemSignals.h"
@@ -51,9 +52,9 @@ private:
 
 LockController::LockController(Collaborators c, QObject* parent)
     : QObject(parent), context_(c.context), events_(c.events), clock_(c.clock),
-      calendar_(std::move(c.calendar)), probes_(c.probes), systemSignals_(c.systemSignals),
-      overlay_(c.overlay), presentation_(c.presentation), tap_(c.tap),
-      makeSession_(std::move(c.makeSession)) {}
+      calendar_(std::move(c.calendar)), probes_(c.probes), identity_(c.identity),
+      systemSignals_(c.systemSignals), overlay_(c.overlay), presentation_(c.presentation),
+      tap_(c.tap), makeSession_(std::move(c.makeSession)) {}
 
 LockController::~LockController() {
     stop();
@@ -152,7 +153,7 @@ void LockController::updateOffTime(const QDateTime& now) {
     } catch (const std::exception&) {
         // No blocks.
     }
-    const bool inside = EngageConditions::isInOffTime(now, blocks, calendar_);
+    const bool inside = EngageConditions::isInOffTime(now, blocks, calendar_());
     if (inside && !inOffTime_)
         logAndSave(EventKind::offTimeBlock, now);
     setInOffTime(inside);
@@ -224,15 +225,21 @@ void LockController::evaluateEngage(const QDateTime& at) {
 }
 
 EngagePolicy LockController::policyFromSettings() {
+    EngagePolicy policy = EngagePolicy::defaults(calendar_());
     try {
         const AppSettings* settings = TessilorStore::settings(context_);
-        EngagePolicy policy(settings->callApps(), settings->offTimeBlocks(),
-                            settings->videoDeferral(), settings->typingIdleSeconds(), calendar_);
+        policy =
+            EngagePolicy(settings->callApps(), settings->offTimeBlocks(), settings->videoDeferral(),
+                         settings->typingIdleSeconds(), policy.calendar);
         policy.waitDuringCalls = settings->waitDuringCalls();
-        return policy;
     } catch (const std::exception&) {
-        return EngagePolicy::defaults(calendar_);
+        // The defaults.
     }
+    // Stored call apps may name an application as another platform does.
+    policy.sameApp = [this](const QString& stored, const QString& appId) {
+        return identity_.sameApp(stored, appId);
+    };
+    return policy;
 }
 
 void LockController::cancelArmedInterrupt() {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class AppIdentity;
 class EventLog;
 class KeyboardCapture;
 class ModelContext;
@@ -67,8 +68,11 @@ public:
         ModelContext& context;
         EventLog& events;
         Clock& clock;
-        Calendar calendar; // off-time blocks are read in it
+        // The calendar as it is now, asked at every reading of off-time
+        // blocks, so a change of time zone counts at once.
+        std::function<Calendar()> calendar;
         SystemProbing& probes;
+        AppIdentity& identity; // matches the front application with the call apps
         SystemSignals& systemSignals;
         OverlayPresenting& overlay;
         PresentationOptions& presentation;
@@ -168,8 +172,9 @@ private:
     ModelContext& context_;
     EventLog& events_;
     Clock& clock_;
-    Calendar calendar_;
+    std::function<Calendar()> calendar_;
     SystemProbing& probes_;
+    AppIdentity& identity_;
     SystemSignals& systemSignals_;
     OverlayPresenting& overlay_;
     PresentationOptions& presentation_;

@@ -30,7 +30,7 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
     Desktop& d = desktop_;
     backupWriter_ = d.makeBackupWriter(*context_, *events_);
     lock_ = std::make_unique<LockController>(LockController::Collaborators{
-        *context_, *events_, d.clock, d.calendar(), d.probes, d.systemSignals, d.overlay,
+        *context_, *events_, d.clock, d.calendar, d.probes, d.identity, d.systemSignals, d.overlay,
         *presentationOptions_, d.keyboard, [this] {
             return std::make_unique<QuizSession>(*context_, *events_, desktop_.clock,
                                                  *backupWriter_);

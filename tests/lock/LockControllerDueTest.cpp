@@ -1,6 +1,8 @@
 #include "lock/LockControllerFixture.h"
 
 #include "model/Event.h"
+#include "platform/xdg/DesktopCatalogue.h"
+#include "platform/xdg/XdgAppIdentity.h"
 
 using namespace std::chrono_literals;
 
@@ -151,6 +153,56 @@ TEST_F(LockControllerTest, EnteringAnOffTimeBlockIsLoggedOnceEachTime) {
     EXPECT_FALSE(controller->inOffTime());
     controller->updateOffTime(start.addDays(7));
     EXPECT_EQ(eventCount(EventKind::offTimeBlock), 2);
+}
+
+TEST_F(LockControllerTest, OffTimeIsReadInTheZoneTheMachineHasNow) {
+    // 12:00 UTC: 13:00 in Berlin, 12:00 in London. The block is Monday 12:00–12:30.
+    settings()->setOffTimeBlocks(
+        {{{Weekday::monday}, QStringLiteral("12:00"), QStringLiteral("12:30")}});
+    context->save();
+    controller->updateOffTime(start);
+    EXPECT_FALSE(controller->inOffTime());
+
+    calendar = Calendar(QTimeZone("Europe/London")); // the zone changes while running
+    controller->updateOffTime(start);
+    EXPECT_TRUE(controller->inOffTime());
+    EXPECT_EQ(eventCount(EventKind::offTimeBlock), 1);
+    controller->fireDue(LockKind::interrupt, start);
+    EXPECT_EQ(controller->blockerTexts(), QStringList{QStringLiteral("inside an off-time block")});
+}
+
+TEST_F(LockControllerTest, EachDefaultCallAppInFrontHoldsTheLockUnderItsLinuxIds) {
+    DesktopCatalogue noEntries({}, QStringLiteral("C"));
+    XdgAppIdentity identity(noEntries);
+    build(identity);
+    ASSERT_EQ(settings()->callApps(), SettingsFile::defaultCallApps);
+
+    const struct {
+        const char* front;
+        bool held;
+    } cases[] = {
+        {"us.zoom.xos", true},
+        {"Zoom", true},
+        {"zoom", true},
+        {"us.zoom.Zoom", true},
+        {"teams", true},
+        {"teams-for-linux", true},
+        {"com.github.IsmaelMartinez.teams_for_linux", true},
+        {"ZOOM", false},
+        {"firefox", false},
+        {"org.gnome.Terminal", false},
+    };
+    for (const auto& c : cases) {
+        SystemSnapshot snapshot = probes.next;
+        snapshot.now = start;
+        snapshot.frontmostBundleID = QString::fromLatin1(c.front);
+        const QList<EngageBlocker> found =
+            EngageConditions::blockers(snapshot, controller->policyFromSettings());
+        const QList<EngageBlocker> expected =
+            c.held ? QList{EngageBlocker::callAppFrontmost(QString::fromLatin1(c.front))}
+                   : QList<EngageBlocker>{};
+        EXPECT_EQ(found, expected) << c.front;
+    }
 }
 
 TEST_F(LockControllerTest, TimersAndSignalsDriveTheDueCheckUntilStopped) {

@@ -29,10 +29,14 @@ protected:
         context->save();
     }
 
-    void SetUp() override {
+    void SetUp() override { build(platform.identity); }
+
+    // (Re)builds the controller, matching applications through `identity`.
+    void build(AppIdentity& identity) {
         controller = std::make_unique<LockController>(LockController::Collaborators{
-            *context, events, clock, Calendar(QTimeZone("Europe/Berlin")), probes, systemSignals,
-            overlay, presentation, tap, [this] {
+            *context, events, clock, [this] { return calendar; }, probes, identity, systemSignals,
+            overlay, presentation, tap,
+            [this] {
                 return std::make_unique<QuizSession>(*context, events, clock, backup, random);
             }});
         controller->setOnPhaseChanged(nullptr, [this] { ++calls.phaseHooks; });
@@ -54,6 +58,8 @@ protected:
         context->save();
     }
 
+    // The machine's calendar as the controller asks for it; a test may move the zone.
+    Calendar calendar{QTimeZone("Europe/Berlin")};
     FakePlatform platform{start};
     FakeClock& clock = platform.clock;
     FakeSystemProbes& probes = platform.probes;

@@ -40,10 +40,10 @@ protected:
         Run(const TempStore& store, const QDateTime& at, SabbathEngineTest& test)
             : platform(at), context(store.open()), events(*context),
               presentation(platform.presentation),
-              lock(LockController::Collaborators{*context, events, platform.clock, test.calendar,
-                                                 platform.probes, platform.systemSignals, overlay,
-                                                 presentation, platform.keyboard,
-                                                 [] { return nullptr; }}),
+              lock(LockController::Collaborators{
+                  *context, events, platform.clock, [&test] { return test.calendar; },
+                  platform.probes, platform.identity, platform.systemSignals, overlay, presentation,
+                  platform.keyboard, [] { return nullptr; }}),
               engine(SabbathEngine::Collaborators{*context, events, lock, platform.clock,
                                                   [&test] { return test.calendar; },
                                                   [&test] { return test.debugSunday; }}) {

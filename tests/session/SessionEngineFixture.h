@@ -52,10 +52,10 @@ protected:
         Run(const TempStore& store, const QDateTime& at, const Calendar& calendar)
             : platform(at), context(store.open()), events(*context),
               presentation(platform.presentation),
-              lock(LockController::Collaborators{*context, events, platform.clock, calendar,
-                                                 platform.probes, platform.systemSignals, overlay,
-                                                 presentation, platform.keyboard,
-                                                 [] { return nullptr; }}),
+              lock(LockController::Collaborators{
+                  *context, events, platform.clock, [calendar] { return calendar; },
+                  platform.probes, platform.identity, platform.systemSignals, overlay, presentation,
+                  platform.keyboard, [] { return nullptr; }}),
               engine(std::make_unique<SessionEngine>(SessionEngine::Collaborators{
                   *context, events, lock, presenter, browser, platform.probes,
                   platform.identity, platform.systemSignals, platform.clock,
