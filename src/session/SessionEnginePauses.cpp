@@ -38,6 +38,8 @@ void SessionEngine::resume() {
     Current resumed = *current_;
     // The pause counts as long as it lasted, not as long as was asked.
     resumed.run.resume(now);
+    if (resumed.run.phase.kind == SessionRun::Phase::Kind::paused)
+        return; // a run missing its pause or block start cannot resume
     setCurrent(resumed);
 
     const QString key = resumed.occurrence.id();

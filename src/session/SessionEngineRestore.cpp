@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 // An open record with everything needed to run it again.
@@ -39,16 +40,15 @@ void SessionEngine::restore() {
     const ResolvedMap resolved = resolveAround(draft, now);
 
     // Of several runs left open only the one started last is taken up. One
-    // that can no longer be resolved is closed, or it would hold its place
-    // and come back at every launch.
+    // whose session is gone is left as it was: nothing can be said of how it
+    // went, and it does not keep a resolvable run from being taken up.
     std::optional<Restorable> chosen;
-    QList<OccurrenceRecord*> unresolvable;
     QList<OccurrenceRecord*> nagging;
     for (OccurrenceRecord* record : std::as_const(open)) {
         std::optional<Restorable> found = resolveOpenRecord(*record, draft, resolved);
-        if (!found) {
-            unresolvable.append(record);
-        } else if (record->status() == SessionStatus::nagging) {
+        if (!found)
+            continue;
+        if (record->status() == SessionStatus::nagging) {
             nagging.append(record);
         } else {
             const auto startOf = [](const OccurrenceRecord& r) {
@@ -63,12 +63,6 @@ void SessionEngine::restore() {
         chosen && (chosen->record->blockIndex() < 0 ||
                    chosen->record->blockIndex() >= chosen->blocks.size());
     commitChanges([&] {
-        for (OccurrenceRecord* stored : std::as_const(unresolvable)) {
-            stored->setStatus(SessionStatus::expired);
-            stored->setFinishedAt(now);
-            appendIgnoringFailure(EventKind::sessionExpired, std::nullopt,
-                                  EventPayload::session(stored->id()), now);
-        }
         // A nag that was on screen is asked again, five minutes afresh, by the rescan.
         for (OccurrenceRecord* record : std::as_const(nagging))
             record->setStatus(SessionStatus::pending);
@@ -104,6 +98,10 @@ void SessionEngine::restore() {
     run.blockIndex = record.blockIndex();
     run.blockStartedAt = record.blockStartedAt();
     run.pausedAt = record.pausedAt();
+    // A pause whose start was lost counts from its end, or from now when
+    // that is earlier or unknown, so the tick can still resume it.
+    if (record.status() == SessionStatus::paused && !run.pausedAt)
+        run.pausedAt = std::min(record.pausedUntil().value_or(now), now);
     run.resets = record.resets();
     run.pausedSeconds = record.pausedSeconds();
     run.accounts = accounts;

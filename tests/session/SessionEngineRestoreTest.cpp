@@ -1,5 +1,7 @@
 #include "session/SessionEngineFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using Kind = SessionRun::Phase::Kind;
@@ -128,9 +130,9 @@ TEST_F(SessionRestoreTest, ARunWhoseSessionMovedIsRebuiltFromItsSessionAndSnapsh
     EXPECT_EQ(current.run.phase.kind, Kind::active);
 }
 
-TEST_F(SessionRestoreTest, OnlyTheLatestResolvableOpenRunIsTakenUpAndStaleOnesAreClosed) {
+TEST_F(SessionRestoreTest, OnlyTheLatestResolvableOpenRunIsTakenUpAndAnOrphanIsLeftAlone) {
     runA();
-    // An older run left active, and one whose session is gone altogether.
+    // An older run left active, and a started one whose session is gone altogether.
     const std::unique_ptr<ModelContext> other = store.open();
     auto* older = new OccurrenceRecord(SessionOccurrence::id(QStringLiteral("a"), start.addDays(-1)),
                                        QStringLiteral("a"), start.addDays(-1), std::nullopt);
@@ -140,6 +142,7 @@ TEST_F(SessionRestoreTest, OnlyTheLatestResolvableOpenRunIsTakenUpAndStaleOnesAr
     auto* orphan = new OccurrenceRecord(QStringLiteral("gone@1741600000"), QStringLiteral("gone"),
                                         start.addDays(-2), std::nullopt);
     orphan->setStatus(SessionStatus::paused);
+    orphan->setStartedAt(start.addDays(-2));
     other->insert(older);
     other->insert(orphan);
     other->save();
@@ -148,18 +151,66 @@ TEST_F(SessionRestoreTest, OnlyTheLatestResolvableOpenRunIsTakenUpAndStaleOnesAr
     settings()->setPenaltyMode(true);
     app->context->save();
 
-    relaunch(at(2025, 3, 10, 10, 10));
+    for (int minute : {10, 11}) { // and again at the next start
+        relaunch(at(2025, 3, 10, 10, minute));
+        ASSERT_TRUE(engine().current());
+        EXPECT_EQ(engine().current()->occurrence.id(), key);
+        // Nothing says the user missed a session they may well have run.
+        EXPECT_EQ(recordOf(orphanKey)->status(), SessionStatus::paused);
+        EXPECT_FALSE(recordOf(orphanKey)->finishedAt());
+        const QList<Event*> expired = logged(EventKind::sessionExpired);
+        EXPECT_TRUE(std::none_of(expired.cbegin(), expired.cend(), [&](const Event* e) {
+            return e->payloadValue() == EventPayload::session(orphanKey);
+        }));
+        EXPECT_EQ(state()->tierIndex(), 5);
+    }
+}
+
+// A run paused at 10:05 until the given end, stored without the pause's start
+// (and, in the last case, without the block's start either), started again
+// at 10:08 and left to tick for ten seconds.
+struct PauseWithoutStart {
+    std::optional<int> pausedUntilMinute; // 10:mm
+    bool blockStart;
+    bool resumed;
+    double pausedSeconds; // what the resume counted
+};
+
+class PausedWithoutStartTest : public SessionRestoreTest,
+                               public ::testing::WithParamInterface<PauseWithoutStart> {};
+
+TEST_P(PausedWithoutStartTest, ResumesOnceOrWaitsQuietly) {
+    const PauseWithoutStart c = GetParam();
+    runA();
+    clock().setNow(at(2025, 3, 10, 10, 5));
+    engine().pause(15, QStringLiteral("tea"));
+    editRecord([&](OccurrenceRecord& r) {
+        r.setPausedAt(std::nullopt);
+        r.setPausedUntil(c.pausedUntilMinute
+                             ? std::optional(at(2025, 3, 10, 10, *c.pausedUntilMinute))
+                             : std::nullopt);
+        if (!c.blockStart)
+            r.setBlockStartedAt(std::nullopt);
+    });
+    const qsizetype pauseEndedBefore = logged(EventKind::pauseEnded).size();
+
+    relaunch(at(2025, 3, 10, 10, 8));
+    advance(10);
 
     ASSERT_TRUE(engine().current());
-    EXPECT_EQ(engine().current()->occurrence.id(), key);
-    EXPECT_EQ(recordOf(orphanKey)->status(), SessionStatus::expired);
-    EXPECT_TRUE(recordOf(orphanKey)->finishedAt());
-    EXPECT_EQ(state()->tierIndex(), 5); // closed without a ladder step
-
-    relaunch(at(2025, 3, 10, 10, 11)); // and it does not come back
-    EXPECT_EQ(recordOf(orphanKey)->status(), SessionStatus::expired);
-    EXPECT_EQ(engine().current()->occurrence.id(), key);
+    EXPECT_EQ(logged(EventKind::pauseEnded).size() - pauseEndedBefore, c.resumed ? 1 : 0);
+    EXPECT_EQ(runPhase(), c.resumed ? Kind::active : Kind::paused);
+    EXPECT_EQ(recordOf(key)->status(), c.resumed ? SessionStatus::active : SessionStatus::paused);
+    EXPECT_EQ(engine().current()->run.pausedSeconds, c.pausedSeconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionRestoreTest, PausedWithoutStartTest,
+    ::testing::Values(
+        PauseWithoutStart{20, true, false, 0},          // paused from the restart, not over yet
+        PauseWithoutStart{6, true, true, 120},          // paused from its end
+        PauseWithoutStart{std::nullopt, true, true, 0}, // paused from the restart
+        PauseWithoutStart{6, false, false, 0}));        // cannot resume: no event every second
 
 TEST_F(SessionRestoreTest, StoredBlockRecordsBecomeAccounts) {
     const QList<SessionBlock> runBlocks = numbered({work(25), rest(5)});
