@@ -7,7 +7,6 @@
 #include "lock/LockController.h"
 #include "lock/OverlayPresenting.h"
 #include "lock/PresentationOptions.h"
-#include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "platform/NotificationSchedule.h"
 #include "quiz/BackupWriting.h"
@@ -18,7 +17,6 @@
 #include "session/SessionEngine.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
-#include "values/SettingsFile.h"
 
 #include <exception>
 
@@ -53,7 +51,6 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
         sessions_->sessionLockCleared(kind, reason);
         sabbath_->lockCleared(kind, reason);
     });
-    migrateAllowedApps(*context_);
     lock_->setOnPhaseChanged(this, [this] { reloadState(); });
     reloadState();
 }
@@ -90,19 +87,6 @@ void AppServices::reloadState() {
         }
     } catch (const std::exception&) {
         // An unreadable state record changes nothing the views show.
-    }
-}
-
-bool AppServices::migrateAllowedApps(ModelContext& context) {
-    try {
-        AppSettings* settings = TessilorStore::settings(context);
-        if (settings->alwaysAllowedApps() != QStringList{QStringLiteral("com.apple.dt.Xcode")})
-            return false;
-        settings->setAlwaysAllowedApps(SettingsFile::defaultAlwaysAllowedApps);
-        context.save();
-        return true;
-    } catch (const std::exception&) {
-        return false; // tried again at the next launch
     }
 }
 

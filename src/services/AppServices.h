@@ -191,10 +191,6 @@ public:
     Q_INVOKABLE void openMainWindow() { openMainWindow_(); }
     Q_INVOKABLE void showPauseDialog() { showPauseDialog_(); }
 
-    // Stored "always allowed" lists still holding the old default gain the
-    // terminal; a list the user changed is never touched.
-    static bool migrateAllowedApps(ModelContext& context);
-
 signals:
     void tierChanged();
     void nextInterruptAtChanged();

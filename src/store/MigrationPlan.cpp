@@ -18,6 +18,10 @@
 #include "model/Unit.h"
 #include "db/SchemaSql.h"
 #include "db/Sqlite.h"
+#include "values/SettingsFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace TessilorSchemaV4 {
 
@@ -156,6 +160,32 @@ void stageV2toV3(SqliteDatabase& database) {
     // the next stage keeps them.
 }
 
+// A store from before the terminal joined the always-allowed default, still
+// holding an earlier default, gets the current one. This runs once, on the
+// store's way to the current version: afterwards the list is the user's,
+// even when it equals an earlier default again.
+void upgradeAllowedApps(SqliteDatabase& database) {
+    QList<qint64> stale;
+    SqliteStatement rows =
+        database.prepare(QStringLiteral("SELECT pk, \"alwaysAllowedApps\" FROM \"AppSettings\""));
+    while (rows.next()) {
+        if (SettingsFile::formerAlwaysAllowedDefaults.contains(
+                Record::stringListFrom(rows.column(1).toByteArray())))
+            stale.append(rows.columnInt64(0));
+    }
+    const QByteArray current =
+        QJsonDocument(QJsonArray::fromStringList(SettingsFile::defaultAlwaysAllowedApps))
+            .toJson(QJsonDocument::Compact);
+    SqliteStatement update = database.prepare(
+        QStringLiteral("UPDATE \"AppSettings\" SET \"alwaysAllowedApps\" = ? WHERE pk = ?"));
+    for (qint64 pk : std::as_const(stale)) {
+        update.bindBlob(1, current);
+        update.bindInt64(2, pk);
+        update.run();
+        update.reset();
+    }
+}
+
 void stageV3toV4(SqliteDatabase& database) {
     const QStringList stateColumns = columnsOf(database, QStringLiteral("AppState"));
     for (const char* column : {"sabbathGraceEnds", "sabbathGraceMinutes", "sabbathExceptionDay"}) {
@@ -165,6 +195,7 @@ void stageV3toV4(SqliteDatabase& database) {
     }
     database.exec(QStringLiteral(
         "ALTER TABLE \"OccurrenceOverride\" RENAME COLUMN \"deleted\" TO \"removed\""));
+    upgradeAllowedApps(database);
 }
 
 } // namespace

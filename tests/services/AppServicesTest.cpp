@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,17 +115,27 @@ TEST_F(AppServicesTest, TheRungIsMirroredClampedAndSettersNotifyOnlyOnChange) {
     EXPECT_EQ(sections.count(), 1);
 }
 
-TEST_F(AppServicesTest, OnlyTheFormerDefaultAllowListGainsTheTerminal) {
+TEST_F(AppServicesTest, ARemovedTerminalStaysRemovedAcrossLaunches) {
+    // The list once shipped as the default: launches must not turn it back
+    // into today's, however it came to be stored.
     const QStringList xcode{QStringLiteral("com.apple.dt.Xcode")};
-    const QStringList changed{QStringLiteral("com.apple.dt.Xcode"), QStringLiteral("com.apple.Safari")};
-    for (const QStringList& stored : {xcode, changed}) {
-        TessilorStore::settings(context())->setAlwaysAllowedApps(stored);
+    const std::function<void(AppSettings&)> routes[] = {
+        [&](AppSettings& s) { s.setAlwaysAllowedApps(xcode); }, // the terminal's chip removed
+        [&](AppSettings& s) { // a settings import or restore carrying it
+            SettingsPatch patch;
+            patch.alwaysAllowedApps = xcode;
+            s.apply(patch);
+        },
+    };
+    for (const auto& route : routes) {
+        TessilorStore::settings(context())->setAlwaysAllowedApps(
+            SettingsFile::defaultAlwaysAllowedApps);
+        route(*TessilorStore::settings(context()));
         context().save();
-        rebuild();
-        const QStringList expected =
-            stored == xcode ? SettingsFile::defaultAlwaysAllowedApps : changed;
-        EXPECT_EQ(TessilorStore::settings(context())->alwaysAllowedApps(), expected);
-        EXPECT_FALSE(context().hasChanges()); // saved
+        for (int launch = 0; launch < 2; ++launch) {
+            rebuild();
+            EXPECT_EQ(TessilorStore::settings(context())->alwaysAllowedApps(), xcode);
+        }
     }
 }
 

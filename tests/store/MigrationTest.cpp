@@ -119,6 +119,30 @@ TEST_F(MigrationTest, VersionThreeGainsEmptySabbathFieldsAndRenamesTheOverrideFl
     EXPECT_TRUE(context->fetchFirst<OccurrenceOverride>()->removed());
 }
 
+TEST_F(MigrationTest, AnOldStoreStillHoldingTheFormerAllowedDefaultGetsTodaysOnce) {
+    const QString former = QStringLiteral(R"(["com.apple.dt.Xcode"])");
+    const QString changed = QStringLiteral(R"(["com.apple.dt.Xcode","com.apple.Safari"])");
+    for (auto create : {&TessilorSchemaV1::create, &TessilorSchemaV3::create}) {
+        for (const QString& stored : {former, changed}) {
+            QFile::remove(path);
+            writeOldStore(create, {settingsV1, QStringLiteral("UPDATE AppSettings SET "
+                                                              "alwaysAllowedApps = '%1'")
+                                                   .arg(stored)});
+            auto context = TessilorStore::makeContainer(path);
+            EXPECT_EQ(TessilorStore::settings(*context)->alwaysAllowedApps(),
+                      stored == former ? SettingsFile::defaultAlwaysAllowedApps
+                                       : Record::stringListFrom(stored.toUtf8()));
+        }
+    }
+    // Once current, the store's list is the user's, former default or not.
+    auto context = TessilorStore::makeContainer(path);
+    TessilorStore::settings(*context)->setAlwaysAllowedApps({QStringLiteral("com.apple.dt.Xcode")});
+    context->save();
+    context.reset();
+    EXPECT_EQ(TessilorStore::settings(*TessilorStore::makeContainer(path))->alwaysAllowedApps(),
+              QStringList{QStringLiteral("com.apple.dt.Xcode")});
+}
+
 // The columns and indexes of a table, whatever their order.
 QSet<QString> shapeOf(SqliteDatabase& database, const QString& table) {
     QSet<QString> shape;
