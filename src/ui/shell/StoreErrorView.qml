@@ -26,7 +26,8 @@ Rectangle {
     signal startFreshConfirmed()
     signal continueRequested()
 
-    onRestoredChanged: if (restored) continueButton.forceActiveFocus()
+    // Once the button is shown: Return goes on.
+    onRestoredChanged: if (restored) Qt.callLater(() => continueButton.forceActiveFocus())
 
     implicitWidth: 860
     implicitHeight: 560

@@ -103,7 +103,7 @@ TestCase {
         verify(!findChild(view, "startFresh").visible)
         const go = findChild(view, "continue")
         verify(go.visible)
-        verify(go.activeFocus)
+        tryVerify(() => go.activeFocus)
         keyClick(Qt.Key_Return)
         compare(continues.count, 1)
         mouseClick(go)
