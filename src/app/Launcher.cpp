@@ -281,13 +281,28 @@ void Launcher::recover(const std::optional<QString>& backupFile) {
             [](const QString& path) { return TessilorStore::makeContainer(path); },
             [now](const QString& file, ModelContext& context) {
                 EventLog events(context);
-                BackupRestorer::restoreFile(file, context, events, now);
+                return BackupRestorer::restoreFile(file, context, events, now);
             }};
         StoreRecovery::Recovered recovered =
             StoreRecovery::recover(backupFile, storePath, now, Calendar::system(), steps, log);
-        storeFailureWindow_.reset();
-        services_ = makeServices(std::move(recovered.context));
-        finishLaunching(nullptr);
+        if (recovered.notes.isEmpty() || !storeFailureWindow_) {
+            storeFailureWindow_.reset();
+            services_ = makeServices(std::move(recovered.context));
+            finishLaunching(nullptr);
+            return;
+        }
+        // What the restore repaired or skipped is said where the user restored;
+        // start-up goes on once they have read it.
+        auto context = std::make_shared<std::unique_ptr<ModelContext>>(std::move(recovered.context));
+        storeFailureWindow_->showRestoreNotes(recovered.message, recovered.notes, [this, context] {
+            QMetaObject::invokeMethod(this, [this, context] {
+                if (!*context)
+                    return; // already went on
+                storeFailureWindow_.reset();
+                services_ = makeServices(std::move(*context));
+                finishLaunching(nullptr);
+            }, Qt::QueuedConnection);
+        });
     } catch (const StoreRecovery::RecoveryFailed& failed) {
         storeFailureWindow_.reset();
         try {

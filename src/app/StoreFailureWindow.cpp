@@ -31,6 +31,7 @@ StoreFailureWindow::StoreFailureWindow(QQmlEngine& engine, const QString& detail
     if (!roots.isEmpty()) {
         connect(roots.front(), SIGNAL(restoreRequested()), this, SLOT(restoreRequested()));
         connect(roots.front(), SIGNAL(startFreshConfirmed()), this, SLOT(startFreshConfirmed()));
+        connect(roots.front(), SIGNAL(continueRequested()), this, SLOT(continueRequested()));
     }
 }
 
@@ -40,6 +41,24 @@ void StoreFailureWindow::show() {
     window_->show();
     window_->raise();
     window_->requestActivate();
+}
+
+void StoreFailureWindow::showRestoreNotes(const QString& recovered, const QStringList& notes,
+                                          std::function<void()> onContinue) {
+    onContinue_ = std::move(onContinue);
+    // The store is restored by now: closing the window goes on too.
+    onClosedByUser_ = onContinue_;
+    const QList<QQuickItem*> roots = window_->contentItem()->childItems();
+    if (!roots.isEmpty()) {
+        roots.front()->setProperty("restoredMessage", recovered);
+        roots.front()->setProperty("notes", notes.join(QLatin1Char('\n')));
+    }
+    show();
+}
+
+void StoreFailureWindow::continueRequested() {
+    if (onContinue_)
+        onContinue_();
 }
 
 bool StoreFailureWindow::eventFilter(QObject* watched, QEvent* event) {

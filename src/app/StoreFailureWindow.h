@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,11 @@ public:
 
     // Shows the window in front and asks for the focus.
     void show();
+    // After a restore that left notes: the window shows them, with what was
+    // recovered, in place of the failure, and one way on. `onContinue` runs
+    // when the user goes on, by the button or by closing the window.
+    void showRestoreNotes(const QString& recovered, const QStringList& notes,
+                          std::function<void()> onContinue);
     // Closes the window; onClosedByUser does not run.
     void close();
     // Runs when the user closes the window (its close button, the window manager).
@@ -54,11 +60,13 @@ protected:
 private slots:
     void restoreRequested();
     void startFreshConfirmed();
+    void continueRequested();
 
 private:
     std::function<void(const QString&)> onRestore_;
     std::function<void()> onStartFresh_;
     std::function<void()> onClosedByUser_;
+    std::function<void()> onContinue_;
     BackupChooser chooseBackup_;
     bool closingByOwner_ = false;
     std::unique_ptr<TessilorWindow> window_;

@@ -189,10 +189,11 @@ Recovered recover(const std::optional<QString>& backupFile, const QString& store
         clearInterrupted(storePath, log);
         // The new store, complete, beside the old one; the backup is read
         // once, while it is filled. Closing it folds its log into the file.
+        QStringList notes;
         {
             const std::unique_ptr<ModelContext> built = steps.open(recovering);
             if (backupFile)
-                steps.restore(*backupFile, *built);
+                notes = steps.restore(*backupFile, *built);
         }
         for (const QString& suffix : sideSuffixes)
             if (QFileInfo::exists(recovering + suffix))
@@ -234,6 +235,7 @@ Recovered recover(const std::optional<QString>& backupFile, const QString& store
                              QStringLiteral("; the previous store is at ") + replaced
                        : QStringLiteral("Recovered by starting fresh; the previous store is at ") +
                              replaced;
+        recovered.notes = notes;
         log(recovered.message);
         return recovered;
     } catch (...) {

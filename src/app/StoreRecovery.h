@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -41,14 +42,16 @@ Failure handleFailure(const std::exception& error, const std::optional<QString>&
 struct Steps {
     // Opens the store at `path`, a new, empty one when no file is there.
     std::function<std::unique_ptr<ModelContext>(const QString& path)> open;
-    // Fills the new store from the backup file, reading it once; a file that
-    // cannot be restored throws.
-    std::function<void(const QString& backupFile, ModelContext& context)> restore;
+    // Fills the new store from the backup file, reading it once, and returns
+    // the restore's notes (what it repaired or skipped); a file that cannot be
+    // restored throws.
+    std::function<QStringList(const QString& backupFile, ModelContext& context)> restore;
 };
 
 struct Recovered {
     std::unique_ptr<ModelContext> context;
-    QString message; // also logged
+    QString message;   // also logged
+    QStringList notes; // the restore's, for the user to read; none when starting fresh
 };
 
 // A failed recovery: what was logged, for the window to show again.

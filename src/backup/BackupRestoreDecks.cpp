@@ -6,6 +6,7 @@
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
+#include "store/DeckColours.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
@@ -34,6 +35,7 @@ Deck* deckFor(const DeckFile& file, ModelContext& context, const QDateTime& now)
         deck = new Deck(file.id, file.name, file.kind.value_or(QString()), file.unitLabel,
                         file.promptFont, file.currentUnit.value_or(0), 1.0, true,
                         file.answerMode.value_or(AnswerMode::typed), now);
+        deck->setColorHex(DeckColours::forNewDeck(context));
         context.insert(deck);
         return deck;
     }

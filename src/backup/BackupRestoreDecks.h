@@ -12,10 +12,11 @@ class ModelContext;
 // choices and progress. Part of the restore's unit of work.
 namespace BackupRestoreDecks {
 
-// Creates or updates the deck of the entry's id with its units (by index)
-// and cards (by card id), logs deckImported, then writes the entry's weight,
-// flags, current unit, unit statuses and card statistics. Adds a note for
-// each thing taken as it is or skipped. Throws the store's errors.
+// Creates the deck of the entry's id (in the next of the new decks' colours)
+// or updates it, with its units (by index) and cards (by card id), logs
+// deckImported, then writes the entry's weight, flags, current unit, unit
+// statuses and card statistics. Adds a note for each thing taken as it is or
+// skipped. Throws the store's errors.
 void restoreDeck(const BackupFile::Deck& entry, ModelContext& context, EventLog& events,
                  const QDateTime& now, QStringList& notes);
 

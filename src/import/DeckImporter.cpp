@@ -5,27 +5,18 @@
 #include "model/Deck.h"
 #include "model/Unit.h"
 #include "store/EventLog.h"
+#include "store/DeckColours.h"
 #include "store/StoreContainer.h"
 
 #include <QHash>
 
 namespace {
 
-QString colourForNewDeck(ModelContext& context) {
-    qsizetype present = 0;
-    try {
-        present = TessilorStore::decks(context).size();
-    } catch (const std::exception&) {
-        // A colour is no reason to refuse a deck: fall back to the first one.
-    }
-    return DeckImporter::deckColours.at(present % DeckImporter::deckColours.size());
-}
-
 Deck* createDeck(ModelContext& context, const ParsedDeck& parsed, const QDateTime& now) {
     const qint64 currentUnit =
         parsed.currentUnitIndex.value_or(parsed.units.isEmpty() ? 0 : parsed.units.front().index);
     const AnswerMode mode = parsed.answerMode.value_or(AnswerMode::typed);
-    const QString colour = colourForNewDeck(context);
+    const QString colour = DeckColours::forNewDeck(context);
     auto* deck = new Deck(parsed.id, parsed.name, parsed.kind, parsed.unitLabel, parsed.promptFont,
                           currentUnit, 1.0, true, mode, now);
     deck->setColorHex(colour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/ParsedDeck.h"
+#include "store/DeckColours.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,12 +32,7 @@ public:
     };
 
     // Given to new decks in turn, by how many decks the store already holds.
-    static inline const QStringList deckColours{
-        QStringLiteral("#397097"),
-        QStringLiteral("#BA4949"),
-        QStringLiteral("#38858A"),
-        QStringLiteral("#B07A2A"),
-    };
+    static inline const QStringList& deckColours = DeckColours::colours;
 
     DeckImporter(ModelContext& context, EventLog& events) : context_(context), events_(events) {}
 

@@ -4,8 +4,8 @@
 
 // The desktop's notifications, as reminders use them: post one now under
 // Tessilor's own identifier (posting the same identifier again replaces it)
-// and withdraw it again. Failures are silent; a notification that cannot be
-// shown is simply not shown.
+// and withdraw it again. A notification that cannot be shown is simply not
+// shown; the user is not told (a refused post is written to the log).
 class NotificationService {
 public:
     NotificationService() = default;

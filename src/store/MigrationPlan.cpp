@@ -59,19 +59,25 @@ bool hasTables(SqliteDatabase& database) {
                .toLongLong() > 0;
 }
 
-// Runs one stage in its own transaction and moves the version on; a failure
-// leaves the store as the stage found it.
+// Runs one stage and moves the version on, inside the caller's transaction
+// when there is one (so that every stage of an open stands or falls
+// together), otherwise in its own; a failure leaves the store as the
+// transaction found it.
 void runStage(SqliteDatabase& database, int from, void (*stage)(SqliteDatabase&)) {
+    const auto body = [&] {
+        stage(database);
+        database.setUserVersion(from + 1);
+        SqliteStatement broken = database.prepare(QStringLiteral("PRAGMA foreign_key_check"));
+        if (broken.next())
+            throw StoreError::store(StoreError::migrationFailed,
+                                    QStringLiteral("Records of %1 link to records that do not exist.")
+                                        .arg(broken.column(0).toString()));
+    };
     try {
-        database.transaction([&] {
-            stage(database);
-            database.setUserVersion(from + 1);
-            SqliteStatement broken = database.prepare(QStringLiteral("PRAGMA foreign_key_check"));
-            if (broken.next())
-                throw StoreError::store(StoreError::migrationFailed,
-                                        QStringLiteral("Records of %1 link to records that do not exist.")
-                                            .arg(broken.column(0).toString()));
-        });
+        if (database.inTransaction())
+            body();
+        else
+            database.transaction(body);
     } catch (const StoreError& error) {
         throw StoreError::store(StoreError::migrationFailed,
                                 QStringLiteral("The store could not be brought from version %1 to "
@@ -220,20 +226,24 @@ void bringToCurrent(SqliteDatabase& database) {
                                     .arg(TessilorSchemaV4::version));
     if (version < 0)
         throw StoreError::store(StoreError::notAStore, QStringLiteral("The file is not a Tessilor store."));
-    if (version <= 1)
-        migrateV1toV2(database);
-    if (version <= 2)
-        migrateV2toV3(database);
-    if (version <= 3)
-        migrateV3toV4(database);
-    // Indexes hold no data: whatever version made the store, it gets the
-    // current ones and loses those that went.
-    for (const RecordSchema* entity : TessilorSchemaV4::models()) {
-        for (const QString& statement : SchemaSql::createIndexes(*entity))
-            database.exec(statement);
-    }
-    for (const char* name : retiredIndexes)
-        database.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlIdentifier(QLatin1StringView(name))));
+    // One transaction for every stage: when a later stage fails, the earlier
+    // ones are undone too and the file stays as it was before the open.
+    database.transaction([&] {
+        if (version <= 1)
+            migrateV1toV2(database);
+        if (version <= 2)
+            migrateV2toV3(database);
+        if (version <= 3)
+            migrateV3toV4(database);
+        // Indexes hold no data: whatever version made the store, it gets the
+        // current ones and loses those that went.
+        for (const RecordSchema* entity : TessilorSchemaV4::models()) {
+            for (const QString& statement : SchemaSql::createIndexes(*entity))
+                database.exec(statement);
+        }
+        for (const char* name : retiredIndexes)
+            database.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlIdentifier(QLatin1StringView(name))));
+    });
 }
 
 void migrateV1toV2(SqliteDatabase& database) {

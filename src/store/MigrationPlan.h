@@ -14,9 +14,9 @@ const QList<const RecordSchema*>& models();
 } // namespace TessilorSchemaV4
 
 // How a store of any earlier shape is brought to the current one. The shape
-// is the store's `PRAGMA user_version`; each stage runs in one transaction
-// and moves the version on by one, so a failed stage leaves the store as the
-// stage found it.
+// is the store's `PRAGMA user_version`; each stage moves the version on by
+// one, and an open runs all its stages in one transaction, so a failed stage
+// leaves the store as the open found it.
 namespace TessilorMigrationPlan {
 
 // One course of a version-1 store, carried across the change to categories.

@@ -65,6 +65,33 @@ TEST(StoreFailureWindowTest, OnlyTheUsersCloseIsReported) {
     EXPECT_EQ(closedByUser, 1);
 }
 
+// A restore with notes: the window shows them and the way on; the user's
+// close goes on too, since the store is restored by then, and never quits.
+TEST(StoreFailureWindowTest, RestoreNotesAreShownAndEitherWayOnContinues) {
+    QQmlEngine engine;
+    int closedByUser = 0;
+    int continued = 0;
+    StoreFailureWindow window(engine, QStringLiteral("Error"), QStringLiteral("none"), false,
+                              [](const QString&) {}, [] {}, [] { return std::nullopt; });
+    window.setOnClosedByUser([&] { ++closedByUser; });
+    window.show();
+    window.showRestoreNotes(QStringLiteral("Recovered by restoring /b.json"),
+                            {QStringLiteral("Deck \"Latin\" has no id and was skipped."),
+                             QStringLiteral("Deck \"Empty\" has no cards; it is restored empty.")},
+                            [&] { ++continued; });
+    QQuickItem* view = window.window().contentItem()->childItems().front();
+    EXPECT_EQ(view->property("notes").toString(),
+              QStringLiteral("Deck \"Latin\" has no id and was skipped.\n"
+                             "Deck \"Empty\" has no cards; it is restored empty."));
+    EXPECT_EQ(view->property("restoredMessage").toString(), QStringLiteral("Recovered by restoring /b.json"));
+
+    QMetaObject::invokeMethod(view, "continueRequested");
+    EXPECT_EQ(continued, 1);
+    window.window().close();
+    EXPECT_EQ(continued, 2);
+    EXPECT_EQ(closedByUser, 0);
+}
+
 // The chooser opens where backups are written, backups kept under the app's
 // former name included: the same folder, made the same way.
 TEST(StoreFailureWindowTest, TheChooserOpensInTheFolderBackupsAreWrittenTo) {

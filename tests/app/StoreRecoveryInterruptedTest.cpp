@@ -101,7 +101,7 @@ TEST(StoreRecoveryInterrupted, ChildRecovers) {
         [](const QString& path) { return TessilorStore::makeContainer(path); },
         [now](const QString& file, ModelContext& context) {
             EventLog events(context);
-            BackupRestorer::restoreFile(file, context, events, now);
+            return BackupRestorer::restoreFile(file, context, events, now);
         }};
     std::fputs("recovering\n", stdout);
     std::fflush(stdout);

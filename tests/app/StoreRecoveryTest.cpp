@@ -37,6 +37,7 @@ protected:
                         throw std::runtime_error(
                             "Unsupported backup.json version 3; this app reads versions 1 and 2.");
                     restored.append(file);
+                    return QStringList{QStringLiteral("Deck \"Latin\" has no id and was skipped.")};
                 }};
     }
     // Nothing of a new store is left beside the store.
@@ -76,6 +77,7 @@ TEST_F(StoreRecoveryTest, StartingFreshMovesTheStoreAsideAndOpensAnEmptyOne) {
     EXPECT_EQ(recovered.message,
               QStringLiteral("Recovered by starting fresh; the previous store is at ") + replaced);
     EXPECT_EQ(logged, QStringList{recovered.message});
+    EXPECT_TRUE(recovered.notes.isEmpty());
 }
 
 TEST_F(StoreRecoveryTest, RestoringAFileBuildsTheStoreBesideItAndNamesBoth) {
@@ -97,6 +99,7 @@ TEST_F(StoreRecoveryTest, RestoringAFileBuildsTheStoreBesideItAndNamesBoth) {
     EXPECT_TRUE(noneBeingBuilt());
     EXPECT_EQ(recovered.message, QStringLiteral("Recovered by restoring ") + file +
                                      QStringLiteral("; the previous store is at ") + replaced);
+    EXPECT_EQ(recovered.notes, QStringList{"Deck \"Latin\" has no id and was skipped."});
 }
 
 TEST_F(StoreRecoveryTest, AFileThatCannotBeRestoredTouchesNothing) {

@@ -171,6 +171,40 @@ TEST(BackupRoundTrip, ADeckGetsTheUnitsItsCardsNameLabelledAsTheParserLabelsThem
                      {7, "Chapter 7", UnitStatus::future}}));
 }
 
+// A backup carries no colours: new decks take the colours in turn, counting
+// the decks already there; a deck that was there keeps its own.
+TEST(BackupRoundTrip, NewDecksTakeTheColoursInTurnAndAStoredDeckKeepsItsOwn) {
+    BackupStore restored;
+    auto* stored = new Deck(QStringLiteral("old"), QStringLiteral("old"), QString(), QStringLiteral("Unit"),
+                            std::nullopt, 1, 1.0, true, AnswerMode::typed, backupTime);
+    stored->setColorHex(QStringLiteral("#123456"));
+    restored.context->insert(stored);
+    restored.context->save();
+
+    BackupFile backup;
+    backup.createdAt = backupTime;
+    for (const char* id : {"a", "old", "b", "c", "d"}) {
+        BackupFile::Deck deck;
+        deck.file.id = QString::fromLatin1(id);
+        deck.file.name = deck.file.id;
+        deck.file.unitLabel = QStringLiteral("Unit");
+        deck.file.cards.append({QStringLiteral("c1"), 1, QStringLiteral("p"), QStringLiteral("a"),
+                                std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        deck.currentUnit = 1;
+        backup.decks.append(deck);
+    }
+    BackupRestorer::restore(backup, *restored.context, restored.events, restoreTime);
+
+    QHash<QString, QString> colours;
+    for (const Deck* deck : restored.context->fetch<Deck>())
+        colours.insert(deck->id(), deck->colorHex());
+    EXPECT_EQ(colours, (QHash<QString, QString>{{"old", "#123456"},
+                                                {"a", "#BA4949"},
+                                                {"b", "#38858A"},
+                                                {"c", "#B07A2A"},
+                                                {"d", "#397097"}}));
+}
+
 TEST(BackupRoundTrip, AFailingRestoreChangesNothing) {
     BackupStore original;
     fillEveryRecordType(*original.context, original.events);

@@ -4,6 +4,7 @@
 #include "platform/dbus/DbusNotificationService.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -18,7 +19,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // A notification server that shows nothing and remembers what it was asked.
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -42,6 +43,10 @@ public slots:
         Q_UNUSED(icon);
         Q_UNUSED(actions);
         Q_UNUSED(timeout);
+        if (!refusal.isEmpty()) {
+            sendErrorReply(QStringLiteral("org.freedesktop.Notifications.Error.Refused"), refusal);
+            return 0;
+        }
         const uint id = replacesId != 0 ? replacesId : nextId_++;
         received.append({appName, replacesId, summary, body, hints, id});
         return id;
@@ -51,6 +56,7 @@ public slots:
 
 public:
     QStringList capabilities{QStringLiteral("body")};
+    QString refusal; // when set, Notify answers with this error
 
 private:
     uint nextId_ = 41;
@@ -160,6 +166,32 @@ TEST_F(DbusNotificationTest, ABodyShowsAsTypedOnAServerThatReadsMarkup) {
     ASSERT_TRUE(receivedCount(1));
     EXPECT_EQ(fake.received.at(0).summary, QStringLiteral("<Essay> & notes"));
     EXPECT_EQ(fake.received.at(0).body, QStringLiteral("Bring &lt;b&gt;A&lt;/b&gt; &amp; B"));
+}
+
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        warnings.append(text);
+}
+
+// A post the server refuses is logged with the server's reason; nothing is
+// shown, and the next post of the identifier goes out as a new notification.
+TEST_F(DbusNotificationTest, ARefusedPostIsLoggedAndTheNextOneGoesOut) {
+    DbusNotificationService service;
+    fake.refusal = QStringLiteral("Too many notifications");
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    service.post(QStringLiteral("tessilor.reminder.r"), QStringLiteral("T"), QStringLiteral("B"));
+    const bool logged = waitUntil([] { return !warnings.isEmpty(); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(warnings, QStringList{"ReminderNotifier: could not schedule tessilor.reminder.r: "
+                                    "Too many notifications"});
+
+    fake.refusal.clear();
+    service.post(QStringLiteral("tessilor.reminder.r"), QStringLiteral("T"), QStringLiteral("B"));
+    ASSERT_TRUE(receivedCount(1));
+    EXPECT_EQ(fake.received.at(0).replacesId, 0u);
 }
 
 TEST(DbusNotificationServer, WithoutAServerNothingIsAvailableAndPostingIsHarmless) {

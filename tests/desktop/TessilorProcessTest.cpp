@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -456,6 +457,47 @@ TEST_F(LegacyStoreRecovery, RestoringABackupFromTheBackupsFolderRecoversAtOnce) 
                     documents.filePath(QStringLiteral("Tessilor/Backups/") + name).toUtf8());
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
     EXPECT_EQ(context->fetch<Deck>().size(), 1);
+}
+
+// A restore that skips something (here a deck without an id, as a hand-edited
+// backup may hold) says so in the recovery window, which stays until the user
+// goes on; then Tessilor starts on the restored store.
+TEST_F(LegacyStoreRecovery, ARestoresNotesStayOnScreenUntilTheUserGoesOn) {
+    const QDir backups(home.filePath(QStringLiteral("Documents/Tessilor/Backups")));
+    ASSERT_TRUE(backups.mkpath(QStringLiteral(".")));
+    {
+        const QString source = home.filePath(QStringLiteral("source.store"));
+        prepareStoreWithALockDue(source);
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(source);
+        TessilorStore::appState(*context)->setNextInterruptAt(
+            QDateTime::currentDateTimeUtc().addDays(1));
+        context->save();
+        EventLog events(*context);
+        BackupFile backup = BackupWriter(*context, events).makeBackup(QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(backup.decks.size(), 1);
+        backup.decks[0].file.id.clear();
+        QFile file(backups.filePath(QStringLiteral("edited.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(backup.toJson()).toJson());
+    }
+    startAtTheRecoveryWindow();
+    press(tabKey); // "Restore from JSON backup…"
+    press(returnKey);
+    QThread::msleep(1000); // the chooser comes up with its name field focused
+    desktop->type("edited.json");
+    press(returnKey);
+
+    ASSERT_TRUE(eventually([&] { return logged().contains("Recovered by restoring"); }))
+        << "not restored; the log holds:\n" << logged().toStdString();
+    QThread::msleep(1500);
+    EXPECT_TRUE(desktop->isViewable(recovery)) << "the notes went without being read";
+    saveScreenshot(QStringLiteral("restore-notes"));
+    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(recovery); }, std::chrono::seconds(5)));
+    press(returnKey); // "Continue"
+
+    expectRecovered("Recovered by restoring");
+    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    EXPECT_TRUE(context->fetch<Deck>().isEmpty());
 }
 
 TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysThereNextTime) {

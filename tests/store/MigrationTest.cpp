@@ -222,6 +222,27 @@ TEST_F(MigrationTest, AFailedStageLeavesTheStoreAsItWas) {
     EXPECT_EQ(database->scalar(QStringLiteral("SELECT count(*) FROM Course")).toInt(), 1);
 }
 
+TEST_F(MigrationTest, ALaterFailedStageUndoesTheEarlierOnesToo) {
+    // A version-1 store whose settings already have the column the stage from
+    // 2 to 3 renames to: the stage from 1 to 2 runs, the next one cannot.
+    writeOldStore(&TessilorSchemaV1::create,
+                  {"INSERT INTO Course (pk, id, name, color) VALUES (1, 'bio', 'Biology', '#112233')",
+                   "ALTER TABLE AppSettings ADD COLUMN activePeriodStart INTEGER"});
+    const QVariant schemaBefore = openStoreDatabase(path)->scalar(
+        QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"));
+    try {
+        TessilorStore::makeContainer(path);
+        FAIL() << "the migration succeeded";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.description(), "The store could not be brought from version 2 to version 3.");
+    }
+    auto database = openStoreDatabase(path);
+    EXPECT_EQ(database->userVersion(), 1);
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")),
+              schemaBefore);
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT count(*) FROM Course")).toInt(), 1);
+}
+
 TEST_F(MigrationTest, RefusesFilesThatAreNotTessilorStoresOrAreNewer) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 #include "platform/AppIdentity.h"
 
 #include <QDBusMessage>
+#include <QDebug>
 #include <QDBusPendingCallWatcher>
 #include <QStringList>
 #include <QVariantMap>
@@ -153,6 +154,12 @@ void DbusNotificationService::notify(const QString& id, const Content& content) 
         const QDBusMessage reply = pending->reply();
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
             found->serverId = reply.arguments().first().toUInt();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            // The posts are the reminders' (their notifier's line); nothing is shown to the user.
+            const QString why = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+            qWarning().noquote() << QStringLiteral("ReminderNotifier: could not schedule ") + id +
+                                        QStringLiteral(": ") + why;
+        }
         if (found->withdrawn) {
             close(found->serverId);
             shown_.erase(found);

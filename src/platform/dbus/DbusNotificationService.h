@@ -20,7 +20,8 @@
 // Texts are plain: the title goes out as given, and the body is escaped when
 // the server reads markup in bodies (it lists "body-markup" among its
 // capabilities, or does not answer), so a '<' or '&' shows as typed. The
-// capabilities are asked once, at start; posts wait for the answer.
+// capabilities are asked once, at start; posts wait for the answer. A post
+// the server answers with an error is logged with the server's reason.
 class DbusNotificationService final : public QObject, public NotificationService {
     Q_OBJECT
 

@@ -5,7 +5,8 @@ import QtQuick.Templates as T
 // A button that looks like a one-line field: `text` on the left, a symbol on
 // the right. Clicking it (or Space, Return or Down while it has the focus)
 // toggles `open`; while `open` is true the popover shows `card` below it.
-// `height` 48 or more is the large size class.
+// `height` 48 or more is the large size class. Its implicit width holds the
+// whole text; narrower, the text is elided before the symbol.
 T.AbstractButton {
     id: field
 
@@ -37,11 +38,15 @@ T.AbstractButton {
             id: label
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            // Whole at the field's own width; a field made narrower ends the
+            // text in an ellipsis 6 short of the symbol rather than under it.
+            width: Math.max(0, Math.min(implicitWidth, parent.width - 6 - icon.width))
             text: field.text
             textFormat: Text.PlainText
             font: field.font
             color: field.enabled ? NeuPalette.ink : NeuPalette.faint
             maximumLineCount: 1
+            elide: Text.ElideRight
         }
         PickerSymbol {
             id: icon

@@ -6,7 +6,8 @@ import Tessilor
 // The window shown when the store cannot be opened: what failed, where the
 // copy of the unopened store is, and the two ways out. It only asks: its owner
 // picks the file, recovers and closes the window. "Start fresh" needs a second,
-// confirming press.
+// confirming press. After a restore that left notes, its owner sets them and
+// the window shows them in place of the failure, with one way on.
 Rectangle {
     id: view
 
@@ -16,8 +17,17 @@ Rectangle {
     property bool copySaved: true
     // Set once "Start fresh" was pressed; it is never withdrawn.
     property bool confirmFresh: false
+    // The restore's notes, one a line, and what was recovered; set once a
+    // restore went through with notes.
+    property string notes
+    property string restoredMessage
+    readonly property bool restored: notes.length > 0
     signal restoreRequested()
     signal startFreshConfirmed()
+    signal continueRequested()
+
+    // Once the button is shown: Return goes on.
+    onRestoredChanged: if (restored) Qt.callLater(() => continueButton.forceActiveFocus())
 
     implicitWidth: 860
     implicitHeight: 560
@@ -46,7 +56,8 @@ Rectangle {
                 Column {
                     spacing: 2
                     Text {
-                        text: "Tessilor could not open its data"
+                        objectName: "title"
+                        text: view.restored ? "Tessilor restored your backup" : "Tessilor could not open its data"
                         textFormat: Text.PlainText
                         font.pixelSize: 22
                         font.weight: Font.Black
@@ -54,9 +65,11 @@ Rectangle {
                     }
                     Text {
                         objectName: "headerLine"
-                        text: view.copySaved
-                              ? "Nothing has been changed. A copy of the store was saved first."
-                              : "Nothing has been changed. No copy of the store could be saved."
+                        text: view.restored
+                              ? "Some of it was repaired or skipped, as listed below."
+                              : view.copySaved
+                                ? "Nothing has been changed. A copy of the store was saved first."
+                                : "Nothing has been changed. No copy of the store could be saved."
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: NeuPalette.muted
@@ -83,7 +96,7 @@ Rectangle {
                     TextEdit {
                         objectName: "detailText"
                         width: detailScroll.availableWidth
-                        text: view.detail
+                        text: view.restored ? view.notes : view.detail
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
@@ -99,7 +112,8 @@ Rectangle {
             TextEdit {
                 objectName: "backupLine"
                 Layout.fillWidth: true
-                text: "Backup of the unopened store: " + view.backupPath
+                text: view.restored ? view.restoredMessage
+                                    : "Backup of the unopened store: " + view.backupPath
                 textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: true
@@ -114,18 +128,19 @@ Rectangle {
 
                 NeuButton {
                     objectName: "restore"
+                    visible: !view.restored
                     kind: ButtonKind.Secondary
                     text: "Restore from JSON backup…"
                     onClicked: view.restoreRequested()
                 }
                 Item {
-                    visible: !view.confirmFresh
+                    visible: !view.confirmFresh || view.restored
                     Layout.fillWidth: true
                 }
                 // Takes the room between the two buttons and wraps there.
                 Text {
                     objectName: "freshWarning"
-                    visible: view.confirmFresh
+                    visible: view.confirmFresh && !view.restored
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     text: "This leaves the copy above in place and starts with an empty store."
@@ -137,6 +152,7 @@ Rectangle {
                 NeuButton {
                     id: startFresh
                     objectName: "startFresh"
+                    visible: !view.restored
                     kind: ButtonKind.Danger
                     text: view.confirmFresh ? "Start fresh, I'm sure" : "Start fresh"
                     background: Rectangle {
@@ -152,6 +168,14 @@ Rectangle {
                         else
                             view.confirmFresh = true
                     }
+                }
+                NeuButton {
+                    id: continueButton
+                    objectName: "continue"
+                    visible: view.restored
+                    kind: ButtonKind.Primary
+                    text: "Continue"
+                    onClicked: view.continueRequested()
                 }
             }
         }

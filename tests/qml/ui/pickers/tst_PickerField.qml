@@ -85,13 +85,30 @@ TestCase {
         compare(make().contentItem.children[0].color, NeuPalette.ink)
     }
 
-    function test_aLongTextIsNotCut() {
+    // At its own width a long text is whole, on one line; a field made
+    // narrower than its text ends it in an ellipsis, and at either width the
+    // symbol stays at least 6 to the right of the text.
+    function test_aLongTextIsWholeAtItsWidthAndElidedBeforeTheSymbolWhenNarrower_data() {
+        return [
+            { tag: "its own width", width: -1, cut: false },
+            { tag: "200 wide", width: 200, cut: true },
+            { tag: "120 wide", width: 120, cut: true },
+        ]
+    }
+
+    function test_aLongTextIsWholeAtItsWidthAndElidedBeforeTheSymbolWhenNarrower(data) {
         const field = make({ text: "Wednesday, the eleventh of March in the year 2026" })
+        field.width = data.width < 0 ? field.implicitWidth : data.width
+        waitForRendering(field)
         const label = field.contentItem.children[0]
-        verify(field.implicitWidth >= field.leftPadding + label.implicitWidth + 6
-               + field.contentItem.children[1].width + field.rightPadding)
-        compare(label.width, label.implicitWidth)
+        const icon = field.contentItem.children[1]
         compare(label.lineCount, 1)
+        compare(label.truncated, data.cut)
+        if (!data.cut)
+            compare(label.width, label.implicitWidth)
+        const gap = icon.mapToItem(field, 0, 0).x - label.mapToItem(field, label.width, 0).x
+        verify(gap >= 6, "the symbol is " + gap + " right of the text")
+        verify(label.contentWidth <= label.width + 0.5, "the text draws past its room")
     }
 
     function test_theKeyboardOpensItAndEscReturnsTheFocus_data() {

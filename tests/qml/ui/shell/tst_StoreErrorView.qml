@@ -16,6 +16,7 @@ TestCase {
     }
     SignalSpy { id: restores; signalName: "restoreRequested" }
     SignalSpy { id: freshStarts; signalName: "startFreshConfirmed" }
+    SignalSpy { id: continues; signalName: "continueRequested" }
 
     property Item view
 
@@ -29,6 +30,8 @@ TestCase {
         restores.clear()
         freshStarts.target = view
         freshStarts.clear()
+        continues.target = view
+        continues.clear()
     }
 
     function test_startFreshNeedsASecondPress() {
@@ -82,5 +85,29 @@ TestCase {
         const scroll = findChild(view, "detailScroll")
         verify(scroll.contentHeight > scroll.height)
         compare(scroll.parent.height, 220)
+    }
+
+    // After a restore with notes the window says what was restored and what
+    // the restore noted, and offers only the way on, focused for Return.
+    function test_restoreNotesTakeThePlaceOfTheFailure() {
+        verify(!findChild(view, "continue").visible)
+        view.notes = "Deck \"Latin\" has no id and was skipped."
+        view.restoredMessage = "Recovered by restoring /b.json; the previous store is at /r.store"
+        waitForRendering(view)
+        compare(findChild(view, "title").text, "Tessilor restored your backup")
+        compare(findChild(view, "headerLine").text, "Some of it was repaired or skipped, as listed below.")
+        compare(findChild(view, "detailText").text, "Deck \"Latin\" has no id and was skipped.")
+        compare(findChild(view, "backupLine").text,
+                "Recovered by restoring /b.json; the previous store is at /r.store")
+        verify(!findChild(view, "restore").visible)
+        verify(!findChild(view, "startFresh").visible)
+        const go = findChild(view, "continue")
+        verify(go.visible)
+        tryVerify(() => go.activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(continues.count, 1)
+        mouseClick(go)
+        compare(continues.count, 2)
+        compare(restores.count + freshStarts.count, 0)
     }
 }
