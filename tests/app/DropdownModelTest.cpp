@@ -154,6 +154,12 @@ TEST_F(DropdownModelTest, TheStartButtonOffersTheNextSessionOnlyWhenNoneIsCurren
     EXPECT_EQ(model->todayRows().size(), 0);
     EXPECT_FALSE(model->overrideEnabled());
 
+    // Tomorrow's session is not today's to start.
+    scheduleStudy(at(11, 0).addDays(1));
+    model->refresh();
+    ASSERT_TRUE(services->sessions().next());
+    EXPECT_FALSE(model->startVisible());
+
     scheduleStudy(at(11, 0));
     model->refresh();
     ASSERT_FALSE(services->sessions().current());
