@@ -18,6 +18,16 @@ protected:
                 return row;
         return std::nullopt;
     }
+    // Saved as the editor or an import saves: through the application's context.
+    void saveNow(const QString& id, const QDateTime& start, bool daily) {
+        ScheduleDraft draft = ScheduleStore::load(*app->context, calendar);
+        draft.templates.insert(id, DraftTemplate{id, id, {work(30)}});
+        std::optional<RecurrenceRule> rule;
+        if (daily)
+            rule = RecurrenceRule{RecurrenceFrequency::daily, {}, start, std::nullopt};
+        draft.sessions.insert(id, DraftSession{id, id, start, rule});
+        ScheduleStore::save(draft, *app->context);
+    }
     void storeRecord(OccurrenceRecord* record) {
         const std::unique_ptr<ModelContext> other = store.open();
         other->insert(record);
@@ -95,8 +105,8 @@ TEST_F(SessionOnceTest, OccurrencesBeforeASessionWasSavedAreNeverDue) {
     // Saved at 19:00: a daily session from 9:00 this morning, and a one-off
     // at 18:50 whose window would still be open.
     const QDateTime nine = at(2025, 3, 10, 9);
-    schedule(morning, nine, 30, true);
-    schedule(QStringLiteral("late"), at(2025, 3, 10, 18, 50), 30);
+    saveNow(morning, nine, true);
+    saveNow(QStringLiteral("late"), at(2025, 3, 10, 18, 50), false);
     engine().refresh();
 
     EXPECT_FALSE(engine().current());
