@@ -216,7 +216,10 @@ TEST_F(MainWindowModelTest, TheNextLockSaysWhatHoldsItAndNeverShowsAPassedTime) 
     platform.clock.advance(std::chrono::seconds(121));
     EXPECT_EQ(text(), QStringLiteral("· not scheduled"));
 
-    // A session that is due holds questions back from its nag on.
+    // A session that is due holds questions back from its nag on, whatever the time says.
+    TessilorStore::appState(services->context())->setNextInterruptAt(at(9, 30));
+    services->context().save();
+    services->reloadState();
     ScheduleDraft draft = ScheduleStore::load(services->context(), calendar);
     draft.templates.insert(QStringLiteral("t"),
                            DraftTemplate{QStringLiteral("t"), QStringLiteral("Study"),
@@ -226,7 +229,7 @@ TEST_F(MainWindowModelTest, TheNextLockSaysWhatHoldsItAndNeverShowsAPassedTime) 
                                                             at(9, 3), std::nullopt});
     ScheduleStore::save(draft, services->context());
     services->sessions().refresh();
-    EXPECT_EQ(text(), QStringLiteral("· not scheduled"));
+    EXPECT_EQ(text(), QStringLiteral("· next 9:30 AM"));
     platform.clock.advance(std::chrono::seconds(60));
     services->sessions().refresh();
     ASSERT_TRUE(services->sessions().hasOpenRun());
