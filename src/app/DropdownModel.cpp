@@ -5,6 +5,7 @@
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
 #include "quiz/BufferTier.h"
+#include "sabbath/SabbathEngine.h"
 #include "session/SessionEngine.h"
 #include "session/SessionText.h"
 #include "store/StoreContainer.h"
@@ -55,6 +56,8 @@ void DropdownModel::setActive(bool active) {
         connect(sessions, &SessionEngine::currentChanged, this, reread),
         connect(sessions, &SessionEngine::nextChanged, this, reread),
         connect(sessions, &SessionEngine::nowChanged, this, reread),
+        connect(&services_.sabbath(), &SabbathEngine::phaseChanged, this, reread),
+        connect(&services_.sabbath(), &SabbathEngine::dayKeyChanged, this, reread),
     };
     services_.reloadState();
     refresh();
@@ -114,7 +117,7 @@ DropdownModel::Shown DropdownModel::read() {
         });
     }
 
-    shown.startVisible = sessions.next().has_value() && !sessions.current().has_value();
+    shown.startVisible = sessions.offersNext();
     if (shown.startVisible)
         shown.startLabel = QStringLiteral("Start ") + sessions.next()->name + QStringLiteral(" now");
     shown.pauseEnabled = inWorkBlock();

@@ -5,7 +5,9 @@
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "quiz/BufferTier.h"
-#include "quiz/QuizText.h"
+#include "lock/LockController.h"
+#include "sabbath/SabbathEngine.h"
+#include "session/SessionEngine.h"
 #include "store/StoreContainer.h"
 
 #include <QSettings>
@@ -20,6 +22,15 @@ MainWindowModel::MainWindowModel(AppServices& services, QSettings& settings, QOb
             &MainWindowModel::followRequest);
     connect(&services_, &AppServices::tierChanged, this, &MainWindowModel::refreshBuffer);
     connect(&services_, &AppServices::nextInterruptAtChanged, this,
+            &MainWindowModel::refreshBuffer);
+    // What holds questions back shows as it starts and ends.
+    connect(&services_.sessions(), &SessionEngine::currentChanged, this,
+            &MainWindowModel::refreshBuffer);
+    connect(&services_.sabbath(), &SabbathEngine::phaseChanged, this,
+            &MainWindowModel::refreshBuffer);
+    connect(&services_.sabbath(), &SabbathEngine::dayKeyChanged, this,
+            &MainWindowModel::refreshBuffer);
+    connect(&services_.lock(), &LockController::phaseChanged, this,
             &MainWindowModel::refreshBuffer);
     // The minutes of a rung are a setting; a saved settings change shows at once.
     connect(&services_.context(), &ModelContext::didSave, this, &MainWindowModel::refreshBuffer);
@@ -117,9 +128,12 @@ void MainWindowModel::refreshBuffer() {
     } catch (const std::exception&) {
         // The default ladder.
     }
-    QString next = QStringLiteral("· not scheduled");
-    if (const auto& at = services_.nextInterruptAt())
-        next = QStringLiteral("· next ") + QuizText::time(*at, services_.desktop().calendar());
+    Clock& clock = services_.desktop().clock;
+    const QDateTime now = clock.now();
+    const QString next = services_.nextLockText(now);
+    nextLockTurn_.cancel();
+    if (const auto& at = services_.nextInterruptAt(); at && *at > now)
+        nextLockTurn_ = clock.after(Clock::Duration(now.msecsTo(*at)), [this] { refreshBuffer(); });
 
     const QString colour = tier.colourHex();
     const int minutes = int(tier.minutes(custom));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "services/MainSection.h"
 
 #include <QObject>
@@ -82,4 +83,6 @@ private:
     QString tierColor_;
     int tierMinutes_ = 0;
     QString nextLockText_;
+    // Redraws the next-lock text when its time comes, so a passed time never shows.
+    TimerHandle nextLockTurn_;
 };

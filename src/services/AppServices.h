@@ -142,12 +142,15 @@ public:
     Q_INVOKABLE bool canLongPress() const;
     Q_INVOKABLE void longPress();
     void confirmSkip(const QString& reason);
+    TrayText::NextLineInputs nextQuestionInputs(const QDateTime& now);
     MenuBarIcon::Inputs menuBarInputs(const QDateTime& now) const;
     MenuBarIcon::State menuBarState(const QDateTime& now) const {
         return MenuBarIcon::state(menuBarInputs(now));
     }
     // When the next question comes, as the tray's menu and tooltip say it.
     TrayText::NextLine nextQuestionLine(const QDateTime& now);
+    // The same, as the sidebar's well says it.
+    QString nextLockText(const QDateTime& now);
 
     // --- Shared state ---
 

@@ -76,18 +76,34 @@ void AppServices::confirmSkip(const QString& reason) {
     reloadState();
 }
 
-TrayText::NextLine AppServices::nextQuestionLine(const QDateTime& now) {
+TrayText::NextLineInputs AppServices::nextQuestionInputs(const QDateTime& now) {
     TrayText::NextLineInputs next;
     next.nextInterruptAt = nextInterruptAt_;
     next.now = now;
     next.lockArmed = lock_->phase().isArmed();
     if (!lock_->blockers().isEmpty())
         next.firstBlocker = lock_->blockers().first().description();
-    if (!next.nextInterruptAt)
+    if (!next.nextInterruptAt || *next.nextInterruptAt <= now)
         next.hasAskableCards = lock_->hasAskableCards();
+    if (sessions_->hasOpenRun())
+        next.heldBy = TrayText::HeldBy::session;
+    else if (sabbath_->suppressesInterrupts())
+        next.heldBy = TrayText::HeldBy::restDay;
+    return next;
+}
+
+TrayText::NextLine AppServices::nextQuestionLine(const QDateTime& now) {
     const Calendar calendar = desktop_.calendar();
-    return TrayText::nextLine(
-        next, [&calendar](const QDateTime& at) { return QuizText::time(at, calendar); });
+    return TrayText::nextLine(nextQuestionInputs(now), [&calendar](const QDateTime& at) {
+        return QuizText::time(at, calendar);
+    });
+}
+
+QString AppServices::nextLockText(const QDateTime& now) {
+    const Calendar calendar = desktop_.calendar();
+    return TrayText::nextLockText(nextQuestionInputs(now), [&calendar](const QDateTime& at) {
+        return QuizText::time(at, calendar);
+    });
 }
 
 MenuBarIcon::Inputs AppServices::menuBarInputs(const QDateTime& now) const {

@@ -7,23 +7,60 @@ qint64 minutesLeft(const QDateTime& next, const QDateTime& now) {
     return seconds > 0 ? seconds / 60 : 0;
 }
 
+namespace {
+
+// The part of the line that names what holds questions back, if anything.
+std::optional<QString> heldText(HeldBy held) {
+    switch (held) {
+    case HeldBy::session:
+        return QStringLiteral("after the session");
+    case HeldBy::restDay:
+        return QStringLiteral("after the rest day");
+    case HeldBy::nothing:
+        break;
+    }
+    return std::nullopt;
+}
+
+// No time, or one that has passed with nothing the lock could ask.
+bool unscheduled(const NextLineInputs& in) {
+    return !in.nextInterruptAt || (*in.nextInterruptAt <= in.now && !in.hasAskableCards);
+}
+
+} // namespace
+
 NextLine nextLine(const NextLineInputs& in,
                   const std::function<QString(const QDateTime&)>& writeTime) {
-    if (!in.nextInterruptAt) {
+    if (unscheduled(in)) {
         return {in.hasAskableCards ? QStringLiteral("Next question not scheduled")
                                    : QStringLiteral("Import a deck to start the clock"),
                 {}, {}};
     }
+    if (const std::optional<QString> held = heldText(in.heldBy))
+        return {QStringLiteral("Next question "), *held, {}};
     if (in.lockArmed) {
         QString tail = QStringLiteral("waiting for a pause");
         if (in.firstBlocker)
             tail += QStringLiteral(" · ") + *in.firstBlocker;
         return {{}, QStringLiteral("Question ready · "), tail};
     }
+    if (*in.nextInterruptAt <= in.now)
+        return {QStringLiteral("Next question "), QStringLiteral("due now"), {}};
     return {QStringLiteral("Next question at "), writeTime(*in.nextInterruptAt),
             QStringLiteral(" · in ") +
                 QString::number(minutesLeft(*in.nextInterruptAt, in.now)) +
                 QStringLiteral(" min")};
+}
+
+QString nextLockText(const NextLineInputs& in,
+                     const std::function<QString(const QDateTime&)>& writeTime) {
+    if (unscheduled(in))
+        return QStringLiteral("· not scheduled");
+    if (const std::optional<QString> held = heldText(in.heldBy))
+        return QStringLiteral("· ") + *held;
+    if (in.lockArmed || *in.nextInterruptAt <= in.now)
+        return QStringLiteral("· due now");
+    return QStringLiteral("· next ") + writeTime(*in.nextInterruptAt);
 }
 
 QString tooltip(const MenuBarIcon::Inputs& in, const MenuBarIcon::State& state,

@@ -87,13 +87,15 @@ void SessionEngine::refresh() {
     const QDateTime now = clock_.now();
     setNow(now);
 
-    const ResolvedMap resolved = upcomingOccurrences(now);
+    const ScheduleDraft draft = loadDraft();
+    const ResolvedMap resolved = resolveAround(draft, now);
     QList<SessionOccurrence> occurrences;
     occurrences.reserve(resolved.size());
     for (const ResolvedOccurrence& r : resolved)
         occurrences.append(r.occurrence);
     const QList<SessionWindow> windows = SessionWindows::windows(occurrences);
-    const QSet<QString> finished = finishedKeys();
+    passOverNewSessions(draft, windows, now);
+    const QSet<QString> finished = finishedKeys() + passedOverKeys();
 
     QList<SessionWindow> open;
     for (const SessionWindow& window : windows) {
@@ -124,6 +126,38 @@ void SessionEngine::refresh() {
     if (stored && stored->nagSkippedAt())
         return;
     beginNag(first.occurrence, first, *found);
+}
+
+void SessionEngine::passOverNewSessions(const ScheduleDraft& draft,
+                                        const QList<SessionWindow>& windows,
+                                        const QDateTime& now) {
+    QSet<QString> ids;
+    for (auto it = draft.sessions.cbegin(); it != draft.sessions.cend(); ++it)
+        ids.insert(it.key());
+    if (!knownSessions_) {
+        // What was stored before the launch was planned before its occurrences:
+        // those missed while Tessilor was not running still expire.
+        knownSessions_ = ids;
+        return;
+    }
+    const QSet<QString> added = ids - *knownSessions_;
+    if (added.isEmpty())
+        return;
+    *knownSessions_ += added;
+    // An occurrence that lay in the past when its session was saved was never
+    // due: a daily session made in the evening does not miss this morning's.
+    commitChanges([&] {
+        for (const SessionWindow& window : windows) {
+            const SessionOccurrence& occurrence = window.occurrence;
+            if (!added.contains(occurrence.sessionID) || occurrence.scheduledStart >= now)
+                continue;
+            if (recordOrNone(occurrence.id()))
+                continue; // a reused id whose occurrence ran before
+            OccurrenceRecord* made = record(occurrence, window);
+            made->setStatus(SessionStatus::pending);
+            made->setFinishedAt(now);
+        }
+    });
 }
 
 void SessionEngine::expireClosedWindows(const QList<SessionWindow>& open,
@@ -269,6 +303,23 @@ QSet<QString> SessionEngine::finishedKeys() const {
         return {};
     }
     return keys;
+}
+
+QSet<QString> SessionEngine::passedOverKeys() const {
+    QSet<QString> keys;
+    try {
+        for (const OccurrenceRecord* r : context_.fetch<OccurrenceRecord>(
+                 FetchRequest().where(QStringLiteral("statusRaw"), pending)))
+            if (isPassedOver(*r))
+                keys.insert(r->id());
+    } catch (const std::exception&) {
+        return {};
+    }
+    return keys;
+}
+
+bool SessionEngine::isPassedOver(const OccurrenceRecord& record) {
+    return record.status() == SessionStatus::pending && record.finishedAt().has_value();
 }
 
 std::optional<SessionEngine::Entry> SessionEngine::entry(const SessionWindow& window,

@@ -149,6 +149,10 @@ public:
     // Starts the current session, or `next` when none is current (the menu's
     // "start now"). Refused once the start window has closed.
     Q_INVOKABLE void startSession();
+    // Whether the menu may start `next` now: no session is current and `next`
+    // starts by the end of today, so it is one of the day's rows and never a
+    // later day's occurrence of a session that has run or expired today.
+    bool offersNext() const;
     // The 1 s ticker; one tick runs at once. Stops itself once no session is current.
     void startTicker();
     bool isTicking() const { return ticker_.isActive(); }
@@ -208,6 +212,11 @@ public:
     QList<SessionWindow> upcomingWindows(const QDateTime& around) const;
     // Keys of the occurrences finished as completed, expired or overridden.
     QSet<QString> finishedKeys() const;
+    // Keys of the occurrences that started before their session was saved:
+    // never nagged, offered, expired or counted.
+    QSet<QString> passedOverKeys() const;
+    // A pending record closed without a run marks such an occurrence.
+    static bool isPassedOver(const OccurrenceRecord& record);
     static std::optional<Entry> entry(const SessionWindow& window, const ResolvedMap& resolved);
     // The occurrence's record, made and inserted when there is none; its
     // deadline follows the window. Saves nothing.
@@ -227,6 +236,9 @@ signals:
 private:
     void beginNag(const SessionOccurrence& occurrence, const SessionWindow& window,
                   const ResolvedOccurrence& resolved);
+    // Closes the past occurrences of sessions saved since the last rescan.
+    void passOverNewSessions(const ScheduleDraft& draft, const QList<SessionWindow>& windows,
+                             const QDateTime& now);
     void expireClosedWindows(const QList<SessionWindow>& open, const ResolvedMap& resolved,
                              const QDateTime& now);
     OccurrenceRecord* recordOrNone(const QString& key) const;
@@ -274,6 +286,9 @@ private:
 
     std::optional<Current> current_;
     std::optional<Entry> next_;
+    // The sessions the rescans have seen; none before the first, which takes
+    // every stored session as planned before its occurrences.
+    std::optional<QSet<QString>> knownSessions_;
     QDateTime now_;
 
     TimerHandle scanTimer_;

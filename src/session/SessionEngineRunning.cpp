@@ -49,8 +49,11 @@ QString coverHost(const QUrl& address) {
 void SessionEngine::startSession() {
     const QDateTime now = clock_.now();
 
-    // From the menu with no session current: the next one, even before its start.
+    // From the menu with no session current: the next one, even before its
+    // start, but never one of a later day.
     if (!current_ && next_) {
+        if (!offersNext())
+            return;
         const ResolvedMap resolved = upcomingOccurrences(now);
         const auto found = resolved.constFind(next_->occurrence.id());
         if (found != resolved.constEnd())
@@ -100,6 +103,14 @@ void SessionEngine::startSession() {
     }
     startTicker();
     applyBlockLockdown();
+}
+
+bool SessionEngine::offersNext() const {
+    if (current_ || !next_)
+        return false;
+    const Calendar calendar = calendar_();
+    const QDateTime tomorrow = calendar.startOfDay(calendar.date(clock_.now()).addDays(1));
+    return next_->occurrence.scheduledStart < tomorrow;
 }
 
 void SessionEngine::startTicker() {

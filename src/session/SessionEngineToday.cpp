@@ -24,6 +24,9 @@ QList<SessionEngine::TodayRow> SessionEngine::todayRows(const std::optional<QDat
             continue;
         // Only today's few records are read, each by its unique key.
         const OccurrenceRecord* stored = recordOrNone(window.occurrence.id());
+        // Over before its session was saved: never part of the day's plan.
+        if (stored && isPassedOver(*stored))
+            continue;
         if (std::optional<TodayRow> row = todayRow(window, resolved, stored, calendar))
             rows.append(*row);
     }

@@ -35,8 +35,17 @@ TEST(TrayTextTest, TheNextQuestionLineSaysWhenOrWhyItWaits) {
          QStringLiteral("Next question not scheduled")},
         {"90 s ahead", {now.addSecs(90), now, false, std::nullopt, true},
          QStringLiteral("Next question at 8:01 · in 1 min")},
+        // A time that has passed is never shown.
         {"passed while engaged", {now.addSecs(-300), now, false, std::nullopt, true},
-         QStringLiteral("Next question at 7:55 · in 0 min")},
+         QStringLiteral("Next question due now")},
+        {"passed, nothing askable", {now.addSecs(-300), now, false, std::nullopt, false},
+         QStringLiteral("Import a deck to start the clock")},
+        {"a session holds it", {now.addSecs(180), now, false, std::nullopt, true,
+                                TrayText::HeldBy::session},
+         QStringLiteral("Next question after the session")},
+        {"the rest day holds it", {now.addSecs(-120), now, false, std::nullopt, true,
+                                   TrayText::HeldBy::restDay},
+         QStringLiteral("Next question after the rest day")},
         {"armed, no blocker", {now, now, true, std::nullopt, true},
          QStringLiteral("Question ready · waiting for a pause")},
         {"armed, a blocker", {now, now, true, QStringLiteral("you are typing"), true},
@@ -48,7 +57,16 @@ TEST(TrayTextTest, TheNextQuestionLineSaysWhenOrWhyItWaits) {
     }
     // The time and the readiness are the bold runs.
     EXPECT_EQ(TrayText::nextLine(cases[2].in, writeTime).bold, QStringLiteral("8:01"));
-    EXPECT_EQ(TrayText::nextLine(cases[4].in, writeTime).bold, QStringLiteral("Question ready · "));
+    EXPECT_EQ(TrayText::nextLine(cases[7].in, writeTime).bold, QStringLiteral("Question ready · "));
+
+    // The sidebar's short form of each.
+    const QStringList sidebar{"· not scheduled", "· not scheduled", "· next 8:01",
+                              "· due now",       "· not scheduled", "· after the session",
+                              "· after the rest day", "· due now", "· due now"};
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(TrayText::nextLockText(cases[i].in, writeTime), sidebar[i]);
+    }
 }
 
 TEST_F(DropdownModelTest, TheNextQuestionLineFollowsTheStoreAndTheMinutesTurnWhileOpen) {
@@ -135,6 +153,12 @@ TEST_F(DropdownModelTest, TheStartButtonOffersTheNextSessionOnlyWhenNoneIsCurren
     EXPECT_FALSE(model->startVisible());
     EXPECT_EQ(model->todayRows().size(), 0);
     EXPECT_FALSE(model->overrideEnabled());
+
+    // Tomorrow's session is not today's to start.
+    scheduleStudy(at(11, 0).addDays(1));
+    model->refresh();
+    ASSERT_TRUE(services->sessions().next());
+    EXPECT_FALSE(model->startVisible());
 
     scheduleStudy(at(11, 0));
     model->refresh();

@@ -8,6 +8,8 @@
 #include "app/WindowFrame.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "schedule/ScheduleStore.h"
+#include "session/SessionEngine.h"
 #include "store/StoreContainer.h"
 #include "ui/design/ShadowImages.h"
 
@@ -200,6 +202,38 @@ TEST_F(MainWindowModelTest, TheWellShowsTheRungTheSettingsMinutesAndTheNextLock)
     services->context().save();
     services->reloadState();
     EXPECT_EQ(model->property("tierMinutes").toInt(), 50);
+}
+
+TEST_F(MainWindowModelTest, TheNextLockSaysWhatHoldsItAndNeverShowsAPassedTime) {
+    auto model = makeModel();
+    const auto text = [&] { return model->property("nextLockText").toString(); };
+    TessilorStore::appState(services->context())->setNextInterruptAt(at(9, 2));
+    services->context().save();
+    services->reloadState();
+    EXPECT_EQ(text(), QStringLiteral("· next 9:02 AM"));
+
+    // Its time passes with nothing else happening: nothing to ask, so nothing scheduled.
+    platform.clock.advance(std::chrono::seconds(121));
+    EXPECT_EQ(text(), QStringLiteral("· not scheduled"));
+
+    // A session that is due holds questions back from its nag on, whatever the time says.
+    TessilorStore::appState(services->context())->setNextInterruptAt(at(9, 30));
+    services->context().save();
+    services->reloadState();
+    ScheduleDraft draft = ScheduleStore::load(services->context(), calendar);
+    draft.templates.insert(QStringLiteral("t"),
+                           DraftTemplate{QStringLiteral("t"), QStringLiteral("Study"),
+                                         {SessionBlock{0, QStringLiteral("Work"), {}, BlockKind::work,
+                                                       25, std::nullopt, {}, {}}}});
+    draft.sessions.insert(QStringLiteral("s"), DraftSession{QStringLiteral("s"), QStringLiteral("t"),
+                                                            at(9, 3), std::nullopt});
+    ScheduleStore::save(draft, services->context());
+    services->sessions().refresh();
+    EXPECT_EQ(text(), QStringLiteral("· next 9:30 AM"));
+    platform.clock.advance(std::chrono::seconds(60));
+    services->sessions().refresh();
+    ASSERT_TRUE(services->sessions().hasOpenRun());
+    EXPECT_EQ(text(), QStringLiteral("· after the session"));
 }
 
 TEST(WindowFrame, FitsASavedFrameToTheScreen) {

@@ -30,6 +30,8 @@ SessionEditorModel::SessionEditorModel(const ScheduleDraft& draft,
     repeats_ = !rule ? 0 : rule->frequency == RecurrenceFrequency::daily ? 1 : 2;
     weekdays_ = rule ? rule->weekdays : QSet<Weekday>();
     from_ = rule ? rule->start : calendar_.startOfDay(start_);
+    // A series keeps the first day it has.
+    fromFollowsStart_ = !rule;
     until_ = rule ? rule->end : std::nullopt;
     hasUntil_ = until_.has_value();
     openedRule_ = rule;
@@ -75,6 +77,8 @@ void SessionEditorModel::setStart(const QDateTime& start) {
     if (!start.isValid() || start_ == start)
         return;
     start_ = start;
+    if (fromFollowsStart_)
+        from_ = calendar_.startOfDay(start_);
     emit edited();
 }
 
@@ -98,7 +102,10 @@ void SessionEditorModel::setWeekdays(const QSet<Weekday>& weekdays) {
 }
 
 void SessionEditorModel::setFrom(const QDateTime& from) {
-    if (!from.isValid() || from_ == from)
+    if (!from.isValid())
+        return;
+    fromFollowsStart_ = false;
+    if (from_ == from)
         return;
     from_ = from;
     emit edited();

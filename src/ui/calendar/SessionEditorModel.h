@@ -190,6 +190,9 @@ private:
     int repeats_ = 0;
     QSet<Weekday> weekdays_;
     QDateTime from_;
+    // Until "From" is set by hand it keeps to the start's day, so a session
+    // planned from tomorrow does not begin today.
+    bool fromFollowsStart_ = true;
     std::optional<QDateTime> until_;
     bool hasUntil_ = false;
     QList<SessionBlock> blocks_;

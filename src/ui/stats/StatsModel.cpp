@@ -85,7 +85,13 @@ void StatsModel::setServices(AppServices* services) {
     weeks_.reset();
     reading_.reset();
     mostMissedLoading_ = false;
+    disconnect(follow_);
+    pendingReload_.cancel();
+    loadedOnce_ = false;
     services_ = services;
+    if (services_)
+        follow_ = connect(&services_->context(), &ModelContext::didSave, this,
+                          &StatsModel::followSave);
     emit servicesChanged();
 }
 
@@ -232,9 +238,28 @@ void StatsModel::weeksRead(const ReportReading::Reports& reports) {
     showWeeks(mostMissedLoading_ ? cardsToReadAside(services_->context()) : QList<qint64>());
 }
 
+void StatsModel::followSave(const QStringList& entityNames) {
+    // What the weeks are computed from; the heartbeat's state saves are not.
+    static const QStringList counted{
+        QStringLiteral("Event"),         QStringLiteral("BlockRecord"),
+        QStringLiteral("ReviewLog"),     QStringLiteral("OccurrenceRecord"),
+        QStringLiteral("AppSettings"),   QStringLiteral("Deck"),
+        QStringLiteral("Card"),          QStringLiteral("ScheduledSession"),
+        QStringLiteral("SessionTemplate"), QStringLiteral("OccurrenceOverride")};
+    if (!loadedOnce_ || !services_ || pendingReload_.isActive())
+        return;
+    if (std::none_of(entityNames.cbegin(), entityNames.cend(),
+                     [](const QString& name) { return counted.contains(name); }))
+        return;
+    // Several saves in one turn (an early end saves twice) load once.
+    pendingReload_ = services_->desktop().clock.nextTurn([this] { load(); });
+}
+
 void StatsModel::load() {
     if (!services_)
         return;
+    loadedOnce_ = true;
+    pendingReload_.cancel();
     const Calendar cal = calendar();
     const QDateTime at = now();
     // A long answer history is weighed aside: the most-missed cards follow.

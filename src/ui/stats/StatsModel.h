@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "platform/Clock.h"
 #include "report/ReportBuilder.h"
 #include "report/ReportReading.h"
 #include "report/WeeklyReport.h"
@@ -23,7 +24,8 @@ class ModelContext;
 // The statistics screen: the shown week's report beside a comparison week's,
 // both gathered afresh on every load; the copy, the two exports, the backup
 // offered before a reset, and the reset itself. Loads when shown, when either
-// week changes and after a reset; nothing else reloads it. Main thread only,
+// week changes, after a reset, and once loaded whenever a save elsewhere
+// touches what it counts (a skip, a pause, an override). Main thread only,
 // but for a long history: the two weeks are then read on a thread while the
 // screen is drawn (the weeks shown before stay until they come), and on a first
 // read of a long answer history the most-missed cards follow the rest, their
@@ -154,11 +156,16 @@ private:
     bool startReadingWeeks(const ReportBuilder::Common& common, const Calendar& calendar, const QDateTime& now);
     void weeksRead(const ReportReading::Reports& reports);
     void readResetAt();
+    // A save touched what the weeks count: one reload on the next turn.
+    void followSave(const QStringList& entityNames);
     // With both weeks in: the most-missed cards follow (`aside`: their ratios
     // to read on a thread), then the panels.
     void showWeeks(const QList<qint64>& aside);
 
     QPointer<AppServices> services_;
+    QMetaObject::Connection follow_;
+    bool loadedOnce_ = false;
+    TimerHandle pendingReload_;
     SaveChooser chooseSave_;
     FolderChooser chooseFolder_;
     QVariant snapshotNow_;

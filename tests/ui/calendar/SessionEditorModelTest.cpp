@@ -109,6 +109,30 @@ TEST_F(SessionEditorModelTest, RepeatsAndEndDateFillInWhatIsMissing) {
     EXPECT_FALSE(fresh.editedRule()->end.has_value());
 }
 
+TEST_F(SessionEditorModelTest, FromKeepsToTheStartsDayUntilSetByHand) {
+    // At 19:00 on Wednesday: starts Thursday 9:00, daily.
+    SessionEditorModel fresh(draft, at(12, 19, 0), berlin);
+    fresh.setStart(at(13, 9, 0));
+    fresh.setRepeats(1);
+    EXPECT_EQ(fresh.from(), at(13, 0, 0));
+    EXPECT_EQ(fresh.editedRule()->start, at(13, 0, 0));
+    EXPECT_EQ(startsOf(fresh.save(), fresh.sessionID(), 12, 14),
+              (QList<QDateTime>{at(13, 9, 0), at(14, 9, 0)}));
+
+    // Set by hand, it stays where it was put.
+    fresh.setFrom(at(15, 0, 0));
+    fresh.setStart(at(14, 9, 0));
+    EXPECT_EQ(fresh.from(), at(15, 0, 0));
+
+    // A one-off follows too; a series keeps its first day.
+    SessionEditorModel once(draft, occurrenceAt(draft, "once", at(11, 14, 0)), berlin);
+    once.setStart(at(13, 14, 0));
+    EXPECT_EQ(once.from(), at(13, 0, 0));
+    SessionEditorModel series(draft, occurrenceAt(draft, "maths", at(10, 9, 0)), berlin);
+    series.setStart(at(11, 9, 0));
+    EXPECT_EQ(series.from(), at(3, 0, 0));
+}
+
 TEST_F(SessionEditorModelTest, OneOccurrenceIsSavedAsAnOverrideThatKeepsEarlierChanges) {
     SessionEditorModel first(draft, occurrenceAt(draft, "maths", at(10, 9, 0)), berlin);
     first.setStart(at(10, 10, 0));

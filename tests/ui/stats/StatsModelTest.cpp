@@ -75,6 +75,26 @@ TEST_F(StatsModelTest, ANewScreenShowsThisWeekAgainstTheWeekBefore) {
     EXPECT_EQ(model.exportFileName("md"), "tessilor-report-mar-3.md");
 }
 
+TEST_F(StatsModelTest, AShownScreenFollowsWhatIsSavedElsewhere) {
+    QSignalSpy loads(&model, &StatsModel::loaded);
+    services.events().append(EventKind::escHold, QStringLiteral("busy"), {}, fixture.at(8, 30));
+    services.events().append(EventKind::pause, QStringLiteral("tea"), {}, fixture.at(8, 40));
+    services.context().save();
+    services.events().append(EventKind::override, QStringLiteral("late"), {}, fixture.at(8, 50));
+    services.context().save();
+    fixture.platform.clock.runPending();
+    EXPECT_EQ(loads.count(), 1); // two saves in one turn load once
+    EXPECT_EQ(model.report()->skips, 2);
+    EXPECT_EQ(model.report()->pauses, 1);
+    EXPECT_EQ(model.report()->overrides, 1);
+
+    // The heartbeat's saves change nothing it counts.
+    TessilorStore::appState(services.context())->setLastHeartbeatAt(fixture.at(8, 55));
+    services.context().save();
+    fixture.platform.clock.runPending();
+    EXPECT_EQ(loads.count(), 1);
+}
+
 TEST_F(StatsModelTest, ASundaySnapshotShowsTheWeekThatBeganOnMonday) {
     model.setSnapshotNow(fixture.calendar.instant(QDate(2025, 3, 16), QTime(12, 0)));
     EXPECT_EQ(model.weekLabel(), "Week of Mar 10");

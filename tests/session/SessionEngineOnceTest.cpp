@@ -1,0 +1,132 @@
+#include "session/SessionEngineFixture.h"
+
+#include "report/ReportBuilder.h"
+
+// Each occurrence runs, ends and is counted once: the menu never starts a
+// later day's occurrence, and an occurrence that lay in the past when its
+// session was saved is never due.
+class SessionOnceTest : public SessionEngineTest {
+protected:
+    using Status = SessionEngine::TodayRow::Status;
+
+    WeeklyReport report() {
+        return ReportBuilder::build(*app->context, calendar.startOfWeek(now()), calendar, now());
+    }
+    std::optional<SessionEngine::TodayRow> rowOf(const QString& key) {
+        for (const SessionEngine::TodayRow& row : engine().todayRows(std::nullopt, calendar))
+            if (row.id == key)
+                return row;
+        return std::nullopt;
+    }
+    // Saved as the editor or an import saves: through the application's context.
+    void saveNow(const QString& id, const QDateTime& start, bool daily) {
+        ScheduleDraft draft = ScheduleStore::load(*app->context, calendar);
+        draft.templates.insert(id, DraftTemplate{id, id, {work(30)}});
+        std::optional<RecurrenceRule> rule;
+        if (daily)
+            rule = RecurrenceRule{RecurrenceFrequency::daily, {}, start, std::nullopt};
+        draft.sessions.insert(id, DraftSession{id, id, start, rule});
+        ScheduleStore::save(draft, *app->context);
+    }
+    void storeRecord(OccurrenceRecord* record) {
+        const std::unique_ptr<ModelContext> other = store.open();
+        other->insert(record);
+        other->save();
+    }
+    const QString morning = QStringLiteral("morning");
+    const QList<SessionBlock> blocks = numbered({work(25), rest(5)});
+};
+
+TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsIsNotOffered) {
+    const QDateTime nine = at(2025, 3, 10, 9);
+    scheduleBlocks(morning, nine, blocks, true);
+    // The day's last session ran, so the morning's window closed at 11:30.
+    schedule(QStringLiteral("x"), at(2025, 3, 10, 12), 30);
+    auto* ran = new OccurrenceRecord(SessionOccurrence::id(QStringLiteral("x"), at(2025, 3, 10, 12)),
+                                     QStringLiteral("x"), at(2025, 3, 10, 12), std::nullopt);
+    ran->setStatus(SessionStatus::completed);
+    storeRecord(ran);
+    launch(at(2025, 3, 10, 19));
+    engine().start();
+
+    ASSERT_EQ(rowOf(SessionOccurrence::id(morning, nine))->status, Status::expired);
+    ASSERT_TRUE(engine().next());
+    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
+    EXPECT_FALSE(engine().offersNext());
+    engine().startSession();
+    EXPECT_FALSE(engine().current());
+    EXPECT_TRUE(logged(EventKind::sessionStarted).isEmpty());
+    EXPECT_EQ(report().expiredSessions, 1);
+    EXPECT_EQ(report().overriddenSessions, 0);
+}
+
+TEST_F(SessionOnceTest, AnOccurrenceStartedNowAndEndedEarlyIsNotOfferedAgain) {
+    const QDateTime nine = at(2025, 3, 10, 9);
+    const QString key = SessionOccurrence::id(morning, nine);
+    scheduleBlocks(morning, nine, blocks, true);
+    launch(at(2025, 3, 10, 8));
+    engine().start();
+
+    ASSERT_TRUE(engine().offersNext());
+    engine().startSession();
+    ASSERT_TRUE(engine().current());
+    EXPECT_EQ(engine().current()->occurrence.id(), key);
+    EXPECT_EQ(rowOf(key)->status, Status::active);
+    EXPECT_FALSE(engine().offersNext());
+
+    advance(10 * 60);
+    engine().endEarly(QStringLiteral("tired"));
+    EXPECT_EQ(rowOf(key)->status, Status::done);
+    EXPECT_FALSE(engine().offersNext());
+    engine().startSession();
+    EXPECT_FALSE(engine().current());
+    EXPECT_EQ(logged(EventKind::sessionStarted).size(), 1);
+
+    // Past its window: done, never expired as well.
+    advance(3 * 3600);
+    engine().refresh();
+    EXPECT_EQ(rowOf(key)->status, Status::done);
+    const WeeklyReport week = report();
+    EXPECT_EQ(week.overriddenSessions, 1);
+    EXPECT_EQ(week.expiredSessions, 0);
+    EXPECT_EQ(week.minutesMissed, 15);
+
+    // The next day's occurrence is offered on its own day.
+    clock().setNow(at(2025, 3, 11, 8));
+    engine().refresh();
+    EXPECT_TRUE(engine().offersNext());
+}
+
+TEST_F(SessionOnceTest, OccurrencesBeforeASessionWasSavedAreNeverDue) {
+    schedule(QStringLiteral("old"), at(2025, 3, 20, 9), 30); // planned before the launch
+    launch(at(2025, 3, 10, 19));
+    engine().start();
+
+    // Saved at 19:00: a daily session from 9:00 this morning, and a one-off
+    // at 18:50 whose window would still be open.
+    const QDateTime nine = at(2025, 3, 10, 9);
+    saveNow(morning, nine, true);
+    saveNow(QStringLiteral("late"), at(2025, 3, 10, 18, 50), false);
+    engine().refresh();
+
+    EXPECT_FALSE(engine().current());
+    EXPECT_FALSE(lock().phase().isArmed() || lock().phase().isEngaged());
+    EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+    EXPECT_TRUE(blockRecords().isEmpty());
+    ASSERT_TRUE(engine().next());
+    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
+    EXPECT_FALSE(rowOf(SessionOccurrence::id(morning, nine)));
+    EXPECT_FALSE(engine().offersNext());
+
+    // Also after a restart, and once their windows have long closed.
+    launch(at(2025, 3, 11, 8));
+    engine().start();
+    EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+    EXPECT_FALSE(engine().current());
+    EXPECT_EQ(report().expiredSessions, 0);
+    // Tomorrow's occurrence is due as usual.
+    clock().setNow(at(2025, 3, 11, 9));
+    engine().refresh();
+    ASSERT_TRUE(engine().current());
+    EXPECT_EQ(engine().current()->occurrence.scheduledStart, nine.addDays(1));
+}
