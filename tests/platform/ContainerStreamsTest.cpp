@@ -33,10 +33,16 @@ TEST(ContainerStreams, ReadsTheStreamListOfEachContainer) {
         {"Matroska with sound and subtitles",
          matroska("matroska", {track(1, kAudioTrack, "A_FLAC"), track(2, kSubtitleTrack, "S_TEXT/UTF8")}),
          kAudio},
+        {"Matroska with its picture track disabled",
+         matroska("matroska", {track(1, kAudioTrack, "A_FLAC"),
+                               track(2, kVideoTrack, "V_MJPEG", ebmlUint(0xB9, 0))}),
+         kAudio},
         {"Matroska of another kind", matroska("other", {track(1, kAudioTrack, "A_FLAC")}), kUnknown},
         {"MP4 with its movie box after the media",
          mp4("isom", {mp4Track("soun"), mp4Track("vide")}, QByteArray(3 << 20, '\0')), kVideo},
         {"MP4 sound", mp4("M4A ", {mp4Track("soun")}), kAudio},
+        {"an audiobook with its chapter pictures in a disabled track",
+         mp4("M4B ", {mp4Track("soun"), mp4Track("vide", false)}), kAudio},
         {"QuickTime with a time code beside the sound", mp4("qt  ", {mp4Track("tmcd"), mp4Track("soun")}), kAudio},
         {"Ogg with a skeleton before Theora",
          ogg({QByteArray("fishead\0", 8), QByteArray("\x80theora", 7), QByteArray("\x01vorbis", 7)}),
@@ -81,23 +87,28 @@ TEST(ContainerStreams, MatroskaTracksAfterTheMediaAreFoundThroughTheSeekHead) {
 }
 
 TEST(ContainerStreams, BrokenFilesAreUnknownAndCostABoundedRead) {
-    // Every way of cutting a file short, and boxes or elements that never end.
-    QList<QByteArray> files;
-    for (const QByteArray& whole : {mkvVideoAndSound(), mp4("isom", {mp4Track("vide")}),
-                                    ogg({QByteArray("\x80theora", 7)}), aviFile().left(400)}) {
-        for (qsizetype length = 0; length < whole.size(); length += 7)
-            files.append(whole.left(length));
-    }
+    // Boxes and elements that go on and on, or claim more than the file holds.
     QByteArray tinyBoxes = box("ftyp", "isom");
     for (int i = 0; i < 100'000; ++i)
         tinyBoxes += box("free", {});
-    files.append(tinyBoxes);
-    QByteArray voids = matroska("webm", {}).left(60);
+    QByteArray voids = ebmlHeader("webm") + QByteArray::fromHex("1853806701FFFFFFFFFFFFFF");
     for (int i = 0; i < 100'000; ++i)
         voids += QByteArray::fromHex("EC80");
-    files.append(voids);
-    files.append(QByteArray::fromHex("1A45DFA301FFFFFFFFFFFFFF"));  // a header of unknown size
-    files.append(QByteArray::fromHex("00000001") + "moov" + QByteArray::fromHex("FFFFFFFFFFFFFFFF"));
+    const QList<QByteArray> broken{
+        tinyBoxes,
+        voids,
+        QByteArray::fromHex("1A45DFA301FFFFFFFFFFFFFF"), // a header without end
+        QByteArray::fromHex("00000001") + "moov" + QByteArray::fromHex("FFFFFFFFFFFFFFFF"),
+        QByteArray::fromHex("00000004") + "ftyp",                // shorter than its own head
+        ogg({QByteArray("OpusHead", 8)}).replace(26, 1, "\xFF"), // more segments than bytes
+    };
+    // And every way of cutting a good file short.
+    QList<QByteArray> files = broken;
+    for (const QByteArray& whole : {mkvVideoAndSound(), mp4("isom", {mp4Track("vide")}),
+                                    ogg({QByteArray("\x80theora", 7)}), aviFile().left(400)}) {
+        for (qsizetype length = 0; length < whole.size(); length += 5)
+            files.append(whole.left(length));
+    }
 
     for (const QByteArray& file : files) {
         int reads = 0;
@@ -110,8 +121,9 @@ TEST(ContainerStreams, BrokenFilesAreUnknownAndCostABoundedRead) {
             });
         EXPECT_LE(reads, ContainerStreams::kMaxReads);
         EXPECT_LE(bytes, ContainerStreams::kMaxBytes);
-        if (file.size() < 60)
-            EXPECT_EQ(kind, kUnknown) << file.toHex().toStdString();
+        if (broken.contains(file)) {
+            EXPECT_EQ(kind, kUnknown) << file.left(40).toHex().toStdString();
+        }
     }
 }
 

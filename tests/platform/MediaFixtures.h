@@ -115,10 +115,11 @@ inline QByteArray box(const char* type, const QByteArray& data) {
 }
 
 // A track whose media handler is `handler` ("vide", "soun" …).
-inline QByteArray mp4Track(const char* handler) {
+inline QByteArray mp4Track(const char* handler, bool enabled = true) {
     const QByteArray hdlr = box("hdlr", QByteArray(8, '\0') + QByteArray(handler, 4) +
                                             QByteArray(12, '\0') + QByteArray(1, '\0'));
-    return box("trak", box("tkhd", QByteArray(84, '\0')) +
+    const QByteArray flags = bigEndian(enabled ? 0x000003 : 0x000002, 4); // in the movie
+    return box("trak", box("tkhd", flags + QByteArray(80, '\0')) +
                            box("mdia", box("mdhd", QByteArray(24, '\0')) + hdlr));
 }
 

@@ -97,6 +97,7 @@ constexpr quint32 kSeekPosition = 0x53AC;
 constexpr quint32 kTracks = 0x1654AE6B;
 constexpr quint32 kTrackEntry = 0xAE;
 constexpr quint32 kTrackType = 0x83;
+constexpr quint32 kFlagEnabled = 0xB9;
 
 // An element's id (marker bits kept) and where its data lies; `end` is held
 // to its parent's, and an element of unknown size runs to it.
@@ -193,11 +194,15 @@ MediaKind matroskaTracks(const QByteArray& tracks) {
         if (entry.id != kTrackEntry)
             return;
         std::optional<quint64> type;
+        bool enabled = true;
         eachElement(tracks, entry.data, entry.end, [&](const Element& field) {
             if (field.id == kTrackType)
                 type = unsignedIn(tracks, field);
+            else if (field.id == kFlagEnabled)
+                enabled = unsignedIn(tracks, field).value_or(1) != 0;
         });
-        streams.add(type ? matroskaTrack(*type) : Stream::unknown);
+        if (enabled)
+            streams.add(type ? matroskaTrack(*type) : Stream::unknown);
     });
     return streams.kind();
 }
@@ -331,6 +336,13 @@ std::optional<Box> childBox(Source& source, const Box& parent, quint32 type) {
 }
 
 Stream mp4Track(Source& source, const Box& track) {
+    // A disabled track is as if it were not there: an audiobook's chapter
+    // pictures, for one.
+    if (const auto header = childBox(source, track, fourCC("tkhd"))) {
+        const QByteArray versionAndFlags = source.at(header->data, 4);
+        if (versionAndFlags.size() == 4 && (versionAndFlags.at(3) & 0x01) == 0)
+            return Stream::other;
+    }
     const auto media = childBox(source, track, fourCC("mdia"));
     const auto handler = media ? childBox(source, *media, fourCC("hdlr")) : std::nullopt;
     if (!handler)
