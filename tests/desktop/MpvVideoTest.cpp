@@ -155,7 +155,10 @@ TEST_F(MpvVideoTest, MusicOrAPlayerWithoutAWindowNeverHoldsTheLockBack) {
         bool window;
     } cases[] = {
         {"music in a window", "tone.wav", {"--force-window=yes", "--vo=x11"}, true},
-        {"sound alone in a WebM, in a window", "tone.webm", {"--force-window=yes", "--vo=x11"}, true},
+        {"sound alone in a WebM, in a window",
+         "tone.webm",
+         {"--force-window=yes", "--vo=x11"},
+         true},
         {"music from the command line", "tone.wav", {"--force-window=no"}, false},
         {"a video without a window", "clip.avi", {"--vo=null"}, false},
     };

@@ -31,24 +31,29 @@ TEST(ContainerStreams, ReadsTheStreamListOfEachContainer) {
         {"Matroska with pictures", matroskaVideo(), kVideo},
         {"Matroska with pictures and sound", mkvVideoAndSound(), kVideo},
         {"Matroska with sound and subtitles",
-         matroska("matroska", {track(1, kAudioTrack, "A_FLAC"), track(2, kSubtitleTrack, "S_TEXT/UTF8")}),
+         matroska("matroska",
+                  {track(1, kAudioTrack, "A_FLAC"), track(2, kSubtitleTrack, "S_TEXT/UTF8")}),
          kAudio},
         {"Matroska with its picture track disabled",
          matroska("matroska", {track(1, kAudioTrack, "A_FLAC"),
                                track(2, kVideoTrack, "V_MJPEG", ebmlUint(0xB9, 0))}),
          kAudio},
-        {"Matroska of another kind", matroska("other", {track(1, kAudioTrack, "A_FLAC")}), kUnknown},
+        {"Matroska of another kind", matroska("other", {track(1, kAudioTrack, "A_FLAC")}),
+         kUnknown},
         {"MP4 with its movie box after the media",
          mp4("isom", {mp4Track("soun"), mp4Track("vide")}, QByteArray(3 << 20, '\0')), kVideo},
         {"MP4 sound", mp4("M4A ", {mp4Track("soun")}), kAudio},
         {"an audiobook with its chapter pictures in a disabled track",
          mp4("M4B ", {mp4Track("soun"), mp4Track("vide", false)}), kAudio},
-        {"QuickTime with a time code beside the sound", mp4("qt  ", {mp4Track("tmcd"), mp4Track("soun")}), kAudio},
+        {"QuickTime with a time code beside the sound",
+         mp4("qt  ", {mp4Track("tmcd"), mp4Track("soun")}), kAudio},
         {"Ogg with a skeleton before Theora",
-         ogg({QByteArray("fishead\0", 8), QByteArray("\x80theora", 7), QByteArray("\x01vorbis", 7)}),
+         ogg({QByteArray("fishead\0", 8), QByteArray("\x80theora", 7),
+              QByteArray("\x01vorbis", 7)}),
          kVideo},
         {"Ogg Opus", ogg({QByteArray("OpusHead\x01\x01", 10)}), kAudio},
-        {"Ogg of an unknown codec beside Vorbis", ogg({QByteArray("\x01vorbis", 7), "mystery"}), kUnknown},
+        {"Ogg of an unknown codec beside Vorbis", ogg({QByteArray("\x01vorbis", 7), "mystery"}),
+         kUnknown},
         {"AVI with pictures", aviFile(), kVideo},
         {"AVI with sound alone",
          riff("AVI ", list("hdrl", chunk("avih", QByteArray(56, '\0')) +
@@ -72,14 +77,15 @@ TEST(ContainerStreams, MatroskaTracksAfterTheMediaAreFoundThroughTheSeekHead) {
                                                  ebmlUint(0x53AC, position)));
     };
     const QByteArray info = segmentInfo();
-    const QByteArray media = QByteArray::fromHex("1F43B67501FFFFFFFFFFFFFF") +
-                             ebmlUint(0xE7, 0) + ebml(0xA3, QByteArray(1 << 20, '\0'));
+    const QByteArray media = QByteArray::fromHex("1F43B67501FFFFFFFFFFFFFF") + ebmlUint(0xE7, 0) +
+                             ebml(0xA3, QByteArray(1 << 20, '\0'));
     const QByteArray tracks = ebml(0x1654AE6B, track(1, kVideoTrack, "V_VP9"));
     const qsizetype headSize = seekHead(0).size();
     const QByteArray rest = info + media + tracks;
 
     const QByteArray found =
-        ebmlHeader("webm") + ebml(0x18538067, seekHead(quint64(headSize + info.size() + media.size())) + rest);
+        ebmlHeader("webm") +
+        ebml(0x18538067, seekHead(quint64(headSize + info.size() + media.size())) + rest);
     const QByteArray voided =
         ebmlHeader("webm") + ebml(0x18538067, ebml(0xEC, QByteArray(headSize - 9, '\0')) + rest);
     EXPECT_EQ(ContainerStreams::kindOfBytes(found), kVideo);

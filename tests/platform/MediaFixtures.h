@@ -36,7 +36,9 @@ inline QByteArray ebml(quint32 id, const QByteArray& data) {
            data;
 }
 
-inline QByteArray ebmlUint(quint32 id, quint64 value) { return ebml(id, bigEndian(value, 4)); }
+inline QByteArray ebmlUint(quint32 id, quint64 value) {
+    return ebml(id, bigEndian(value, 4));
+}
 
 inline QByteArray ebmlFloat(quint32 id, double value) {
     quint64 bits;
@@ -49,14 +51,14 @@ enum TrackType { kVideoTrack = 1, kAudioTrack = 2, kSubtitleTrack = 0x11 };
 // A TrackEntry; `more` holds its other children (CodecPrivate, Video, Audio …).
 inline QByteArray track(int number, int type, const char* codec, const QByteArray& more = {}) {
     return ebml(0xAE, ebmlUint(0xD7, quint64(number)) + ebmlUint(0x73C5, quint64(number)) +
-                          ebmlUint(0x9C, 0) + ebmlUint(0x83, quint64(type)) +
-                          ebml(0x86, codec) + more);
+                          ebmlUint(0x9C, 0) + ebmlUint(0x83, quint64(type)) + ebml(0x86, codec) +
+                          more);
 }
 
 inline QByteArray ebmlHeader(const char* docType) {
     return ebml(0x1A45DFA3, ebmlUint(0x4286, 1) + ebmlUint(0x42F7, 1) + ebmlUint(0x42F2, 4) +
-                                ebmlUint(0x42F3, 8) + ebml(0x4282, docType) +
-                                ebmlUint(0x4287, 4) + ebmlUint(0x4285, 2));
+                                ebmlUint(0x42F3, 8) + ebml(0x4282, docType) + ebmlUint(0x4287, 4) +
+                                ebmlUint(0x4285, 2));
 }
 
 inline QByteArray segmentInfo() {
@@ -92,9 +94,10 @@ inline QByteArray matroskaVideo() {
     QList<QByteArray> frames;
     for (int i = 0; i < 20; ++i)
         frames.append(QByteArray(frameSize, char(i * 12)));
-    return matroska("matroska",
-                    {track(1, kVideoTrack, "V_MS/VFW/FOURCC", ebml(0x63A2, bitmapHeader) + picture)},
-                    cluster(frames, 100));
+    return matroska(
+        "matroska",
+        {track(1, kVideoTrack, "V_MS/VFW/FOURCC", ebml(0x63A2, bitmapHeader) + picture)},
+        cluster(frames, 100));
 }
 
 // Two seconds of Opus silence in WebM: sound only.
@@ -126,7 +129,8 @@ inline QByteArray mp4Track(const char* handler, bool enabled = true) {
 inline QByteArray mp4(const char* brand, const QList<QByteArray>& tracks,
                       const QByteArray& mediaData = {}) {
     const QByteArray ftyp = box("ftyp", QByteArray(brand, 4) + bigEndian(0, 4) + "isom");
-    return ftyp + box("mdat", mediaData) + box("moov", box("mvhd", QByteArray(100, '\0')) + tracks.join());
+    return ftyp + box("mdat", mediaData) +
+           box("moov", box("mvhd", QByteArray(100, '\0')) + tracks.join());
 }
 
 // --- Ogg
@@ -216,9 +220,8 @@ inline QByteArray aviFile() {
         movie += chunk("00db", QByteArray(frameSize, char(frame * 12)));
     }
 
-    const QByteArray header =
-        list("hdrl", chunk("avih", mainHeader) +
-                         aviStream("vids", "DIB ", streamHeader, bitmapHeader));
+    const QByteArray header = list(
+        "hdrl", chunk("avih", mainHeader) + aviStream("vids", "DIB ", streamHeader, bitmapHeader));
     return riff("AVI ", header + list("movi", movie) + chunk("idx1", index));
 }
 

@@ -110,8 +110,8 @@ struct Element {
 
 // A variable-length integer at `pos`, moved past it; none when it is malformed,
 // longer than `maxLength` or cut off.
-std::optional<quint64> vint(const QByteArray& bytes, qsizetype& pos, int maxLength,
-                            bool keepMarker, bool& allOnes) {
+std::optional<quint64> vint(const QByteArray& bytes, qsizetype& pos, int maxLength, bool keepMarker,
+                            bool& allOnes) {
     if (pos < 0 || pos >= bytes.size())
         return std::nullopt;
     const quint8 first = quint8(bytes.at(pos));
@@ -348,7 +348,8 @@ Stream mp4Track(Source& source, const Box& track) {
     if (!handler)
         return Stream::unknown;
     // Version and flags, a reserved word, then the handler's type.
-    const QByteArray fields = source.at(handler->data, std::min<qint64>(12, handler->end - handler->data));
+    const QByteArray fields =
+        source.at(handler->data, std::min<qint64>(12, handler->end - handler->data));
     if (fields.size() < 12)
         return Stream::unknown;
     const quint32 type = quint32(bigEndian(fields, 8, 4));
@@ -393,19 +394,28 @@ Stream oggStream(const QByteArray& packet) {
         Stream stream;
     } kinds[] = {
         {QByteArray("\x80theora", 7), Stream::video},
-        {QByteArray("\x80""daala", 6), Stream::video},
+        {QByteArray("\x80"
+                    "daala",
+                    6),
+         Stream::video},
         {QByteArray("BBCD\0", 5), Stream::video}, // Dirac
         {QByteArray("OVP80", 5), Stream::video},
         {QByteArray("\x01video\0\0\0", 9), Stream::video}, // OGM
         {QByteArray("\x01vorbis", 7), Stream::audio},
         {QByteArray("OpusHead", 8), Stream::audio},
-        {QByteArray("\x7F""FLAC", 5), Stream::audio},
+        {QByteArray("\x7F"
+                    "FLAC",
+                    5),
+         Stream::audio},
         {QByteArray("fLaC", 4), Stream::audio},
         {QByteArray("Speex   ", 8), Stream::audio},
         {QByteArray("CELT    ", 8), Stream::audio},
         {QByteArray("PCM     ", 8), Stream::audio},
-        {QByteArray("\x01""audio\0\0\0", 9), Stream::audio}, // OGM
-        {QByteArray("fishead\0", 8), Stream::other},        // skeleton
+        {QByteArray("\x01"
+                    "audio\0\0\0",
+                    9),
+         Stream::audio},                             // OGM
+        {QByteArray("fishead\0", 8), Stream::other}, // skeleton
         {QByteArray("\x80kate\0\0\0", 8), Stream::other},
         {QByteArray("CMML\0\0\0\0", 8), Stream::other},
         {QByteArray("\x01text\0\0\0\0", 9), Stream::other},
@@ -477,18 +487,21 @@ MediaKind avi(Source& source) {
             break;
         const quint32 size = littleEndian32(head, 4);
         if (head.startsWith("LIST") && head.mid(8, 4) == "hdrl") {
-            const QByteArray list = source.at(pos + 12, std::min<qint64>(size, kHeaderListBytes) - 4);
+            const QByteArray list =
+                source.at(pos + 12, std::min<qint64>(size, kHeaderListBytes) - 4);
             Streams streams;
-            eachChunk(list, 0, list.size(), [&](const QByteArray& id, qsizetype data, qsizetype end) {
-                if (id != "LIST" || list.mid(data, 4) != "strl")
-                    return;
-                std::optional<Stream> stream;
-                eachChunk(list, data + 4, end, [&](const QByteArray& field, qsizetype at, qsizetype) {
-                    if (field == "strh" && !stream)
-                        stream = aviStream(list.mid(at, 4));
-                });
-                streams.add(stream.value_or(Stream::unknown));
-            });
+            eachChunk(list, 0, list.size(),
+                      [&](const QByteArray& id, qsizetype data, qsizetype end) {
+                          if (id != "LIST" || list.mid(data, 4) != "strl")
+                              return;
+                          std::optional<Stream> stream;
+                          eachChunk(list, data + 4, end,
+                                    [&](const QByteArray& field, qsizetype at, qsizetype) {
+                                        if (field == "strh" && !stream)
+                                            stream = aviStream(list.mid(at, 4));
+                                    });
+                          streams.add(stream.value_or(Stream::unknown));
+                      });
             return streams.kind();
         }
         if (head.startsWith("LIST") && head.mid(8, 4) == "movi")
