@@ -394,28 +394,19 @@ Stream oggStream(const QByteArray& packet) {
         Stream stream;
     } kinds[] = {
         {QByteArray("\x80theora", 7), Stream::video},
-        {QByteArray("\x80"
-                    "daala",
-                    6),
-         Stream::video},
+        {QByteArray("\200daala", 6), Stream::video},
         {QByteArray("BBCD\0", 5), Stream::video}, // Dirac
         {QByteArray("OVP80", 5), Stream::video},
         {QByteArray("\x01video\0\0\0", 9), Stream::video}, // OGM
         {QByteArray("\x01vorbis", 7), Stream::audio},
         {QByteArray("OpusHead", 8), Stream::audio},
-        {QByteArray("\x7F"
-                    "FLAC",
-                    5),
-         Stream::audio},
+        {QByteArray("\177FLAC", 5), Stream::audio},
         {QByteArray("fLaC", 4), Stream::audio},
         {QByteArray("Speex   ", 8), Stream::audio},
         {QByteArray("CELT    ", 8), Stream::audio},
         {QByteArray("PCM     ", 8), Stream::audio},
-        {QByteArray("\x01"
-                    "audio\0\0\0",
-                    9),
-         Stream::audio},                             // OGM
-        {QByteArray("fishead\0", 8), Stream::other}, // skeleton
+        {QByteArray("\001audio\0\0\0", 9), Stream::audio}, // OGM
+        {QByteArray("fishead\0", 8), Stream::other},       // skeleton
         {QByteArray("\x80kate\0\0\0", 8), Stream::other},
         {QByteArray("CMML\0\0\0\0", 8), Stream::other},
         {QByteArray("\x01text\0\0\0\0", 9), Stream::other},
