@@ -1,8 +1,11 @@
 // A real media player, mpv with its MPRIS plugin, playing files this test
-// writes: only a video in a window of its own holds a lock back.
+// writes: only a video in a window of its own holds a lock back, whatever the
+// file is called.
 
 #include "DbusPeer.h"
 #include "DesktopFixture.h"
+
+#include "platform/MediaFixtures.h"
 
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/proc/ProcCameraProbe.h"
@@ -21,7 +24,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -30,97 +32,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// --- media files, small and made here
-
-void put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void put16(QByteArray& out, quint16 value) {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-// A RIFF chunk: its id, its size and its data, padded to an even length.
-QByteArray chunk(const char* id, const QByteArray& data) {
-    QByteArray out(id, 4);
-    put32(out, quint32(data.size()));
-    out += data;
-    if (data.size() % 2 != 0)
-        out += '\0';
-    return out;
-}
-
-QByteArray riff(const char* form, const QByteArray& content) {
-    return chunk("RIFF", QByteArray(form, 4) + content);
-}
-
-QByteArray list(const char* type, const QByteArray& content) {
-    return chunk("LIST", QByteArray(type, 4) + content);
-}
-
-// Two seconds of silence: 8 kHz, 16-bit mono PCM.
-QByteArray wavFile() {
-    constexpr quint32 rate = 8000, seconds = 2;
-    QByteArray format;
-    put16(format, 1); // PCM
-    put16(format, 1); // mono
-    put32(format, rate);
-    put32(format, rate * 2);
-    put16(format, 2);
-    put16(format, 16);
-    return riff("WAVE", chunk("fmt ", format) + chunk("data", QByteArray(rate * 2 * seconds, 0)));
-}
-
-// Two seconds of uncompressed 32 x 24 pictures at 10 frames a second, each
-// a shade lighter than the one before.
-QByteArray aviFile() {
-    constexpr quint32 width = 32, height = 24, fps = 10, frames = 20;
-    constexpr quint32 frameSize = width * 3 * height; // rows of 96 bytes: no padding
-
-    QByteArray mainHeader;
-    for (const quint32 value : {1'000'000 / fps, frameSize * fps, 0u, 0x10u /* has index */, frames,
-                                0u, 1u /* streams */, frameSize, width, height, 0u, 0u, 0u, 0u})
-        put32(mainHeader, value);
-
-    QByteArray streamHeader("vidsDIB ", 8);
-    put32(streamHeader, 0); // flags
-    put16(streamHeader, 0); // priority
-    put16(streamHeader, 0); // language
-    for (const quint32 value : {0u, 1u /* scale */, fps /* rate */, 0u, frames, frameSize,
-                                0xFFFFFFFFu /* quality */, frameSize})
-        put32(streamHeader, value);
-    for (const quint16 value : {quint16(0), quint16(0), quint16(width), quint16(height)})
-        put16(streamHeader, value);
-
-    QByteArray streamFormat; // BITMAPINFOHEADER: 24-bit RGB
-    put32(streamFormat, 40);
-    put32(streamFormat, width);
-    put32(streamFormat, height);
-    put16(streamFormat, 1);
-    put16(streamFormat, 24);
-    for (const quint32 value : {0u, frameSize, 0u, 0u, 0u, 0u})
-        put32(streamFormat, value);
-
-    QByteArray movie;
-    QByteArray index;
-    for (quint32 frame = 0; frame < frames; ++frame) {
-        put32(index, 0x62643030); // "00db"
-        put32(index, 0x10);       // a key frame
-        put32(index, quint32(4 + movie.size()));
-        put32(index, frameSize);
-        movie += chunk("00db", QByteArray(frameSize, char(frame * 12)));
-    }
-
-    const QByteArray header =
-        list("hdrl", chunk("avih", mainHeader) +
-                         list("strl", chunk("strh", streamHeader) + chunk("strf", streamFormat)));
-    return riff("AVI ", header + list("movi", movie) + chunk("idx1", index));
-}
 
 // Where Debian's mpv-mpris puts its plugin; none when it is not installed.
 QString mprisPlugin() {
@@ -143,8 +54,10 @@ protected:
         if (mpv.isEmpty() || plugin.isEmpty())
             GTEST_SKIP() << "mpv or its MPRIS plugin is missing (tools/setup.sh installs them)";
         ASSERT_TRUE(media.isValid());
-        write(QStringLiteral("tone.wav"), wavFile());
-        write(QStringLiteral("clip.avi"), aviFile());
+        write(QStringLiteral("tone.wav"), MediaFixtures::wavFile());
+        write(QStringLiteral("tone.webm"), MediaFixtures::webmSound());
+        write(QStringLiteral("clip.avi"), MediaFixtures::aviFile());
+        write(QStringLiteral("lecture"), MediaFixtures::matroskaVideo());
 
         connection = X11Connection::open();
         ASSERT_TRUE(connection);
@@ -242,6 +155,10 @@ TEST_F(MpvVideoTest, MusicOrAPlayerWithoutAWindowNeverHoldsTheLockBack) {
         bool window;
     } cases[] = {
         {"music in a window", "tone.wav", {"--force-window=yes", "--vo=x11"}, true},
+        {"sound alone in a WebM, in a window",
+         "tone.webm",
+         {"--force-window=yes", "--vo=x11"},
+         true},
         {"music from the command line", "tone.wav", {"--force-window=no"}, false},
         {"a video without a window", "clip.avi", {"--vo=null"}, false},
     };
@@ -259,16 +176,20 @@ TEST_F(MpvVideoTest, MusicOrAPlayerWithoutAWindowNeverHoldsTheLockBack) {
 }
 
 TEST_F(MpvVideoTest, AVideoInAWindowHoldsTheLockBack) {
-    play(QStringLiteral("clip.avi"), {QStringLiteral("--vo=x11")});
-    ASSERT_TRUE(waitUntil([&] { return playerSaysPlaying(); }, 15s));
-    ASSERT_TRUE(waitUntil([&] { return videoPlayingApp() == QStringLiteral("mpv"); }));
-    EXPECT_FALSE(probes->snapshot(QDateTime::currentDateTimeUtc()).videoIsFullScreen);
+    for (const char* file : {"clip.avi", "lecture"}) {
+        SCOPED_TRACE(file);
+        play(QString::fromLatin1(file), {QStringLiteral("--vo=x11")});
+        ASSERT_TRUE(waitUntil([&] { return playerSaysPlaying(); }, 15s));
+        ASSERT_TRUE(waitUntil([&] { return videoPlayingApp() == QStringLiteral("mpv"); }));
+        EXPECT_FALSE(probes->snapshot(QDateTime::currentDateTimeUtc()).videoIsFullScreen);
 
-    // Paused, it holds nothing back any more.
-    const auto controlled = controls();
-    ASSERT_TRUE(controlled);
-    controlled->call(QStringLiteral("Pause"));
-    EXPECT_TRUE(waitUntil([&] { return !videoPlayingApp().has_value(); }));
+        // Paused, it holds nothing back any more.
+        const auto controlled = controls();
+        ASSERT_TRUE(controlled);
+        controlled->call(QStringLiteral("Pause"));
+        EXPECT_TRUE(waitUntil([&] { return !videoPlayingApp().has_value(); }));
+        stop();
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "platform/dbus/MediaKind.h"
+#include "platform/media/MediaKind.h"
+
+#include "platform/MediaFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,7 +19,7 @@ const QByteArray kAviHead = QByteArray("RIFF\x24\x00\x00\x00"
 
 } // namespace
 
-TEST(MediaKind, ALocalFileIsJudgedByItsContentAnAddressByItsName) {
+TEST(MediaKind, ALocalFileIsJudgedByItsStreamsOrContentAnAddressByItsName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto file = [&](const QString& name, const QByteArray& content) {
@@ -33,6 +35,13 @@ TEST(MediaKind, ALocalFileIsJudgedByItsContentAnAddressByItsName) {
     } cases[] = {
         {"a sound without a suffix", file("sound", kWavHead), MediaKind::audio},
         {"a film without a suffix", file("film", kAviHead), MediaKind::video},
+        // The streams outweigh both the name and the container's usual type.
+        {"sound alone in a WebM", file("tone.webm", MediaFixtures::webmSound()), MediaKind::audio},
+        {"a Matroska film without a suffix", file("lecture", MediaFixtures::matroskaVideo()),
+         MediaKind::video},
+        {"a film named as a song",
+         file("song.m4a", MediaFixtures::mp4("M4A ", {MediaFixtures::mp4Track("vide")})),
+         MediaKind::video},
         {"a song by its name", file("song.flac", {}), MediaKind::audio},
         {"a film by its name", file("film.mkv", {}), MediaKind::video},
         {"a text file", file("notes.txt", "notes"), MediaKind::unknown},

@@ -1,7 +1,7 @@
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/AppIdentity.h"
 
-#include "platform/dbus/MediaKind.h"
+#include "platform/media/MediaKind.h"
 #include "platform/proc/ProcessName.h"
 
 #include <QCoreApplication>

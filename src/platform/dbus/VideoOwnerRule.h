@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/VideoProbe.h"
-#include "platform/dbus/MediaKind.h"
+#include "platform/media/MediaKind.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,5 @@
-#include "platform/dbus/MediaKind.h"
+#include "platform/media/MediaKind.h"
+#include "platform/media/ContainerStreams.h"
 
 #include <QMimeDatabase>
 #include <QUrl>
@@ -19,6 +20,12 @@ MediaKind mediaKindOf(const QString& address) {
     const QUrl url(address);
     if (address.trimmed().isEmpty() || !url.isValid())
         return MediaKind::unknown;
+    // A local file in a container whose streams can be read is what it holds.
+    if (url.isLocalFile()) {
+        const MediaKind held = ContainerStreams::kindOfFile(url.toLocalFile());
+        if (held != MediaKind::unknown)
+            return held;
+    }
     const QMimeDatabase mime;
     const QMimeType type = url.isLocalFile()
                                ? mime.mimeTypeForFile(url.toLocalFile())

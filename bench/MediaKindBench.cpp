@@ -1,0 +1,50 @@
+// Judging a player's track, as the video probe does whenever a player's track
+// changes, on the main thread: a film whose movie box lies after 2 GiB of
+// media (a sparse file, the longest walk through an MP4's boxes) and a
+// Matroska film. Target: well under a millisecond each, from the page cache.
+// Run: build/bench/tessilor_bench --benchmark_filter=MediaKind
+#include "platform/media/MediaKind.h"
+
+#include "platform/MediaFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace MediaFixtures;
+
+void judge(benchmark::State& state, const QByteArray& head, qint64 gap, const QByteArray& tail) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("film")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() ||
+        !file.resize(head.size() + gap) || !file.seek(head.size() + gap) ||
+        file.write(tail) != tail.size()) {
+        state.SkipWithError("could not write the film");
+        return;
+    }
+    file.close();
+    const QString address = QUrl::fromLocalFile(file.fileName()).toString();
+    for (auto _ : state) {
+        if (mediaKindOf(address) != MediaKind::video)
+            state.SkipWithError("not taken for a video");
+    }
+}
+
+void BM_MediaKindOfMp4WithItsMovieAtTheEnd(benchmark::State& state) {
+    constexpr qint64 media = qint64(2) << 30;
+    const QByteArray ftyp = box("ftyp", QByteArray("isom\0\0\0\0isom", 12));
+    const QByteArray mdat = bigEndian(1, 4) + "mdat" + bigEndian(quint64(media) + 16, 8);
+    judge(state, ftyp + mdat, media,
+          box("moov", box("mvhd", QByteArray(100, '\0')) + mp4Track("soun") + mp4Track("vide")));
+}
+BENCHMARK(BM_MediaKindOfMp4WithItsMovieAtTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_MediaKindOfMatroska(benchmark::State& state) {
+    judge(state, matroskaVideo(), 0, {});
+}
+BENCHMARK(BM_MediaKindOfMatroska)->Unit(benchmark::kMicrosecond);
+
+} // namespace
