@@ -100,6 +100,7 @@ void SettingsModel::attach(AppServices* services) {
     }
     emit servicesChanged();
     emit lastErrorChanged();
+    emit tabsChanged(); // the row reads another switch, or none
 }
 
 void SettingsModel::load() {
@@ -565,10 +566,9 @@ bool SettingsModel::tabsOn() const {
 }
 
 bool SettingsModel::tabsSwitchable() const {
-    if (!tabsOffered())
-        return false;
-    const AccessibilitySwitch::State state = services_->accessibilitySwitch()->state();
-    return state == AccessibilitySwitch::State::on || state == AccessibilitySwitch::State::off;
+    // Without a bus, switching on may still start the desktop's launcher.
+    return tabsOffered() &&
+           services_->accessibilitySwitch()->state() != AccessibilitySwitch::State::unknown;
 }
 
 QString SettingsModel::tabsDetail() const {

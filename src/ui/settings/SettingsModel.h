@@ -174,7 +174,7 @@ public:
     // The desktop's accessibility switch, as it stands now.
     bool tabsOffered() const;
     bool tabsOn() const;
-    // On or off, as the desktop says: not while it is asked or without a bus.
+    // Not while the desktop is being asked.
     bool tabsSwitchable() const;
     QString tabsDetail() const;
     bool launchAtLogin() const { return launchAtLogin_; }

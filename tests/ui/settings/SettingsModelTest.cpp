@@ -320,8 +320,8 @@ TEST_F(SettingsModelTest, TheBrowserTabsRowShowsAndSwitchesTheDesktopsSetting) {
 }
 
 // What the row shows as the desktop answers: at a start with the switch
-// already on it offers to switch it off; without a bus, or before the answer,
-// there is nothing to switch.
+// already on it offers to switch it off; without a bus it says so (switching
+// on may still start one); before the answer there is nothing to switch.
 TEST_F(SettingsModelTest, TheBrowserTabsRowShowsTheDesktopsStateAtEveryStart) {
     using State = AccessibilitySwitch::State;
     FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
@@ -332,7 +332,7 @@ TEST_F(SettingsModelTest, TheBrowserTabsRowShowsTheDesktopsStateAtEveryStart) {
         bool switchable;
     } cases[] = {
         {State::on, "On \u00B7", true, true},
-        {State::missing, "Not available \u00B7 no accessibility bus runs", false, false},
+        {State::missing, "Not available \u00B7 no accessibility bus runs", false, true},
         {State::unknown, "Checking", false, false},
     };
     for (const auto& c : cases) {
