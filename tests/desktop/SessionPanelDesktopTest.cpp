@@ -14,8 +14,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-#include <array>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,18 +102,9 @@ protected:
     // With `bottom`, a dock along the bottom keeps that many too.
     QRect reserveTop(int height, int bottom = 0) {
         const QSize size = desktop->screenSize();
-        const auto dock = [&](const QRect& geometry, const std::array<uint32_t, 12>& strut) {
-            const xcb_window_t window = desktop->show(
-                aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry(geometry));
-            xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, window,
-                                desktop->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
-                                strut.data());
-        };
-        const auto right = uint32_t(size.width() - 1);
-        dock({0, 0, size.width(), height}, {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, right, 0, 0});
+        desktop->reserveTop(height);
         if (bottom > 0)
-            dock({0, size.height() - bottom, size.width(), bottom},
-                 {0, 0, 0, uint32_t(bottom), 0, 0, 0, 0, 0, 0, 0, right});
+            desktop->reserveBottom(bottom);
         desktop->sync();
         const QRect free(0, height, size.width(), size.height() - height - bottom);
         EXPECT_TRUE(waitUntil([&] {
