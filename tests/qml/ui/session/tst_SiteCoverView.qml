@@ -83,6 +83,22 @@ TestCase {
             compare(column.scale, 1)
     }
 
+    // As the presenter does: made for the whole window, then moved clear of
+    // the panel, which moves and changes size.
+    function test_aNewAreaLaysTheWordsOutAgainWithoutALoop() {
+        const view = createTemporaryObject(coverView, testCase, { width: 683, height: 742 })
+        const column = child(view, "coverText")
+        waitForRendering(view)
+        for (const area of [Qt.rect(16, 48, 151, 646), Qt.rect(48, 16, 587, 190),
+                            Qt.rect(48, 48, 587, 646), Qt.rect(16, 16, 120, 100)]) {
+            view.textArea = area
+            waitForRendering(view)
+            const box = column.mapToItem(view, 0, 0, column.width, column.height)
+            verify(box.x >= area.x - 0.5 && box.x + box.width <= area.x + area.width + 0.5, JSON.stringify(box))
+            verify(box.y >= area.y - 0.5 && box.y + box.height <= area.y + area.height + 0.5, JSON.stringify(box))
+        }
+    }
+
     function test_theOfferTurnsOnFromTheCover() {
         const view = createTemporaryObject(coverView, testCase, { width: 800, height: 700 })
         const offer = child(view, "coverTurnOn")
