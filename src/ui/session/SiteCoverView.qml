@@ -14,6 +14,9 @@ Rectangle {
     // the cover offers to turn it on.
     property bool offersTurnOn: false
     signal turnOnAsked()
+    // A low or narrow area (beside or above the timer panel) takes smaller
+    // type first, so that less has to be shrunk.
+    readonly property bool compact: textArea.height < 400 || textArea.width < 400
     // Where the words go, margins taken off: the cover less its edges, or the
     // part of it clear of the timer panel. Too small for them, they shrink.
     property rect textArea: Qt.rect(48, 48, Math.max(0, width - 96), Math.max(0, height - 96))
@@ -31,7 +34,7 @@ Rectangle {
         transformOrigin: Item.TopLeft
         x: cover.textArea.x + (cover.textArea.width - width * scale) / 2
         y: cover.textArea.y + (cover.textArea.height - implicitHeight * scale) / 2
-        spacing: 14
+        spacing: cover.compact ? 8 : 14
 
         Text {
             width: parent.width
@@ -53,7 +56,7 @@ Rectangle {
                                                 : " is not on the site list for ") + cover.blockLabel
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 34
+            font.pixelSize: cover.compact ? 24 : 34
             font.weight: Font.Black
         }
         Text {
@@ -77,7 +80,7 @@ Rectangle {
                 x: (parent.width - width) / 2
                 width: turnOnText.implicitWidth + 40
                 height: 40
-                radius: 20
+                radius: 10
                 color: turnOnTap.pressed ? Qt.rgba(1, 1, 1, 0.8) : "white"
                 Text {
                     id: turnOnText
