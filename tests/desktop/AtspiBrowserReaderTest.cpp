@@ -314,7 +314,7 @@ TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
     // Switched on, but no bus runs: the launcher gives no address, or one
     // that takes no connection.
     a11yBus.isEnabled = true;
-    for (const QString address : {QString(), QStringLiteral("unix:path=/nonexistent/at-spi/bus")}) {
+    for (const QString& address : {QString(), QStringLiteral("unix:path=/nonexistent/at-spi/bus")}) {
         a11yBus.address = address;
         EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing) << address.toStdString();
         EXPECT_TRUE(accessibility.error().contains(QLatin1String("does not run")))
