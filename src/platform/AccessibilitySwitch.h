@@ -4,9 +4,10 @@
 #include <QString>
 
 // The desktop's accessibility switch: browsers tell their tabs' pages only
-// while it is on. Tessilor turns it on only at the user's word, and never off.
+// while it is on. It is a setting of the desktop's own, kept past Tessilor
+// and the login, so Tessilor turns it on or off only at the user's word.
 // `state` is what the desktop said last: refresh() asks again, and a change
-// the desktop announces arrives by itself. Both answer later, through
+// the desktop announces arrives by itself. All answer later, through
 // changed(). Main thread only.
 class AccessibilitySwitch : public QObject {
     Q_OBJECT
@@ -14,20 +15,21 @@ class AccessibilitySwitch : public QObject {
 public:
     enum class State {
         unknown, // not asked yet
-        on,
+        on,      // switched on, and its bus runs
         off,
-        missing, // the desktop has no accessibility bus
+        missing, // no accessibility bus runs on the desktop
     };
 
     using QObject::QObject;
 
     virtual State state() const = 0;
-    // Why the last turnOn() did not turn it on, in words for the user; empty
-    // when it did, or before it was asked.
+    // Why the last turnOn() or turnOff() did not take, in words for the user;
+    // empty when it did, or before either was asked.
     virtual QString error() const = 0;
 
     virtual void refresh() = 0;
     virtual void turnOn() = 0;
+    virtual void turnOff() = 0;
 
 signals:
     void changed(); // the state or the error

@@ -43,6 +43,7 @@ public:
     QString address;
     bool isEnabled = true;
     bool screenReaderEnabled = false;
+    bool settable = false; // takes a Set of IsEnabled
 };
 
 class A11yBusAddress : public QDBusAbstractAdaptor {
@@ -62,12 +63,16 @@ private:
 class A11yStatus : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
-    Q_PROPERTY(bool IsEnabled READ isEnabled)
+    Q_PROPERTY(bool IsEnabled READ isEnabled WRITE setIsEnabled)
     Q_PROPERTY(bool ScreenReaderEnabled READ screenReaderEnabled)
 
 public:
     explicit A11yStatus(A11yBus* bus) : QDBusAbstractAdaptor(bus), bus_(bus) {}
     bool isEnabled() const { return bus_->isEnabled; }
+    void setIsEnabled(bool on) {
+        if (bus_->settable)
+            bus_->isEnabled = on;
+    }
     bool screenReaderEnabled() const { return bus_->screenReaderEnabled; }
 
 private:
@@ -277,8 +282,8 @@ TEST_F(AtspiBrowserReaderTest, ABrowserThatNeverAnswersTimesOutWithinTheLimit) {
     EXPECT_LT(took, 3500);
 }
 
-// The switch as the launcher reports it; a launcher that will not take the
-// change leaves it off and says why.
+// The switch as the launcher reports it: on only with a bus that runs; a
+// launcher that will not take the change leaves it off and says why.
 TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
     DbusAccessibilitySwitch accessibility;
     const auto stateAfter = [&](const std::function<void()>& ask) {
@@ -305,6 +310,42 @@ TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
     // This launcher's switch cannot be set.
     EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::off);
     EXPECT_FALSE(accessibility.error().isEmpty());
+
+    // Switched on, but no bus runs: the launcher gives no address, or one
+    // that takes no connection.
+    a11yBus.isEnabled = true;
+    for (const QString& address : {QString(), QStringLiteral("unix:path=/nonexistent/at-spi/bus")}) {
+        a11yBus.address = address;
+        EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing) << address.toStdString();
+        EXPECT_TRUE(accessibility.error().contains(QLatin1String("does not run")))
+            << accessibility.error().toStdString();
+    }
+}
+
+// Started with the desktop's switch on, as after a restart: it says on by
+// itself, before anyone asks; and it switches both ways.
+TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchIsKnownAtStartAndSwitchesBothWays) {
+    using State = AccessibilitySwitch::State;
+    ownTheBus();
+    a11yBus.settable = true;
+    DbusAccessibilitySwitch accessibility;
+    ASSERT_TRUE(waitUntil([&] { return accessibility.state() == State::on; }, 3s));
+
+    accessibility.turnOff();
+    ASSERT_TRUE(waitUntil([&] { return accessibility.state() == State::off; }, 3s));
+    EXPECT_FALSE(a11yBus.isEnabled);
+    EXPECT_EQ(accessibility.error(), QString());
+    accessibility.turnOn();
+    ASSERT_TRUE(waitUntil([&] { return accessibility.state() == State::on; }, 3s));
+    EXPECT_TRUE(a11yBus.isEnabled);
+    EXPECT_EQ(accessibility.error(), QString());
+
+    // The screen reader keeps it on: switching off says so.
+    a11yBus.screenReaderEnabled = true;
+    accessibility.turnOff();
+    ASSERT_TRUE(waitUntil([&] { return !accessibility.error().isEmpty(); }, 3s));
+    EXPECT_EQ(accessibility.state(), State::on);
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("screen reader")));
 }
 
 } // namespace

@@ -99,15 +99,14 @@ protected:
 
     // A panel along the top of the screen that keeps `height` pixels from
     // other windows, as trayer makes one; returns once Qt sees the free area.
-    QRect reserveTop(int height) {
+    // With `bottom`, a dock along the bottom keeps that many too.
+    QRect reserveTop(int height, int bottom = 0) {
         const QSize size = desktop->screenSize();
-        const xcb_window_t panel = desktop->show(
-            aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, 0, size.width(), height}));
-        const uint32_t strut[12] = {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(size.width() - 1), 0, 0};
-        xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, panel,
-                            desktop->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        desktop->reserveTop(height);
+        if (bottom > 0)
+            desktop->reserveBottom(bottom);
         desktop->sync();
-        const QRect free(0, height, size.width(), size.height() - height);
+        const QRect free(0, height, size.width(), size.height() - height - bottom);
         EXPECT_TRUE(waitUntil([&] {
             return desktop->workArea() == free &&
                    QGuiApplication::primaryScreen()->availableGeometry() == free;
@@ -264,7 +263,8 @@ TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) 
     QQuickWindow* coverWindow = presenter->coverWindow();
     ASSERT_NE(coverWindow, nullptr);
     ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(xcb_window_t(coverWindow->winId())); }));
-    const QRect panel = onScreen(presenter->panel());
+    // Around its card the panel is see-through: the words keep clear of the card.
+    const QRect panel = cardOnScreen();
     ASSERT_TRUE(panel.intersects(onScreen(coverWindow))) << "the panel is not over the browser";
     saveScreenshot(QStringLiteral("cover"));
 
@@ -276,7 +276,7 @@ TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) 
     }
     QQuickItem* column = find(coverWindow, QStringLiteral("coverText"));
     ASSERT_NE(column, nullptr);
-    const QRect textColumn = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()))
+    const QRect textColumn = column->mapRectToScene(QRectF(0, 0, column->width(), column->implicitHeight()))
                                  .toAlignedRect()
                                  .translated(onScreen(coverWindow).topLeft());
     const QList<QQuickItem*> sites = ViewPicture::itemsNamed(coverWindow->contentItem(), QStringLiteral("coverSite"));
@@ -292,4 +292,60 @@ TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) 
     ASSERT_EQ(presenter->coverWindow(), coverWindow) << "the cover was built again";
     EXPECT_EQ(find(coverWindow, QStringLiteral("coverReason"))->property("text").toString(),
               *cover.reason);
+}
+
+// A laptop's screen with a 26-px panel along the top (1366 x 768 under
+// SCREEN_SIZE=1366x768, else 1280 x 800 carved out of the larger screen by a
+// dock below), a browser filling its left or its right half under the timer
+// panel: the cover's words lie whole on the cover, clear of the panel's card,
+// in a column at least 300 wide.
+TEST_F(SessionPanelDesktopTest, TheCoversWordsStayWholeAndClearOfThePanelOnALaptop) {
+    const QSize screen = desktop->screenSize();
+    const int height = screen.width() >= 1366 ? 768 : 800;
+    ASSERT_GE(screen.height(), height);
+    const QRect free = reserveTop(26, screen.height() - height);
+    startSession();
+    FakePlatform& p = app->platform;
+    p.appRegistry.apps = {{4242, QStringLiteral("firefox"), true, false}};
+    SessionBlock block = engine().current()->run.blocks.first();
+    block.label = QStringLiteral("Linear algebra, chapter four");
+    block.allowedSites = {QStringLiteral("example.org"),
+                          QStringLiteral("course.example.edu/week-one/notes-on-reading-the-assignment"),
+                          QStringLiteral("wiki.example")};
+    const SiteCover cover{QStringLiteral("firefox"), QStringLiteral("This tab"), block,
+                          QStringLiteral("Firefox does not let Tessilor read its tabs yet: turn on "
+                                         "reading of browser tabs in Settings \u203A System.")};
+    const int half = free.width() / 2;
+    for (const QRect browser : {QRect(free.x(), free.y(), half, free.height()),
+                                QRect(free.x() + half, free.y(), free.width() - half, free.height())}) {
+        SCOPED_TRACE(text(browser));
+        p.appRegistry.windows = {{4242, 0, QRectF(browser), 1}};
+        presenter->showSiteCover(cover);
+        QQuickWindow* coverWindow = presenter->coverWindow();
+        ASSERT_NE(coverWindow, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return desktop->isViewable(xcb_window_t(coverWindow->winId())) &&
+                   onScreen(coverWindow) == browser;
+        })) << text(onScreen(coverWindow));
+        const QRect card = cardOnScreen();
+        runEventLoop(200ms); // the words follow the panel's place
+        saveScreenshot(QStringLiteral("cover-laptop-") +
+                       (browser.x() == free.x() ? QStringLiteral("left") : QStringLiteral("right")));
+        QQuickItem* column = find(coverWindow, QStringLiteral("coverText"));
+        ASSERT_NE(column, nullptr);
+        EXPECT_GE(column->width(), 300);
+        const QRect words = column->mapRectToScene(QRectF(0, 0, column->width(), column->implicitHeight()))
+                                .toAlignedRect()
+                                .translated(browser.topLeft());
+        EXPECT_TRUE(browser.contains(words)) << text(words) << " off the cover at " << text(browser);
+        EXPECT_FALSE(words.intersects(card)) << text(words) << " under the card at " << text(card);
+        for (const char* name : {"coverHeadline", "coverReason"}) {
+            QQuickItem* item = find(coverWindow, QLatin1String(name));
+            ASSERT_NE(item, nullptr) << name;
+            const QRect drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                                    .toAlignedRect()
+                                    .translated(browser.topLeft());
+            EXPECT_TRUE(words.adjusted(-1, -1, 1, 1).contains(drawn)) << name << " at " << text(drawn);
+        }
+    }
 }

@@ -1,14 +1,13 @@
 #include "platform/atspi/DbusAtspiDesktop.h"
 
 #include "platform/dbus/DbusAbsence.h"
+#include "platform/dbus/DbusBusReach.h"
 
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -43,21 +42,6 @@ QString errorOf(const QDBusMessage& reply) {
 
 bool isValue(const QDBusMessage& reply, const QString& signature) {
     return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == signature;
-}
-
-// No one owns the name, or there is no session bus at all.
-
-// libdbus connects and registers with blocking calls; a bus that hangs must
-// hang a pool thread, never the main one.
-QFuture<bool> connectElsewhere(const QString& address, const QString& connectionName) {
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, address, connectionName] {
-        promise->addResult(QDBusConnection::connectToBus(address, connectionName).isConnected());
-        promise->finish();
-    });
-    return future;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/dbus/DbusAccessibilitySwitch.h"
 
 #include "platform/dbus/DbusAbsence.h"
+#include "platform/dbus/DbusBusReach.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -17,9 +18,30 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 constexpr int kTimeoutMs = 5000;
 
-const QString kNoBus = QStringLiteral(
+const QString kNoLauncher = QStringLiteral(
     "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then "
     "turn this on.");
+const QString kNoBus = QStringLiteral(
+    "The desktop's accessibility bus does not run. Log out and in again; if it still does not, "
+    "reinstall at-spi2-core.");
+const QString kNotKeptOn = QStringLiteral(
+    "The desktop did not keep accessibility on. Switch it on in your desktop's accessibility "
+    "settings, or run: gsettings set org.gnome.desktop.interface toolkit-accessibility true");
+const QString kScreenReader = QStringLiteral(
+    "The desktop's screen reader keeps accessibility on; turn the screen reader off to turn "
+    "this off.");
+const QString kNotKeptOff = QStringLiteral(
+    "The desktop did not turn accessibility off. Switch it off in your desktop's accessibility "
+    "settings.");
+
+template <typename Done> void ask(QDBusConnection& bus, QDBusMessage call, QObject* owner, Done done) {
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, kTimeoutMs), owner);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, owner,
+                     [pending, done = std::move(done)] {
+                         pending->deleteLater();
+                         done(pending->reply());
+                     });
+}
 
 } // namespace
 
@@ -30,66 +52,95 @@ DbusAccessibilitySwitch::DbusAccessibilitySwitch(QDBusConnection session, QObjec
     auto* watcher =
         new QDBusServiceWatcher(kBus, session_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { refresh(); });
+    // Known from the start, whoever asks first.
+    refresh();
 }
 
 DbusAccessibilitySwitch::~DbusAccessibilitySwitch() = default;
 
 void DbusAccessibilitySwitch::refresh() {
-    read(false);
+    read(std::nullopt);
 }
 
-void DbusAccessibilitySwitch::read(bool afterTurningOn) {
+void DbusAccessibilitySwitch::read(std::optional<bool> turned) {
+    const Look look{++looks_, turned};
     QDBusMessage call =
         QDBusMessage::createMethodCall(kBus, kPath, kProperties, QStringLiteral("GetAll"));
     call.setArguments({kStatus});
     call.setAutoStartService(false);
-    auto* pending = new QDBusPendingCallWatcher(session_.asyncCall(call, kTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, afterTurningOn] {
-        pending->deleteLater();
-        readBack(pending->reply(), afterTurningOn);
-    });
+    ask(session_, call, this, [this, look](const QDBusMessage& reply) { statusRead(reply, look); });
 }
 
-void DbusAccessibilitySwitch::readBack(const QDBusMessage& reply, bool afterTurningOn) {
+void DbusAccessibilitySwitch::statusRead(const QDBusMessage& reply, const Look& look) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}")) {
         const bool absent = reply.type() == QDBusMessage::ErrorMessage && meansAbsent(reply);
-        const QString why = absent ? kNoBus : reply.errorMessage();
-        return update(State::missing, afterTurningOn ? why : error_);
+        return settle(look, State::missing, absent ? kNoLauncher : reply.errorMessage());
     }
     const QVariantMap status = qdbus_cast<QVariantMap>(reply.arguments().first());
-    const bool on = status.value(QStringLiteral("IsEnabled")).toBool() ||
-                    status.value(QStringLiteral("ScreenReaderEnabled")).toBool();
-    QString error;
-    if (afterTurningOn && !on)
-        error = QStringLiteral(
-            "The desktop did not keep accessibility on. Switch it on in your desktop's "
-            "accessibility settings, or run: gsettings set org.gnome.desktop.interface "
-            "toolkit-accessibility true");
-    update(on ? State::on : State::off, afterTurningOn || on ? error : error_);
-}
-
-void DbusAccessibilitySwitch::turnOn() {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kBus, kPath, kProperties, QStringLiteral("Set"));
-    call.setArguments(
-        {kStatus, QStringLiteral("IsEnabled"), QVariant::fromValue(QDBusVariant(QVariant(true)))});
-    auto* pending = new QDBusPendingCallWatcher(session_.asyncCall(call, kTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
-        pending->deleteLater();
-        const QDBusMessage reply = pending->reply();
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            if (meansAbsent(reply))
-                return update(State::missing, kNoBus);
-            return update(state_, reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
-        }
-        read(true);
+    const bool screenReader = status.value(QStringLiteral("ScreenReaderEnabled")).toBool();
+    if (!status.value(QStringLiteral("IsEnabled")).toBool() && !screenReader)
+        return settle(look, State::off, look.turned == true ? kNotKeptOn : QString());
+    // Switched on: it takes effect only with a bus that runs.
+    QDBusMessage call = QDBusMessage::createMethodCall(kBus, kPath, kBus, QStringLiteral("GetAddress"));
+    call.setAutoStartService(false);
+    ask(session_, call, this, [this, look, screenReader](const QDBusMessage& address) {
+        addressRead(address, screenReader, look);
     });
 }
 
-void DbusAccessibilitySwitch::update(State state, const QString& error) {
+void DbusAccessibilitySwitch::addressRead(const QDBusMessage& reply, bool screenReader,
+                                          const Look& look) {
+    if (look.number != looks_)
+        return;
+    const QString address = reply.type() == QDBusMessage::ReplyMessage &&
+                                    reply.signature() == QLatin1String("s")
+                                ? reply.arguments().first().toString()
+                                : QString();
+    if (address.isEmpty())
+        return settle(look, State::missing, kNoBus);
+    const QString name = QStringLiteral("tessilor-a11y-check-%1-%2")
+                             .arg(quintptr(this), 0, 16)
+                             .arg(++connections_);
+    connectElsewhere(address, name).then(this, [this, name, look, screenReader](bool ok) {
+        QDBusConnection::disconnectFromBus(name);
+        if (ok && look.turned == false)
+            return settle(look, State::on, screenReader ? kScreenReader : kNotKeptOff);
+        reached(ok, look);
+    });
+}
+
+void DbusAccessibilitySwitch::reached(bool ok, const Look& look) {
+    settle(look, ok ? State::on : State::missing, ok ? QString() : kNoBus);
+}
+
+void DbusAccessibilitySwitch::settle(const Look& look, State state, const QString& why) {
+    if (look.number != looks_)
+        return; // a later look answers
+    // After a turn the error says whether it took. A refresh names what is
+    // missing, and keeps a turn's error while the state it explains stands.
+    QString error = why;
+    if (!look.turned && state != State::missing)
+        error = state == state_ && state != State::on ? error_ : QString();
     if (state == state_ && error == error_)
         return;
     state_ = state;
     error_ = error;
     emit changed();
+}
+
+void DbusAccessibilitySwitch::turn(bool on) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kBus, kPath, kProperties, QStringLiteral("Set"));
+    call.setArguments(
+        {kStatus, QStringLiteral("IsEnabled"), QVariant::fromValue(QDBusVariant(QVariant(on)))});
+    const int before = ++looks_;
+    ask(session_, call, this, [this, on, before](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            const Look look{before, on};
+            if (meansAbsent(reply))
+                return settle(look, State::missing, kNoLauncher);
+            return settle(look, state_, reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
+        }
+        read(on);
+    });
 }

@@ -4,14 +4,18 @@
 
 #include <QDBusConnection>
 
+#include <optional>
+
 class QDBusMessage;
 
 // The switch as the accessibility bus's launcher keeps it on the session bus:
 // org.a11y.Bus's org.a11y.Status, whose IsEnabled (stored by the launcher in
-// the desktop's settings as toolkit-accessibility) or ScreenReaderEnabled
-// being true tells toolkits to take part. Reading it never starts the
-// launcher; turning it on may, as the desktop would on demand. The launcher's
-// PropertiesChanged and its coming and going are followed, nothing is polled.
+// the desktop's settings as toolkit-accessibility, so it outlasts the login)
+// or ScreenReaderEnabled being true tells toolkits to take part. It counts as
+// on only while the launcher also gives the address of a bus that takes a
+// connection. Reading never starts the launcher; turning it on may, as the
+// desktop would on demand. The launcher's PropertiesChanged and its coming
+// and going are followed, nothing is polled.
 class DbusAccessibilitySwitch final : public AccessibilitySwitch {
     Q_OBJECT
 
@@ -23,18 +27,30 @@ public:
     State state() const override { return state_; }
     QString error() const override { return error_; }
     void refresh() override;
-    void turnOn() override;
+    void turnOn() override { turn(true); }
+    void turnOff() override { turn(false); }
 
 private slots:
     void announced() { refresh(); }
 
 private:
-    // Reads the switch; `afterTurningOn` judges whether turning on took.
-    void read(bool afterTurningOn);
-    void readBack(const QDBusMessage& reply, bool afterTurningOn);
-    void update(State state, const QString& error);
+    // What one look found, and for a look after a turn, which way it went.
+    struct Look {
+        int number = 0;
+        std::optional<bool> turned;
+    };
+
+    void turn(bool on);
+    void read(std::optional<bool> turned);
+    void statusRead(const QDBusMessage& reply, const Look& look);
+    void addressRead(const QDBusMessage& reply, bool screenReader, const Look& look);
+    void reached(bool ok, const Look& look);
+    // The answer of `look`, unless a later look was started meanwhile.
+    void settle(const Look& look, State state, const QString& why);
 
     QDBusConnection session_;
     State state_ = State::unknown;
     QString error_;
+    int looks_ = 0;
+    int connections_ = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "platform/AccessibilitySwitch.h"
 
-// A switch tests set by hand. turnOn() turns it on unless `refusal` says why
-// the desktop would not; both answer at once.
+// A switch tests set by hand. turnOn() and turnOff() take unless `refusal`
+// says why the desktop would not; they answer at once.
 class FakeAccessibilitySwitch final : public AccessibilitySwitch {
 public:
     State state() const override { return state_; }
@@ -11,10 +11,11 @@ public:
     void refresh() override { ++refreshes; }
     void turnOn() override {
         ++turnOns;
-        if (refusal.isEmpty())
-            set(State::on);
-        error_ = refusal;
-        emit changed();
+        turn(State::on);
+    }
+    void turnOff() override {
+        ++turnOffs;
+        turn(State::off);
     }
 
     // As the desktop would announce it.
@@ -28,8 +29,16 @@ public:
     QString refusal;
     int refreshes = 0;
     int turnOns = 0;
+    int turnOffs = 0;
 
 private:
+    void turn(State wanted) {
+        if (refusal.isEmpty())
+            state_ = wanted;
+        error_ = refusal;
+        emit changed();
+    }
+
     State state_ = State::off;
     QString error_;
 };

@@ -5,7 +5,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <array>
 
 namespace FreeArea {
 
@@ -46,21 +45,6 @@ void keep(QWindow& window) {
     // A panel appearing or going changes the free area too.
     for (QScreen* screen : QGuiApplication::screens())
         QObject::connect(screen, &QScreen::availableGeometryChanged, &window, follow);
-}
-
-QRectF clearOf(const QRectF& cover, const QRectF& obstacle) {
-    const QRectF under = cover.intersected(obstacle);
-    if (under.isEmpty())
-        return cover;
-    const std::array<QRectF, 4> sides = {
-        QRectF(cover.left(), cover.top(), under.left() - cover.left(), cover.height()),
-        QRectF(under.right(), cover.top(), cover.right() - under.right(), cover.height()),
-        QRectF(cover.left(), cover.top(), cover.width(), under.top() - cover.top()),
-        QRectF(cover.left(), under.bottom(), cover.width(), cover.bottom() - under.bottom()),
-    };
-    const auto area = [](const QRectF& r) { return r.width() * r.height(); };
-    return *std::max_element(sides.cbegin(), sides.cend(),
-                             [&](const QRectF& a, const QRectF& b) { return area(a) < area(b); });
 }
 
 } // namespace FreeArea

@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QRectF>
 
 class QWindow;
 
@@ -22,10 +21,5 @@ QPoint keptInside(const QRect& frame, const QRect& area);
 // size or the free area changes, for the window's life. Placing it first is
 // the caller's (with keptInside).
 void keep(QWindow& window);
-
-// The largest part of `cover` (a rectangle in its own coordinates) that lies
-// clear of `obstacle`: beside, above or below it. The whole cover when they
-// do not meet.
-QRectF clearOf(const QRectF& cover, const QRectF& obstacle);
 
 } // namespace FreeArea

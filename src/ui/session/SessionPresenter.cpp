@@ -2,12 +2,14 @@
 
 #include "platform/AppIdentity.h"
 #include "platform/AppRegistry.h"
+#include "platform/AccessibilitySwitch.h"
 #include "platform/CoverWindows.h"
 #include "platform/EscKeyWatch.h"
 #include "platform/LinuxPlatform.h"
 #include "session/SessionEngine.h"
 #include "ui/session/CardOutline.h"
 #include "ui/session/CoverPeephole.h"
+#include "ui/session/CoverTextArea.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/FreeArea.h"
 #include "ui/session/SessionWindowFactory.h"
@@ -30,7 +32,8 @@ SessionPresenter::Collaborators SessionPresenter::collaborators(LinuxPlatform& p
             platform.escKeys(),      platform.applications(),      platform.identity(),
             std::move(calendar),
             QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                QStringLiteral("/tessilor-hidden-windows.json")};
+                QStringLiteral("/tessilor-hidden-windows.json"),
+            &platform.accessibilitySwitch()};
 }
 
 SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
@@ -39,7 +42,7 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
       calendar_(std::move(c.calendar)), ownPid_(QCoreApplication::applicationPid()),
       presentation_(c.presentation),
       windowControl_(c.appWindows, c.clock), appWindows_(c.appWindows),
-      hiddenWindowsFile_(std::move(c.hiddenWindowsFile)) {
+      hiddenWindowsFile_(std::move(c.hiddenWindowsFile)), tabs_(c.tabs) {
     // A process that ended in the middle of a work block left these out of sight.
     if (!hiddenWindowsFile_.isEmpty()) {
         HiddenWindows::giveBack(HiddenWindows::load(hiddenWindowsFile_), appWindows_);
@@ -63,6 +66,8 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         // Leaving Tessilor mid-session gives the desktop back first.
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionPresenter::dismiss);
     }
+    if (tabs_)
+        connect(tabs_, &AccessibilitySwitch::changed, this, &SessionPresenter::followTabsSwitch);
     connect(&escKeys_, &EscKeyWatch::escPressed, this,
             [this](quint64 stamp, bool autoRepeat) { handleEscKey(true, stamp, autoRepeat); });
     connect(&escKeys_, &EscKeyWatch::escReleased, this,
@@ -207,7 +212,9 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     const QString key = cover->host + u'|' + QString::number(cover->block.index) + u'|' +
                         whole(frame->x()) + u',' + whole(frame->y()) + u',' +
                         whole(frame->width()) + u',' + whole(frame->height());
-    const QVariantMap content = coverContent(*cover);
+    coverHasReason_ = cover->reason.has_value();
+    QVariantMap content = coverContent(*cover);
+    content.insert(QStringLiteral("offersTurnOn"), coverOffersTurnOn());
     if (cover_ && coverKey_ == key) {
         // The same window; what it says follows the engine (a reason changes
         // while the site and the frame stay).
@@ -219,10 +226,12 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     }
     removeCover();
     QVariantMap properties = content;
-    properties.insert(QStringLiteral("textArea"), QRectF(QPointF(), frame->size()));
+    properties.insert(QStringLiteral("textArea"), CoverTextArea::of(frame->size(), std::nullopt));
     cover_ = SessionWindowFactory::make(qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
                                         properties, SessionWindowFactory::Sizing::FillWindow);
     cover_->setTitle(QStringLiteral("Tessilor site cover"));
+    if (QQuickItem* view = SessionWindowFactory::rootView(*cover_); view != nullptr && tabs_)
+        connect(view, SIGNAL(turnOnAsked()), this, SLOT(turnOnTabReading()));
     // As large as the browser window, it may fill a screen: such a window
     // that takes the focus counts as full screen in some window managers.
     cover_->setFlag(Qt::WindowDoesNotAcceptFocus);
@@ -242,13 +251,32 @@ void SessionPresenter::fitCoverAroundPanel() {
     QQuickItem* view = SessionWindowFactory::rootView(*cover_);
     if (view == nullptr)
         return;
-    const QRectF whole(QPointF(), cover_->size());
     std::optional<QRectF> panel;
-    if (panel_)
+    std::optional<QRectF> card;
+    if (panel_) {
         panel = QRectF(panel_->geometry()).translated(-cover_->position());
-    view->setProperty("textArea", panel ? FreeArea::clearOf(whole, *panel) : whole);
+        // Around its card the panel's window is see-through.
+        card = panel->adjusted(panelInset, panelInset, -panelInset, -panelInset);
+    }
+    view->setProperty("textArea", CoverTextArea::of(QSizeF(cover_->size()), card));
     covers_.setOutline(cover_.get(),
                        CoverPeephole::outline(cover_->size(), CoverPeephole::place(cover_->size(), panel)));
+}
+
+bool SessionPresenter::coverOffersTurnOn() const {
+    return coverHasReason_ && tabs_ && tabs_->state() == AccessibilitySwitch::State::off;
+}
+
+void SessionPresenter::turnOnTabReading() {
+    if (coverOffersTurnOn())
+        tabs_->turnOn();
+}
+
+void SessionPresenter::followTabsSwitch() {
+    if (!cover_)
+        return;
+    if (QQuickItem* view = SessionWindowFactory::rootView(*cover_))
+        view->setProperty("offersTurnOn", coverOffersTurnOn());
 }
 
 // --- Raising ---------------------------------------------------------------

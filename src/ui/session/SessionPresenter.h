@@ -25,6 +25,7 @@
 class AppIdentity;
 class AppRegistry;
 class ApplicationCatalogue;
+class AccessibilitySwitch;
 class CoverWindows;
 class DimLayer;
 class EscKeyWatch;
@@ -71,6 +72,9 @@ public:
         // hidden; none: nowhere. What an earlier process left there is given
         // back when the presenter is made.
         QString hiddenWindowsFile = {};
+        // The desktop's accessibility switch, which the cover offers to turn
+        // on when a tab could not be read for it being off; none: not offered.
+        AccessibilitySwitch* tabs = nullptr;
     };
 
     static constexpr Clock::Duration holeInterval{400};
@@ -152,6 +156,10 @@ private:
     void removeCover();
     // Lays the cover's text clear of the panel, and its bare pixel too.
     void fitCoverAroundPanel();
+    // Whether the cover offers to turn the desktop's accessibility on.
+    bool coverOffersTurnOn() const;
+    void followTabsSwitch();
+    Q_SLOT void turnOnTabReading();
     std::optional<QRectF> frontWindowFrame(const QString& appId);
     void raiseOwnWindows();
     void lowerRaisedWindows();
@@ -217,6 +225,7 @@ private:
     QList<QMetaObject::Connection> panelMoves_;
     std::unique_ptr<QQuickWindow> cover_;
     std::optional<QString> coverKey_;
+    bool coverHasReason_ = false;
     std::vector<std::unique_ptr<QQuickWindow>> backdrops_;
     std::unique_ptr<QQuickWindow> dialog_;
     QList<QPointer<QQuickWindow>> raised_;
@@ -232,6 +241,7 @@ private:
     QSet<qint64> hiddenByUs_;
     AppWindows& appWindows_;
     QString hiddenWindowsFile_;
+    AccessibilitySwitch* tabs_ = nullptr;
     QList<HiddenWindows::Entry> outOfSight_; // as written to hiddenWindowsFile_
     QMetaObject::Connection activationObserver_;
     QMetaObject::Connection windowsObserver_;

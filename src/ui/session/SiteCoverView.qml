@@ -10,24 +10,38 @@ Rectangle {
     required property string reason
     required property bool hasReason
     required property var sites
-    // Where the text goes: the whole cover, or its part clear of the timer panel.
-    property rect textArea: Qt.rect(0, 0, width, height)
+    // The tab could not be read because the desktop's accessibility is off:
+    // the cover offers to turn it on.
+    property bool offersTurnOn: false
+    signal turnOnAsked()
+    // A low or narrow area (beside or above the timer panel) takes smaller
+    // type first, so that less has to be shrunk.
+    readonly property bool compact: textArea.height < 400 || textArea.width < 400
+    // Where the words go, margins taken off: the cover less its edges, or the
+    // part of it clear of the timer panel. Too small for them, they shrink.
+    property rect textArea: Qt.rect(48, 48, Math.max(0, width - 96), Math.max(0, height - 96))
 
     radius: 12
     color: Hex.color("#ba4949", 0.92)
 
     Column {
         objectName: "coverText"
-        width: Math.max(0, Math.min(560, cover.textArea.width - 96))
-        x: cover.textArea.x + (cover.textArea.width - width) / 2
-        y: cover.textArea.y + Math.max(48, (cover.textArea.height - implicitHeight) / 2)
-        spacing: 14
+        // Laid out at least 300 wide and scaled down to the area, never
+        // wrapped into a strip a word or two wide.
+        width: Math.min(560, Math.max(300, cover.textArea.width))
+        scale: implicitHeight > 0 ? Math.min(1, cover.textArea.width / width,
+                                             cover.textArea.height / implicitHeight) : 1
+        transformOrigin: Item.TopLeft
+        x: cover.textArea.x + (cover.textArea.width - width * scale) / 2
+        y: cover.textArea.y + (cover.textArea.height - implicitHeight * scale) / 2
+        spacing: cover.compact ? 8 : 14
 
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "NOT ALLOWED DURING THIS BLOCK"
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: Qt.rgba(1, 1, 1, 0.75)
             font.pixelSize: 12
             font.weight: Font.Bold
@@ -42,7 +56,7 @@ Rectangle {
                                                 : " is not on the site list for ") + cover.blockLabel
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 34
+            font.pixelSize: cover.compact ? 24 : 34
             font.weight: Font.Black
         }
         Text {
@@ -56,28 +70,77 @@ Rectangle {
             color: Qt.rgba(1, 1, 1, 0.85)
             font.pixelSize: 15
         }
+        Column {
+            objectName: "coverTurnOn"
+            visible: cover.offersTurnOn
+            width: parent.width
+            spacing: 8
+            Rectangle {
+                objectName: "coverTurnOnButton"
+                x: (parent.width - width) / 2
+                width: turnOnText.implicitWidth + 40
+                height: 40
+                radius: 10
+                color: turnOnTap.pressed ? Qt.rgba(1, 1, 1, 0.8) : "white"
+                Text {
+                    id: turnOnText
+                    anchors.centerIn: parent
+                    text: "Turn on reading of browser tabs"
+                    textFormat: Text.PlainText
+                    color: "#ba4949"
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                }
+                TapHandler {
+                    id: turnOnTap
+                    onTapped: cover.turnOnAsked()
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "This turns on the desktop's accessibility setting, for every application "
+                      + "and after you log out. Settings \u203A System turns it off again."
+                textFormat: Text.PlainText
+                color: Qt.rgba(1, 1, 1, 0.75)
+                font.pixelSize: 12
+            }
+        }
         // The allowed sites in bold: the sentence is split into plain runs
         // so no site text is ever read as markup.
         Flow {
             width: parent.width
             layoutDirection: Qt.LeftToRight
             Text {
+                id: lead
+                // Its unwrapped width from a measure of its own: a wrapped
+                // text's own implicit width follows its width.
+                readonly property TextMetrics natural: TextMetrics {
+                    font: lead.font
+                    text: lead.text
+                }
                 text: "Switch to an allowed tab and this cover lifts on its own. "
                       + ((cover.sites || []).length > 0 ? "Allowed right now: " : "No sites are allowed in this block.")
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.pixelSize: 15
                 wrapMode: Text.Wrap
-                width: Math.min(implicitWidth, parent.width)
+                width: Math.min(Math.ceil(natural.advanceWidth) + 1, parent.width)
             }
             Repeater {
                 model: cover.sites || []
                 // A site longer than the line wraps where it must.
                 delegate: Text {
+                    id: site
                     required property string modelData
                     required property int index
+                    readonly property TextMetrics natural: TextMetrics {
+                        font: site.font
+                        text: site.text
+                    }
                     objectName: "coverSite"
-                    width: Math.min(implicitWidth, parent.width)
+                    width: Math.min(Math.ceil(natural.advanceWidth) + 1, parent.width)
                     wrapMode: Text.WrapAnywhere
                     text: modelData + (index < (cover.sites.length - 1) ? ", " : "")
                     textFormat: Text.PlainText
@@ -93,6 +156,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: "Checked every second · nothing here is logged unless you skip"
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: Qt.rgba(1, 1, 1, 0.6)
             font.pixelSize: 12
         }

@@ -100,6 +100,7 @@ void SettingsModel::attach(AppServices* services) {
     }
     emit servicesChanged();
     emit lastErrorChanged();
+    emit tabsChanged(); // the row reads another switch, or none
 }
 
 void SettingsModel::load() {
@@ -564,6 +565,12 @@ bool SettingsModel::tabsOn() const {
            services_->accessibilitySwitch()->state() == AccessibilitySwitch::State::on;
 }
 
+bool SettingsModel::tabsSwitchable() const {
+    // Without a bus, switching on may still start the desktop's launcher.
+    return tabsOffered() &&
+           services_->accessibilitySwitch()->state() != AccessibilitySwitch::State::unknown;
+}
+
 QString SettingsModel::tabsDetail() const {
     if (!tabsOffered())
         return {};
@@ -571,29 +578,37 @@ QString SettingsModel::tabsDetail() const {
     QString detail;
     switch (tabs.state()) {
     case AccessibilitySwitch::State::on:
-        detail = QStringLiteral("On \u00B7 the desktop's accessibility lets Tessilor read the "
-                                "browser tab in front; restart a browser opened before");
+        detail = QStringLiteral("On \u00B7 Tessilor reads the browser tab in front (restart a "
+                                "browser opened before). The desktop's accessibility setting is on "
+                                "for every application and stays on after Tessilor quits and after "
+                                "you log out: switch it off here to turn it off again");
         break;
     case AccessibilitySwitch::State::off:
-        detail = QStringLiteral("Off \u00B7 turn on so allowed sites stay uncovered during a "
-                                "study block");
+        detail = QStringLiteral("Off \u00B7 switch on so allowed sites stay uncovered during a study "
+                                "block. This turns on the desktop's accessibility setting, for every "
+                                "application and after you log out, until you switch it off here");
         break;
     case AccessibilitySwitch::State::missing:
-        detail = QStringLiteral("Not available \u00B7 this desktop runs no accessibility bus "
-                                "(at-spi2-core)");
+        detail = QStringLiteral("Not available \u00B7 no accessibility bus runs on this desktop, "
+                                "so no browser tab can be read");
         break;
     case AccessibilitySwitch::State::unknown:
         detail = QStringLiteral("Checking\u2026");
         break;
     }
-    if (!tabs.error().isEmpty() && tabs.state() != AccessibilitySwitch::State::on)
+    if (!tabs.error().isEmpty())
         detail += QStringLiteral(" \u00B7 ") + tabs.error();
     return detail;
 }
 
-void SettingsModel::turnOnTabReading() {
-    if (tabsOffered())
-        services_->accessibilitySwitch()->turnOn();
+void SettingsModel::setTabReading(bool on) {
+    if (!tabsSwitchable())
+        return;
+    AccessibilitySwitch& tabs = *services_->accessibilitySwitch();
+    if (on)
+        tabs.turnOn();
+    else
+        tabs.turnOff();
 }
 
 QVariant SettingsModel::loginDetail() const {

@@ -69,6 +69,7 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QString accessibilityDetail READ accessibilityDetail NOTIFY reloaded)
     Q_PROPERTY(bool tabsOffered READ tabsOffered NOTIFY servicesChanged)
     Q_PROPERTY(bool tabsOn READ tabsOn NOTIFY tabsChanged)
+    Q_PROPERTY(bool tabsSwitchable READ tabsSwitchable NOTIFY tabsChanged)
     Q_PROPERTY(QString tabsDetail READ tabsDetail NOTIFY tabsChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY reloaded)
     Q_PROPERTY(QVariant loginDetail READ loginDetail NOTIFY reloaded)
@@ -129,8 +130,8 @@ public:
 
     // System.
     Q_INVOKABLE void showPermissions();
-    // Turns the desktop's accessibility on for reading browser tabs.
-    Q_INVOKABLE void turnOnTabReading();
+    // Turns the desktop's accessibility on or off, for reading browser tabs.
+    Q_INVOKABLE void setTabReading(bool on);
     Q_INVOKABLE void setLaunchAtLogin(bool on);
     Q_INVOKABLE void setMenuBarIcon(bool on);
 
@@ -173,6 +174,8 @@ public:
     // The desktop's accessibility switch, as it stands now.
     bool tabsOffered() const;
     bool tabsOn() const;
+    // Not while the desktop is being asked.
+    bool tabsSwitchable() const;
     QString tabsDetail() const;
     bool launchAtLogin() const { return launchAtLogin_; }
     QVariant loginDetail() const;

@@ -21,19 +21,17 @@ SettingsCard {
             onClicked: section.model.showPermissions()
         }
     }
-    StackedSettingRow {
+    SettingRow {
         objectName: "tabsRow"
         width: parent.width
         visible: section.model.tabsOffered
         title: "Browser tabs"
         detail: section.model.tabsDetail
-        NeuButton {
-            objectName: "turnOnTabs"
-            visible: !section.model.tabsOn
-            text: "Turn on"
-            kind: ButtonKind.Secondary
-            height: 40
-            onClicked: section.model.turnOnTabReading()
+        NeuToggle {
+            objectName: "tabsToggle"
+            isOn: section.model.tabsOn
+            enabled: section.model.tabsSwitchable
+            onEdited: (on) => section.model.setTabReading(on)
         }
     }
     SettingRow {

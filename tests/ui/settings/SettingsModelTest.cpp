@@ -288,30 +288,66 @@ TEST_F(SettingsModelTest, TheDebugCardFollowsTheUserDefault) {
 namespace {
 
 // The Browser tabs row shows the desktop's switch as it stands, follows it
-// while the screen is open, and turns it on.
-TEST_F(SettingsModelTest, TheBrowserTabsRowShowsAndSetsTheDesktopsSwitch) {
-    using State = AccessibilitySwitch::State;
+// while the screen is open, and switches it both ways, saying what it changes.
+TEST_F(SettingsModelTest, TheBrowserTabsRowShowsAndSwitchesTheDesktopsSetting) {
     FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
     EXPECT_GE(tabs.refreshes, 1); // asked afresh as the screen came into view
     ASSERT_TRUE(model->tabsOffered());
     EXPECT_FALSE(model->tabsOn());
+    EXPECT_TRUE(model->tabsSwitchable());
     EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Off")));
+    EXPECT_TRUE(model->tabsDetail().contains(QLatin1String("after you log out")));
     EXPECT_FALSE(model->accessibilityDetail().contains(QLatin1String("tabs")));
 
     QSignalSpy changed(model.get(), &SettingsModel::tabsChanged);
     tabs.refusal = QStringLiteral("The desktop did not keep accessibility on.");
-    model->turnOnTabReading();
+    model->setTabReading(true);
     EXPECT_EQ(tabs.turnOns, 1);
     EXPECT_FALSE(model->tabsOn());
     EXPECT_TRUE(model->tabsDetail().endsWith(tabs.refusal));
     EXPECT_GE(changed.count(), 1);
 
     tabs.refusal.clear();
-    model->turnOnTabReading();
+    model->setTabReading(true);
     EXPECT_TRUE(model->tabsOn());
+    // What it changed, and that switching off undoes it.
     EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("On")));
-    tabs.set(State::missing);
-    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Not available")));
+    EXPECT_TRUE(model->tabsDetail().contains(QLatin1String("stays on after Tessilor quits")));
+    model->setTabReading(false);
+    EXPECT_EQ(tabs.turnOffs, 1);
+    EXPECT_FALSE(model->tabsOn());
+    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Off")));
+}
+
+// What the row shows as the desktop answers: at a start with the switch
+// already on it offers to switch it off; without a bus it says so (switching
+// on may still start one); before the answer there is nothing to switch.
+TEST_F(SettingsModelTest, TheBrowserTabsRowShowsTheDesktopsStateAtEveryStart) {
+    using State = AccessibilitySwitch::State;
+    FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
+    const struct {
+        State state;
+        const char* detail;
+        bool on;
+        bool switchable;
+    } cases[] = {
+        {State::on, "On \u00B7", true, true},
+        {State::missing, "Not available \u00B7 no accessibility bus runs", false, true},
+        {State::unknown, "Checking", false, false},
+    };
+    for (const auto& c : cases) {
+        tabs.set(c.state);
+        SCOPED_TRACE(c.detail);
+        EXPECT_TRUE(model->tabsDetail().startsWith(QString::fromUtf8(c.detail)))
+            << model->tabsDetail().toStdString();
+        EXPECT_EQ(model->tabsOn(), c.on);
+        EXPECT_EQ(model->tabsSwitchable(), c.switchable);
+        // The switch is pressed all the same: nothing is asked of the desktop
+        // unless it can be switched.
+        const int asked = tabs.turnOns + tabs.turnOffs;
+        model->setTabReading(!c.on);
+        EXPECT_EQ(tabs.turnOns + tabs.turnOffs, asked + (c.switchable ? 1 : 0));
+    }
 }
 
 } // namespace
