@@ -152,7 +152,9 @@ private:
     void removeCover();
     // Lays the cover's text clear of the panel, and its bare pixel too.
     void fitCoverAroundPanel();
-    std::optional<QRectF> frontWindowFrame(const QString& appId);
+    // The application's front window wider than 200 and taller than 150,
+    // or that window (`id`) when it qualifies.
+    std::optional<QRectF> frontWindowFrame(const QString& appId, quint64 id);
     void raiseOwnWindows();
     void lowerRaisedWindows();
     bool isOurs(QWindow* window) const;
