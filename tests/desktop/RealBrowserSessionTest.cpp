@@ -12,6 +12,7 @@
 #include "schedule/ScheduleStore.h"
 #include "schedule/SessionOccurrence.h"
 #include "store/StoreContainer.h"
+#include "ui/session/CoverPeephole.h"
 #include "values/SessionBlock.h"
 
 #include <QDBusConnection>
@@ -43,6 +44,7 @@ using namespace std::chrono_literals;
 using x11probes::Reply;
 
 const QString kFirefox = QStringLiteral("firefox-esr");
+const QString kChromium = QStringLiteral("chromium");
 const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 const QString sessionID = QStringLiteral("reading");
 
@@ -78,7 +80,7 @@ void prepareStore(const QString& path, const QDateTime& start) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
     const SessionBlock block{0, QStringLiteral("Work"), QStringLiteral("Reading"),
-                             BlockKind::work, 60, std::nullopt, {kFirefox},
+                             BlockKind::work, 60, std::nullopt, {kFirefox, kChromium},
                              {QStringLiteral("127.0.0.1/allowed")}};
     ScheduleDraft draft = ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
     draft.templates.insert(sessionID,
@@ -94,7 +96,7 @@ void prepareStore(const QString& path, const QDateTime& start) {
     record->setBlockStartedAt(start);
     record->setSnapshotBlocks({block});
     markSetUp(*context, start);
-    TessilorStore::settings(*context)->setBrowserApps({kFirefox});
+    TessilorStore::settings(*context)->setBrowserApps({kFirefox, kChromium});
     context->save();
 }
 
@@ -175,6 +177,76 @@ protected:
         prefs.close();
         start(kFirefox, {QStringLiteral("-profile"), profile, QStringLiteral("-no-remote"), address});
     }
+    // As root it needs --no-sandbox; the rest keeps a fresh profile quiet.
+    void startChromium(const QString& address) {
+        start(kChromium, {QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
+                          QStringLiteral("--disable-sync"),
+                          QStringLiteral("--user-data-dir=") + home.filePath(QStringLiteral("chromium")),
+                          address});
+    }
+
+    // The browser's page off the list comes under the cover; a click on the
+    // panel leaves it there, and a right-click through the cover's bare pixel
+    // opens no menu of the page's.
+    void clickThePanelAndThePeephole(const char* browser) {
+        const xcb_window_t panel = [&] {
+            xcb_window_t found = XCB_WINDOW_NONE;
+            waitUntil([&] { return (found = shown("Tessilor session")) != XCB_WINDOW_NONE; }, 30s);
+            return found;
+        }();
+        ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+        ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
+            << "the page off the list was never covered";
+        runEventLoop(1s);
+        saveScreenshot(QStringLiteral("%1-covered").arg(QLatin1String(browser)));
+
+        // On the card's kind switch, which is no control.
+        const QRect card = desktop->rootGeometry(panel).adjusted(40, 40, -40, -40);
+        click(card.topLeft() + QPoint(card.width() / 2, 24));
+        QElapsedTimer stayed;
+        stayed.start();
+        while (stayed.elapsed() < 3000) {
+            ASSERT_NE(shown("Tessilor site cover"), XCB_WINDOW_NONE)
+                << "the cover went " << stayed.elapsed() << " ms after the click on the panel";
+            runEventLoop(100ms);
+        }
+        EXPECT_FALSE(desktop->focusIsWith(tessilor.processId())) << "the panel took the focus";
+        saveScreenshot(QStringLiteral("%1-panel-clicked").arg(QLatin1String(browser)));
+
+        const xcb_window_t cover = shown("Tessilor site cover");
+        ASSERT_NE(cover, XCB_WINDOW_NONE);
+        const QRect over = desktop->rootGeometry(cover);
+        const std::optional<QPoint> bare = CoverPeephole::place(
+            over.size(), QRectF(desktop->rootGeometry(panel)).translated(-QPointF(over.topLeft())));
+        ASSERT_TRUE(bare);
+        const QList<xcb_window_t> before = viewableTopLevels();
+        const QPoint at = *bare + over.topLeft();
+        desktop->movePointer(at.x(), at.y());
+        desktop->pressButton(3);
+        desktop->releaseButton(3);
+        desktop->sync();
+        runEventLoop(1500ms);
+        saveScreenshot(QStringLiteral("%1-right-click-at-the-bare-pixel").arg(QLatin1String(browser)));
+        for (const xcb_window_t window : viewableTopLevels())
+            EXPECT_TRUE(before.contains(window)) << "window " << window << " opened on a right-click";
+        EXPECT_NE(shown("Tessilor site cover"), XCB_WINDOW_NONE);
+    }
+    QList<xcb_window_t> viewableTopLevels() {
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
+        QList<xcb_window_t> shownNow;
+        if (!tree)
+            return shownNow;
+        const xcb_window_t* top = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (desktop->isViewable(top[i]))
+                shownNow.append(top[i]);
+        }
+        return shownNow;
+    }
 
     // Tessilor's shown window of that title, managed or not.
     xcb_window_t shown(const QByteArray& title) {
@@ -228,30 +300,16 @@ protected:
 
 } // namespace
 
-TEST_F(RealBrowserSessionTest, AClickOnTheTimerPanelLeavesThePageCovered) {
+TEST_F(RealBrowserSessionTest, FirefoxStaysCoveredWhateverTheUserDoesToTheSessionWindows) {
     launchTessilor();
-    const xcb_window_t panel = [&] {
-        xcb_window_t found = XCB_WINDOW_NONE;
-        waitUntil([&] { return (found = shown("Tessilor session")) != XCB_WINDOW_NONE; }, 30s);
-        return found;
-    }();
-    ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
     startFirefox(pages.address("/other"));
-    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
-        << "Firefox's page off the list was never covered";
-    runEventLoop(1s);
-    saveScreenshot(QStringLiteral("real-browser-covered"));
+    clickThePanelAndThePeephole("firefox");
+}
 
-    // On the card's kind switch, which is no control.
-    const QRect card = desktop->rootGeometry(panel).adjusted(40, 40, -40, -40);
-    click(card.topLeft() + QPoint(card.width() / 2, 24));
-    QElapsedTimer stayed;
-    stayed.start();
-    while (stayed.elapsed() < 3000) {
-        ASSERT_NE(shown("Tessilor site cover"), XCB_WINDOW_NONE)
-            << "the cover went " << stayed.elapsed() << " ms after the click on the panel";
-        runEventLoop(100ms);
-    }
-    EXPECT_FALSE(desktop->focusIsWith(tessilor.processId())) << "the panel took the focus";
-    saveScreenshot(QStringLiteral("real-browser-panel-clicked"));
+TEST_F(RealBrowserSessionTest, ChromiumStaysCoveredWhateverTheUserDoesToTheSessionWindows) {
+    if (QStandardPaths::findExecutable(kChromium).isEmpty())
+        GTEST_SKIP() << "Chromium is not installed";
+    launchTessilor();
+    startChromium(pages.address("/other"));
+    clickThePanelAndThePeephole("chromium");
 }
