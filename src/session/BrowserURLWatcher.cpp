@@ -1,5 +1,7 @@
 #include "session/BrowserURLWatcher.h"
 
+#include <algorithm>
+
 namespace {
 
 // The reasons are the engine's words for the user, whatever the platform said:
@@ -60,29 +62,14 @@ BrowserTabReading BrowserURLWatcher::reading(const QString& bundleID, quint64 wi
         if (age >= 0 && age < (maxAge - tickSlack).count())
             return stored->reading;
     }
-    const auto busy = inFlight_.constFind(bundleID);
-    if (busy == inFlight_.cend())
+    const bool asking = (reading_ && *reading_ == asked) ||
+                        std::find(queue_.cbegin(), queue_.cend(), asked) != queue_.cend();
+    if (!asking)
         fetch(asked);
-    else if (*busy != window) {
-        // Another window came to the front while the browser was being read.
-        if (reading_ && reading_->bundleID == bundleID) {
-            current_.cancel();
-            reading_.reset();
-            inFlight_.remove(bundleID);
-            fetch(asked);
-        } else {
-            for (Asked& waiting : queue_) {
-                if (waiting.bundleID == bundleID)
-                    waiting.window = window;
-            }
-            inFlight_.insert(bundleID, window);
-        }
-    }
     return last_.contains(asked) ? last_.value(asked).reading : BrowserTabReading::pending();
 }
 
 void BrowserURLWatcher::fetch(const Asked& asked) {
-    inFlight_.insert(asked.bundleID, asked.window);
     queue_.push_back(asked);
     if (!current_.isActive())
         readNext();
@@ -106,7 +93,6 @@ void BrowserURLWatcher::readNext() {
 
 void BrowserURLWatcher::store(const Asked& asked, const TabReading& tab,
                               const QDateTime& askedAt) {
-    inFlight_.remove(asked.bundleID);
     const BrowserTabReading reading = fromTab(tab);
     const auto before = last_.constFind(asked);
     const bool differs = before == last_.cend() || before->reading != reading;

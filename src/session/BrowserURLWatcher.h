@@ -18,10 +18,8 @@
 // `pending` until its first reading arrives, however recent the reading of
 // another window of the same browser. A reading younger than `maxAge` is
 // answered as it is. An older one is still answered, while one new reading of
-// that window starts. A browser has at most one reading under way; asked
-// about another of its windows meanwhile, it drops that reading (its answer
-// could be about either window) and reads the window asked about. The
-// platform reader is asked about one browser at a time, in the order they were
+// that window starts. A window has at most one reading under way; the
+// platform reader is asked about one window at a time, in the order they were
 // asked for, so a browser that does not answer holds up the next for its time
 // limit at most.
 //
@@ -64,7 +62,6 @@ private:
     Clock& clock_;
     FrontTabReading& reader_;
     QHash<Asked, Stored> last_;
-    QHash<QString, quint64> inFlight_; // browser -> its window waiting in `queue_` or being read
     std::deque<Asked> queue_;          // waiting for the reader, oldest first
     std::optional<Asked> reading_;     // the one `current_` reads
     TabReadHandle current_;            // the reading under way; dropped with the watcher

@@ -139,7 +139,7 @@ TEST_F(BrowserURLWatcherTest, ReadsOneBrowserAtATimeInTheOrderAsked) {
 }
 
 // One window's reading is never the answer for another window of the same
-// browser; a window that comes to the front mid-reading is read instead.
+// browser; each window asked about is read in turn.
 TEST_F(BrowserURLWatcherTest, KeepsReadingsPerWindow) {
     tabs.holdAnswers = true;
     tabs.readings[chrome] = TabReading::of(page);
@@ -150,13 +150,15 @@ TEST_F(BrowserURLWatcherTest, KeepsReadingsPerWindow) {
     // Window 2 comes to the front: nothing is known of it yet.
     EXPECT_EQ(watcher.reading(chrome, 2), BrowserTabReading::pending());
     clock.advance(2s);
-    // Back to window 1 before window 2 was read: its reading is dropped.
+    // Back to window 1 while window 2 is read: its own stale reading, read after.
     EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     tabs.readings[chrome] = TabReading::of(otherPage);
     EXPECT_EQ(tabs.answerHeld(), 1);
-    EXPECT_EQ(tabs.requests, QStringList({chrome, chrome, chrome}));
+    EXPECT_EQ(watcher.reading(chrome, 2), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.answerHeld(), 1);
     EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(otherPage));
-    EXPECT_EQ(watcher.reading(chrome, 2), BrowserTabReading::pending());
+    EXPECT_EQ(tabs.requests.size(), 4); // window 2's stale reading is read again
 }
 
 TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
