@@ -106,6 +106,7 @@ public:
     }
     bool isCallAppVisible(const QStringList&) override { return false; }
     std::optional<QString> frontmostAppId() override { return std::nullopt; }
+    std::optional<quint64> frontWindow() override { return std::nullopt; }
 
     QList<WindowDescription> windows;
     QList<QRectF> screens{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};

@@ -31,7 +31,9 @@ using namespace BenchScheduleData;
 
 class NoBrowser final : public BrowserURLReading {
 public:
-    BrowserTabReading reading(const QString&) override { return BrowserTabReading::pending(); }
+    BrowserTabReading reading(const QString&, quint64) override {
+        return BrowserTabReading::pending();
+    }
 };
 
 // The engine on a store on disk holding the benchmark schedule; the user is

@@ -27,6 +27,7 @@ struct ScreenWindow {
     int layer = 0;
     QRectF bounds;
     double alpha = 1;
+    quint64 id = 0; // as the window system names it; 0 when unknown
 
     friend bool operator==(const ScreenWindow&, const ScreenWindow&) = default;
 };

@@ -80,6 +80,14 @@ public:
     // window system refused or cannot shape windows.
     virtual bool setOutline(QWindow* window, const QRegion& outline) = 0;
 
+    // Over `places` (window coordinates, Qt's pixels) the pointer reaches no
+    // window at all, while what shows there still shows: a place the outline
+    // leaves bare then shows the window beneath without passing it a click.
+    // Kept over the window while it is shown and raised with it; each call
+    // replaces the last, an empty region ends it. False when the window
+    // system refused.
+    virtual bool setPointerStop(QWindow* window, const QRegion& places) = 0;
+
     // What the window shows wherever it has drawn nothing yet, from the moment
     // it maps: `picture` (the window's size, in device pixels), so a window
     // whose first frame takes a while opens on a picture of its content rather

@@ -25,6 +25,7 @@ public:
     }
     bool isCallAppVisible(const QStringList&) override { return false; }
     std::optional<QString> frontmostAppId() override { return std::nullopt; }
+    std::optional<quint64> frontWindow() override { return std::nullopt; }
 };
 
 class NoKeyboardCapture final : public KeyboardCapture {
@@ -86,6 +87,7 @@ public:
     bool setInputHoles(QWindow*, const QList<QRectF>&) override { return false; }
     bool setClickThrough(QWindow*, bool) override { return false; }
     bool setOutline(QWindow*, const QRegion&) override { return false; }
+    bool setPointerStop(QWindow*, const QRegion&) override { return false; }
     bool setBackground(QWindow*, const QImage&) override { return false; }
     bool raise(QWindow*) override { return false; }
     bool hasCompositor() const override { return false; }

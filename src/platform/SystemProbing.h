@@ -23,4 +23,7 @@ public:
     // The front application's id, read alone (a session's site check asks
     // every second); none when no application is in front or it has no id.
     virtual std::optional<QString> frontmostAppId() = 0;
+    // The front window, as the window system names it; none when no window
+    // is in front.
+    virtual std::optional<quint64> frontWindow() = 0;
 };

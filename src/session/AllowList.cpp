@@ -88,4 +88,12 @@ bool allows(const QUrl& address, const QList<QString>& lines) {
     return false;
 }
 
+QString siteOf(const QUrl& address) {
+    const QString host = address.host(QUrl::FullyDecoded).toLower();
+    if (host.isEmpty())
+        return {};
+    const QString path = comparablePath(address.path(QUrl::FullyDecoded));
+    return path == QLatin1String("/") ? host : host + path;
+}
+
 } // namespace AllowList

@@ -27,4 +27,9 @@ QList<SiteRule> rules(const QList<QString>& lines);
 // An empty list allows nothing; what that means for a block is the caller's call.
 bool allows(const QUrl& address, const QList<QString>& lines);
 
+// The address as a rule reads it: the host in lower case and the path the
+// rules compare ("example.org/docs/intro"), the host alone for the root;
+// empty for an address without a host.
+QString siteOf(const QUrl& address);
+
 } // namespace AllowList

@@ -29,7 +29,9 @@ struct BrowserTabReading {
 
 // Answers at once, on the main thread, from what is known about a browser's
 // front tab; never waits for the browser. The browser is named as the
-// settings' browser list names it ("com.google.Chrome", "firefox").
+// settings' browser list names it ("com.google.Chrome", "firefox"), and its
+// window in front as the window system names it (0 when unknown): what was
+// read in one window is never the answer for another.
 class BrowserURLReading {
 public:
     BrowserURLReading() = default;
@@ -37,7 +39,7 @@ public:
     BrowserURLReading& operator=(const BrowserURLReading&) = delete;
     virtual ~BrowserURLReading() = default;
 
-    virtual BrowserTabReading reading(const QString& bundleID) = 0;
+    virtual BrowserTabReading reading(const QString& bundleID, quint64 window) = 0;
 
     // Called when a reading differs from the one before it, so the caller can
     // act on it at once rather than at its next look; none by default.

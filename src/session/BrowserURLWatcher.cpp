@@ -1,5 +1,7 @@
 #include "session/BrowserURLWatcher.h"
 
+#include <algorithm>
+
 namespace {
 
 // The reasons are the engine's words for the user, whatever the platform said:
@@ -49,9 +51,10 @@ BrowserTabReading fromTab(const TabReading& tab) {
 BrowserURLWatcher::BrowserURLWatcher(Clock& clock, FrontTabReading& reader)
     : clock_(clock), reader_(reader) {}
 
-BrowserTabReading BrowserURLWatcher::reading(const QString& bundleID) {
+BrowserTabReading BrowserURLWatcher::reading(const QString& bundleID, quint64 window) {
+    const Asked asked{bundleID, window};
     const QDateTime now = clock_.now();
-    const auto stored = last_.constFind(bundleID);
+    const auto stored = last_.constFind(asked);
     if (stored != last_.cend()) {
         // A reading from "the future" (the wall clock was set back) counts as
         // stale, or it would be answered until the clock caught up.
@@ -59,14 +62,15 @@ BrowserTabReading BrowserURLWatcher::reading(const QString& bundleID) {
         if (age >= 0 && age < (maxAge - tickSlack).count())
             return stored->reading;
     }
-    if (!inFlight_.contains(bundleID))
-        fetch(bundleID);
-    return last_.contains(bundleID) ? last_.value(bundleID).reading : BrowserTabReading::pending();
+    const bool asking = (reading_ && *reading_ == asked) ||
+                        std::find(queue_.cbegin(), queue_.cend(), asked) != queue_.cend();
+    if (!asking)
+        fetch(asked);
+    return last_.contains(asked) ? last_.value(asked).reading : BrowserTabReading::pending();
 }
 
-void BrowserURLWatcher::fetch(const QString& bundleID) {
-    inFlight_.insert(bundleID);
-    queue_.push_back(bundleID);
+void BrowserURLWatcher::fetch(const Asked& asked) {
+    queue_.push_back(asked);
     if (!current_.isActive())
         readNext();
 }
@@ -74,24 +78,25 @@ void BrowserURLWatcher::fetch(const QString& bundleID) {
 void BrowserURLWatcher::readNext() {
     if (queue_.empty())
         return;
-    const QString bundleID = queue_.front();
+    const Asked asked = queue_.front();
     queue_.pop_front();
+    reading_ = asked;
     // The reader never answers inside read(), so `current_` is set before
     // the answer can arrive; destroying the watcher drops it.
     const QDateTime askedAt = clock_.now();
-    current_ = reader_.read(bundleID, [this, bundleID, askedAt](const TabReading& tab) {
-        store(bundleID, tab, askedAt);
+    current_ = reader_.read(asked.bundleID, [this, asked, askedAt](const TabReading& tab) {
+        reading_.reset();
+        store(asked, tab, askedAt);
         readNext();
     });
 }
 
-void BrowserURLWatcher::store(const QString& bundleID, const TabReading& tab,
+void BrowserURLWatcher::store(const Asked& asked, const TabReading& tab,
                               const QDateTime& askedAt) {
-    inFlight_.remove(bundleID);
     const BrowserTabReading reading = fromTab(tab);
-    const auto before = last_.constFind(bundleID);
+    const auto before = last_.constFind(asked);
     const bool differs = before == last_.cend() || before->reading != reading;
-    last_.insert(bundleID, {reading, askedAt});
+    last_.insert(asked, {reading, askedAt});
     if (differs)
         changed();
 }

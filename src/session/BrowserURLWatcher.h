@@ -9,16 +9,19 @@
 #include <QSet>
 
 #include <deque>
+#include <optional>
 
-// Keeps the latest front-tab reading of each browser the engine asks about
-// and refreshes it in the background.
+// Keeps the latest front-tab reading of each browser window the engine asks
+// about and refreshes it in the background.
 //
-// A reading younger than `maxAge` is answered as it is. An older one is still
-// answered, while one new reading of that browser starts; a browser never
-// read answers `pending` until its first reading arrives. A browser has at
-// most one reading under way, and the platform reader is asked about one
-// browser at a time, in the order they were asked for, so a browser that does
-// not answer holds up the next for its time limit at most.
+// Readings are kept per browser and window: a window never read answers
+// `pending` until its first reading arrives, however recent the reading of
+// another window of the same browser. A reading younger than `maxAge` is
+// answered as it is. An older one is still answered, while one new reading of
+// that window starts. A window has at most one reading under way; the
+// platform reader is asked about one window at a time, in the order they were
+// asked for, so a browser that does not answer holds up the next for its time
+// limit at most.
 //
 // A reading's age counts from when it was asked for, and a reading asked for
 // up to `tickSlack` less than `maxAge` ago already counts as old: a caller
@@ -36,22 +39,30 @@ public:
     // `clock` and `reader` must outlive the watcher.
     BrowserURLWatcher(Clock& clock, FrontTabReading& reader);
 
-    BrowserTabReading reading(const QString& bundleID) override;
+    BrowserTabReading reading(const QString& bundleID, quint64 window) override;
 
 private:
     struct Stored {
         BrowserTabReading reading;
         QDateTime at;
     };
+    struct Asked {
+        QString bundleID;
+        quint64 window = 0;
+        friend bool operator==(const Asked&, const Asked&) = default;
+    };
+    friend size_t qHash(const Asked& asked, size_t seed = 0) {
+        return qHashMulti(seed, asked.bundleID, asked.window);
+    }
 
-    void fetch(const QString& bundleID);
+    void fetch(const Asked& asked);
     void readNext();
-    void store(const QString& bundleID, const TabReading& reading, const QDateTime& askedAt);
+    void store(const Asked& asked, const TabReading& reading, const QDateTime& askedAt);
 
     Clock& clock_;
     FrontTabReading& reader_;
-    QHash<QString, Stored> last_;
-    QSet<QString> inFlight_;    // waiting in `queue_` or being read
-    std::deque<QString> queue_; // waiting for the reader, oldest first
-    TabReadHandle current_;     // the reading under way; dropped with the watcher
+    QHash<Asked, Stored> last_;
+    std::deque<Asked> queue_;          // waiting for the reader, oldest first
+    std::optional<Asked> reading_;     // the one `current_` reads
+    TabReadHandle current_;            // the reading under way; dropped with the watcher
 };

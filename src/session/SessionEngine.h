@@ -31,6 +31,7 @@ class OccurrenceRecord;
 class SessionPresenting;
 class SystemProbing;
 class SystemSignals;
+struct SiteCover;
 
 // Runs the user's scheduled study sessions. Every 30 s, and whenever a
 // schedule change is saved, it rescans the schedule (30 days back to 120
@@ -255,6 +256,8 @@ private:
     void takeDown(const QDateTime& at);
     void stopTicker();
     void scheduleSiteCheck();
+    // Hands the presenter the cover, remembering which window it is over.
+    void showCover(const std::optional<SiteCover>& cover);
     // Whether a stored id in `stored` names the application `appId`.
     bool listsApp(const QList<QString>& stored, const QString& appId) const;
     // The current block when the run's position lies inside its blocks.
@@ -285,6 +288,7 @@ private:
     std::function<Calendar()> calendar_;
 
     std::optional<Current> current_;
+    std::optional<quint64> coveredWindow_; // the window of the last cover handed out
     std::optional<Entry> next_;
     // The sessions the rescans have seen; none before the first, which takes
     // every stored session as planned before its occurrences.

@@ -27,7 +27,7 @@ void SessionEngine::pause(qint64 minutes, const QString& reason) {
     // The screen is the user's again; the timer panel stays.
     presenter_.applyLockdown(std::nullopt);
     presenter_.setDim(false, false);
-    presenter_.showSiteCover(std::nullopt);
+    showCover(std::nullopt);
     presenter_.raise();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/SystemProbing.h"
 #include "session/AllowList.h"
+#include "session/CoverName.h"
 #include "session/BrowserURLReading.h"
 #include "session/SessionPresenting.h"
 #include "store/StoreContainer.h"
@@ -37,11 +38,6 @@ QList<QString> allowedApps(const SessionBlock& block, const AppSettings* setting
         }
     }
     return apps;
-}
-
-QString coverHost(const QUrl& address) {
-    const QString host = address.host();
-    return host.isEmpty() ? address.toString() : host;
 }
 
 } // namespace
@@ -241,7 +237,7 @@ void SessionEngine::checkSite() {
     if (block->kind == BlockKind::rest) {
         presenter_.applyLockdown(std::nullopt);
         presenter_.setDim(false, false);
-        presenter_.showSiteCover(std::nullopt);
+        showCover(std::nullopt);
         return;
     }
 
@@ -261,25 +257,33 @@ void SessionEngine::checkSite() {
     // Only a browser the block lets the user work in has its tab read; any
     // other one is dimmed like every other application.
     if (!usable || !listsApp(browsers, front)) {
-        presenter_.showSiteCover(std::nullopt);
+        showCover(std::nullopt);
         return;
     }
-    const BrowserTabReading reading = browser_.reading(front);
+    const quint64 window = probes_.frontWindow().value_or(0);
+    const BrowserTabReading reading = browser_.reading(front, window);
     switch (reading.kind) {
     case BrowserTabReading::Kind::url:
         if (AllowList::allows(reading.address, block->allowedSites))
-            presenter_.showSiteCover(std::nullopt);
+            showCover(std::nullopt);
         else
-            presenter_.showSiteCover(
-                SiteCover{front, coverHost(reading.address), *block, std::nullopt});
+            showCover(SiteCover{front, CoverName::of(reading.address), *block, std::nullopt, window});
         return;
     case BrowserTabReading::Kind::unreadable:
-        presenter_.showSiteCover(
-            SiteCover{front, QStringLiteral("This tab"), *block, reading.reason});
+        showCover(SiteCover{front, QStringLiteral("This tab"), *block, reading.reason, window});
         return;
     case BrowserTabReading::Kind::pending:
-        return; // a cover already shown stays until the answer comes
+        // A cover already over this window stays until the answer comes; one
+        // over another window never stands for this one.
+        if (coveredWindow_ && *coveredWindow_ != window)
+            showCover(std::nullopt);
+        return;
     }
+}
+
+void SessionEngine::showCover(const std::optional<SiteCover>& cover) {
+    coveredWindow_ = cover ? std::optional(cover->window) : std::nullopt;
+    presenter_.showSiteCover(cover);
 }
 
 void SessionEngine::openAllowedApp(const QString& bundleID) {

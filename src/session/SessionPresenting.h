@@ -25,6 +25,7 @@ struct SiteCover {
     QString host;     // the tab's host, the whole address without one, or "This tab"
     SessionBlock block;
     std::optional<QString> reason; // why the tab could not be read; none when it was
+    quint64 window = 0; // the browser window read, as the window system names it; 0: its front one
 
     friend bool operator==(const SiteCover&, const SiteCover&) = default;
 };
@@ -46,7 +47,9 @@ public:
     // Dims every screen except the allowed applications' windows; with
     // `focusHeld` the keyboard focus is taken from the front application.
     virtual void setDim(bool visible, bool focusHeld) = 0;
-    // Covers the browser's front window, or removes the cover (none).
+    // Covers the browser window the cover names (its front window when it
+    // names none), or removes the cover (none). A cover standing over the
+    // same window and frame stays, and only what it says changes.
     virtual void showSiteCover(const std::optional<SiteCover>& cover) = 0;
     // Hides every other application (none undoes it); a lockdown equal to the
     // one in force changes nothing.

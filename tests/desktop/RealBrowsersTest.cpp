@@ -153,7 +153,8 @@ void show(const Look& look) {
 void check() {
     if (suite->front.isEmpty())
         return;
-    const BrowserTabReading reading = suite->watcher->reading(suite->front);
+    const BrowserTabReading reading = suite->watcher->reading(
+        suite->front, suite->platform->probes().frontWindow().value_or(0));
     switch (reading.kind) {
     case BrowserTabReading::Kind::pending:
         return;

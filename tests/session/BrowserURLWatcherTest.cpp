@@ -43,24 +43,24 @@ TEST_F(BrowserURLWatcherTest, AnswersPendingThenTheAddressAndRefreshesOncePerSec
     tabs.readings[chrome] = TabReading::of(page);
     tabs.answerDelay = 800ms;
 
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
     clock.advance(400ms);
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
     clock.advance(400ms); // asked at 0, stored at 0.8 s
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     clock.advance(99ms);
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 1);
 
     tabs.readings[chrome] = TabReading::of(otherPage);
     clock.advance(1ms); // 0.9 s after it was asked for: stale
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 2);
     clock.advance(500ms);
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 2) << "a second read of a browser already being read";
     clock.advance(300ms);
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(otherPage));
     EXPECT_EQ(tabs.requests.size(), 2);
 }
 
@@ -75,7 +75,7 @@ TEST_F(BrowserURLWatcherTest, ALookEverySecondReadsAnewEachTimeAndAnnouncesChang
     const std::chrono::milliseconds looks[] = {0ms, 999ms, 1001ms, 998ms, 1002ms};
     for (const auto wait : looks) {
         clock.advance(wait);
-        (void)watcher.reading(chrome);
+        (void)watcher.reading(chrome, 1);
     }
     clock.advance(200ms);
     EXPECT_EQ(tabs.requests.size(), 5);
@@ -83,36 +83,36 @@ TEST_F(BrowserURLWatcherTest, ALookEverySecondReadsAnewEachTimeAndAnnouncesChang
 
     tabs.readings[chrome] = TabReading::unavailable(TabUnavailable::accessibilityOff);
     clock.advance(800ms);
-    (void)watcher.reading(chrome);
+    (void)watcher.reading(chrome, 1);
     clock.advance(200ms);
     EXPECT_EQ(announced, 2);
-    EXPECT_EQ(watcher.reading(chrome).kind, BrowserTabReading::Kind::unreadable);
+    EXPECT_EQ(watcher.reading(chrome, 1).kind, BrowserTabReading::Kind::unreadable);
 }
 
 TEST_F(BrowserURLWatcherTest, AStaleReadingIsAnsweredWhileTheRefreshWaits) {
     tabs.readings[chrome] = TabReading::of(page);
-    (void)watcher.reading(chrome);
+    (void)watcher.reading(chrome, 1);
     clock.advance(0ms);
     tabs.holdAnswers = true;
 
     clock.advance(1500ms);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+        EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
         clock.advance(1s);
     }
     EXPECT_EQ(tabs.requests.size(), 2);
     EXPECT_EQ(tabs.answerHeld(TabReading::unavailable(TabUnavailable::timedOut)), 1);
-    EXPECT_EQ(watcher.reading(chrome),
+    EXPECT_EQ(watcher.reading(chrome, 1),
               BrowserTabReading::unreadable(QStringLiteral("the browser did not answer")));
 }
 
 // A wall clock set back must not keep an old reading fresh until it catches up.
 TEST_F(BrowserURLWatcherTest, AReadingStoredAfterTheClocksTimeIsStale) {
     tabs.readings[chrome] = TabReading::of(page);
-    (void)watcher.reading(chrome);
+    (void)watcher.reading(chrome, 1);
     clock.advance(0ms);
     clock.setNow(clock.now().addSecs(-3600));
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
     EXPECT_EQ(tabs.requests.size(), 2);
 }
 
@@ -121,21 +121,44 @@ TEST_F(BrowserURLWatcherTest, ReadsOneBrowserAtATimeInTheOrderAsked) {
     tabs.readings[chrome] = TabReading::of(page);
     tabs.readings[brave] = TabReading::of(otherPage);
 
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
-    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
-    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(brave, 1), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(brave, 1), BrowserTabReading::pending());
     EXPECT_EQ(tabs.requests, QStringList{chrome});
 
     clock.advance(3s); // a browser that holds the reader up holds up the next
     EXPECT_EQ(tabs.answerHeld(), 1);
     EXPECT_EQ(tabs.requests, QStringList({chrome, brave}));
-    EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::url(page));
-    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::pending());
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
+    EXPECT_EQ(watcher.reading(brave, 1), BrowserTabReading::pending());
 
     EXPECT_EQ(tabs.answerHeld(), 1);
-    EXPECT_EQ(watcher.reading(brave), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(watcher.reading(brave, 1), BrowserTabReading::url(otherPage));
     // Chrome's reading was asked for 3 s before: it is read again, after Brave.
     EXPECT_EQ(tabs.requests, QStringList({chrome, brave, chrome}));
+}
+
+// One window's reading is never the answer for another window of the same
+// browser; each window asked about is read in turn.
+TEST_F(BrowserURLWatcherTest, KeepsReadingsPerWindow) {
+    tabs.holdAnswers = true;
+    tabs.readings[chrome] = TabReading::of(page);
+    (void)watcher.reading(chrome, 1);
+    EXPECT_EQ(tabs.answerHeld(), 1);
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
+
+    // Window 2 comes to the front: nothing is known of it yet.
+    EXPECT_EQ(watcher.reading(chrome, 2), BrowserTabReading::pending());
+    clock.advance(2s);
+    // Back to window 1 while window 2 is read: its own stale reading, read after.
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
+    tabs.readings[chrome] = TabReading::of(otherPage);
+    EXPECT_EQ(tabs.answerHeld(), 1);
+    EXPECT_EQ(watcher.reading(chrome, 2), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(page));
+    EXPECT_EQ(tabs.answerHeld(), 1);
+    EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(otherPage));
+    EXPECT_EQ(tabs.requests.size(), 4); // window 2's stale reading is read again
 }
 
 TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
@@ -143,8 +166,8 @@ TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
     FakeFrontTabReader tabs(clock);
     tabs.holdAnswers = true;
     auto watcher = std::make_unique<BrowserURLWatcher>(clock, tabs);
-    (void)watcher->reading(chrome);
-    (void)watcher->reading(brave);
+    (void)watcher->reading(chrome, 1);
+    (void)watcher->reading(brave, 1);
     watcher.reset();
 
     EXPECT_EQ(tabs.answerHeld(), 0);
@@ -186,11 +209,11 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
         tabs.fallback = c.tab;
         BrowserURLWatcher watcher(clock, tabs);
 
-        EXPECT_EQ(watcher.reading(chrome), BrowserTabReading::pending());
+        EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
         clock.advance(0ms);
-        EXPECT_EQ(watcher.reading(chrome), c.expected);
+        EXPECT_EQ(watcher.reading(chrome, 1), c.expected);
         clock.advance(899ms);
-        EXPECT_EQ(watcher.reading(chrome), c.expected);
+        EXPECT_EQ(watcher.reading(chrome, 1), c.expected);
         EXPECT_EQ(tabs.requests, QStringList{chrome});
     }
 }
@@ -215,9 +238,9 @@ TEST(BrowserURLWatcherReasons, ReasonsTheUserCanActOnNameWhatToDoHere) {
         FakeFrontTabReader tabs(clock);
         tabs.fallback = TabReading::unavailable(c.why);
         BrowserURLWatcher watcher(clock, tabs);
-        (void)watcher.reading(chrome);
+        (void)watcher.reading(chrome, 1);
         clock.advance(0ms);
-        const BrowserTabReading reading = watcher.reading(chrome);
+        const BrowserTabReading reading = watcher.reading(chrome, 1);
         ASSERT_EQ(reading.kind, BrowserTabReading::Kind::unreadable);
         EXPECT_TRUE(reading.reason.contains(QLatin1String(c.action)))
             << reading.reason.toStdString();

@@ -31,15 +31,21 @@
 // Browser tabs as the test sets them; a tab never set is still being read.
 class ScriptedBrowser final : public BrowserURLReading {
 public:
-    BrowserTabReading reading(const QString& bundleID) override {
+    BrowserTabReading reading(const QString& bundleID, quint64 window) override {
         asked.append(bundleID);
+        askedWindows.append(window);
+        const auto inWindow = windowTabs.constFind({bundleID, window});
+        if (inWindow != windowTabs.cend())
+            return *inWindow;
         return tabs.value(bundleID, BrowserTabReading::pending());
     }
     // As the watcher announces a reading that changed.
     void announce() { changed(); }
 
-    QHash<QString, BrowserTabReading> tabs;
+    QHash<QString, BrowserTabReading> tabs;                       // in any window
+    QHash<QPair<QString, quint64>, BrowserTabReading> windowTabs; // in one window
     QList<QString> asked;
+    QList<quint64> askedWindows;
 };
 
 // The session engine on a real store, with the lock controller and every

@@ -50,8 +50,8 @@ TEST_F(SessionSiteTest, TheFrontApplicationDecidesFocusAndCover) {
          BrowserTabReading::url(QUrl(QStringLiteral("https://www.example.org/a"))), false,
          std::nullopt},
         {"another site", QStringLiteral("firefox"),
-         BrowserTabReading::url(QUrl(QStringLiteral("https://news.test/today"))), false,
-         cover(QStringLiteral("news.test"))},
+         BrowserTabReading::url(QUrl(QStringLiteral("https://News.test/today/"))), false,
+         cover(QStringLiteral("news.test/today"))},
         {"an address without a host", QStringLiteral("firefox"),
          BrowserTabReading::url(QUrl(QStringLiteral("file:///home/me/notes.html"))), false,
          cover(QStringLiteral("file:///home/me/notes.html"))},
@@ -137,6 +137,40 @@ TEST_F(SessionSiteTest, ATabThatChangedIsCheckedOnTheNextTurn) {
     clock().advance(std::chrono::milliseconds(0));
     ASSERT_TRUE(presenter().siteCover);
     EXPECT_EQ(presenter().siteCover->host, QStringLiteral("news.test"));
+}
+
+// Switching browser windows: the cover goes with the window it was read in,
+// never over the new front window before that window is read.
+TEST_F(SessionSiteTest, ACoverNeverStandsForAnotherWindow) {
+    const auto inWindow = [&](quint64 window, const char* address) {
+        app->browser.windowTabs.insert({QStringLiteral("firefox"), window},
+                                       BrowserTabReading::url(QUrl(QString::fromLatin1(address))));
+    };
+    front(QStringLiteral("firefox"));
+    app->platform.probes.nextFrontWindow = 1;
+    inWindow(1, "https://news.test/");
+    engine().checkSite();
+    ASSERT_TRUE(presenter().siteCover);
+    EXPECT_EQ(presenter().siteCover->window, 1u);
+
+    // Window 2 comes to the front, not read yet: the cover goes at once.
+    app->platform.probes.nextFrontWindow = 2;
+    engine().checkSite();
+    EXPECT_EQ(app->browser.askedWindows.last(), 2u);
+    EXPECT_FALSE(presenter().siteCover);
+    inWindow(2, "https://example.org/");
+    engine().checkSite();
+    EXPECT_FALSE(presenter().siteCover);
+
+    // Back to window 1, whose last reading covers it again at once; a tab
+    // switch in it, still being read, keeps its cover.
+    app->platform.probes.nextFrontWindow = 1;
+    engine().checkSite();
+    ASSERT_TRUE(presenter().siteCover);
+    EXPECT_EQ(presenter().siteCover->window, 1u);
+    app->browser.windowTabs.insert({QStringLiteral("firefox"), 1}, BrowserTabReading::pending());
+    engine().checkSite();
+    EXPECT_TRUE(presenter().siteCover);
 }
 
 TEST_F(SessionSiteTest, OnlyAllowedApplicationsAreOpened) {

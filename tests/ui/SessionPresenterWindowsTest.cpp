@@ -93,7 +93,7 @@ TEST_F(SessionPresenterTest, OwnWindowsRiseAboveTheDimsAndGoBackToNormalAfterwar
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
 }
 
-TEST_F(SessionPresenterTest, TheCoverStandsUntilTheSiteOrTheBrowserWindowChanges) {
+TEST_F(SessionPresenterTest, TheCoverStandsUntilTheBrowserWindowOrTheBlockChanges) {
     runApp(12, QStringLiteral("firefox"));
     platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1}};
     SessionBlock block;
@@ -104,14 +104,14 @@ TEST_F(SessionPresenterTest, TheCoverStandsUntilTheSiteOrTheBrowserWindowChanges
 
     presenter->showSiteCover(cover);
     ASSERT_NE(presenter->coverWindow(), nullptr);
-    EXPECT_EQ(presenter->coverKey(), QStringLiteral("news.example|2|100,200,800,600"));
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|2|100,200,800,600"));
     const QQuickWindow* first = presenter->coverWindow();
     presenter->showSiteCover(cover);
     EXPECT_EQ(presenter->coverWindow(), first);
 
     platform.appRegistry.windows[0].bounds = QRectF(120.7, 200, 800, 600);
     presenter->showSiteCover(cover);
-    EXPECT_EQ(presenter->coverKey(), QStringLiteral("news.example|2|120,200,800,600"));
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|2|120,200,800,600"));
 
     presenter->showSiteCover(std::nullopt);
     EXPECT_EQ(presenter->coverWindow(), nullptr);
@@ -136,6 +136,32 @@ TEST_F(SessionPresenterTest, TheCoverSaysWhatTheEngineSaysNowWithoutANewWindow) 
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("reason").toString(), QStringLiteral("Firefox is not running."));
     EXPECT_EQ(view->property("sites").toStringList(), QStringList{QStringLiteral("example.org")});
+
+    // Another site in the same window: only the words change.
+    cover.host = QStringLiteral("127.0.0.1/x");
+    cover.reason.reset();
+    presenter->showSiteCover(cover);
+    ASSERT_EQ(presenter->coverWindow(), first);
+    EXPECT_EQ(view->property("host").toString(), QStringLiteral("127.0.0.1/x"));
+    EXPECT_FALSE(view->property("hasReason").toBool());
+}
+
+// The cover goes over the window that was read, wherever that window stands
+// among the browser's windows.
+TEST_F(SessionPresenterTest, TheCoverGoesOverTheWindowItNames) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1, 7},
+                                    {12, 0, {300, 100, 640, 480}, 1, 9}};
+    SiteCover cover{QStringLiteral("firefox"), QStringLiteral("news.example"), SessionBlock(),
+                    std::nullopt, 9};
+    presenter->showSiteCover(cover);
+    ASSERT_NE(presenter->coverWindow(), nullptr);
+    EXPECT_EQ(presenter->coverWindow()->geometry(), QRect(300, 100, 640, 480));
+
+    cover.window = 8; // not on screen
+    const QQuickWindow* standing = presenter->coverWindow();
+    presenter->showSiteCover(cover);
+    EXPECT_EQ(presenter->coverWindow(), standing);
 }
 
 TEST_F(SessionPresenterTest, OnlyBrowserWindowsLargerThan200By150AreCovered) {

@@ -20,6 +20,7 @@ public:
         QList<QRectF> holes;
         bool clickThrough = false;
         QRegion outline;
+        QRegion pointerStop;
         int raises = 0;
         QImage background;
     };
@@ -57,6 +58,13 @@ public:
         if (refuses)
             return false;
         windows[window].outline = outline;
+        return true;
+    }
+    bool setPointerStop(QWindow* window, const QRegion& places) override {
+        calls << QStringLiteral("setPointerStop");
+        if (refuses)
+            return false;
+        windows[window].pointerStop = places;
         return true;
     }
     bool setBackground(QWindow* window, const QImage& picture) override {

@@ -31,8 +31,10 @@ public:
     }
 
     std::optional<QString> frontmostAppId() override { return next.frontmostBundleID; }
+    std::optional<quint64> frontWindow() override { return nextFrontWindow; }
 
     SystemSnapshot next; // `now` is filled in by snapshot(); its front application is frontmostAppId()'s
+    std::optional<quint64> nextFrontWindow;
     QSet<QString> visibleCallApps;
     QStringList lastCallApps;
     int snapshots = 0;

@@ -132,7 +132,8 @@ std::optional<QList<ScreenWindow>> X11AppRegistry::windowsOnScreen() {
     QList<ScreenWindow> list;
     for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
         list.append({window.identity.pid, window.layer,
-                     X11SystemProbes::toLogical(window.geometry, screens), window.opacity});
+                     X11SystemProbes::toLogical(window.geometry, screens), window.opacity,
+                     window.id});
     }
     return list;
 }

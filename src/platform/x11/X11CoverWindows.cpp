@@ -65,6 +65,8 @@ protected:
         auto* window = static_cast<QWindow*>(object);
         if (event->type() == QEvent::Show) {
             owner_.aboutToMap(window);
+        } else if (event->type() == QEvent::Hide) {
+            owner_.hidden(window);
         } else if (event->type() == QEvent::Expose && window->isExposed()) {
             owner_.exposed(window);
         } else if (event->type() == QEvent::PlatformSurface &&
@@ -127,8 +129,10 @@ X11CoverWindows::~X11CoverWindows() {
                                            c, connection_.root(), compositorSelection_, 0)));
     watchStacking(false);
     connection_.removeListener(listener_);
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        removeStop(*it);
         it.key()->removeEventFilter(hooks_.get());
+    }
 }
 
 X11CoverWindows::Entry& X11CoverWindows::track(QWindow* window) {
@@ -141,6 +145,8 @@ X11CoverWindows::Entry& X11CoverWindows::track(QWindow* window) {
 }
 
 void X11CoverWindows::forget(QWindow* window) {
+    if (const auto found = entries_.find(window); found != entries_.end())
+        removeStop(*found);
     entries_.remove(window);
     shields_.removeAll(window);
     watchStacking(!shields_.isEmpty());
@@ -187,9 +193,18 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
         writeDesktopHints(nativeId(window));
 }
 
+void X11CoverWindows::hidden(QWindow* window) {
+    if (const auto found = entries_.find(window); found != entries_.end())
+        removeStop(*found);
+}
+
 void X11CoverWindows::exposed(QWindow* window) {
     const auto found = entries_.find(window);
-    if (found == entries_.end() || !found->reshapeWhenExposed)
+    if (found == entries_.end())
+        return;
+    if (!found->stop.isEmpty())
+        applyStop(window, *found);
+    if (!found->reshapeWhenExposed)
         return;
     found->reshapeWhenExposed = false;
     applyInput(window, *found);
@@ -227,6 +242,67 @@ bool X11CoverWindows::setOutline(QWindow* window, const QRegion& outline) {
     if (nativeId(window) == XCB_WINDOW_NONE)
         return true; // set once Qt makes the native window
     return hasShapeExtension() && applyVisibleShape(window, entry);
+}
+
+bool X11CoverWindows::setPointerStop(QWindow* window, const QRegion& places) {
+    Entry& entry = track(window);
+    entry.stop = places;
+    return applyStop(window, entry);
+}
+
+bool X11CoverWindows::applyStop(QWindow* window, Entry& entry) {
+    if (entry.stop.isEmpty() || !window->isVisible() || nativeId(window) == XCB_WINDOW_NONE) {
+        removeStop(entry);
+        return true;
+    }
+    const qreal ratio = window->devicePixelRatio();
+    const auto device = [ratio](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+    };
+    const QRect bounds = entry.stop.boundingRect();
+    const QRect geometry = device(bounds.translated(window->position()));
+    if (entry.stopper != XCB_WINDOW_NONE && geometry == entry.stopperGeometry)
+        return true;
+    if (entry.stopper == XCB_WINDOW_NONE) {
+        const xcb_window_t id = xcb_generate_id(windows_);
+        const uint32_t overrideRedirect = 1;
+        if (!check(xcb_create_window_checked(
+                       windows_, 0, id, connection_.root(), int16_t(geometry.x()),
+                       int16_t(geometry.y()), uint16_t(geometry.width()),
+                       uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                       XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect),
+                   "make the pointer stop"))
+            return false;
+        entry.stopper = id;
+        xcb_map_window(windows_, id);
+    } else {
+        const uint32_t values[] = {uint32_t(geometry.x()), uint32_t(geometry.y()),
+                                   uint32_t(geometry.width()), uint32_t(geometry.height())};
+        xcb_configure_window(windows_, entry.stopper,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    entry.stopperGeometry = geometry;
+    if (entry.stop.rectCount() > 1 && hasShapeExtension()) {
+        QRegion inside;
+        for (const QRect& r : entry.stop)
+            inside += device(r.translated(-bounds.topLeft()));
+        const QList<xcb_rectangle_t> rectangles = rectanglesOf(inside);
+        xcb_shape_rectangles(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                             XCB_CLIP_ORDERING_UNSORTED, entry.stopper, 0, 0,
+                             uint32_t(rectangles.size()), rectangles.constData());
+    }
+    return restack(entry.stopper);
+}
+
+void X11CoverWindows::removeStop(Entry& entry) {
+    if (entry.stopper == XCB_WINDOW_NONE)
+        return;
+    xcb_destroy_window(windows_, entry.stopper);
+    xcb_flush(windows_);
+    entry.stopper = XCB_WINDOW_NONE;
+    entry.stopperGeometry = {};
 }
 
 bool X11CoverWindows::hasShapeExtension() {
@@ -389,9 +465,15 @@ bool X11CoverWindows::raise(QWindow* window) {
     }
     // A managed window is stacked by the window manager: ask it.
     const xcb_atom_t restackWindow = connection_.atom("_NET_RESTACK_WINDOW");
-    if (supportedByWindowManager(restackWindow))
-        return sendToRoot(id, restackWindow, {fromPager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE});
-    return restack(id);
+    const bool raised =
+        supportedByWindowManager(restackWindow)
+            ? sendToRoot(id, restackWindow, {fromPager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE})
+            : restack(id);
+    // The window manager stacks its windows under the ones it does not manage.
+    if (const auto found = entries_.find(window);
+        found != entries_.end() && found->stopper != XCB_WINDOW_NONE)
+        restack(found->stopper);
+    return raised;
 }
 
 bool X11CoverWindows::restack(xcb_window_t window) {

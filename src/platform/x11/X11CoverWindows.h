@@ -65,6 +65,13 @@ class X11Connection;
 // is drawn and takes the pointer; set again, like the input region, after each
 // map and re-creation, and dropped or set again when a compositor starts or stops.
 //
+// Pointer stop: an input-only override-redirect window over the places, which
+// the pointer meets first and whose events nobody takes; input-only windows
+// hide nothing, so the window beneath still counts as showing there (Chromium
+// takes a wholly obscured window as out of sight). Made when the window is
+// shown, raised to the top after each raise of its window, and destroyed when
+// the window hides or goes.
+//
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
 //
@@ -86,6 +93,7 @@ public:
     bool setInputHoles(QWindow* window, const QList<QRectF>& holes) override;
     bool setClickThrough(QWindow* window, bool clickThrough) override;
     bool setOutline(QWindow* window, const QRegion& outline) override;
+    bool setPointerStop(QWindow* window, const QRegion& places) override;
     bool setBackground(QWindow* window, const QImage& picture) override;
     bool raise(QWindow* window) override;
     bool hasCompositor() const override;
@@ -101,6 +109,9 @@ private:
         QRegion outline; // Qt's pixels; empty: the whole window
         bool reshapeWhenExposed = false;
         bool shaped = false; // the visible shape is cut (holes or outline)
+        QRegion stop;        // Qt's pixels, in the window; empty: none
+        xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
+        QRect stopperGeometry;                  // on the root, in device pixels
     };
 
     Entry& track(QWindow* window);
@@ -111,9 +122,13 @@ private:
     void aboutToMap(QWindow* window);
     void surfaceCreated(QWindow* window);
     void exposed(QWindow* window);
+    void hidden(QWindow* window);
 
     bool applyInput(QWindow* window, Entry& entry);
     bool applyVisibleShape(QWindow* window, Entry& entry);
+    // Puts the pointer stop where the window now is, or takes it away.
+    bool applyStop(QWindow* window, Entry& entry);
+    void removeStop(Entry& entry);
     bool hasShapeExtension();
     static QRegion outsideHoles(const QWindow* window, const QList<QRectF>& holes);
     bool writeDesktopHints(xcb_window_t window);

@@ -151,6 +151,12 @@ std::optional<QString> X11SystemProbes::frontmostAppId() {
     return frontmostAppId({});
 }
 
+std::optional<quint64> X11SystemProbes::frontWindow() {
+    if (const auto active = windowList_.activeWindow())
+        return quint64(*active);
+    return std::nullopt;
+}
+
 std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
     const auto active = windowList_.activeWindow();
     if (!active)

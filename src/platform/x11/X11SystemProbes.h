@@ -43,6 +43,7 @@ public:
     SystemSnapshot snapshot(const QDateTime& now) override;
     bool isCallAppVisible(const QStringList& appIDs) override;
     std::optional<QString> frontmostAppId() override;
+    std::optional<quint64> frontWindow() override;
 
     // Other processes' full-screen windows' owners, front to back.
     QList<WindowOwner> fullScreenOwners();

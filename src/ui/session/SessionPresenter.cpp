@@ -111,6 +111,9 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
              {QStringLiteral("chrome"), QVariant::fromValue(&chrome_)}},
             SessionWindowFactory::Sizing::FitContent);
         panel_->setTitle(QStringLiteral("Tessilor session"));
+        // A click on the panel must not bring Tessilor to the front: that
+        // would lift a site cover. It takes the focus only to hold it for the dims.
+        panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
         QQuickWindow* window = panel_.get();
         const auto remember = [this, window] { panelOrigin_ = window->position(); };
         panelMoves_ << connect(window, &QWindow::xChanged, this, remember)
@@ -165,7 +168,7 @@ void SessionPresenter::removeCover() {
     coverKey_.reset();
 }
 
-std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId) {
+std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId, quint64 id) {
     std::optional<qint64> pid;
     for (const RunningApp& app : apps_.runningApps()) {
         if (app.appId && identity_.sameApp(appId, *app.appId)) {
@@ -180,7 +183,7 @@ std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId) {
         return std::nullopt;
     for (const ScreenWindow& window : *windows) {
         if (window.pid == *pid && window.layer == 0 && window.bounds.width() > 200 &&
-            window.bounds.height() > 150)
+            window.bounds.height() > 150 && (id == 0 || window.id == id))
             return window.bounds;
     }
     return std::nullopt;
@@ -205,19 +208,20 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
         removeCover();
         return;
     }
-    const auto frame = frontWindowFrame(cover->bundleID);
+    const auto frame = frontWindowFrame(cover->bundleID, cover->window);
     if (!frame)
         return;
     const auto whole = [](double value) { return QString::number(qint64(std::trunc(value))); };
-    const QString key = cover->host + u'|' + QString::number(cover->block.index) + u'|' +
-                        whole(frame->x()) + u',' + whole(frame->y()) + u',' +
-                        whole(frame->width()) + u',' + whole(frame->height());
+    // Over the same browser window and frame the cover stays: another site
+    // or reason there only changes its words, so the page never shows between.
+    const QString key = QString::number(cover->window) + u'|' +
+                        QString::number(cover->block.index) + u'|' + whole(frame->x()) + u',' +
+                        whole(frame->y()) + u',' + whole(frame->width()) + u',' +
+                        whole(frame->height());
     coverHasReason_ = cover->reason.has_value();
     QVariantMap content = coverContent(*cover);
     content.insert(QStringLiteral("offersTurnOn"), coverOffersTurnOn());
     if (cover_ && coverKey_ == key) {
-        // The same window; what it says follows the engine (a reason changes
-        // while the site and the frame stay).
         if (QQuickItem* view = SessionWindowFactory::rootView(*cover_)) {
             for (auto it = content.cbegin(); it != content.cend(); ++it)
                 view->setProperty(it.key().toUtf8().constData(), it.value());
@@ -259,8 +263,11 @@ void SessionPresenter::fitCoverAroundPanel() {
         card = panel->adjusted(panelInset, panelInset, -panelInset, -panelInset);
     }
     view->setProperty("textArea", CoverTextArea::of(QSizeF(cover_->size()), card));
-    covers_.setOutline(cover_.get(),
-                       CoverPeephole::outline(cover_->size(), CoverPeephole::place(cover_->size(), panel)));
+    const std::optional<QPoint> bare = CoverPeephole::place(cover_->size(), panel);
+    covers_.setOutline(cover_.get(), CoverPeephole::outline(cover_->size(), bare));
+    // The page shows through the bare pixel but takes no click there: a
+    // right-click would open its menu over the cover.
+    covers_.setPointerStop(cover_.get(), bare ? QRegion(QRect(*bare, QSize(1, 1))) : QRegion());
 }
 
 bool SessionPresenter::coverOffersTurnOn() const {

@@ -160,7 +160,9 @@ private:
     bool coverOffersTurnOn() const;
     void followTabsSwitch();
     Q_SLOT void turnOnTabReading();
-    std::optional<QRectF> frontWindowFrame(const QString& appId);
+    // The application's front window wider than 200 and taller than 150,
+    // or that window (`id`) when it qualifies.
+    std::optional<QRectF> frontWindowFrame(const QString& appId, quint64 id);
     void raiseOwnWindows();
     void lowerRaisedWindows();
     bool isOurs(QWindow* window) const;

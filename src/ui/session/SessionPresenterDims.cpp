@@ -77,6 +77,8 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
             dim->window->hide();
         dimVisible_ = false;
         dimFocusHeld_ = false;
+        if (panel_)
+            panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
         stopHoles();
         lowerRaisedWindows();
         return;
@@ -110,8 +112,14 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
         // which drops every key too, holds it for them.
         for (const auto& dim : dims_)
             covers_.raise(dim->window.get());
-        if (panel_)
+        if (panel_) {
+            panel_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
             panel_->requestActivate();
+        }
+    } else if (!focusHeld && panel_) {
+        // Held or not, a click on the panel never takes the focus: once the
+        // hold is over the panel keeps it only until another window takes it.
+        panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
     }
     dimFocusHeld_ = focusHeld;
     dimVisible_ = true;

@@ -2,8 +2,9 @@ import QtQuick
 import Tessilor
 
 // The floating timer panel's content: the timer card with 40 px around it,
-// dimmed while a session dialog is open. Keys typed while the panel has the
-// focus go nowhere; dragging its background moves the panel.
+// dimmed while a session dialog is open. A click does not give the panel the
+// focus; keys typed while it holds the focus for the dims go nowhere.
+// Dragging its background moves the panel.
 Item {
     id: panel
     required property TimerCardModel model
@@ -19,9 +20,6 @@ Item {
     DragHandler {
         target: null
         onActiveChanged: if (active) panel.Window.window.startSystemMove()
-    }
-    TapHandler {
-        onPressedChanged: if (pressed) panel.Window.window.requestActivate()
     }
 
     TimerCard {

@@ -1,0 +1,172 @@
+#include "DesktopFixture.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CoverWindows.h"
+#include "platform/x11/X11KeyboardGrab.h"
+#include "platform/x11/X11WindowList.h"
+#include "session/SessionEngineFixture.h"
+#include "ui/session/CoverPeephole.h"
+#include "ui/session/SessionPresenter.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11probes::Reply;
+
+constexpr uint32_t green = 0x00FF00;
+constexpr qint64 browserPid = 4242;
+
+// A site cover over a browser window of another client on the real desktop,
+// which runs no compositor, with the timer panel over it; the engine and the
+// window list are faked, the windows and the focus are X11's.
+class SessionCoverDesktopTest : public SessionEngineTest {
+protected:
+    void SetUp() override {
+        desktop = std::make_unique<DesktopClient>();
+        ASSERT_TRUE(desktop->hasWindowManager()) << "no window manager runs on $DISPLAY";
+        connection = X11Connection::open();
+        ASSERT_TRUE(connection);
+        ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
+        covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
+        ASSERT_FALSE(covers->hasCompositor());
+
+        browser = desktop->show(aWindow()
+                                    .withPid(browserPid)
+                                    .withGeometry({60, 60, 900, 640})
+                                    .withBackground(green));
+        const QDateTime start = at(2025, 3, 10, 10);
+        scheduleBlocks(QStringLiteral("a"), start,
+                       numbered({work(25, {QStringLiteral("firefox")}, {QStringLiteral("example.org")}),
+                                 rest(5)}));
+        launch(start.addSecs(60));
+        engine().start();
+        engine().startSession();
+        ASSERT_TRUE(engine().current());
+        FakePlatform& p = app->platform;
+        p.appRegistry.apps = {{browserPid, QStringLiteral("firefox"), true, false}};
+        p.appRegistry.windows = {
+            {browserPid, 0, QRectF(desktop->rootGeometry(browser)), 1, quint64(browser)}};
+        presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
+            p.clock, *covers, p.appRegistry, p.appWindows, p.presentation,
+            p.lockdownShortcuts, p.escKeys, p.applications, p.identity,
+            [this] { return calendar; }});
+        presenter->show(&engine(), engine().current()->run.blocks.first());
+        ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(id(presenter->panel())); }));
+    }
+    void TearDown() override {
+        presenter.reset();
+        covers.reset();
+    }
+
+    static xcb_window_t id(QWindow* window) {
+        return window != nullptr ? xcb_window_t(window->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    SiteCover coverOf(const QString& host) {
+        return {QStringLiteral("firefox"), host, engine().current()->run.blocks.first(),
+                std::nullopt, quint64(browser)};
+    }
+    QQuickWindow* showCover(const QString& host) {
+        presenter->showSiteCover(coverOf(host));
+        QQuickWindow* cover = presenter->coverWindow();
+        EXPECT_NE(cover, nullptr);
+        EXPECT_TRUE(cover != nullptr && waitUntil([&] { return desktop->isViewable(id(cover)); }));
+        return cover;
+    }
+    // The middle of an item of the panel, on the screen.
+    QPoint onScreen(const char* name) {
+        QQuickWindow* panel = presenter->panel();
+        const QPoint origin = desktop->rootGeometry(id(panel)).topLeft();
+        for (const QQuickItem* item :
+             panel->contentItem()->findChildren<QQuickItem*>(QLatin1String(name))) {
+            if (item->isVisible())
+                return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() +
+                       origin;
+        }
+        ADD_FAILURE() << "no " << name << " on the panel";
+        return {};
+    }
+    void click(QPoint at, int button = 1) {
+        desktop->movePointer(at.x(), at.y());
+        desktop->pressButton(button);
+        desktop->releaseButton(button);
+        desktop->sync();
+    }
+    // The top-level window the pointer meets at `at`, and whether it is input-only.
+    std::pair<xcb_window_t, bool> underPointer(QPoint at) {
+        desktop->movePointer(at.x(), at.y());
+        desktop->sync();
+        xcb_connection_t* c = desktop->xcb();
+        const Reply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, desktop->root()), nullptr));
+        if (!pointer)
+            return {XCB_WINDOW_NONE, false};
+        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, pointer->child), nullptr));
+        return {pointer->child,
+                attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY};
+    }
+
+    std::unique_ptr<DesktopClient> desktop;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11CoverWindows> covers;
+    std::unique_ptr<SessionPresenter> presenter;
+    xcb_window_t browser = XCB_WINDOW_NONE;
+};
+
+} // namespace
+
+// A click on the panel leaves the browser in front, so the site check keeps
+// judging it and its cover stands; the panel's buttons act all the same.
+TEST_F(SessionCoverDesktopTest, AClickOnThePanelLeavesTheBrowserInFrontUnderItsCover) {
+    QQuickWindow* cover = showCover(QStringLiteral("news.test"));
+    desktop->activate(browser);
+    ASSERT_EQ(desktop->activeWindow(), browser);
+
+    click(onScreen("windowCard") + QPoint(0, -60)); // on the countdown
+    runEventLoop(700ms);
+    EXPECT_EQ(desktop->activeWindow(), browser) << "the panel took the focus";
+    EXPECT_FALSE(desktop->focusIsOn(id(presenter->panel())));
+    EXPECT_EQ(presenter->coverWindow(), cover);
+
+    click(onScreen("actionButton"));
+    EXPECT_TRUE(waitUntil([&] { return presenter->dialog() != nullptr; }))
+        << "the pause button took no click";
+    presenter->closeDialog();
+
+    // Holding the focus for the dims still gives the panel the keyboard.
+    presenter->setDim(true, true);
+    EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(id(presenter->panel())); }))
+        << "the panel did not take the focus to hold it";
+    presenter->setDim(false, false);
+}
+
+// The cover stays one window while its site changes, and its bare pixel shows
+// the page without letting a click (a right-click's page menu) through.
+TEST_F(SessionCoverDesktopTest, TheCoverStaysAsItsSiteChangesAndItsBarePixelTakesNoClick) {
+    QQuickWindow* cover = showCover(QStringLiteral("A new tab"));
+    const xcb_window_t first = id(cover);
+    presenter->showSiteCover(coverOf(QStringLiteral("127.0.0.1/x")));
+    EXPECT_EQ(presenter->coverWindow(), cover);
+    EXPECT_EQ(id(presenter->coverWindow()), first) << "the cover was made again";
+    EXPECT_TRUE(desktop->isViewable(first));
+
+    const QRect onScreen = desktop->rootGeometry(first);
+    const std::optional<QPoint> bare = CoverPeephole::place(
+        onScreen.size(), QRectF(desktop->rootGeometry(id(presenter->panel())))
+                             .translated(-QPointF(onScreen.topLeft())));
+    ASSERT_TRUE(bare);
+    const QPoint at = *bare + onScreen.topLeft();
+    EXPECT_TRUE(waitUntil([&] { return desktop->screenPixel(at) == green; }))
+        << "the browser does not show through its pixel";
+    const auto [met, inputOnly] = underPointer(at);
+    EXPECT_TRUE(inputOnly) << "the pointer meets window " << met << " there";
+    // The pixels beside it take the pointer as the cover does.
+    EXPECT_FALSE(underPointer(at + QPoint(1, 0)).second);
+
+    presenter->showSiteCover(std::nullopt);
+    runEventLoop(300ms);
+    EXPECT_FALSE(underPointer(at).second) << "the pointer stop outlived the cover";
+}
