@@ -150,9 +150,11 @@ void BackupRecoveryFull(benchmark::State& state) {
             [](const QString& path) { return TessilorStore::makeContainer(path); },
             [&](const QString& file, ModelContext& context) {
                 EventLog events(context);
-                BackupRestorer::restoreFile(file, context, events, historyStart);
+                const QStringList notes =
+                    BackupRestorer::restoreFile(file, context, events, historyStart);
                 QFile kept(storePath);
                 untouched = kept.open(QIODevice::ReadOnly) && kept.readAll() == damaged;
+                return notes;
             }};
         prepareStep();
         const auto start = std::chrono::steady_clock::now();
