@@ -51,6 +51,12 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
         sessions_->sessionLockCleared(kind, reason);
         sabbath_->lockCleared(kind, reason);
     });
+    // The settings record is made at launch, so every reader after it finds one.
+    try {
+        TessilorStore::settings(*context_);
+    } catch (const std::exception&) {
+        // A store that cannot give them fails at the first reader, which says so.
+    }
     lock_->setOnPhaseChanged(this, [this] { reloadState(); });
     reloadState();
 }
