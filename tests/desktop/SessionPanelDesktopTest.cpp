@@ -203,6 +203,30 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     saveScreenshot(QStringLiteral("fit-end-of-rest"));
 }
 
+// The user works in another application when a dialog opens (Esc held there,
+// or the tray's pause): what they type next goes into the reason box.
+TEST_F(SessionPanelDesktopTest, TheKeysTypedAfterADialogOpensGoToItsReasonBox) {
+    startSession();
+    const xcb_window_t other = desktop->show(aWindow().withGeometry({60, 60, 400, 300}));
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        desktop->activate(other);
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(other); }));
+        pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
+        QQuickWindow* dialog = presenter->dialog();
+        ASSERT_NE(dialog, nullptr);
+        const auto id = xcb_window_t(dialog->winId());
+        EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(id) && desktop->focusIsOn(id); }))
+            << "the focus stayed on " << desktop->focusedWindow();
+        desktop->type("call");
+        QQuickItem* editor = find(dialog, QStringLiteral("reasonEditor"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return editor->property("text").toString() == QStringLiteral("call"); }))
+            << "the box holds \"" << editor->property("text").toString().toStdString() << "\"";
+        presenter->closeDialog();
+    }
+}
+
 // A work block's notes longer than a laptop's screen has room for: the card
 // stays wholly in the free area and its notes scroll inside it; the strip of
 // blocks and the action stay in view.
