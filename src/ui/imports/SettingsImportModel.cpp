@@ -134,8 +134,15 @@ void SettingsImportModel::refreshChanges() {
             ApplicationCatalogue* catalogue = services_->desktop().applications;
             const auto appNames = [catalogue](const QStringList& ids) {
                 QStringList names;
-                for (const ApplicationInfo& app : shownApplications(catalogue, ids))
-                    names.append(app.name);
+                for (const ApplicationInfo& app : shownApplications(catalogue, ids)) {
+                    QString name = app.name;
+                    // An id nothing installed answers to is named by its last
+                    // piece: "firefox" reads as a name, "Firefox".
+                    if (app.iconName.isEmpty() && name == fallbackApplicationName(app.id) &&
+                        !name.isEmpty())
+                        name[0] = name[0].toUpper();
+                    names.append(name);
+                }
                 return names;
             };
             SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,
