@@ -9,6 +9,10 @@ T.AbstractButton {
 
     property int number: 1
     property var card: ({})
+    // Given by the list, so that the columns line up.
+    property real promptWidth: 180
+    property real answersWidth: 200
+    property font promptFont: Typography.font(Typography.promptFamily, 20)
 
     focusPolicy: Qt.StrongFocus
     padding: 0
@@ -37,32 +41,25 @@ T.AbstractButton {
             font.pixelSize: 12
             color: NeuPalette.faint
         }
-        Text {
-            Layout.preferredWidth: 180
+        ElidedText {
+            objectName: "builderPrompt"
+            Layout.preferredWidth: row.promptWidth
             text: row.card.prompt === "" ? "(no prompt)" : row.card.prompt
-            textFormat: Text.PlainText
-            font: Typography.font(Typography.promptFamily, 20)
+            font: row.promptFont
             color: NeuPalette.ink
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
-        Text {
-            Layout.fillWidth: true
+        ElidedText {
+            objectName: "builderAnswers"
+            Layout.preferredWidth: row.answersWidth
             text: row.card.answers || ""
-            textFormat: Text.PlainText
             font.pixelSize: 14
             color: NeuPalette.inkSecondary
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
-        Text {
+        ElidedText {
             Layout.preferredWidth: 90
             text: row.card.unitName || ""
-            textFormat: Text.PlainText
             font.pixelSize: 13
             color: NeuPalette.muted
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
         Text {
             Layout.preferredWidth: 40

@@ -299,3 +299,41 @@ TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
     EXPECT_FALSE(title->property("truncated").toBool());
     EXPECT_GE(title->property("lineCount").toInt(), 2);
 }
+
+// Long prompts beside short answers are drawn whole at the sizes of a
+// 1366x768 and a 1920x1080 screen: the prompt column takes the room the
+// answers leave.
+TEST_F(DeckBuilderViewTest, ReviewPromptsAreWholeBesideShortAnswers) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"What is the capital of the Federal Republic of Germany?", "Berlin"},
+        {"Capital of France", "Paris"},
+    };
+    QList<DeckFile::Card> cards;
+    for (const auto& [prompt, answer] : texts) {
+        DeckFile::Card card;
+        card.id = QString::number(cards.size() + 1);
+        card.unit = 1;
+        card.prompt = QString::fromUtf8(prompt);
+        card.answer = QString::fromUtf8(answer);
+        cards.append(card);
+    }
+    model().setCards(cards);
+    model().setStep(Step::review);
+    for (const auto& [width, height] : QList<std::pair<int, int>>{{1134, 708}, {1688, 1020}}) {
+        SCOPED_TRACE(width);
+        view->setSize(QSizeF(width, height));
+        window.resize(width, height);
+        QTest::qWait(50);
+        shoot(QStringLiteral("review-long-%1").arg(width));
+        QList<QQuickItem*> shown;
+        for (const char* name : {"builderPrompt", "builderAnswers"})
+            for (QQuickItem* text : view->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+                if (text->isVisible())
+                    shown.append(text);
+        ASSERT_EQ(shown.size(), 4);
+        for (QQuickItem* text : shown) {
+            SCOPED_TRACE(text->property("text").toString().toStdString());
+            EXPECT_FALSE(text->property("truncated").toBool());
+        }
+    }
+}

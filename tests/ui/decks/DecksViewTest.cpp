@@ -120,4 +120,29 @@ TEST_F(DecksViewTest, TheCardTableDrawsPromptsWholeWhenThereIsRoom) {
     }
 }
 
+// Long prompts beside short answers: the prompt column takes the room, so a
+// prompt of a few words more than the column's least is drawn whole.
+TEST_F(DecksViewTest, LongPromptsBesideShortAnswersAreWhole) {
+    Deck* deck = addDeck(QStringLiteral("geo"));
+    Card* germany = addCard(deck, QStringLiteral("c1"), {QStringLiteral("Berlin")});
+    germany->setPrompt(QStringLiteral("What is the capital of the Federal Republic of Germany?"));
+    Card* france = addCard(deck, QStringLiteral("c2"), {QStringLiteral("Paris")});
+    france->setPrompt(QStringLiteral("Which river flows through Paris?"));
+    context().save();
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        screenshot(QStringLiteral("decks-long-prompts-%1").arg(width));
+        QQuickItem* table = only(root.get(), "cardRows");
+        ASSERT_NE(table, nullptr);
+        const QList<QQuickItem*> prompts = ViewPicture::itemsNamed(table, QStringLiteral("cardPrompt"));
+        ASSERT_EQ(prompts.size(), 2);
+        for (QQuickItem* prompt : prompts) {
+            SCOPED_TRACE(prompt->property("text").toString().toStdString());
+            EXPECT_FALSE(prompt->property("truncated").toBool());
+        }
+        root.reset();
+    }
+}
+
 } // namespace
