@@ -108,11 +108,17 @@ ColumnLayout {
             elide: Text.ElideRight
         }
         ColumnTitle { Layout.preferredWidth: 40; text: "#" }
-        ColumnTitle { Layout.preferredWidth: list.promptWidth; text: "Prompt" }
+        ColumnTitle {
+            Layout.preferredWidth: list.promptWidth
+            Layout.minimumWidth: list.promptWidth
+            text: "Prompt"
+        }
         // Wraps in a narrow window rather than losing its second half.
         ColumnTitle {
             objectName: "answersTitle"
-            Layout.preferredWidth: list.answersWidth
+            // What the prompt leaves, as in the rows.
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
             text: "Accepted answers · first shown on a miss"
             wrapMode: Text.Wrap
         }

@@ -44,11 +44,8 @@ QString date(const std::optional<QDateTime>& value, const Inputs& in) {
     return in.locale.toString(in.calendar.date(*value), QStringLiteral("ddd, MMM d, yyyy"));
 }
 
-// Each application once: ids that stand for one installed application (a
-// default and its desktop entry) give one name.
 QString apps(const QStringList& ids, const Inputs& in) {
-    QStringList names = in.appNames(ids);
-    names.removeDuplicates();
+    const QStringList names = in.appNames(ids);
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 

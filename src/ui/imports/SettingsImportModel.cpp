@@ -14,6 +14,7 @@
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
 
+#include <QSet>
 #include <QVariantMap>
 
 namespace {
@@ -134,7 +135,14 @@ void SettingsImportModel::refreshChanges() {
             ApplicationCatalogue* catalogue = services_->desktop().applications;
             const auto appNames = [catalogue](const QStringList& ids) {
                 QStringList names;
+                QSet<QString> named;
                 for (const ApplicationInfo& app : shownApplications(catalogue, ids)) {
+                    // Ids that stand for one installed application (a default
+                    // and its desktop entry) name it once.
+                    const QString standsFor = catalogue ? catalogue->nameAndIcon(app.id).id : app.id;
+                    if (named.contains(standsFor))
+                        continue;
+                    named.insert(standsFor);
                     QString name = app.name;
                     // An id nothing installed answers to is named by its last
                     // piece: "firefox" reads as a name, "Firefox".

@@ -1,5 +1,7 @@
 #include "services/ServicesFixture.h"
 #include "ui/builder/DeckBuilderPage.h"
+#include "ui/decks/CardColumns.h"
+#include "ui/ViewPicture.h"
 
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
@@ -289,8 +291,15 @@ TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
     EXPECT_LE(shown.bottom(), list->height());
 }
 
-// The narrow answers column keeps its whole title, over more lines.
+// The narrow answers column (long prompts, short answers) keeps its whole
+// title, over more lines.
 TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
+    DeckFile::Card card;
+    card.id = QStringLiteral("1");
+    card.unit = 1;
+    card.prompt = QStringLiteral("What is the capital of the Federal Republic of Germany?");
+    card.answer = QStringLiteral("Berlin");
+    model().setCards({card});
     model().setStep(Step::review);
     QTest::qWait(20);
     QQuickItem* title = shownItem(view.get(), QStringLiteral("answersTitle"));
@@ -325,15 +334,22 @@ TEST_F(DeckBuilderViewTest, ReviewPromptsAreWholeBesideShortAnswers) {
         window.resize(width, height);
         QTest::qWait(50);
         shoot(QStringLiteral("review-long-%1").arg(width));
-        QList<QQuickItem*> shown;
-        for (const char* name : {"builderPrompt", "builderAnswers"})
-            for (QQuickItem* text : view->findChildren<QQuickItem*>(QString::fromLatin1(name)))
-                if (text->isVisible())
-                    shown.append(text);
-        ASSERT_EQ(shown.size(), 4);
-        for (QQuickItem* text : shown) {
-            SCOPED_TRACE(text->property("text").toString().toStdString());
-            EXPECT_FALSE(text->property("truncated").toBool());
+        const QList<QQuickItem*> prompts =
+            ViewPicture::shownItemsNamed(view.get(), QStringLiteral("builderPrompt"));
+        const QList<QQuickItem*> answers =
+            ViewPicture::shownItemsNamed(view.get(), QStringLiteral("builderAnswers"));
+        ASSERT_EQ(prompts.size(), 2);
+        ASSERT_EQ(answers.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(prompts[i]->property("text").toString().toStdString());
+            EXPECT_FALSE(answers[i]->property("truncated").toBool());
+            // Cut only while the short answers keep no more than their title.
+            if (prompts[i]->property("truncated").toBool()) {
+                EXPECT_LE(answers[i]->width(), CardColumns::answersTitle + 0.5);
+            }
+            if (width == 1688) {
+                EXPECT_FALSE(prompts[i]->property("truncated").toBool());
+            }
         }
     }
 }

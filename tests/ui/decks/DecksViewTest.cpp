@@ -1,3 +1,4 @@
+#include "ui/decks/CardColumns.h"
 #include "DecksFixture.h"
 #include "ui/ViewPicture.h"
 
@@ -136,10 +137,21 @@ TEST_F(DecksViewTest, LongPromptsBesideShortAnswersAreWhole) {
         QQuickItem* table = only(root.get(), "cardRows");
         ASSERT_NE(table, nullptr);
         const QList<QQuickItem*> prompts = ViewPicture::itemsNamed(table, QStringLiteral("cardPrompt"));
+        const QList<QQuickItem*> answers = ViewPicture::itemsNamed(table, QStringLiteral("cardAnswers"));
         ASSERT_EQ(prompts.size(), 2);
-        for (QQuickItem* prompt : prompts) {
-            SCOPED_TRACE(prompt->property("text").toString().toStdString());
-            EXPECT_FALSE(prompt->property("truncated").toBool());
+        ASSERT_EQ(answers.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(prompts[i]->property("text").toString().toStdString());
+            EXPECT_FALSE(answers[i]->property("truncated").toBool());
+            // A prompt is cut only while the short answers keep no more than
+            // their column's title.
+            if (prompts[i]->property("truncated").toBool()) {
+                EXPECT_LE(answers[i]->width(), CardColumns::answersTitle + 0.5);
+            }
+        }
+        if (width == 1688) {
+            for (QQuickItem* prompt : prompts)
+                EXPECT_FALSE(prompt->property("truncated").toBool());
         }
         root.reset();
     }

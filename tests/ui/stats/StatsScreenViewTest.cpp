@@ -207,10 +207,10 @@ TEST_F(StatsScreenViewTest, OverrideTitlesAreWholeInTheirColumn) {
         SCOPED_TRACE(width);
         ASSERT_NO_FATAL_FAILURE(show(width));
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return !stage->findChildren<QQuickItem*>(QStringLiteral("overrideTitle")).isEmpty();
+            return ViewPicture::itemsNamed(stage.get(), QStringLiteral("overrideTitle")).size() >= 1;
         }));
         screenshot(QStringLiteral("stats-overrides-%1").arg(width));
-        for (QQuickItem* title : stage->findChildren<QQuickItem*>(QStringLiteral("overrideTitle"))) {
+        for (QQuickItem* title : ViewPicture::itemsNamed(stage.get(), QStringLiteral("overrideTitle"))) {
             SCOPED_TRACE(title->property("text").toString().toStdString());
             EXPECT_FALSE(title->property("truncated").toBool());
         }
