@@ -93,13 +93,6 @@ public:
     // window yet or the window system refused.
     virtual bool raise(QWindow* window) = 0;
 
-    // Gives the window the keyboard as the user's own click on it would, for a
-    // window shown at the user's word (a session dialog): the window manager
-    // may keep the focus with the application in front when Tessilor asks
-    // for it in the ordinary way. A window not on screen yet gets the keyboard
-    // once it is. False when the window system refused.
-    virtual bool activate(QWindow* window) = 0;
-
     // Whether translucent windows show what lies beneath them (a compositing
     // manager runs). Without one a cover should be drawn opaque.
     virtual bool hasCompositor() const = 0;

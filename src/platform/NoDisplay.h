@@ -88,6 +88,5 @@ public:
     bool setOutline(QWindow*, const QRegion&) override { return false; }
     bool setBackground(QWindow*, const QImage&) override { return false; }
     bool raise(QWindow*) override { return false; }
-    bool activate(QWindow*) override { return false; }
     bool hasCompositor() const override { return false; }
 };

@@ -208,6 +208,11 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
 TEST_F(SessionPanelDesktopTest, TheKeysTypedAfterADialogOpensGoToItsReasonBox) {
     startSession();
     const xcb_window_t other = desktop->show(aWindow().withGeometry({60, 60, 400, 300}));
+    // The user typed there last: its user time is later than any of Tessilor's.
+    const uint32_t typedLast = 0x7FFFFFFF;
+    xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, other,
+                        desktop->atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &typedLast);
+    desktop->sync();
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
         desktop->activate(other);

@@ -66,13 +66,6 @@ public:
         windows[window].background = picture;
         return true;
     }
-    bool activate(QWindow* window) override {
-        calls << QStringLiteral("activate");
-        if (refuses)
-            return false;
-        activated << window;
-        return true;
-    }
     bool raise(QWindow* window) override {
         calls << QStringLiteral("raise");
         if (refuses)
@@ -95,6 +88,5 @@ public:
     bool refuses = false;
     QHash<QWindow*, Window> windows;
     QList<QWindow*> raised; // every successful raise, in order
-    QList<QWindow*> activated; // every successful activation, in order
     QStringList calls;      // the name of every call, in order
 };

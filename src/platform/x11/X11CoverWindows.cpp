@@ -189,16 +189,10 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
 
 void X11CoverWindows::exposed(QWindow* window) {
     const auto found = entries_.find(window);
-    if (found == entries_.end())
+    if (found == entries_.end() || !found->reshapeWhenExposed)
         return;
-    if (found->reshapeWhenExposed) {
-        found->reshapeWhenExposed = false;
-        applyInput(window, *found);
-    }
-    if (found->activateWhenExposed) {
-        found->activateWhenExposed = false;
-        activate(window);
-    }
+    found->reshapeWhenExposed = false;
+    applyInput(window, *found);
 }
 
 void X11CoverWindows::surfaceCreated(QWindow* window) {
@@ -398,23 +392,6 @@ bool X11CoverWindows::raise(QWindow* window) {
     if (supportedByWindowManager(restackWindow))
         return sendToRoot(id, restackWindow, {fromPager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE});
     return restack(id);
-}
-
-bool X11CoverWindows::activate(QWindow* window) {
-    Entry& entry = track(window);
-    const xcb_window_t id = nativeId(window);
-    if (id == XCB_WINDOW_NONE || !window->isExposed()) {
-        entry.activateWhenExposed = true;
-        return true;
-    }
-    // Outside the window manager's care Qt gives the focus itself.
-    if (window->flags().testFlag(Qt::BypassWindowManagerHint)) {
-        window->requestActivate();
-        return true;
-    }
-    // As a pager asks: obeyed whoever holds the focus now.
-    return sendToRoot(id, connection_.atom("_NET_ACTIVE_WINDOW"),
-                      {fromPager, XCB_CURRENT_TIME, XCB_WINDOW_NONE});
 }
 
 bool X11CoverWindows::restack(xcb_window_t window) {

@@ -88,7 +88,6 @@ public:
     bool setOutline(QWindow* window, const QRegion& outline) override;
     bool setBackground(QWindow* window, const QImage& picture) override;
     bool raise(QWindow* window) override;
-    bool activate(QWindow* window) override;
     bool hasCompositor() const override;
 
 private:
@@ -101,7 +100,6 @@ private:
         QList<QRectF> holes;
         QRegion outline; // Qt's pixels; empty: the whole window
         bool reshapeWhenExposed = false;
-        bool activateWhenExposed = false;
         bool shaped = false; // the visible shape is cut (holes or outline)
     };
 

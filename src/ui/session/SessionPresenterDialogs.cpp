@@ -66,10 +66,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     FreeArea::keep(*dialog_);
     dialog_->show();
     covers_.raise(dialog_.get());
-    // Opened at the user's word: the keys typed next belong in its reason box,
-    // even while another application is in front.
     dialog_->requestActivate();
-    covers_.activate(dialog_.get());
     chrome_.setDialogOpen(true);
 }
 
