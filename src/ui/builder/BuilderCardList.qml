@@ -16,27 +16,6 @@ ColumnLayout {
 
     spacing: 10
 
-    // The prompt and answers share what the other columns leave (number,
-    // unit, pencil, their gaps and the rows' insets), each as wide as its
-    // widest text when there is room, as in the card table.
-    readonly property real textRoom: Math.max(width - 242, 0)
-    readonly property var promptFont: Typography.font(Typography.promptFamily, 20)
-    readonly property real promptWidth: {
-        if (!page || page.cardsRevision < 0)
-            return 180
-        let prompts = 0
-        let answers = 0
-        for (let i = 0; i < Math.min(shown, 80); ++i) {
-            const card = page.card(i)
-            prompts = Math.max(prompts, promptMetrics.advanceWidth(card.prompt === "" ? "(no prompt)" : card.prompt))
-            answers = Math.max(answers, answersMetrics.advanceWidth(card.answers || ""))
-        }
-        return page.promptWidth(textRoom, Math.ceil(prompts + 4), Math.ceil(answers + 3))
-    }
-    readonly property real answersWidth: textRoom - promptWidth
-    FontMetrics { id: promptMetrics; font: list.promptFont }
-    FontMetrics { id: answersMetrics; font.pixelSize: 14 }
-
     // The open card whose editor was made last.
     property int editorMadeFor: -1
 
@@ -108,17 +87,11 @@ ColumnLayout {
             elide: Text.ElideRight
         }
         ColumnTitle { Layout.preferredWidth: 40; text: "#" }
-        ColumnTitle {
-            Layout.preferredWidth: list.promptWidth
-            Layout.minimumWidth: list.promptWidth
-            text: "Prompt"
-        }
+        ColumnTitle { Layout.preferredWidth: 180; text: "Prompt" }
         // Wraps in a narrow window rather than losing its second half.
         ColumnTitle {
             objectName: "answersTitle"
-            // What the prompt leaves, as in the rows.
             Layout.fillWidth: true
-            Layout.preferredWidth: 0
             text: "Accepted answers · first shown on a miss"
             wrapMode: Text.Wrap
         }
@@ -156,9 +129,6 @@ ColumnLayout {
                 id: rowComponent
                 BuilderCardRow {
                     objectName: "cardRow" + slot.index
-                    promptWidth: list.promptWidth
-                    answersWidth: list.answersWidth
-                    promptFont: list.promptFont
                     number: slot.index + 1
                     card: slot.card
                     onClicked: list.page.openEditor(slot.index)

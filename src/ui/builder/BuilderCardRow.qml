@@ -9,10 +9,6 @@ T.AbstractButton {
 
     property int number: 1
     property var card: ({})
-    // Given by the list, so that the columns line up.
-    property real promptWidth: 180
-    property real answersWidth: 200
-    property font promptFont: Typography.font(Typography.promptFamily, 20)
 
     focusPolicy: Qt.StrongFocus
     padding: 0
@@ -43,14 +39,14 @@ T.AbstractButton {
         }
         ElidedText {
             objectName: "builderPrompt"
-            Layout.preferredWidth: row.promptWidth
+            Layout.preferredWidth: 180
             text: row.card.prompt === "" ? "(no prompt)" : row.card.prompt
-            font: row.promptFont
+            font: Typography.font(Typography.promptFamily, 20)
             color: NeuPalette.ink
         }
         ElidedText {
             objectName: "builderAnswers"
-            Layout.preferredWidth: row.answersWidth
+            Layout.fillWidth: true
             text: row.card.answers || ""
             font.pixelSize: 14
             color: NeuPalette.inkSecondary

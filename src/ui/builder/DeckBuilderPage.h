@@ -66,8 +66,6 @@ public:
     QVariantList help() const;
     // What row `row` shows: prompt, answers, unit, unitName, distractors, hint.
     Q_INVOKABLE QVariantMap card(int row) const;
-    // The prompt column's share of `room`, by the card table's rule.
-    Q_INVOKABLE qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed) const;
     int cardsRevision() const { return cardsRevision_; }
     QVariantList unitOptions() const;
     QString listStatus() const;

@@ -1,7 +1,5 @@
 #include "services/ServicesFixture.h"
 #include "ui/builder/DeckBuilderPage.h"
-#include "ui/decks/CardColumns.h"
-#include "ui/ViewPicture.h"
 
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
@@ -291,15 +289,8 @@ TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
     EXPECT_LE(shown.bottom(), list->height());
 }
 
-// The narrow answers column (long prompts, short answers) keeps its whole
-// title, over more lines.
+// The narrow answers column keeps its whole title, over more lines.
 TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
-    DeckFile::Card card;
-    card.id = QStringLiteral("1");
-    card.unit = 1;
-    card.prompt = QStringLiteral("What is the capital of the Federal Republic of Germany?");
-    card.answer = QStringLiteral("Berlin");
-    model().setCards({card});
     model().setStep(Step::review);
     QTest::qWait(20);
     QQuickItem* title = shownItem(view.get(), QStringLiteral("answersTitle"));
@@ -307,49 +298,4 @@ TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
     EXPECT_LT(title->width(), title->implicitWidth()) << "the column is narrower than its title";
     EXPECT_FALSE(title->property("truncated").toBool());
     EXPECT_GE(title->property("lineCount").toInt(), 2);
-}
-
-// Long prompts beside short answers are drawn whole at the sizes of a
-// 1366x768 and a 1920x1080 screen: the prompt column takes the room the
-// answers leave.
-TEST_F(DeckBuilderViewTest, ReviewPromptsAreWholeBesideShortAnswers) {
-    const std::pair<const char*, const char*> texts[] = {
-        {"What is the capital of the Federal Republic of Germany?", "Berlin"},
-        {"Capital of France", "Paris"},
-    };
-    QList<DeckFile::Card> cards;
-    for (const auto& [prompt, answer] : texts) {
-        DeckFile::Card card;
-        card.id = QString::number(cards.size() + 1);
-        card.unit = 1;
-        card.prompt = QString::fromUtf8(prompt);
-        card.answer = QString::fromUtf8(answer);
-        cards.append(card);
-    }
-    model().setCards(cards);
-    model().setStep(Step::review);
-    for (const auto& [width, height] : QList<std::pair<int, int>>{{1134, 708}, {1688, 1020}}) {
-        SCOPED_TRACE(width);
-        view->setSize(QSizeF(width, height));
-        window.resize(width, height);
-        QTest::qWait(50);
-        shoot(QStringLiteral("review-long-%1").arg(width));
-        const QList<QQuickItem*> prompts =
-            ViewPicture::shownItemsNamed(view.get(), QStringLiteral("builderPrompt"));
-        const QList<QQuickItem*> answers =
-            ViewPicture::shownItemsNamed(view.get(), QStringLiteral("builderAnswers"));
-        ASSERT_EQ(prompts.size(), 2);
-        ASSERT_EQ(answers.size(), 2);
-        for (int i = 0; i < 2; ++i) {
-            SCOPED_TRACE(prompts[i]->property("text").toString().toStdString());
-            EXPECT_FALSE(answers[i]->property("truncated").toBool());
-            // Cut only while the short answers keep no more than their title.
-            if (prompts[i]->property("truncated").toBool()) {
-                EXPECT_LE(answers[i]->width(), CardColumns::answersTitle + 0.5);
-            }
-            if (width == 1688) {
-                EXPECT_FALSE(prompts[i]->property("truncated").toBool());
-            }
-        }
-    }
 }
