@@ -86,7 +86,52 @@ std::optional<QString> outOfRangeNumber(const QByteArray& bytes, qsizetype posit
     return number.size() > shown ? number.left(shown) + QStringLiteral("…") : number;
 }
 
+// What the reader found wrong, in plain words.
+QString faultWords(const QJsonParseError& error) {
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("it ends before an object, list or text is closed");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("a colon is missing after a key");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("a comma is missing between two values");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("a value is not valid JSON");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("a number is not valid JSON");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("a text holds an escape that JSON does not know");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("a text holds a character that is not valid");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("more follows the end of the JSON");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("it is nested too deeply");
+    default:
+        return error.errorString();
+    }
+}
+
 } // namespace
+
+std::optional<QString> syntaxFault(const QString& text) {
+    const QString cleaned = cleanJSONText(text);
+    const QByteArray bytes = cleaned.toUtf8();
+    QJsonParseError error{};
+    QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError)
+        return std::nullopt;
+    // The cleaned text is a piece of the text: count in the text as given, in
+    // characters, not bytes of its UTF-8 form.
+    const qsizetype start = std::max<qsizetype>(text.indexOf(cleaned), 0);
+    const QString before =
+        text.first(start) + QString::fromUtf8(bytes.first(faultPosition(bytes, error)));
+    const qsizetype line = before.count(u'\n') + 1;
+    const qsizetype column = before.size() - (before.lastIndexOf(u'\n') + 1) + 1;
+    return faultWords(error) + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
+}
 
 QString blankTrimmed(QStringView text) {
     qsizetype begin = 0;

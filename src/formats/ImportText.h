@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <variant>
 
 // The first stage every imported text goes through: strip what an AI
@@ -30,5 +31,10 @@ TopLevel parseTopLevel(const QString& text);
 // The message for a cleaned text that is not valid JSON. `readerError` is the
 // JSON reader's own description; a "line N" in it adds a note naming the line.
 QString explainJSONError(const QString& cleanedText, const QString& readerError);
+
+// Why the cleaned text is not valid JSON and where, counted in the text as
+// given ("a colon is missing after a key (line 4, column 12)"); none when it
+// parses.
+std::optional<QString> syntaxFault(const QString& text);
 
 } // namespace ImportText

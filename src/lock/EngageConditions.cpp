@@ -110,6 +110,12 @@ bool isInOffTime(const QDateTime& instant, const QList<SettingsFile::OffTimeBloc
     return false;
 }
 
+bool offTimeBlockActs(const SettingsFile::OffTimeBlock& block) {
+    const std::optional<int> start = parseHHmm(block.start);
+    const std::optional<int> end = parseHHmm(block.end);
+    return !block.weekdays.isEmpty() && start && end && *start != *end;
+}
+
 namespace {
 
 // A whole decimal integer: an optional sign, then ASCII digits only. Values

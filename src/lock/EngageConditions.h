@@ -82,6 +82,10 @@ bool canEngage(const SystemSnapshot& snapshot, const EngagePolicy& policy);
 bool isInOffTime(const QDateTime& instant, const QList<SettingsFile::OffTimeBlock>& blocks,
                  const Calendar& calendar);
 
+// Whether a block can ever hold a lock back: it has a day and two readable
+// times that differ. A new block (no days, no times) does not.
+bool offTimeBlockActs(const SettingsFile::OffTimeBlock& block);
+
 // "H:mm" or "HH:mm" as minutes after midnight; none when malformed.
 std::optional<int> parseHHmm(const QString& text);
 

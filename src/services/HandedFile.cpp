@@ -1,5 +1,7 @@
 #include "services/HandedFile.h"
 
+#include "formats/ImportText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -127,9 +129,18 @@ Outcome read(const QString& path) {
     if (auto* failed = std::get_if<QString>(&outcome))
         return std::move(*failed);
     QString text = std::move(std::get<Text>(outcome).text);
+    const QString name = QFileInfo(path).fileName();
+    if (text.trimmed().isEmpty())
+        return name + QStringLiteral(" is empty.");
     const std::optional<ImportKind> kind = detectImportKind(text);
+    // A file cut short or broken says where, when even its object alone does not parse.
+    if (!kind && std::holds_alternative<ImportProblem>(ImportText::parseTopLevel(text))) {
+        if (const std::optional<QString> fault = ImportText::syntaxFault(text))
+            return name + QStringLiteral(" is not valid JSON: ") + *fault +
+                   QStringLiteral(".");
+    }
     if (!kind)
-        return QFileInfo(path).fileName() +
+        return name +
                QStringLiteral(" is not a Tessilor deck, schedule, reminders or settings file.");
     return Import{*kind, std::move(text)};
 }

@@ -202,6 +202,35 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     saveScreenshot(QStringLiteral("fit-end-of-rest"));
 }
 
+// The user works in another application when a dialog opens (Esc held there,
+// or the tray's pause): what they type next goes into the reason box.
+TEST_F(SessionPanelDesktopTest, TheKeysTypedAfterADialogOpensGoToItsReasonBox) {
+    startSession();
+    const xcb_window_t other = desktop->show(aWindow().withGeometry({60, 60, 400, 300}));
+    // The user typed there last: its user time is later than any of Tessilor's.
+    const uint32_t typedLast = 0x7FFFFFFF;
+    xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, other,
+                        desktop->atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &typedLast);
+    desktop->sync();
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        desktop->activate(other);
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(other); }));
+        pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
+        QQuickWindow* dialog = presenter->dialog();
+        ASSERT_NE(dialog, nullptr);
+        const auto id = xcb_window_t(dialog->winId());
+        EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(id) && desktop->focusIsOn(id); }))
+            << "the focus stayed on " << desktop->focusedWindow();
+        desktop->type("call");
+        QQuickItem* editor = find(dialog, QStringLiteral("reasonEditor"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return editor->property("text").toString() == QStringLiteral("call"); }))
+            << "the box holds \"" << editor->property("text").toString().toStdString() << "\"";
+        presenter->closeDialog();
+    }
+}
+
 // A work block's notes longer than a laptop's screen has room for: the card
 // stays wholly in the free area and its notes scroll inside it; the strip of
 // blocks and the action stay in view.

@@ -211,6 +211,33 @@ TEST_F(AppServicesTest, AnOpenedFileIsReadDetectedAndQueuedOrExplained) {
     EXPECT_EQ(mainWindowOpened, 0);
 }
 
+// A file cut short or broken says where, in the file as it was handed over.
+TEST_F(AppServicesTest, ABrokenJsonFileSaysWhereItBreaks) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"cut.json", "{\"version\": 1,\n \"cards\": [\n  {\"prompt\": \"\u00e9t\u00e9\", \"answers\": [\"summer\"",
+         "cut.json is not valid JSON: it ends before an object, list or text is closed "
+         "(line 3, column 40)."},
+        {"comma.json", "```json\n{\"reminders\": [\n  {\"title\": \"Quiz\"}\n  {\"title\": \"Exam\"}\n]}\n```",
+         "comma.json is not valid JSON: a comma is missing between two values (line 4, column 3)."},
+        {"colon.json", "{\"tierMinutes\" [1]}",
+         "colon.json is not valid JSON: a colon is missing after a key (line 1, column 16)."},
+        {"blank.json", " \n\t", "blank.json is empty."},
+        // Valid JSON of no known kind keeps its own message.
+        {"other.json", "{\"name\": 1}",
+         "other.json is not a Tessilor deck, schedule, reminders or settings file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        importAndWait(writeFile(QString::fromUtf8(c.name), c.bytes));
+        EXPECT_EQ(services->lastError(), std::optional(QString::fromUtf8(c.error)));
+    }
+    EXPECT_EQ(mainWindowOpened, 0);
+}
+
 // A good file handed in after a broken one opens its screen without the
 // broken one's error, and so does the next.
 TEST_F(AppServicesTest, AHandedFilesErrorGoesWithTheNextGoodFile) {

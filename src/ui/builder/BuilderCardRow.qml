@@ -37,32 +37,25 @@ T.AbstractButton {
             font.pixelSize: 12
             color: NeuPalette.faint
         }
-        Text {
+        ElidedText {
+            objectName: "builderPrompt"
             Layout.preferredWidth: 180
             text: row.card.prompt === "" ? "(no prompt)" : row.card.prompt
-            textFormat: Text.PlainText
             font: Typography.font(Typography.promptFamily, 20)
             color: NeuPalette.ink
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
-        Text {
+        ElidedText {
+            objectName: "builderAnswers"
             Layout.fillWidth: true
             text: row.card.answers || ""
-            textFormat: Text.PlainText
             font.pixelSize: 14
             color: NeuPalette.inkSecondary
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
-        Text {
+        ElidedText {
             Layout.preferredWidth: 90
             text: row.card.unitName || ""
-            textFormat: Text.PlainText
             font.pixelSize: 13
             color: NeuPalette.muted
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
         Text {
             Layout.preferredWidth: 40

@@ -10,7 +10,8 @@ qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed) {
         return std::max(promptNeed, std::min(promptMinimum, room - answersNeed));
     if (room < promptMinimum + answersMinimum)
         return room * promptMinimum / (promptMinimum + answersMinimum);
-    const qreal answersKept = std::clamp(answersNeed, answersMinimum, std::max(answersMinimum, room / 2));
+    const qreal answersKept =
+        std::clamp(answersNeed, answersTitle, std::max(answersMinimum, room / 2));
     return std::clamp(promptNeed, promptMinimum, room - answersKept);
 }
 

@@ -48,37 +48,28 @@ Item {
         y: 12
         spacing: 12
 
-        Text {
+        ElidedText {
             objectName: "cardPrompt"
             width: row.promptWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.prompt
-            textFormat: Text.PlainText
             font: row.promptFont
             color: NeuPalette.ink
-            maximumLineCount: 1
-            elide: Text.ElideRight
         }
-        Text {
+        ElidedText {
             objectName: "cardAnswers"
             width: row.answersWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.answers
-            textFormat: Text.PlainText
             font.pixelSize: 14
             color: NeuPalette.inkSecondary
-            maximumLineCount: 1
-            elide: Text.ElideRight
         }
-        Text {
+        ElidedText {
             width: 64
             anchors.verticalCenter: parent.verticalCenter
             text: row.unit
-            textFormat: Text.PlainText
             font.pixelSize: 12
             color: NeuPalette.muted
-            maximumLineCount: 1
-            elide: Text.ElideRight
         }
         Rectangle {
             width: 64

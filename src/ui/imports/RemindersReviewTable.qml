@@ -228,11 +228,9 @@ NeuCard {
             contentItem: RowLayout {
                 spacing: 12
                 opacity: button.row.duplicate ? 0.6 : 1
-                Text {
+                ElidedText {
                     Layout.preferredWidth: 90
                     text: button.row.category
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
                     font.pixelSize: 13
                     font.bold: true
                     color: NeuPalette.inkSecondary
@@ -243,31 +241,26 @@ NeuCard {
                     text: button.row.icon
                     textFormat: Text.PlainText
                 }
-                Text {
+                ElidedText {
+                    objectName: "reviewTitle"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 0 // a long title is cut, never the date beside it
                     text: button.row.title !== "" ? button.row.title : "(no title)"
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: button.row.duplicate ? NeuPalette.faint : NeuPalette.ink
                 }
-                Text {
+                ElidedText {
                     objectName: "dueText"
                     Layout.preferredWidth: table.dueWidth
                     text: button.row.dueText
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
                     font.pixelSize: 13
                     color: NeuPalette.inkSecondary
                 }
-                Text {
+                ElidedText {
                     objectName: "status"
                     Layout.preferredWidth: 100
                     text: button.row.status
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
                     font.pixelSize: 12
                     color: button.row.duplicate ? NeuPalette.warning : NeuPalette.muted
                 }

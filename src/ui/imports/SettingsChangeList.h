@@ -30,7 +30,8 @@ struct Inputs {
     SettingsFile current;
     // The ids of the stored decks.
     QStringList deckIds;
-    // The names a stored list of applications is shown by, in its order.
+    // The names a stored list of applications is shown by, in its order, each
+    // application once.
     std::function<QStringList(const QStringList&)> appNames;
     // Dates are written in this locale and the calendar's zone.
     QLocale locale;

@@ -14,6 +14,7 @@
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
 
+#include <QSet>
 #include <QVariantMap>
 
 namespace {
@@ -134,8 +135,22 @@ void SettingsImportModel::refreshChanges() {
             ApplicationCatalogue* catalogue = services_->desktop().applications;
             const auto appNames = [catalogue](const QStringList& ids) {
                 QStringList names;
-                for (const ApplicationInfo& app : shownApplications(catalogue, ids))
-                    names.append(app.name);
+                QSet<QString> named;
+                for (const ApplicationInfo& app : shownApplications(catalogue, ids)) {
+                    // Ids that stand for one installed application (a default
+                    // and its desktop entry) name it once.
+                    const QString standsFor = catalogue ? catalogue->nameAndIcon(app.id).id : app.id;
+                    if (named.contains(standsFor))
+                        continue;
+                    named.insert(standsFor);
+                    QString name = app.name;
+                    // An id nothing installed answers to is named by its last
+                    // piece: "firefox" reads as a name, "Firefox".
+                    if (app.iconName.isEmpty() && name == fallbackApplicationName(app.id) &&
+                        !name.isEmpty())
+                        name[0] = name[0].toUpper();
+                    names.append(name);
+                }
                 return names;
             };
             SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,

@@ -36,26 +36,22 @@ Rectangle {
             font.pixelSize: 14
             horizontalAlignment: Text.AlignHCenter
         }
-        Text {
+        ElidedText {
             objectName: "reminderRowTitle"
+            // What the other columns leave, never theirs.
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             text: row.reminder.title
-            textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: NeuPalette.ink
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
-        Text {
+        ElidedText {
             objectName: "reminderRowDate"
             Layout.preferredWidth: row.dateWidth
             text: row.reminder.dateText
-            textFormat: Text.PlainText
             font.pixelSize: 13
             color: NeuPalette.inkSecondary
-            elide: Text.ElideRight
-            maximumLineCount: 1
         }
         Text {
             Layout.preferredWidth: row.dueWidth

@@ -121,20 +121,20 @@ Item {
                             required property var modelData
                             width: parent.width
                             height: rowTitle.implicitHeight + 12
-                            Text {
+                            ElidedText {
                                 id: rowTitle
+                                objectName: "overrideRowTitle"
                                 y: 6
-                                width: parent.width - 82
-                                elide: Text.ElideRight
+                                // What the minutes leave.
+                                width: parent.width - rowMinutes.implicitWidth - 12
                                 text: parent.modelData.title
-                                textFormat: Text.PlainText
                                 color: SessionPalette.label
                                 font.pixelSize: 14
                             }
                             Text {
+                                id: rowMinutes
                                 y: 6
-                                x: parent.width - 70
-                                width: 70
+                                x: parent.width - width
                                 horizontalAlignment: Text.AlignRight
                                 text: parent.modelData.minutes + " min"
                                 textFormat: Text.PlainText

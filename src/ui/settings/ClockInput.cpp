@@ -38,4 +38,12 @@ std::optional<QString> read(const QString& text) {
         .arg(numbers[1], 2, 10, QLatin1Char('0'));
 }
 
+QString problem(const QString& text) {
+    if (text.trimmed().isEmpty() || read(text))
+        return {};
+    return QStringLiteral("\u201C") + text.trimmed() +
+           QStringLiteral("\u201D is not a time: type hours 0\u201323 and minutes 0\u201359, as in "
+                          "21:30. Not saved.");
+}
+
 } // namespace ClockInput

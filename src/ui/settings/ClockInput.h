@@ -13,4 +13,8 @@ namespace ClockInput {
 // "7:5" gives "07:05", ":12:30" and "12:xx:30" give "12:30", "9 :30" none.
 std::optional<QString> read(const QString& text);
 
+// What is wrong with a typed time that cannot be read, for the place it was
+// typed; empty when it can be read or nothing but blanks was typed.
+QString problem(const QString& text);
+
 } // namespace ClockInput

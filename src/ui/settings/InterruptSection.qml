@@ -80,7 +80,7 @@ SettingsCard {
         detail: "Discouraged. Each one shows in the weekly report."
         WellButton {
             objectName: "manageOffTime"
-            text: "Manage \u00B7 " + section.model.offTimeBlocks.length + " active"
+            text: "Manage \u00B7 " + section.model.activeOffTimeCount + " active"
             onClicked: section.model.manageOffTime = !section.model.manageOffTime
         }
     }

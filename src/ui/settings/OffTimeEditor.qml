@@ -37,56 +37,74 @@ Rectangle {
 
         Repeater {
             model: editor.working.length
-            Row {
+            Column {
                 id: blockRow
                 required property int index
                 readonly property var block: editor.working[index] || ({ weekdays: [], start: "", end: "" })
                 objectName: "offTimeRow" + index
-                spacing: 5
+                width: stack.width
+                spacing: 4
 
-                Repeater {
-                    model: editor.dayOrder
-                    DayToggle {
-                        required property int modelData
-                        objectName: "day" + modelData
+                Row {
+                    spacing: 5
+
+                    Repeater {
+                        model: editor.dayOrder
+                        DayToggle {
+                            required property int modelData
+                            objectName: "day" + modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: editor.letters[modelData]
+                            selected: blockRow.block.weekdays.indexOf(modelData) >= 0
+                            onClicked: editor.edit((list) => {
+                                const days = list[blockRow.index].weekdays
+                                if (days.indexOf(modelData) >= 0)
+                                    list[blockRow.index].weekdays = days.filter((d) => d !== modelData)
+                                else
+                                    days.push(modelData)
+                            })
+                        }
+                    }
+                    ClockTextField {
+                        id: startField
+                        objectName: "start" + blockRow.index
                         anchors.verticalCenter: parent.verticalCenter
-                        text: editor.letters[modelData]
-                        selected: blockRow.block.weekdays.indexOf(modelData) >= 0
-                        onClicked: editor.edit((list) => {
-                            const days = list[blockRow.index].weekdays
-                            if (days.indexOf(modelData) >= 0)
-                                list[blockRow.index].weekdays = days.filter((d) => d !== modelData)
-                            else
-                                days.push(modelData)
-                        })
+                        stored: blockRow.block.start
+                        onCommit: (time) => editor.edit((list) => list[blockRow.index].start = time)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "to"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: NeuPalette.muted
+                    }
+                    ClockTextField {
+                        id: endField
+                        objectName: "end" + blockRow.index
+                        anchors.verticalCenter: parent.verticalCenter
+                        stored: blockRow.block.end
+                        onCommit: (time) => editor.edit((list) => list[blockRow.index].end = time)
+                    }
+                    PickerTextButton {
+                        objectName: "remove"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u00D7"
+                        color: NeuPalette.faint
+                        Accessible.name: "Remove block"
+                        onClicked: editor.edit((list) => list.splice(blockRow.index, 1))
                     }
                 }
-                ClockTextField {
-                    objectName: "start" + blockRow.index
-                    anchors.verticalCenter: parent.verticalCenter
-                    stored: blockRow.block.start
-                    onCommit: (time) => editor.edit((list) => list[blockRow.index].start = time)
-                }
+                // What is wrong with a time typed here, under its row.
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "to"
+                    objectName: "offTimeProblem"
+                    width: parent.width
+                    visible: text !== ""
+                    text: startField.problem !== "" ? startField.problem : endField.problem
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     font.pixelSize: 12
-                    color: NeuPalette.muted
-                }
-                ClockTextField {
-                    objectName: "end" + blockRow.index
-                    anchors.verticalCenter: parent.verticalCenter
-                    stored: blockRow.block.end
-                    onCommit: (time) => editor.edit((list) => list[blockRow.index].end = time)
-                }
-                PickerTextButton {
-                    objectName: "remove"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\u00D7"
-                    color: NeuPalette.faint
-                    Accessible.name: "Remove block"
-                    onClicked: editor.edit((list) => list.splice(blockRow.index, 1))
+                    color: NeuPalette.danger
                 }
             }
         }

@@ -5,3 +5,7 @@
 QString SettingsInput::readClock(const QString& text) const {
     return ClockInput::read(text).value_or(QString());
 }
+
+QString SettingsInput::clockProblem(const QString& text) const {
+    return ClockInput::problem(text);
+}

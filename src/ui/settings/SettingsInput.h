@@ -15,4 +15,6 @@ public:
 
     // "HH:mm" for a typed time of day, or "" when it cannot be read.
     Q_INVOKABLE QString readClock(const QString& text) const;
+    // Why a typed time cannot be read, or "".
+    Q_INVOKABLE QString clockProblem(const QString& text) const;
 };

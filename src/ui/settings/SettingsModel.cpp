@@ -5,6 +5,7 @@
 #include "core/DurationText.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
+#include "lock/EngageConditions.h"
 #include "lock/LockController.h"
 #include "lock/LockVocabulary.h"
 #include "model/AppSettings.h"
@@ -29,6 +30,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -275,6 +278,13 @@ QVariantList SettingsModel::offTimeBlocks() const {
                                   {QStringLiteral("end"), block.end}});
     }
     return blocks;
+}
+
+int SettingsModel::activeOffTimeCount() const {
+    if (!record_)
+        return 0;
+    const QList<SettingsFile::OffTimeBlock> blocks = record_->offTimeBlocks();
+    return int(std::count_if(blocks.cbegin(), blocks.cend(), EngageConditions::offTimeBlockActs));
 }
 
 void SettingsModel::setManageOffTime(bool open) {

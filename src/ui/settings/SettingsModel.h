@@ -47,6 +47,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(int videoChoice READ videoChoice NOTIFY reloaded)
     Q_PROPERTY(bool waitDuringCalls READ waitDuringCalls NOTIFY reloaded)
     Q_PROPERTY(QVariantList offTimeBlocks READ offTimeBlocks NOTIFY reloaded)
+    // The stored blocks that can hold a lock back (a new, empty one cannot).
+    Q_PROPERTY(int activeOffTimeCount READ activeOffTimeCount NOTIFY reloaded)
     Q_PROPERTY(bool manageOffTime READ manageOffTime WRITE setManageOffTime NOTIFY manageOffTimeChanged)
     // Applications: each {id, name, icon}; a default this system has nothing
     // for is left out (it stays stored).
@@ -156,6 +158,7 @@ public:
     int videoChoice() const;
     bool waitDuringCalls() const;
     QVariantList offTimeBlocks() const;
+    int activeOffTimeCount() const;
     bool manageOffTime() const { return manageOffTime_; }
     void setManageOffTime(bool open);
     QVariantList callApps() const;

@@ -41,16 +41,23 @@ NeuCard {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 10
-                            Text {
+                            ElidedText {
+                                objectName: "overrideTitle"
+                                // What the time leaves.
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 text: modelData.title
-                                textFormat: Text.PlainText
+                                // Two lines before it is cut.
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 font.pixelSize: 13
                                 font.bold: true
                                 color: NeuPalette.ink
-                                elide: Text.ElideRight
                             }
                             Text {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 1
+                                Layout.minimumWidth: implicitWidth
                                 text: modelData.at
                                 textFormat: Text.PlainText
                                 font.pixelSize: 11

@@ -12,7 +12,8 @@ TEST(CardColumnsTest, ThePromptTakesWhatItNeedsAndLeavesTheAnswersTheirShare) {
         {980, 100, 60, 160},     // never below 160 when there is room
         {980, 700, 300, 680},    // long prompts leave the answers what they need
         {980, 700, 600, 490},    // both long: the answers keep half
-        {400, 300, 150, 200},    // the answers keep 200
+        {400, 300, 150, 250},    // the answers keep what they need
+        {464, 520, 50, 324},     // short answers keep their title's width
         {300, 190, 60, 190},     // narrow, but both fit
         {300, 250, 100, 300 * 160.0 / 360}, // too narrow for both minimums: shared
         {-20, 190, 60, 0},

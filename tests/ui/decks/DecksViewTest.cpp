@@ -1,3 +1,4 @@
+#include "ui/decks/CardColumns.h"
 #include "DecksFixture.h"
 #include "ui/ViewPicture.h"
 
@@ -116,6 +117,42 @@ TEST_F(DecksViewTest, TheCardTableDrawsPromptsWholeWhenThereIsRoom) {
         ASSERT_EQ(pencils.size(), 2);
         for (QQuickItem* pencil : pencils)
             EXPECT_TRUE(sceneRect(table).contains(sceneRect(pencil)));
+        root.reset();
+    }
+}
+
+// Long prompts beside short answers: the prompt column takes the room, so a
+// prompt of a few words more than the column's least is drawn whole.
+TEST_F(DecksViewTest, LongPromptsBesideShortAnswersAreWhole) {
+    Deck* deck = addDeck(QStringLiteral("geo"));
+    Card* germany = addCard(deck, QStringLiteral("c1"), {QStringLiteral("Berlin")});
+    germany->setPrompt(QStringLiteral("What is the capital of the Federal Republic of Germany?"));
+    Card* france = addCard(deck, QStringLiteral("c2"), {QStringLiteral("Paris")});
+    france->setPrompt(QStringLiteral("Which river flows through Paris?"));
+    context().save();
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        screenshot(QStringLiteral("decks-long-prompts-%1").arg(width));
+        QQuickItem* table = only(root.get(), "cardRows");
+        ASSERT_NE(table, nullptr);
+        const QList<QQuickItem*> prompts = ViewPicture::itemsNamed(table, QStringLiteral("cardPrompt"));
+        const QList<QQuickItem*> answers = ViewPicture::itemsNamed(table, QStringLiteral("cardAnswers"));
+        ASSERT_EQ(prompts.size(), 2);
+        ASSERT_EQ(answers.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(prompts[i]->property("text").toString().toStdString());
+            EXPECT_FALSE(answers[i]->property("truncated").toBool());
+            // A prompt is cut only while the short answers keep no more than
+            // their column's title.
+            if (prompts[i]->property("truncated").toBool()) {
+                EXPECT_LE(answers[i]->width(), CardColumns::answersTitle + 0.5);
+            }
+        }
+        if (width == 1688) {
+            for (QQuickItem* prompt : prompts)
+                EXPECT_FALSE(prompt->property("truncated").toBool());
+        }
         root.reset();
     }
 }

@@ -87,6 +87,47 @@ TEST_F(RemindersReviewTableTest, ADueDateIsNeverCut) {
     }
 }
 
+// As wide as the table is in the main window of a 1366x768 and a 1920x1080
+// screen: a title takes all the room up to the date, and is whole when it fits.
+TEST_F(RemindersReviewTableTest, ATitleTakesTheRoomUpToTheDate) {
+    const QStringList titles{QStringLiteral("Chemistry quiz on reaction kinetics"),
+                             QStringLiteral("Read chapters four to nine of the organic chemistry "
+                                            "textbook, with the worked problems at the end of each")};
+    QList<RemindersFile::Reminder> reminders;
+    for (int i = 0; i < titles.size(); ++i)
+        reminders.append({QStringLiteral("r%1").arg(i), QStringLiteral("eng"), titles.at(i),
+                          calendar.instant(QDate(2025, 9, 24), QTime(10, 0)), ReminderKind::exam,
+                          std::nullopt, std::nullopt});
+    model.load({{QStringLiteral("eng"), QStringLiteral("ENG"), QStringLiteral("English"),
+                 QStringLiteral("#397097")}},
+               reminders, {}, now);
+    for (const int width : {758, 1312}) {
+        SCOPED_TRACE(width);
+        view->setWidth(width);
+        window.resize(width, 500);
+        QTest::qWait(50);
+        if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty())
+            window.grabWindow().save(folder + QStringLiteral("/reminders-review-%1.png").arg(width));
+        for (int i = 0; i < titles.size(); ++i) {
+            QQuickItem* row = item(QStringLiteral("row_r%1").arg(i));
+            ASSERT_NE(row, nullptr);
+            QQuickItem* title = findItem(row, QStringLiteral("reviewTitle"));
+            QQuickItem* due = findItem(row, QStringLiteral("dueText"));
+            ASSERT_TRUE(title && due);
+            SCOPED_TRACE(titles.at(i).toStdString());
+            EXPECT_NEAR(title->mapToScene(QPointF(title->width(), 0)).x() + 12,
+                        due->mapToScene(QPointF(0, 0)).x(), 1)
+                << "the title column stops short of the date";
+            EXPECT_EQ(title->property("truncated").toBool(),
+                      title->implicitWidth() > title->width());
+        }
+        if (width == 1312) {
+            EXPECT_FALSE(findItem(item(QStringLiteral("row_r0")), QStringLiteral("reviewTitle"))
+                             ->property("truncated").toBool()) << "room enough for the short title";
+        }
+    }
+}
+
 TEST_F(RemindersReviewTableTest, TypingATitleKeepsItsEditorOpenAndFocused) {
     QQuickItem* row = item(QStringLiteral("row_essay"));
     ASSERT_NE(row, nullptr);

@@ -112,6 +112,22 @@ TEST_F(SettingsImportModelTest, NamesApplicationsAsTheSettingsScreenDoes) {
     EXPECT_EQ(model.changes(), expected);
 }
 
+// A default and the desktop entry it stands for are one application; an id
+// nothing installed answers to is still written as a name.
+TEST_F(SettingsImportModelTest, NamesEachApplicationOnce) {
+    fixture.platform.applications.installed = {
+        {QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR"), QStringLiteral("firefox-esr")},
+        {QStringLiteral("chromium"), QStringLiteral("Chromium Web Browser"), QStringLiteral("chromium")}};
+    ASSERT_TRUE(review(QStringLiteral(
+        R"({"version": 1, "browserApps": ["firefox-esr", "com.apple.Safari", "chromium", "firefox",
+                                          "company.thebrowser.Browser"]})")));
+    const QList<Change> expected{
+        {QStringLiteral("Browsers"), QStringLiteral("Firefox ESR, Chromium Web Browser"),
+         QStringLiteral("Firefox ESR, Chromium Web Browser, Firefox")},
+    };
+    EXPECT_EQ(model.changes(), expected);
+}
+
 // The review and the Settings screen write an imported wait with one rounding.
 TEST_F(SettingsImportModelTest, TheReviewAndSettingsRoundTheTypingWaitAlike) {
     QTemporaryDir folder;

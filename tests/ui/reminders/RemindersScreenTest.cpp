@@ -174,4 +174,42 @@ TEST_F(RemindersScreenTest, TitlesAndDatesAreWholeWhenThereIsRoom) {
     }
 }
 
+// A long title takes what the row's other columns leave: those stay whole,
+// and the title is cut only where its column ends at the date.
+TEST_F(RemindersScreenTest, ALongTitleTakesWhatTheOtherColumnsLeave) {
+    auto* work = new Category("work", "Work", "Coursework", "#BA4949");
+    context().insert(work);
+    addReminder(work, "r1", "Chemistry quiz on reaction kinetics and equilibrium", 24 * 5 + 1);
+    addReminder(work, "r2", "Read chapters four to nine of the organic chemistry textbook, with "
+                            "the worked problems at the end of each", 24 * 6 + 3);
+    context().save();
+    for (const auto& [width, height] : QList<std::pair<int, int>>{{1134, 708}, {1688, 1020}}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        ViewPicture::save(window, QStringLiteral("reminders-long-%1").arg(width));
+        QList<QQuickItem*> titles;
+        QList<QQuickItem*> dates;
+        collect(QStringLiteral("reminderRowTitle"), titles);
+        collect(QStringLiteral("reminderRowDate"), dates);
+        ASSERT_EQ(titles.size(), 2);
+        ASSERT_EQ(dates.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(titles[i]->property("text").toString().toStdString());
+            EXPECT_FALSE(dates[i]->property("truncated").toBool());
+            const QRectF title = titles[i]->mapRectToScene(QRectF(0, 0, titles[i]->width(), 1));
+            const QRectF date = dates[i]->mapRectToScene(QRectF(0, 0, dates[i]->width(), 1));
+            EXPECT_NEAR(title.right() + 12, date.left(), 1) << "the title column stops short";
+            if (titles[i]->property("implicitWidth").toReal() <= titles[i]->width()) {
+                EXPECT_FALSE(titles[i]->property("truncated").toBool());
+            }
+        }
+        // Both are whole where the screen leaves room for them.
+        if (width == 1688) {
+            EXPECT_FALSE(titles[0]->property("truncated").toBool());
+            EXPECT_FALSE(titles[1]->property("truncated").toBool());
+        }
+        root.reset();
+    }
+}
+
 } // namespace

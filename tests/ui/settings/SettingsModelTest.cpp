@@ -223,6 +223,25 @@ TEST_F(SettingsModelTest, TheInterruptSettingsAndOffTimeBlocksAreStoredAsGiven) 
     EXPECT_EQ(settings->offTimeBlocks().first().end, QString());
 }
 
+// Only a block with a day and two different readable times can hold a lock
+// back; the others are stored but not counted as active.
+TEST_F(SettingsModelTest, OnlyBlocksThatActCountAsActive) {
+    const auto block = [](QVariantList days, const char* start, const char* end) {
+        return QVariantMap{{QStringLiteral("weekdays"), days},
+                           {QStringLiteral("start"), QString::fromUtf8(start)},
+                           {QStringLiteral("end"), QString::fromUtf8(end)}};
+    };
+    model->setOffTimeBlocks({block({2}, "09:00", "10:00"),   // acts
+                             block({6}, "22:00", "06:00"),   // acts, past midnight
+                             block({}, "", ""),              // just added
+                             block({}, "09:00", "10:00"),    // no day
+                             block({3}, "09:00", ""),        // no end
+                             block({3}, "25:99", "10:00"),   // no readable start
+                             block({4}, "10:00", "10:00")}); // never long
+    EXPECT_EQ(stored()->offTimeBlocks().size(), 7);
+    EXPECT_EQ(model->activeOffTimeCount(), 2);
+}
+
 TEST_F(SettingsModelTest, TheActivePeriodFillsItsMissingEnd) {
     const QDateTime first = at(0, 0).addDays(2);
     model->setActiveStart(first);

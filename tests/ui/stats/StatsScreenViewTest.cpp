@@ -195,3 +195,24 @@ TEST_F(StatsScreenViewTest, AConfirmedResetSaysSoBeforeItHoldsTheStore) {
     EXPECT_EQ(model->message(), "Stats reset.");
     EXPECT_EQ(fixture.services->context().count(Event::schema()), 1);
 }
+
+// An override row's title runs onto a second line rather than being cut in
+// the narrow third column, at the sizes of a 1366x768 and a 1920x1080 screen.
+TEST_F(StatsScreenViewTest, OverrideTitlesAreWholeInTheirColumn) {
+    fixture.services->events().append(EventKind::override, QStringLiteral("phone call"),
+                                      EventPayload::session(QStringLiteral("Organic chemistry problem set")),
+                                      fixture.at(9, 0));
+    fixture.services->context().save();
+    for (const int width : {1134, 1688}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return ViewPicture::itemsNamed(stage.get(), QStringLiteral("overrideTitle")).size() >= 1;
+        }));
+        screenshot(QStringLiteral("stats-overrides-%1").arg(width));
+        for (QQuickItem* title : ViewPicture::itemsNamed(stage.get(), QStringLiteral("overrideTitle"))) {
+            SCOPED_TRACE(title->property("text").toString().toStdString());
+            EXPECT_FALSE(title->property("truncated").toBool());
+        }
+    }
+}

@@ -67,11 +67,29 @@ TestCase {
         compare(lastList()[0].start, "07:05")
 
         const end = findChild(editor, "end0")
-        typeInto(end, "24:00")
-        compare(changes.count, 1)
-        compare(end.text, "09:00")
         typeInto(end, "9:00") // the stored time: nothing to commit
         compare(changes.count, 1)
         compare(end.text, "9:00")
+    }
+
+    // A time that cannot be read stays where it was typed, with the reason
+    // under its row, and nothing is stored until it is mended.
+    function test_anUnreadableTimeSaysWhyUnderItsRow() {
+        make([{ weekdays: [2], start: "09:00", end: "10:00" },
+              { weekdays: [3], start: "11:00", end: "12:00" }])
+        const problem = findChild(findChild(editor, "offTimeRow1"), "offTimeProblem")
+        verify(!problem.visible)
+        for (const typed of ["25:99", "24:00", "12", "9 :30"]) {
+            const end = findChild(editor, "end1")
+            typeInto(end, typed)
+            compare(changes.count, 0, typed)
+            compare(end.text, typed)
+            verify(problem.visible, typed)
+            compare(problem.text, "\u201C" + typed + "\u201D is not a time: type hours 0\u201323 and minutes 0\u201359, as in 21:30. Not saved.")
+            verify(!findChild(findChild(editor, "offTimeRow0"), "offTimeProblem").visible)
+        }
+        typeInto(findChild(editor, "end1"), "21:30")
+        compare(lastList()[1].end, "21:30")
+        verify(!problem.visible)
     }
 }
