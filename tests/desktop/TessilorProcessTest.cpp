@@ -615,7 +615,8 @@ TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
 
 // Closed, given back what drawing it took, and opened again by a second start,
 // as from the tray: the window's first picture on screen is already the view,
-// never a black one while its drawing starts again.
+// never a black one while its drawing starts again, and its last is the
+// first window's, icons and all.
 TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
     using namespace std::chrono_literals;
     QDir().mkpath(QFileInfo(storePath()).absolutePath());
@@ -657,7 +658,18 @@ TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
         std::chrono::steady_clock::now() - *mapped);
     EXPECT_GT(sharedPixels(first, view), 0.9)
         << "its first picture is not the view; the view came " << late.count() << " ms later";
-    ASSERT_TRUE(second.waitForFinished(10000));
+    // Once drawn by the window itself, every icon of the first window is there
+    // again: the view differs from the first window's in no more than a few
+    // pixels, where a sidebar icon alone is a few hundred.
+    ASSERT_TRUE(window && desktop->waitUntilDrawn(*window));
+    runEventLoop(1s);
+    const QByteArray settled = desktop->pixels(*window);
+    ASSERT_EQ(settled.size(), view.size()) << "the window came back at another size";
+    EXPECT_LT((1 - sharedPixels(settled, view)) * double(view.size() / 4), 40)
+        << "the reopened window lacks part of the first one's picture";
+    saveScreenshot(QStringLiteral("reopened"));
+    // The event loop above may have seen it finish already.
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
     ::kill(pid_t(pid), SIGTERM);
     ASSERT_TRUE(tessilor.waitForFinished(10000));
 }

@@ -66,31 +66,15 @@ T.AbstractButton {
         anchors.centerIn: parent
         spacing: 10
 
-        Canvas {
+        RingArc {
             id: ring
             width: 18
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            property real shown: control.ringProgress
-            onShownChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.lineWidth = 3
-                const r = (width - 3) / 2
-                ctx.strokeStyle = NeuPalette.dangerLine
-                ctx.beginPath()
-                ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
-                ctx.stroke()
-                if (shown > 0) {
-                    ctx.strokeStyle = NeuPalette.danger
-                    ctx.lineCap = "round"
-                    ctx.beginPath()
-                    ctx.arc(width / 2, height / 2, r, -Math.PI / 2,
-                            -Math.PI / 2 + 2 * Math.PI * Math.min(shown, 1))
-                    ctx.stroke()
-                }
-            }
+            lineWidth: 3
+            trackColour: NeuPalette.dangerLine
+            arcColour: NeuPalette.danger
+            progress: control.ringProgress
         }
 
         Text {

@@ -78,6 +78,7 @@ TestCase {
         tryVerify(() => well.popover.shown)
         const list = well.popover.contentItem
         compare(rows(list).map((row) => row.chosen), [false, true, false])
+        waitForRendering(list)
         mouseClick(rows(list)[1])
         compare(well.picks, [10], "the selected row still picks")
         verify(!well.popover.shown)
