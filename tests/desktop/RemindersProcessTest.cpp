@@ -305,14 +305,20 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
 
     ASSERT_TRUE(waitUntil([&] { return !coversTheScreen(pid); }, std::chrono::seconds(5)))
         << "the grace period did not lift the Lord's Day screen";
-    // A five-minute grace period shows its final card at once, top right.
+    // A five-minute grace period shows its final card at once, on the right,
+    // leaving the main window's title bar (and its buttons) uncovered.
+    const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
+    ASSERT_TRUE(main.has_value()) << "the main window is not shown";
+    const QRect mainFrame = desktop->frameOf(*main);
+    const QRect titleBar(mainFrame.left(), mainFrame.top(), mainFrame.width(),
+                         desktop->rootGeometry(*main).top() - mainFrame.top());
+    ASSERT_GT(titleBar.height(), 0) << "the main window has no title bar";
     QRect card;
     ASSERT_TRUE(waitUntil(
         [&] {
             for (const xcb_window_t window : shownWindows(pid)) {
                 const QRect frame = desktop->rootGeometry(window);
-                if (frame.width() < 500 && frame.top() < 100 &&
-                    frame.right() > desktop->screenSize().width() / 2) {
+                if (frame.width() < 500 && frame.right() > desktop->screenSize().width() / 2) {
                     card = frame;
                     return true;
                 }
@@ -321,6 +327,8 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
         },
         std::chrono::seconds(5)))
         << "no grace card came";
+    EXPECT_FALSE(card.intersects(titleBar)) << "the card covers the main window's title bar";
+    EXPECT_TRUE(desktop->workArea().contains(card));
     EXPECT_GE(card.width(), 360);
     runEventLoop(std::chrono::milliseconds(500));
     saveScreenshot(QStringLiteral("9-grace-card"));

@@ -7,51 +7,67 @@ import Tessilor
 // width: parent.width or centre them); with `lazy`, rows come from `model`
 // and `delegate` and are made only as they scroll into view. In a snapshot
 // rendering nothing scrolls: the content is laid out from the top and cut
-// off at the area's bottom.
+// off at the area's bottom. With `cutsAtEnds`, what scrolls past the area's
+// top or bottom edge is cut there (so it never passes over what stands above
+// or below), while the sides keep `sideRoom` for the content's shadows.
 Item {
     id: root
 
     property bool lazy: false
     property var model
     property Component delegate
+    property bool cutsAtEnds: false
+    property real sideRoom: 24
     default property alias content: stack.data
     readonly property bool snapshot: ViewEnvironment.isSnapshot
     readonly property Flickable flickable: lazy ? list : plain
 
     clip: snapshot
 
-    Flickable {
-        id: plain
-        visible: !root.lazy
-        anchors.fill: parent
-        interactive: !root.snapshot
-        contentWidth: width
-        contentHeight: stack.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: !root.snapshot && plain.contentHeight > plain.height ? ScrollBar.AlwaysOn
-                                                                          : ScrollBar.AlwaysOff
+    Item {
+        id: ends
+        x: -root.sideRoom
+        width: root.width + 2 * root.sideRoom
+        height: root.height
+        clip: root.cutsAtEnds
+
+        Flickable {
+            id: plain
+            visible: !root.lazy
+            anchors.fill: parent
+            anchors.leftMargin: root.sideRoom
+            anchors.rightMargin: root.sideRoom
+            interactive: !root.snapshot
+            contentWidth: width
+            contentHeight: stack.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: !root.snapshot && plain.contentHeight > plain.height ? ScrollBar.AlwaysOn
+                                                                              : ScrollBar.AlwaysOff
+            }
+
+            Column {
+                id: stack
+                width: plain.width
+                spacing: 0
+            }
         }
 
-        Column {
-            id: stack
-            width: plain.width
+        ListView {
+            id: list
+            visible: root.lazy
+            anchors.fill: parent
+            anchors.leftMargin: root.sideRoom
+            anchors.rightMargin: root.sideRoom
+            interactive: !root.snapshot
+            model: root.lazy ? root.model : null
+            delegate: root.delegate
             spacing: 0
-        }
-    }
-
-    ListView {
-        id: list
-        visible: root.lazy
-        anchors.fill: parent
-        interactive: !root.snapshot
-        model: root.lazy ? root.model : null
-        delegate: root.delegate
-        spacing: 0
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: !root.snapshot && list.contentHeight > list.height ? ScrollBar.AlwaysOn
-                                                                        : ScrollBar.AlwaysOff
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: !root.snapshot && list.contentHeight > list.height ? ScrollBar.AlwaysOn
+                                                                            : ScrollBar.AlwaysOff
+            }
         }
     }
 }

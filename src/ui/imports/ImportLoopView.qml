@@ -117,9 +117,12 @@ RowLayout {
 
     MaybeScroll {
         id: checkColumn
+        objectName: "checkColumn"
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredWidth: 400
+        // Scrolled, the cards pass under whatever stands above the loop.
+        cutsAtEnds: true
 
         Column {
             width: parent.width

@@ -19,6 +19,14 @@ Item {
                                             : (model.opaque ? QuizPalette.opaqueBackdrop : StateColour.backdrop)
     // Kept below the card, outside what scrolls: the hold's progress stays in sight.
     readonly property real holdRoom: 12 + holdBar.height
+    // Room the card's shadow reaches beside and below it (CardShadow), kept
+    // inside what the scroller shows: the shadow is never cut square at the
+    // card's edges, which would leave dark squares behind its corners.
+    readonly property real shadowSide: 20
+    readonly property real shadowBelow: 50
+    readonly property real cardWidth: Math.min(view.screenSize.width - 128, 760)
+    readonly property real tallestCard: view.screenSize.height - 128 - view.holdRoom
+    readonly property bool scrolls: card.height > view.tallestCard
 
     Rectangle {
         anchors.fill: parent
@@ -34,15 +42,24 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -view.holdRoom / 2
-        width: Math.min(view.screenSize.width - 128, 760)
-        height: Math.min(contentHeight, view.screenSize.height - 128 - view.holdRoom)
+        width: view.cardWidth + 2 * view.shadowSide
+        height: Math.min(card.height, view.tallestCard)
         contentWidth: width
-        contentHeight: stack.implicitHeight
+        contentHeight: stack.height
         boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        // A card taller than the screen shows that it scrolls.
+        // A card that fits is drawn whole, shadow and all; one that scrolls
+        // is cut at the scroller's ends.
+        clip: view.scrolls
+        // A card taller than the screen shows that it scrolls, with the bar
+        // inside the card's frame, clear of its rounded corners.
         ScrollBar.vertical: ScrollBar {
-            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            objectName: "cardScrollBar"
+            parent: view
+            z: 1
+            x: scroller.x + card.x + card.width - width - 6
+            y: scroller.y + 12
+            height: scroller.height - (view.scrolls ? view.shadowBelow : 0) - 24
+            policy: view.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         // Scrolls just enough to bring `item` (inside the card) into view,
@@ -77,13 +94,18 @@ Item {
         readonly property Item focused: Window.activeFocusItem
         onFocusedChanged: if (contains(focused)) reveal(focused)
 
-        Column {
+        Item {
             id: stack
             width: scroller.width
+            height: card.height + (view.scrolls ? view.shadowBelow : 0)
 
+            // As wide as the card asks for (the Lord's Day card is narrower),
+            // up to the lock's width, centred.
             Loader {
                 id: card
-                width: parent.width
+                width: item && item.implicitWidth > 0 ? Math.min(item.implicitWidth, view.cardWidth)
+                                                      : view.cardWidth
+                x: (parent.width - width) / 2
                 active: view.showsCard
                 sourceComponent: view.model.card === OverlayModel.Question ? questionCard
                                  : view.model.card === OverlayModel.StartNag ? startNagCard

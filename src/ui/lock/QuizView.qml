@@ -89,6 +89,7 @@ Item {
 
     Rectangle {
         id: frame
+        objectName: "questionFrame"
         width: quiz.width
         implicitHeight: sections.implicitHeight + 44 + 40
         radius: 24

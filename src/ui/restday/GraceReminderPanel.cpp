@@ -2,6 +2,7 @@
 
 #include "platform/CoverWindows.h"
 #include "sabbath/SabbathEngine.h"
+#include "ui/restday/GraceCardPlace.h"
 #include "ui/session/CardOutline.h"
 #include "ui/session/SessionWindowFactory.h"
 
@@ -35,7 +36,7 @@ void GraceReminderPanel::show() {
             SessionWindowFactory::Sizing::FitContent);
         window_->setTitle(QStringLiteral("Tessilor grace period"));
         window_->setFlag(Qt::WindowDoesNotAcceptFocus);
-        // The final card is wider: the top right corner stays put.
+        // The final card is wider: it is placed again.
         connect(window_.get(), &QWindow::widthChanged, this, &GraceReminderPanel::place);
         connect(window_.get(), &QWindow::heightChanged, this, &GraceReminderPanel::place);
         covers_.makeCovering(window_.get(), window_->geometry(), CoverWindows::Level::Floating);
@@ -50,7 +51,6 @@ void GraceReminderPanel::place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!window_ || screen == nullptr)
         return;
-    const QRect visible = screen->availableGeometry();
-    window_->setPosition(visible.right() + 1 - window_->width() - rightMargin,
-                         visible.top() + topMargin);
+    window_->setPosition(GraceCardPlace::choose(screen->availableGeometry(), window_->size(),
+                                                GraceCardPlace::titleBarsShown(window_.get())));
 }

@@ -14,17 +14,14 @@ class SabbathEngine;
 // The small window of a grace period's reminder card: shown whenever the
 // rest-day engine shows its reminder, hidden when it hides it. It floats
 // over other applications' windows near the top right of the primary
-// screen and never takes the keyboard focus. Without a compositor the window
-// is cut to the card's rounded outline (CardOutline), so no corners show
-// black. Made on first use and kept. Main thread only.
+// screen's free area, clear of the title bars of Tessilor's own windows
+// (GraceCardPlace), and never takes the keyboard focus. Without a
+// compositor the window is cut to the card's rounded outline (CardOutline),
+// so no corners show black. Made on first use and kept. Main thread only.
 class GraceReminderPanel final : public QObject {
     Q_OBJECT
 
 public:
-    // The card's distance from the screen's right and top edges.
-    static constexpr int rightMargin = 36;
-    static constexpr int topMargin = 12;
-
     GraceReminderPanel(QmlEngineSource engine, CoverWindows& covers, SabbathEngine& sabbath,
                        QObject* parent = nullptr);
     ~GraceReminderPanel() override;

@@ -94,6 +94,7 @@ Item {
 
     Rectangle {
         id: card
+        objectName: "restDayFrame"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(680, root.width)
         height: column.implicitHeight + 40 + 36

@@ -299,3 +299,33 @@ TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
     EXPECT_FALSE(title->property("truncated").toBool());
     EXPECT_GE(title->property("lineCount").toInt(), 2);
 }
+
+// In a short window the AI step's check column scrolls, with the sample
+// check's problems listed: however far it is scrolled, the step indicator
+// above it looks the same.
+TEST_F(DeckBuilderViewTest, TheAiStepScrollsUnderTheStepIndicator) {
+    window.resize(1000, 560);
+    view->setSize(QSizeF(1000, 560));
+    page->applySnapshotScene(QStringLiteral("builder-ai"));
+    ASSERT_EQ(model().step(), Step::aiLoop);
+    QTest::qWait(50);
+    auto* flickable = qobject_cast<QQuickItem*>(
+        shownItem(view.get(), QStringLiteral("checkColumn"))->property("flickable").value<QObject*>());
+    ASSERT_TRUE(flickable);
+    const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+    ASSERT_GT(end, 60) << "the column does not scroll at this size";
+    QQuickItem* indicator = item(QStringLiteral("stepIndicator"));
+    ASSERT_TRUE(indicator);
+    const QRectF drawn = indicator->mapRectToScene(indicator->boundingRect());
+    const QRect band(0, int(drawn.top()), 1000, int(drawn.height()));
+    const QImage unscrolled = window.grabWindow().copy(band);
+    shoot(QStringLiteral("ai-short"));
+
+    for (const qreal y : {qreal(30), end}) {
+        SCOPED_TRACE(y);
+        flickable->setProperty("contentY", y);
+        QTest::qWait(50);
+        EXPECT_TRUE(window.grabWindow().copy(band) == unscrolled) << "the column passes over the indicator";
+    }
+    shoot(QStringLiteral("ai-scrolled"));
+}

@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 using PhaseKind = QuizSession::PhaseKind;
@@ -202,6 +204,33 @@ TEST_P(QuizCardViewTest, TheEscHoldsProgressIsInSightOverTheFullestCard) {
     QQuickItem* bar = item(QStringLiteral("escHoldBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(ViewPicture::shownWhole(bar)) << "the bar is cut off or off screen";
+}
+
+// Without a compositor the lock is drawn on solid grey: just outside the
+// card's rounded bottom corners lies its shadow, as beside and below the
+// card, not a darker square cut off at the card's edges. Scrolled to its
+// end, a card taller than the screen shows the same.
+TEST_P(QuizCardViewTest, TheBottomCornersShowTheShadowAroundThem) {
+    model.setOpaque(true);
+    auto* scroller = item(QStringLiteral("cardScroller"));
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    settle();
+    picture("corners");
+    QQuickItem* frame = item(QStringLiteral("questionFrame"));
+    ASSERT_NE(frame, nullptr);
+    const QRect card = frame->mapRectToScene(frame->boundingRect()).toRect();
+    const QImage shown = window.grabWindow();
+    // Lightness, 0 to 255, at a point of the scene.
+    const auto at = [&](int x, int y) { return shown.pixelColor(x, y).lightness(); };
+    const int bottom = card.bottom();
+    for (const auto& [inCorner, beside, below] :
+         {std::tuple{card.left() + 2, card.left() - 3, card.left() + 2},
+          std::tuple{card.right() - 2, card.right() + 3, card.right() - 2}}) {
+        SCOPED_TRACE(inCorner);
+        EXPECT_NEAR(at(inCorner, bottom - 2), at(beside, bottom - 2), 4);
+        EXPECT_NEAR(at(inCorner, bottom - 2), at(below, bottom + 3), 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QuizCardViewTest,

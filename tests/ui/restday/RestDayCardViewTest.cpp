@@ -97,4 +97,28 @@ TEST_F(RestDayCardViewTest, TheExceptionPanelOpensIntoView) {
     EXPECT_TRUE(inView(item("exceptionPanel")));
 }
 
+// With both panels open the card is taller than the screen allows: its
+// scroll bar runs inside the card's frame, not beside it, however far the
+// card is scrolled.
+TEST_F(RestDayCardViewTest, TheScrollBarStaysInsideTheCard) {
+    click(item("graceButton"));
+    settle();
+    click(item("exceptionButton"));
+    settle();
+    QQuickItem* scroller = item("cardScroller");
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    ASSERT_GT(end, 0) << "the card fits: nothing here scrolls";
+    QQuickItem* bar = item("cardScrollBar");
+    QQuickItem* frame = item("restDayFrame");
+    ASSERT_TRUE(bar && frame);
+    for (const qreal y : {qreal(0), end}) {
+        SCOPED_TRACE(y);
+        scroller->setProperty("contentY", y);
+        QTest::qWait(50);
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_TRUE(frame->mapRectToScene(frame->boundingRect())
+                        .contains(bar->mapRectToScene(bar->boundingRect())));
+    }
+}
+
 } // namespace
