@@ -183,6 +183,7 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(standsInside(panel, free)) << "work card at " << text(onScreen(panel));
     EXPECT_EQ(onScreen(panel).bottomRight(), free.bottomRight()) << "not in the corner: " << text(onScreen(panel));
+    const QRect workPanel = onScreen(panel);
     saveScreenshot(QStringLiteral("fit-work"));
 
     presenter->showPauseDialog();
@@ -200,6 +201,13 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
         << "no end-of-rest card";
     EXPECT_TRUE(standsInside(panel, free)) << "end-of-rest card at " << text(onScreen(panel));
     saveScreenshot(QStringLiteral("fit-end-of-rest"));
+
+    // The next work block's card is back in the corner, at its own width.
+    advance(31);
+    presenter->show(&engine(), engine().current()->run.blocks[2]);
+    EXPECT_TRUE(waitUntil([&] {
+        return onScreen(panel).x() == workPanel.x() && onScreen(panel).width() == workPanel.width();
+    })) << "work card at " << text(onScreen(panel)) << ", before the rest at " << text(workPanel);
 }
 
 // The user works in another application when a dialog opens (Esc held there,

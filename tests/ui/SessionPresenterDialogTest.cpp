@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QScreen>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -12,10 +13,9 @@
 // itself still talks to its recording presenter.
 class SessionDialogTest : public SessionEngineTest {
 protected:
-    void startSession(bool compositor = true) {
+    void startSession(bool compositor = true, QList<SessionBlock> blocks = {work(25), rest(5), work(20)}) {
         const QDateTime start = at(2025, 3, 10, 10);
-        scheduleBlocks(QStringLiteral("a"), start,
-                       numbered({work(25), rest(5), work(20)}));
+        scheduleBlocks(QStringLiteral("a"), start, numbered(blocks));
         launch(start.addSecs(60));
         engine().start();
         engine().startSession();
@@ -45,6 +45,41 @@ TEST_F(SessionDialogTest, ThePanelShowsTheTimerCardOfTheRunningBlock) {
     // The card and its 40 px around it.
     EXPECT_EQ(presenter->panel()->width(), 460 + 80);
     EXPECT_GT(presenter->panel()->height(), 80);
+}
+
+// The end of a rest shows a larger card, moved as need be to stay on
+// screen; the next block's card is back where the panel stood before, in its
+// corner or where the user moved it.
+TEST_F(SessionDialogTest, AfterTheEndOfARestThePanelIsBackInItsPlace) {
+    startSession(true, {work(25), rest(5), work(20), rest(5), work(20)});
+    QQuickWindow* panel = presenter->panel();
+    ASSERT_NE(panel, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    const auto nextBlock = [&] {
+        presenter->show(&engine(), engine().current()->run.blocks[engine().current()->run.blockIndex]);
+        settle();
+    };
+    settle();
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved by the user" : "in its corner");
+        if (moved) {
+            panel->setPosition(panel->position() - QPoint(30, 20));
+            settle();
+        }
+        const QRect before = panel->geometry();
+        // Too near the edge for the end-of-rest card, 60 px wider.
+        ASSERT_EQ(before.right(), screen.right() - (moved ? 30 : 0));
+        advance(moved ? 20 * 60 : 25 * 60 + 1); // the rest begins
+        nextBlock();
+        advance(5 * 60 - 20);
+        settle();
+        ASSERT_EQ(panel->width(), 520 + 2 * SessionPresenter::panelInset) << "no end-of-rest card";
+        EXPECT_TRUE(screen.contains(panel->geometry()));
+        advance(21);
+        nextBlock();
+        EXPECT_EQ(panel->geometry(), before);
+    }
 }
 
 TEST_F(SessionDialogTest, PauseOpensOnlyWhileTheRunIsActiveAndConfirmingPauses) {

@@ -31,12 +31,20 @@ QString pinText(const ReminderItem& item) {
     return QStringLiteral("\U0001F4CC ") + category;
 }
 
+// Under "Sabbath mode" on a hatched Sunday: what that day holds.
+QString restDayNote(qsizetype sessions) {
+    if (sessions == 0)
+        return QStringLiteral("nothing scheduled");
+    return sessions == 1 ? QStringLiteral("1 session scheduled")
+                         : QStringLiteral("%1 sessions scheduled").arg(sessions);
+}
+
 } // namespace
 
 CalendarModel::CalendarModel(QObject* parent)
     : QObject(parent),
       draft_(Calendar::system()),
-      weekDays_(new CalendarRows({"label", "isToday", "hatched"}, {}, this)),
+      weekDays_(new CalendarRows({"label", "isToday", "hatched", "restNote"}, {}, this)),
       monthRows_(new CalendarRows({"day", "inMonth", "isToday", "hatched", "chipTexts", "chipKeys", "pins", "overflow"}, {},
                                     this)) {
     for (CalendarRows*& blocks : weekBlocks_)
@@ -398,6 +406,7 @@ void CalendarModel::buildWeek(const Calendar& cal) {
         columns.append(QVariantMap{{"label", FixedFormat::format(dayStart, cal, u"EEE d")},
                                    {"isToday", day == today},
                                    {"hatched", sabbathMode_ && sunday},
+                                   {"restNote", sabbathMode_ && sunday ? restDayNote(blocks.size()) : QString()},
                                    {"blocks", blocks},
                                    {"pins", pins}});
     }

@@ -78,10 +78,11 @@ public:
     QVariantList weekColumns() { return week().data; }
     QVariantList monthCells() { return month().data; }
     QStringList hourLabels() const;
-    // The week grid's days (label, isToday, hatched), a day's blocks (key,
-    // session, title, time, top, stack, height, twoLines) and pins (text, colour,
-    // top), and the month grid's 42 cells (day, inMonth, isToday, hatched,
-    // chipTexts, chipKeys, pins, overflow), as weekColumns and monthCells hold them.
+    // The week grid's days (label, isToday, hatched, restNote: what a hatched
+    // day holds), a day's blocks (key, session, title, time, top, stack,
+    // height, twoLines) and pins (text, colour, top), and the month grid's 42
+    // cells (day, inMonth, isToday, hatched, chipTexts, chipKeys, pins,
+    // overflow), as weekColumns and monthCells hold them.
     CalendarRows* weekDayRows();
     Q_INVOKABLE CalendarRows* weekBlocks(int day);
     Q_INVOKABLE CalendarRows* weekPins(int day);

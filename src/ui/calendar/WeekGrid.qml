@@ -117,6 +117,7 @@ GridCard {
                     id: day
                     readonly property int dayIndex: index
                     readonly property bool hatched: model.hatched
+                    readonly property string restNote: model.restNote
                     x: grid.dayWidth * index + 4
                     width: grid.dayWidth - 8
                     height: 1056
@@ -133,8 +134,9 @@ GridCard {
                         width: parent.width
                         spacing: 1
                         Repeater {
-                            model: ["Sabbath mode", "nothing scheduled"]
+                            model: ["Sabbath mode", day.restNote]
                             Text {
+                                objectName: "sabbathLabel"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: modelData
                                 textFormat: Text.PlainText

@@ -115,20 +115,24 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         // would lift a site cover. It takes the focus only to hold it for the dims.
         panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
         QQuickWindow* window = panel_.get();
-        const auto remember = [this, window] { panelOrigin_ = window->position(); };
-        panelMoves_ << connect(window, &QWindow::xChanged, this, remember)
-                    << connect(window, &QWindow::yChanged, this, remember);
+        panelMoves_ << connect(window, &QWindow::xChanged, this, &SessionPresenter::rememberPanelPlace)
+                    << connect(window, &QWindow::yChanged, this, &SessionPresenter::rememberPanelPlace);
         covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
         CardOutline::follow(*window, covers_);
-        // A larger card (the end of a rest) stays on screen too.
-        FreeArea::keep(*window);
+        // A larger card (the end of a rest) stays on screen too, and the
+        // panel is back at its place once the card is its usual size again.
+        for (const auto resized : {&QWindow::widthChanged, &QWindow::heightChanged})
+            panelMoves_ << connect(window, resized, this, &SessionPresenter::keepPanelInFreeArea);
         // The cover's text keeps clear of the panel wherever it goes.
         for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
                                    &QWindow::heightChanged})
             panelMoves_ << connect(window, changed, this, &SessionPresenter::fitCoverAroundPanel);
-        for (QScreen* screen : QGuiApplication::screens())
+        for (QScreen* screen : QGuiApplication::screens()) {
             panelMoves_ << connect(screen, &QScreen::availableGeometryChanged, this,
-                                   &SessionPresenter::fitCardToFreeArea);
+                                   &SessionPresenter::fitCardToFreeArea)
+                        << connect(screen, &QScreen::availableGeometryChanged, this,
+                                   &SessionPresenter::keepPanelInFreeArea);
+        }
     }
     placePanel();
     panel_->show();
@@ -137,20 +141,37 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
 }
 
 void SessionPresenter::placePanel() {
-    QRect frame(panel_->position(), panel_->size());
-    if (panelOrigin_) {
-        frame.moveTopLeft(*panelOrigin_);
-    } else {
+    if (!panelOrigin_) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen == nullptr)
             return;
         const QRect visible = screen->availableGeometry();
         const int inset = panelMargin - panelInset;
-        frame.moveTopLeft({visible.right() + 1 - frame.width() - inset,
-                           visible.bottom() + 1 - frame.height() - inset});
+        panelOrigin_ = QPoint(visible.right() + 1 - panel_->width() - inset,
+                              visible.bottom() + 1 - panel_->height() - inset);
     }
-    panel_->setPosition(FreeArea::keptInside(frame, FreeArea::around(frame)));
+    panel_->setPosition(panelSpot());
     fitCardToFreeArea();
+}
+
+QPoint SessionPresenter::panelSpot() const {
+    const QRect frame(panelOrigin_.value_or(panel_->position()), panel_->size());
+    const QRect area = FreeArea::around(frame);
+    return area.isEmpty() ? frame.topLeft() : FreeArea::keptInside(frame, area);
+}
+
+void SessionPresenter::keepPanelInFreeArea() {
+    if (!panel_)
+        return;
+    const QPoint spot = panelSpot();
+    if (spot != panel_->position())
+        panel_->setPosition(spot);
+}
+
+void SessionPresenter::rememberPanelPlace() {
+    // Anywhere but where its place puts it now: the user moved it there.
+    if (panel_ && (!panelOrigin_ || panel_->position() != panelSpot()))
+        panelOrigin_ = panel_->position();
 }
 
 void SessionPresenter::fitCardToFreeArea() {

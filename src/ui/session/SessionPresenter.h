@@ -151,6 +151,11 @@ private:
     // Panel and cover.
     void showTimerPanel(SessionEngine* engine);
     void placePanel();
+    // Where the panel stands at its size now: at its place, moved the least
+    // to lie inside the free area (as a larger card may need).
+    QPoint panelSpot() const;
+    void keepPanelInFreeArea();
+    void rememberPanelPlace();
     // Tells the card how tall it may be: the free area it stands in.
     void fitCardToFreeArea();
     void removeCover();
@@ -223,6 +228,8 @@ private:
     TimerHandle pendingHoles_;
 
     std::unique_ptr<QQuickWindow> panel_;
+    // The panel's place: where the user moved it, else its corner. Moves that
+    // keep a larger card on screen leave it as it is.
     std::optional<QPoint> panelOrigin_;
     QList<QMetaObject::Connection> panelMoves_;
     std::unique_ptr<QQuickWindow> cover_;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "db/ModelContext.h"
+#include "model/AppSettings.h"
 #include "schedule/ScheduleDraft.h"
 #include "schedule/ScheduleStore.h"
 #include "services/ServicesFixture.h"
+#include "store/StoreContainer.h"
 
 #include <QObject>
 
@@ -32,6 +35,21 @@ public:
     }
 
     QObject* services() const { return fixture.services.get(); }
+
+    // Sabbath mode on, with "Morning review" on Sunday 16 March at 9:00, none
+    // on the 23rd, and two sessions on the 30th.
+    Q_INVOKABLE void keepSundays() {
+        ModelContext& context = fixture.services->context();
+        ScheduleDraft draft = ScheduleStore::load(context, fixture.calendar);
+        const QList<SessionBlock> blocks{
+            {0, QStringLiteral("Work"), QString(), BlockKind::work, 30, std::nullopt, {}, {}}};
+        draft.addSession(QStringLiteral("review"), QStringLiteral("Morning review"), at(16, 9, 0), std::nullopt, blocks);
+        draft.addSession(QStringLiteral("reading"), QStringLiteral("Reading"), at(30, 9, 0), std::nullopt, blocks);
+        draft.addSession(QStringLiteral("psalms"), QStringLiteral("Psalms"), at(30, 15, 0), std::nullopt, blocks);
+        ScheduleStore::save(draft, context);
+        TessilorStore::settings(context)->setSabbathMode(true);
+        context.save();
+    }
 
 private:
     QDateTime at(int day, int hour, int minute) const {

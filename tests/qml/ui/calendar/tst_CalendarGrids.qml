@@ -168,4 +168,25 @@ TestCase {
         tryCompare(stage.all("dayCell"), "length", 42)
         compare(made("hatch", stage), 0)
     }
+
+    // In Sabbath mode a Sunday is hatched and says what it holds; its
+    // sessions stay on it, and can be opened.
+    function test_aRestDaySaysWhetherSomethingIsScheduledOnIt() {
+        const stage = makeStage()
+        stage.fixture.keepSundays()
+        stage.calendar.appear()
+        weekGrid(stage)
+        const label = () => stage.all("sabbathLabel").map((text) => text.text)
+        compare(label(), ["Sabbath mode", "1 session scheduled"])
+        const review = stage.all("occurrence").filter((block) => block.Accessible.name === "Morning review")
+        compare(review.length, 1)
+        mouseClick(review[0])
+        compare(stage.calendar.editor.weekdayName, "Sunday")
+        stage.calendar.closeModal()
+
+        stage.calendar.step(1)
+        compare(label(), ["Sabbath mode", "nothing scheduled"])
+        stage.calendar.step(1)
+        compare(label(), ["Sabbath mode", "2 sessions scheduled"])
+    }
 }
