@@ -1,5 +1,6 @@
 #include "app/DropdownModel.h"
 
+#include "core/FixedFormat.h"
 #include "services/AppServices.h"
 #include "services/TrayText.h"
 #include "lock/LockController.h"
@@ -10,7 +11,6 @@
 #include "session/SessionText.h"
 #include "store/StoreContainer.h"
 
-#include <QLocale>
 #include <QVariantMap>
 
 #include <exception>
@@ -107,7 +107,7 @@ DropdownModel::Shown DropdownModel::read() {
     shown.nextBold = line.bold;
     shown.nextTail = line.tail;
 
-    shown.todayDate = QLocale().toString(calendar.date(now), QStringLiteral("ddd, MMM d"));
+    shown.todayDate = FixedFormat::format(now, calendar, u"EEE, MMM d");
     for (const SessionEngine::TodayRow& row : sessions.todayRows(std::nullopt, calendar)) {
         shown.todayRows.append(QVariantMap{
             {QStringLiteral("id"), row.id},

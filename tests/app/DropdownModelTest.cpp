@@ -165,6 +165,7 @@ TEST_F(DropdownModelTest, TheStartButtonOffersTheNextSessionOnlyWhenNoneIsCurren
     ASSERT_FALSE(services->sessions().current());
     EXPECT_TRUE(model->startVisible());
     EXPECT_EQ(model->startLabel(), QStringLiteral("Start Study now"));
+    EXPECT_EQ(model->todayDate(), QStringLiteral("Mon, Mar 10"));
     ASSERT_EQ(model->todayRows().size(), 1);
     const QVariantMap row = model->todayRows().first().toMap();
     EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("Study · 24 min"));

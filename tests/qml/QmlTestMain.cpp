@@ -1,4 +1,5 @@
 #include "support/CalendarFixture.h"
+#include "support/DefaultLocale.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -11,6 +12,7 @@ class QmlTestSetup : public QObject {
 public slots:
     void qmlEngineAvailable(QQmlEngine*) {
         qmlRegisterType<CalendarFixture>("TessilorTest", 1, 0, "CalendarFixture");
+        qmlRegisterType<DefaultLocale>("TessilorTest", 1, 0, "DefaultLocale");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/decks/DeckTexts.h"
 
+#include "core/FixedFormat.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
 
@@ -41,14 +42,14 @@ QString modeText(AnswerMode mode) {
                                               : QStringLiteral("typed");
 }
 
-QString summary(const Deck& deck, qint64 cardCount, const QLocale& locale) {
+QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar) {
     QString text = plural(cardCount, QStringLiteral("card")) + dot +
                    plural(deck.units().size(), deck.unitLabel().toLower());
     const qsizetype groups = deck.groups().size();
     if (groups >= 2)
         text += QStringLiteral(" in ") + QString::number(groups) + QStringLiteral(" groups");
     return text + dot + QStringLiteral("imported ") +
-           locale.toString(deck.importedAt().toLocalTime().date(), QStringLiteral("MMM d"));
+           FixedFormat::format(deck.importedAt(), calendar, u"MMM d");
 }
 
 QString unitTitle(const Deck& deck, qint64 unitIndex) {

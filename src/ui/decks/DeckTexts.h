@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Calendar.h"
 #include "values/Enumerations.h"
 
-#include <QLocale>
 #include <QString>
 
 class Deck;
@@ -17,7 +17,7 @@ QString positionText(const Deck& deck);
 // "typed" or "multiple choice".
 QString modeText(AnswerMode mode);
 // "42 cards · 12 weeks in 3 groups · imported Sep 3".
-QString summary(const Deck& deck, qint64 cardCount, const QLocale& locale = QLocale());
+QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar);
 // The label of the unit with this index, or "Week 4" when there is none.
 QString unitTitle(const Deck& deck, qint64 unitIndex);
 // "Wk 3", "Ch 2", "Mo 2" (long labels cut to two characters), "Set 2".

@@ -303,7 +303,7 @@ void DecksModel::refresh() {
         }
         shown_ = {{QStringLiteral("id"), shownDeck->id()},
                   {QStringLiteral("name"), shownDeck->name()},
-                  {QStringLiteral("summary"), DeckTexts::summary(*shownDeck, cardCount)},
+                  {QStringLiteral("summary"), DeckTexts::summary(*shownDeck, cardCount, services_->desktop().calendar())},
                   {QStringLiteral("enabled"), shownDeck->enabled()},
                   {QStringLiteral("share"), shares.value(shownDeck->id(), 0)},
                   {QStringLiteral("adjustable"), enabled.size() > 1},

@@ -1,6 +1,7 @@
 #include "ui/imports/SettingsChangeList.h"
 
 #include "core/DurationText.h"
+#include "core/FixedFormat.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ QString seconds(double value) {
 QString date(const std::optional<QDateTime>& value, const Inputs& in) {
     if (!value)
         return QStringLiteral("not set");
-    return in.locale.toString(in.calendar.date(*value), QStringLiteral("ddd, MMM d, yyyy"));
+    return FixedFormat::format(*value, in.calendar, u"EEE, MMM d, yyyy");
 }
 
 QString apps(const QStringList& ids, const Inputs& in) {

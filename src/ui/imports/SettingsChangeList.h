@@ -5,7 +5,6 @@
 #include "values/SettingsPatch.h"
 
 #include <QList>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +32,7 @@ struct Inputs {
     // The names a stored list of applications is shown by, in its order, each
     // application once.
     std::function<QStringList(const QStringList&)> appNames;
-    // Dates are written in this locale and the calendar's zone.
-    QLocale locale;
+    // Dates are written in the calendar's zone.
     Calendar calendar;
 };
 

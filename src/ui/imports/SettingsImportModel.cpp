@@ -154,7 +154,7 @@ void SettingsImportModel::refreshChanges() {
                 return names;
             };
             SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,
-                                              QLocale::system(), services_->desktop().calendar()};
+                                              services_->desktop().calendar()};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());
             changes_ = SettingsChangeList::changes(*patch_, inputs);

@@ -1,9 +1,9 @@
 #include "ui/pickers/PickerCalendar.h"
 
 #include "core/Calendar.h"
+#include "core/FixedFormat.h"
 #include "ui/pickers/PickerDates.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariantMap>
 
@@ -19,13 +19,6 @@ void PickerCalendar::setZoneId(const QString& zoneId) {
     if (zoneId == zoneId_)
         return;
     zoneId_ = zoneId;
-    bump();
-}
-
-void PickerCalendar::setLocaleName(const QString& localeName) {
-    if (localeName == localeName_)
-        return;
-    localeName_ = localeName;
     bump();
 }
 
@@ -48,14 +41,6 @@ Calendar PickerCalendar::calendar() const {
             return Calendar(zone);
     }
     return Calendar::system();
-}
-
-QLocale PickerCalendar::locale() const {
-    return localeName_.isEmpty() ? QLocale() : QLocale(localeName_);
-}
-
-QDateTime PickerCalendar::local(const QDateTime& instant) const {
-    return instant.toTimeZone(calendar().timeZone());
 }
 
 QDateTime PickerCalendar::now() const {
@@ -153,30 +138,13 @@ QDateTime PickerCalendar::tapHalf(const QDateTime& date, bool pm) const {
 }
 
 QString PickerCalendar::monthTitle(const QDateTime& month) const {
-    const QDate day = calendar().date(month);
-    if (!day.isValid())
-        return {};
-    return locale().standaloneMonthName(day.month(), QLocale::LongFormat) + QLatin1Char(' ') +
-           QString::number(day.year());
+    return FixedFormat::format(month, calendar(), u"LLLL yyyy");
 }
 
 QString PickerCalendar::dateText(const QDateTime& date) const {
-    if (!date.isValid())
-        return {};
-    // The locale's long date with abbreviated names: "Wed, Mar 11, 2026" in English.
-    const QLocale loc = locale();
-    QString format = loc.dateFormat(QLocale::LongFormat);
-    format.replace(QLatin1String("dddd"), QLatin1String("ddd"));
-    format.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
-    return loc.toString(local(date), format);
+    return FixedFormat::format(date, calendar(), u"EEE, MMM d, yyyy");
 }
 
 QString PickerCalendar::timeText(const QDateTime& date) const {
-    if (!date.isValid())
-        return {};
-    // Hours and minutes only: some locales' short format has seconds too (C: "HH:mm:ss").
-    const QLocale loc = locale();
-    QString format = loc.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[^HhmAaPp]?s+")));
-    return loc.toString(local(date), format);
+    return FixedFormat::time(date, calendar());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -14,16 +13,15 @@ class Calendar;
 // answered here with the user's calendar, read afresh for each question, so
 // QML never does date arithmetic of its own.
 //
-// The zone, the locale and the current time can be pinned (for tests and for
-// still pictures of the controls); unpinned they are the system's.
+// The texts are US English whatever the machine's locale, as every date and
+// time Tessilor shows. The zone and the current time can be pinned (for tests
+// and for still pictures of the controls); unpinned they are the system's.
 class PickerCalendar : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     // An IANA zone id; empty (or unknown) is the system's zone.
     Q_PROPERTY(QString zoneId READ zoneId WRITE setZoneId NOTIFY revisionChanged)
-    // A locale name such as "en_US"; empty is the system's locale.
-    Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY revisionChanged)
     // The time taken as now; invalid is the real time.
     Q_PROPERTY(QDateTime fixedNow READ fixedNow WRITE setFixedNow NOTIFY revisionChanged)
     // Changes whenever one of the pins does: bindings that call the functions
@@ -35,8 +33,6 @@ public:
 
     QString zoneId() const { return zoneId_; }
     void setZoneId(const QString& zoneId);
-    QString localeName() const { return localeName_; }
-    void setLocaleName(const QString& localeName);
     QDateTime fixedNow() const { return fixedNow_; }
     void setFixedNow(const QDateTime& now);
     int revision() const { return revision_; }
@@ -65,7 +61,7 @@ public:
     Q_INVOKABLE QDateTime tapMinute(const QDateTime& date, int minute) const;
     Q_INVOKABLE QDateTime tapHalf(const QDateTime& date, bool pm) const;
 
-    // Texts in the user's locale: "March 2026", "Wed, Mar 11, 2026", "9:05 AM".
+    // The texts: "March 2026", "Wed, Mar 11, 2026", "9:05 AM".
     Q_INVOKABLE QString monthTitle(const QDateTime& month) const;
     Q_INVOKABLE QString dateText(const QDateTime& date) const;
     Q_INVOKABLE QString timeText(const QDateTime& date) const;
@@ -75,12 +71,9 @@ signals:
 
 private:
     Calendar calendar() const;
-    QLocale locale() const;
-    QDateTime local(const QDateTime& instant) const;
     void bump();
 
     QString zoneId_;
-    QString localeName_;
     QDateTime fixedNow_;
     int revision_ = 0;
 };

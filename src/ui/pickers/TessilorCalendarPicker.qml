@@ -91,6 +91,7 @@ PickerCard {
             }
 
             Row {
+                objectName: "weekdays"
                 spacing: 4
                 Repeater {
                     model: ["Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"]

@@ -1,7 +1,7 @@
 import QtQuick
 import Tessilor
 
-// A field showing `date`'s time of day in the user's locale ("9:05 AM") that
+// A field showing `date`'s time of day ("9:05 AM", whatever the locale) that
 // opens the time picker. A picked time keeps the day; `edited` carries it
 // to the owner, which writes it back into `date`.
 PickerField {

@@ -1,6 +1,6 @@
 #include "ui/restday/RestDayText.h"
 
-#include <QRegularExpression>
+#include "core/FixedFormat.h"
 
 #include <cmath>
 
@@ -16,19 +16,8 @@ qint64 wholeSecondsLeft(double remainingSeconds) {
 
 } // namespace
 
-QString header(const QDateTime& now, const Calendar& calendar, const QLocale& locale) {
-    // The locale's long date form with the year and its separators taken out.
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression year(
-        QStringLiteral("[\\s,./-]*y+[\\s.]*(?:\u0433\\.|\u5E74|\uB144)?\\s*"));
-    // A word left hanging before the year ("de" in Spanish).
-    static const QRegularExpression trailingWord(QStringLiteral("\\s*'[^']*'\\s*$"));
-    format.remove(year);
-    format.remove(trailingWord);
-    format = format.trimmed();
-    while (format.endsWith(u',') || format.endsWith(u'/') || format.endsWith(u'-'))
-        format.chop(1);
-    return locale.toString(calendar.date(now), format) + QStringLiteral(" \u00B7 Sabbath mode");
+QString header(const QDateTime& now, const Calendar& calendar) {
+    return FixedFormat::format(now, calendar, u"EEEE, MMMM d") + QStringLiteral(" \u00B7 Sabbath mode");
 }
 
 QString countdown(double remainingSeconds, bool final) {

@@ -3,15 +3,14 @@
 #include "core/Calendar.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 
 // The texts of the rest-day screen and of the grace reminder card.
 namespace RestDayText {
 
 // "Sunday, March 9 · Sabbath mode": the day of `now` with its weekday and
-// month in full, in the order and punctuation of `locale`, without the year.
-QString header(const QDateTime& now, const Calendar& calendar, const QLocale& locale);
+// month in full, without the year.
+QString header(const QDateTime& now, const Calendar& calendar);
 
 // The time left, rounded up to whole seconds: "07:00" on a regular card,
 // "5:00" on the final one. Nothing below zero.

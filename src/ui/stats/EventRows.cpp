@@ -1,8 +1,7 @@
 #include "ui/stats/EventRows.h"
 
+#include "core/FixedFormat.h"
 #include "model/Event.h"
-
-#include <QRegularExpression>
 
 namespace EventRows {
 
@@ -10,10 +9,6 @@ namespace {
 
 QString number(qint64 value) {
     return QString::number(value);
-}
-
-QString timeOfDay(const QDateTime& at, const QLocale& locale, const QTimeZone& zone) {
-    return locale.toString(at.toTimeZone(zone).time(), QLocale::ShortFormat);
 }
 
 QString contextWord(ReviewContext context) {
@@ -42,11 +37,10 @@ QString outcomeWord(BlockOutcome outcome) {
 
 } // namespace
 
-std::optional<QString> detailText(const EventPayload& payload, const QLocale& locale,
-                                  const QTimeZone& zone) {
+std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar) {
     if (const auto* gap = payload.as<EventPayload::AppNotRunning>())
-        return QStringLiteral("not running ") + timeOfDay(gap->from, locale, zone) +
-               QStringLiteral(" → ") + timeOfDay(gap->to, locale, zone);
+        return QStringLiteral("not running ") + FixedFormat::time(gap->from, calendar) +
+               QStringLiteral(" → ") + FixedFormat::time(gap->to, calendar);
     if (const auto* answer = payload.as<EventPayload::CardAnswered>())
         return answer->deckID + QLatin1Char('/') + answer->cardID + QLatin1Char(' ') +
                (answer->result == ReviewResult::missed ? QStringLiteral("missed") : QStringLiteral("correct")) +
@@ -70,24 +64,19 @@ std::optional<QString> detailText(const EventPayload& payload, const QLocale& lo
 }
 
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
-               const QLocale& locale, const QTimeZone& zone) {
+               const Calendar& calendar) {
     QStringList parts;
     if (reason)
         parts.append(*reason);
-    if (const auto text = detailText(payload, locale, zone))
+    if (const auto text = detailText(payload, calendar))
         parts.append(*text);
     return parts.join(QStringLiteral(" · "));
 }
 
-QVariantMap row(const Event& event, const QLocale& locale, const QTimeZone& zone) {
-    const QDateTime at = event.timestamp().toTimeZone(zone);
-    // The locale's time with seconds, without the zone's name.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-    return {{QStringLiteral("time"), locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                         locale.toString(at.time(), timeFormat)},
+QVariantMap row(const Event& event, const Calendar& calendar) {
+    return {{QStringLiteral("time"), FixedFormat::format(event.timestamp(), calendar, u"M/d/yy h:mm:ss a")},
             {QStringLiteral("kind"), event.kindRaw()},
-            {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), locale, zone)}};
+            {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), calendar)}};
 }
 
 } // namespace EventRows

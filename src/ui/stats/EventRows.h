@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/Calendar.h"
 #include "values/EventPayload.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
-#include <QTimeZone>
 #include <QVariantMap>
 
 #include <optional>
@@ -17,16 +16,15 @@ class Event;
 namespace EventRows {
 
 // The payload's one-line text; none for a payload without details. Times
-// of day in the locale's short time format in `zone`.
-std::optional<QString> detailText(const EventPayload& payload, const QLocale& locale,
-                                  const QTimeZone& zone);
+// of day as "9:05 PM" in the calendar's zone.
+std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar);
 
 // The reason and the payload's text, each when present, joined by " · ".
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
-               const QLocale& locale, const QTimeZone& zone);
+               const Calendar& calendar);
 
-// {time, kind, detail} of a stored event; the time in the locale's short
-// date and long time formats.
-QVariantMap row(const Event& event, const QLocale& locale, const QTimeZone& zone);
+// {time, kind, detail} of a stored event; the time with its seconds, as
+// "3/10/25 8:00:00 AM".
+QVariantMap row(const Event& event, const Calendar& calendar);
 
 } // namespace EventRows

@@ -1,5 +1,6 @@
 #include "ui/stats/EventsModel.h"
 
+#include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "model/Event.h"
 #include "services/AppServices.h"
@@ -44,8 +45,7 @@ void EventsModel::setServices(AppServices* services) {
     reload();
 }
 
-void EventsModel::setFormat(const QLocale& locale, const QTimeZone& zone) {
-    locale_ = locale;
+void EventsModel::setZone(const QTimeZone& zone) {
     zone_ = zone;
     reload();
 }
@@ -127,6 +127,7 @@ void EventsModel::readPage() {
                            older.where(QStringLiteral("timestamp"), FetchRequest::Op::less, last)))
             olderFrom_ = last;
     }
+    const Calendar calendar(zone_);
     for (const Event* event : std::as_const(events))
-        rows_.append(EventRows::row(*event, locale_, zone_));
+        rows_.append(EventRows::row(*event, calendar));
 }

@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -43,8 +42,8 @@ public:
     ~EventsModel() override;
 
     void setServices(AppServices* services);
-    // The locale and zone rows are written in (the system's unless a test pins them).
-    void setFormat(const QLocale& locale, const QTimeZone& zone);
+    // The zone rows are written in (the system's unless a test pins it).
+    void setZone(const QTimeZone& zone);
 
     QStringList kinds() const;
     QString kind() const { return kind_; }
@@ -74,7 +73,6 @@ private:
     QPointer<AppServices> services_;
     QMetaObject::Connection saved_;
     TimerHandle refresh_;
-    QLocale locale_ = QLocale::system();
     QTimeZone zone_ = QTimeZone::systemTimeZone();
     QString kind_;
     // Where each page shown so far begins: before this time (none: the newest).

@@ -1,6 +1,7 @@
 #include "ui/stats/StatsModel.h"
 
 #include "backup/BackupWriter.h"
+#include "core/FixedFormat.h"
 #include "core/JSONCoding.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -356,8 +356,7 @@ void StatsModel::finishLoading() {
 QString StatsModel::resetAtText() const {
     if (!resetAt_)
         return {};
-    const QDate day = resetAt_->toTimeZone(calendar().timeZone()).date();
-    return QStringLiteral("Stats reset on ") + QLocale::system().toString(day, QStringLiteral("MMM d, yyyy"));
+    return QStringLiteral("Stats reset on ") + FixedFormat::format(*resetAt_, calendar(), u"MMM d, yyyy");
 }
 
 void StatsModel::setMessage(const QString& text) {

@@ -24,10 +24,9 @@ TEST_F(DeckTextsTest, PositionNamesTheCurrentUnitAndTheLastIndex) {
 TEST_F(DeckTextsTest, SummaryCountsCardsUnitsAndGroupsOfTwoOrMore) {
     Deck* deck = addDeck("a");
     addUnit(deck, 1, "Week 1");
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(DeckTexts::summary(*deck, 1, english), "1 card \u00B7 1 week \u00B7 imported Mar 10");
+    EXPECT_EQ(DeckTexts::summary(*deck, 1, calendar), "1 card \u00B7 1 week \u00B7 imported Mar 10");
     deck->setGroups({{"T1", {1}}, {"T2", {2}}});
-    EXPECT_EQ(DeckTexts::summary(*deck, 42, english),
+    EXPECT_EQ(DeckTexts::summary(*deck, 42, calendar),
               "42 cards \u00B7 1 week in 2 groups \u00B7 imported Mar 10");
 }
 

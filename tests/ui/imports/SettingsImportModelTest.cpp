@@ -263,8 +263,7 @@ TEST(SettingsChangeListTest, WritesEachKindOfValue) {
             shown.append(fallbackApplicationName(id));
         return shown;
     };
-    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names,
-                                      QLocale(QLocale::English, QLocale::UnitedStates), berlin};
+    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names, berlin};
     const QList<Change> rows = SettingsChangeList::changes(patch, inputs);
     const QList<Change> expected{
         {QStringLiteral("Show upcoming for"), QStringLiteral("10 days"), QStringLiteral("1 days")},

@@ -1,5 +1,6 @@
 #include "ui/pickers/PickerCalendar.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -11,34 +12,44 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
 
-// Pinned to Berlin, US English and a fixed now, as the QML tests pin it.
+// Pinned to Berlin and a fixed now, as the QML tests pin them.
 class PickerCalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         calendar.setZoneId(QStringLiteral("Europe/Berlin"));
-        calendar.setLocaleName(QStringLiteral("en_US"));
         calendar.setFixedNow(utc(2026, 3, 11, 8, 5)); // Wed 09:05 in Berlin
     }
     PickerCalendar calendar;
 };
 
-TEST_F(PickerCalendarTest, WritesTheFieldTextsInTheUsersLocaleAndZone) {
-    const QDateTime morning = utc(2026, 3, 11, 8, 5);
-    EXPECT_EQ(calendar.dateText(morning), QStringLiteral("Wed, Mar 11, 2026"));
-    EXPECT_EQ(calendar.timeText(morning).simplified(), QStringLiteral("9:05 AM"));
-    EXPECT_EQ(calendar.monthTitle(morning), QStringLiteral("March 2026"));
-    // Late on March 31 in UTC is already April in Berlin.
-    EXPECT_EQ(calendar.dateText(utc(2026, 3, 31, 22, 30)), QStringLiteral("Wed, Apr 1, 2026"));
-    EXPECT_EQ(calendar.monthTitle(utc(2026, 3, 31, 22, 30)), QStringLiteral("April 2026"));
-
-    calendar.setLocaleName(QStringLiteral("de_DE"));
-    EXPECT_EQ(calendar.timeText(morning), QStringLiteral("09:05"));
-    calendar.setLocaleName(QStringLiteral("C")); // its short format has seconds: they are left out
-    EXPECT_EQ(calendar.timeText(morning), QStringLiteral("09:05"));
-    calendar.setLocaleName(QStringLiteral("de_DE"));
-    EXPECT_TRUE(calendar.dateText(morning).contains(QStringLiteral("März"))) << qPrintable(calendar.dateText(morning));
-    EXPECT_EQ(calendar.monthTitle(morning), QStringLiteral("März 2026"));
-    EXPECT_EQ(calendar.dateText(QDateTime()), QString());
+// The fields and the month title read the same on a German machine as on an
+// American one, in the calendar's zone.
+TEST_F(PickerCalendarTest, WritesTheFieldTextsInUsEnglishWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        QDateTime instant;
+        const char* date;
+        const char* time;
+        const char* month;
+    };
+    const Case cases[] = {
+        {utc(2026, 3, 11, 8, 5), "Wed, Mar 11, 2026", "9:05 AM", "March 2026"},
+        {utc(2026, 12, 3, 7, 0), "Thu, Dec 3, 2026", "8:00 AM", "December 2026"},
+        {utc(2026, 3, 11, 11, 30), "Wed, Mar 11, 2026", "12:30 PM", "March 2026"},
+        {utc(2026, 5, 9, 22, 0), "Sun, May 10, 2026", "12:00 AM", "May 2026"},
+        {utc(2026, 3, 11, 21, 59), "Wed, Mar 11, 2026", "10:59 PM", "March 2026"},
+        // Late on March 31 in UTC is already April in Berlin.
+        {utc(2026, 3, 31, 22, 30), "Wed, Apr 1, 2026", "12:30 AM", "April 2026"},
+        {QDateTime(), "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(calendar.dateText(c.instant), QString::fromUtf8(c.date));
+        EXPECT_EQ(calendar.timeText(c.instant), QString::fromUtf8(c.time));
+        EXPECT_EQ(calendar.monthTitle(c.instant), QString::fromUtf8(c.month));
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(PickerCalendarTest, GridCellsKnowTheirMonthTheSelectionAndToday) {

@@ -1,5 +1,6 @@
 #include "ui/restday/RestDayText.h"
 
+#include <QLocale>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -36,19 +37,16 @@ TEST(RestDayTextTest, MessageAgreesWithTheCountdown) {
         EXPECT_EQ(RestDayText::graceMessage(c.minutes, c.seconds), c.start + ending) << c.seconds;
 }
 
-TEST(RestDayTextTest, HeaderNamesTheDayInTheUsersLocaleWithoutTheYear) {
+TEST(RestDayTextTest, HeaderNamesTheDayInUsEnglishWithoutTheYearWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const Calendar berlin{QTimeZone("Europe/Berlin")};
-    // Sunday 9 March 2025, 23:30 UTC is already Monday in Berlin.
-    const QDateTime sunday = berlin.instant(QDate(2025, 3, 9), QTime(10, 0));
-    EXPECT_EQ(RestDayText::header(sunday, berlin, QLocale(QLocale::English, QLocale::UnitedStates)),
+    EXPECT_EQ(RestDayText::header(berlin.instant(QDate(2025, 3, 9), QTime(10, 0)), berlin),
               QStringLiteral("Sunday, March 9 \u00B7 Sabbath mode"));
-    EXPECT_EQ(RestDayText::header(sunday, berlin, QLocale(QLocale::German, QLocale::Germany)),
-              QStringLiteral("Sonntag, 9. M\u00E4rz \u00B7 Sabbath mode"));
-    const QDateTime lateUtc = QDateTime(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC);
-    EXPECT_TRUE(RestDayText::header(lateUtc, berlin, QLocale(QLocale::English, QLocale::UnitedStates))
-                    .startsWith("Monday, March 10"));
-    EXPECT_FALSE(RestDayText::header(sunday, berlin, QLocale(QLocale::Spanish, QLocale::Spain))
-                     .contains("2025"));
+    // 23:30 UTC on Sunday 9 March is already Monday in Berlin.
+    EXPECT_EQ(RestDayText::header(QDateTime(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC), berlin),
+              QStringLiteral("Monday, March 10 \u00B7 Sabbath mode"));
+    QLocale::setDefault(previous);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QTimeZone berlinZone("Europe/Berlin");
 
 class EventsModelTest : public ::testing::Test {
@@ -20,7 +19,7 @@ protected:
 
     void open() {
         model = std::make_unique<EventsModel>(services);
-        model->setFormat(english, berlinZone);
+        model->setZone(berlinZone);
     }
     Event* log(EventKind kind, const QDateTime& at, const EventPayload& payload = {},
                const std::optional<QString>& reason = std::nullopt) {
@@ -58,7 +57,7 @@ TEST(EventRows, PayloadsReadAsOneLineOfText) {
          "not running 9:05 PM → 8:40 AM"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EventRows::detail(c.reason, c.payload, english, berlinZone), QString::fromUtf8(c.detail))
+        EXPECT_EQ(EventRows::detail(c.reason, c.payload, Calendar(berlinZone)), QString::fromUtf8(c.detail))
             << c.detail;
 }
 

@@ -89,7 +89,6 @@ TestCase {
 
     function initTestCase() {
         PickerCalendar.zoneId = "Europe/Berlin"
-        PickerCalendar.localeName = "en_US"
     }
 
     function collect() {

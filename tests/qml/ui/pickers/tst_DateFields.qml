@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Tessilor
+import TessilorTest
 import "PickerTestSupport.js" as Support
 
 TestCase {
@@ -41,7 +42,6 @@ TestCase {
 
     function initTestCase() {
         PickerCalendar.zoneId = "Europe/Berlin"
-        PickerCalendar.localeName = "en_US"
         PickerCalendar.fixedNow = Support.at("2026-03-11T09:05:00+01:00")
     }
 
@@ -51,10 +51,10 @@ TestCase {
         return owner
     }
 
-    function test_showsTheDateAndTimeInTheLocale() {
+    function test_showsTheDateAndTime() {
         const owner = make()
         compare(owner.row.dateField.text, "Wed, Mar 11, 2026")
-        compare(owner.row.timeField.text.replace(/\s/g, " "), "9:05 AM")
+        compare(owner.row.timeField.text, "9:05 AM")
         compare(owner.row.dateField.symbol, "calendar")
         compare(owner.row.timeField.symbol, "clock")
     }
@@ -82,9 +82,33 @@ TestCase {
         tryVerify(() => owner.row.timeField.popover.shown)
         const picker = owner.row.timeField.popover.contentItem
         mouseClick(Support.byName(picker, "preset 5:00 PM"))
-        compare(owner.row.timeField.text.replace(/\s/g, " "), "5:00 PM")
+        compare(owner.row.timeField.text, "5:00 PM")
         compare(owner.row.dateField.text, day)
         compare(owner.value.toISOString(), Support.at("2026-03-11T17:00:00+01:00").toISOString())
+    }
+
+    Component {
+        id: germanComponent
+        DefaultLocale { name: "de_DE" }
+    }
+
+    // A German machine shows the fields and the calendar as an American one does.
+    function test_aGermanMachineShowsTheSameTexts() {
+        createTemporaryObject(germanComponent, testCase)
+        const owner = make({ value: Support.at("2026-12-03T08:00:00+01:00") })
+        compare(owner.row.dateField.text, "Thu, Dec 3, 2026")
+        compare(owner.row.timeField.text, "8:00 AM")
+        mouseClick(owner.row.dateField)
+        tryVerify(() => owner.row.dateField.popover.shown)
+        const picker = owner.row.dateField.popover.contentItem
+        compare(Support.byName(picker, "monthTitle").text, "December 2026")
+        const row = Support.byName(picker, "weekdays")
+        const weekdays = []
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].text !== undefined)
+                weekdays.push(row.children[i].text)
+        }
+        compare(weekdays, ["Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"])
     }
 
     function test_sizes_data() {

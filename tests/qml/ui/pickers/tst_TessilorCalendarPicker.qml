@@ -42,7 +42,6 @@ TestCase {
 
     function initTestCase() {
         PickerCalendar.zoneId = "Europe/Berlin"
-        PickerCalendar.localeName = "en_US"
         PickerCalendar.fixedNow = Support.at("2026-03-11T09:05:00+01:00")
     }
 

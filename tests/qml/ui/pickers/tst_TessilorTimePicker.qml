@@ -42,7 +42,6 @@ TestCase {
 
     function initTestCase() {
         PickerCalendar.zoneId = "Europe/Berlin"
-        PickerCalendar.localeName = "en_US"
     }
 
     function make(iso) {
