@@ -73,4 +73,23 @@ inline bool shownWhole(QQuickItem* item) {
     return QRectF(QPointF(0, 0), item->window()->size()).contains(rect);
 }
 
+// Whether a tip reading `text` shows once the pointer rests on `item` (a
+// tip's popup lies in the window's overlay, outside `item`). The pointer is
+// moved off the view again before returning.
+inline bool tipShown(QQuickWindow& window, QQuickItem* item, const QString& text) {
+    const auto shownElsewhere = [&](const auto& self, QQuickItem* in) -> bool {
+        for (QQuickItem* child : in->childItems()) {
+            if (child == item || !child->isVisible())
+                continue;
+            if (child->property("text").toString() == text || self(self, child))
+                return true;
+        }
+        return false;
+    };
+    QTest::mouseMove(&window, item->mapToScene(QPointF(8, item->height() / 2)).toPoint());
+    const bool shown = QTest::qWaitFor([&] { return shownElsewhere(shownElsewhere, window.contentItem()); }, 2000);
+    QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
+    return shown;
+}
+
 } // namespace ViewPicture

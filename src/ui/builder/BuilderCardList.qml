@@ -16,6 +16,29 @@ ColumnLayout {
 
     spacing: 10
 
+    // The prompt and the answers share what the other columns leave (number,
+    // unit, pencil, their gaps and the rows' insets), each as wide as its
+    // widest text when there is room, as in the card table. The column titles
+    // and the rows take these same widths, so the columns line up.
+    readonly property real textRoom: Math.max(width - 242, 0)
+    readonly property font promptFont: Typography.font(Typography.promptFamily, 20)
+    readonly property real promptWidth: {
+        if (!page || page.cardsRevision < 0)
+            return 180
+        let prompts = 0
+        let answers = 0
+        for (let i = 0; i < Math.min(shown, 80); ++i) {
+            const card = page.card(i)
+            prompts = Math.max(prompts, promptMetrics.advanceWidth(card.prompt === "" ? "(no prompt)" : card.prompt))
+            answers = Math.max(answers, answersMetrics.advanceWidth(card.answers || ""))
+        }
+        // A drawn text can pass its advance by a glyph's overhang.
+        return page.promptWidth(textRoom, Math.ceil(prompts + 4), Math.ceil(answers + 3))
+    }
+    readonly property real answersWidth: textRoom - promptWidth
+    FontMetrics { id: promptMetrics; font: list.promptFont }
+    FontMetrics { id: answersMetrics; font.pixelSize: 14 }
+
     // The open card whose editor was made last.
     property int editorMadeFor: -1
 
@@ -71,13 +94,13 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        Layout.fillWidth: true
+    // Plainly positioned at the widths the rows take, so the titles follow
+    // the columns at once whenever those change.
+    Row {
         Layout.leftMargin: 12
         Layout.rightMargin: 12
         spacing: 12
         component ColumnTitle: Text {
-            Layout.alignment: Qt.AlignTop
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.bold: true
@@ -86,17 +109,17 @@ ColumnLayout {
             color: NeuPalette.label
             elide: Text.ElideRight
         }
-        ColumnTitle { Layout.preferredWidth: 40; text: "#" }
-        ColumnTitle { Layout.preferredWidth: 180; text: "Prompt" }
-        // Wraps in a narrow window rather than losing its second half.
+        ColumnTitle { width: 40; text: "#" }
+        ColumnTitle { objectName: "promptTitle"; width: list.promptWidth; text: "Prompt" }
+        // Wraps in a narrow column rather than losing its second half.
         ColumnTitle {
             objectName: "answersTitle"
-            Layout.fillWidth: true
+            width: list.answersWidth
             text: "Accepted answers · first shown on a miss"
             wrapMode: Text.Wrap
         }
-        ColumnTitle { Layout.preferredWidth: 90; text: list.model ? list.model.unitLabel : "" }
-        ColumnTitle { Layout.preferredWidth: 40; text: "" }
+        ColumnTitle { width: 90; text: list.model ? list.model.unitLabel : "" }
+        ColumnTitle { width: 40; text: "" }
     }
 
     // One card slot: the closed row, or the editor for the open card, with
@@ -129,6 +152,9 @@ ColumnLayout {
                 id: rowComponent
                 BuilderCardRow {
                     objectName: "cardRow" + slot.index
+                    promptWidth: list.promptWidth
+                    answersWidth: list.answersWidth
+                    promptFont: list.promptFont
                     number: slot.index + 1
                     card: slot.card
                     onClicked: list.page.openEditor(slot.index)

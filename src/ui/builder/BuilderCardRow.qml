@@ -9,6 +9,10 @@ T.AbstractButton {
 
     property int number: 1
     property var card: ({})
+    // Given by the list, so that the rows line up with the column titles.
+    property real promptWidth: 180
+    property real answersWidth: 200
+    property font promptFont: Typography.font(Typography.promptFamily, 20)
 
     focusPolicy: Qt.StrongFocus
     padding: 0
@@ -39,14 +43,18 @@ T.AbstractButton {
         }
         ElidedText {
             objectName: "builderPrompt"
-            Layout.preferredWidth: 180
+            Layout.preferredWidth: row.promptWidth
+            Layout.minimumWidth: row.promptWidth
+            Layout.maximumWidth: row.promptWidth
             text: row.card.prompt === "" ? "(no prompt)" : row.card.prompt
-            font: Typography.font(Typography.promptFamily, 20)
+            font: row.promptFont
             color: NeuPalette.ink
         }
         ElidedText {
             objectName: "builderAnswers"
-            Layout.fillWidth: true
+            Layout.preferredWidth: row.answersWidth
+            Layout.minimumWidth: row.answersWidth
+            Layout.maximumWidth: row.answersWidth
             text: row.card.answers || ""
             font.pixelSize: 14
             color: NeuPalette.inkSecondary

@@ -66,6 +66,9 @@ public:
     QVariantList help() const;
     // What row `row` shows: prompt, answers, unit, unitName, distractors, hint.
     Q_INVOKABLE QVariantMap card(int row) const;
+    // The prompt column's share of `room` (the answers take the rest), as in
+    // the card table, at least 180 wide while there is room for it.
+    Q_INVOKABLE qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed) const;
     int cardsRevision() const { return cardsRevision_; }
     QVariantList unitOptions() const;
     QString listStatus() const;

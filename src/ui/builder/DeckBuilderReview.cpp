@@ -10,6 +10,7 @@
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
 #include "ui/builder/BuilderErrors.h"
+#include "ui/decks/CardColumns.h"
 
 #include <QSet>
 #include <QVariantMap>
@@ -27,6 +28,10 @@ QVariantMap DeckBuilderPage::card(int row) const {
          card.distractors ? card.distractors->join(QStringLiteral(", ")) : QString()},
         {QStringLiteral("hint"), card.hint.value_or(QString())},
     };
+}
+
+qreal DeckBuilderPage::promptWidth(qreal room, qreal promptNeed, qreal answersNeed) const {
+    return CardColumns::promptWidth(room, promptNeed, answersNeed, 180);
 }
 
 QVariantList DeckBuilderPage::unitOptions() const {

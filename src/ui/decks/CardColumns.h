@@ -18,7 +18,9 @@ constexpr qreal answersTitle = 140;
 // that too); otherwise the answers keep what they need up to half the room
 // (at least 200 of it), never less than their title, and the prompt takes the
 // rest, at least 160. A room below both
-// minimums is shared in their ratio, so no row runs past the table.
-qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed);
+// minimums is shared in their ratio, so no row runs past the table. A list
+// whose prompt column starts wider gives its own `promptLeast` for 160.
+qreal promptWidth(qreal room, qreal promptNeed, qreal answersNeed,
+                  qreal promptLeast = promptMinimum);
 
 } // namespace CardColumns

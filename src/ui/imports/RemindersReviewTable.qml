@@ -23,17 +23,36 @@ NeuCard {
     }
 
     readonly property var kinds: ["quiz", "exam", "paper", "reading", "other"]
-    // The due column: 170 points, or as wide as the longest date needs, so a
-    // date is never cut ("Wed, Sep 24 · 10:00 AM" outgrows 170 in some fonts).
-    readonly property real dueWidth: {
-        let widest = 170
-        for (const row of (model ? model.rows : []))
-            widest = Math.max(widest, Math.ceil(dueMetrics.advanceWidth(row.dueText)))
-        return widest
+    // The columns beside the title are as wide as their widest text, a
+    // heading's or a cell's (the category at most 90: a longer short name is
+    // cut and shows whole on hover); the title takes the rest of the row.
+    readonly property var shownRows: model ? model.rows : []
+    readonly property real categoryWidth: Math.min(
+        Math.max(Math.ceil(categoryHeading.implicitWidth), widest(categoryMetrics, shownRows.map(row => row.category))),
+        Math.max(90, Math.ceil(categoryHeading.implicitWidth)))
+    readonly property real dueWidth: Math.max(Math.ceil(dueHeading.implicitWidth),
+                                              widest(dueMetrics, shownRows.map(row => row.dueText)))
+    readonly property real statusWidth: Math.max(Math.ceil(kindHeading.implicitWidth),
+                                                 widest(statusMetrics, shownRows.map(row => row.status)))
+    // A drawn text can pass its advance by a glyph's overhang.
+    function widest(metrics, texts) {
+        let most = 0
+        for (const text of texts)
+            most = Math.max(most, metrics.advanceWidth(text))
+        return most > 0 ? Math.ceil(most + metrics.font.pixelSize / 5) : 0
+    }
+    FontMetrics {
+        id: categoryMetrics
+        font.pixelSize: 13
+        font.bold: true
     }
     FontMetrics {
         id: dueMetrics
         font.pixelSize: 13
+    }
+    FontMetrics {
+        id: statusMetrics
+        font.pixelSize: 12
     }
     readonly property var icons: ({ quiz: "📝", exam: "🧪", paper: "📄", reading: "📖", other: "📌" })
 
@@ -139,18 +158,25 @@ NeuCard {
             }
         }
 
-        RowLayout {
+        // Plainly positioned at the columns' widths, so the headings follow
+        // the columns at once whenever those change.
+        Row {
+            id: headings
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             spacing: 12
-            Heading { text: "Category"; Layout.preferredWidth: 90 }
-            Item { Layout.preferredWidth: 24 }
-            // The title takes what the fixed columns leave, never theirs.
-            Heading { text: "Title"; Layout.fillWidth: true; Layout.preferredWidth: 0 }
-            Heading { text: "Due"; Layout.preferredWidth: table.dueWidth }
-            Heading { text: "Kind"; Layout.preferredWidth: 100 }
-            Item { Layout.preferredWidth: 28 }
+            Heading { id: categoryHeading; width: table.categoryWidth; text: "Category" }
+            Item { width: 24; height: 1 }
+            // The title takes what the other columns leave, never theirs.
+            Heading {
+                objectName: "titleHeading"
+                width: Math.max(0, headings.width - table.categoryWidth - 24 - table.dueWidth
+                                - table.statusWidth - 28 - 5 * headings.spacing)
+                text: "Title"
+            }
+            Heading { id: dueHeading; objectName: "dueHeading"; width: table.dueWidth; text: "Due" }
+            Heading { id: kindHeading; objectName: "kindHeading"; width: table.statusWidth; text: "Kind" }
         }
 
         MaybeScroll {
@@ -229,7 +255,8 @@ NeuCard {
                 spacing: 12
                 opacity: button.row.duplicate ? 0.6 : 1
                 ElidedText {
-                    Layout.preferredWidth: 90
+                    objectName: "categoryText"
+                    Layout.preferredWidth: table.categoryWidth
                     text: button.row.category
                     font.pixelSize: 13
                     font.bold: true
@@ -259,7 +286,7 @@ NeuCard {
                 }
                 ElidedText {
                     objectName: "status"
-                    Layout.preferredWidth: 100
+                    Layout.preferredWidth: table.statusWidth
                     text: button.row.status
                     font.pixelSize: 12
                     color: button.row.duplicate ? NeuPalette.warning : NeuPalette.muted

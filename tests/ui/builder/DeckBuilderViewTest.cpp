@@ -1,5 +1,6 @@
 #include "services/ServicesFixture.h"
 #include "ui/builder/DeckBuilderPage.h"
+#include "ui/ViewPicture.h"
 
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
@@ -328,4 +329,64 @@ TEST_F(DeckBuilderViewTest, TheAiStepScrollsUnderTheStepIndicator) {
         EXPECT_TRUE(window.grabWindow().copy(band) == unscrolled) << "the column passes over the indicator";
     }
     shoot(QStringLiteral("ai-scrolled"));
+}
+
+// At the sizes of the page in a 1366x768 and a 1920x1080 main window: the
+// prompt and the answers share what the other columns leave, so a long
+// prompt beside short answers is whole when the row has room for it, and a
+// prompt cut for want of room shows whole on hover. The column titles stand
+// over the rows' columns.
+TEST_F(DeckBuilderViewTest, ReviewPromptsTakeTheRoomTheRowLeaves) {
+    const QString czech = QStringLiteral("Capital of the Czech Republic");
+    const QString capital = QStringLiteral("What is the capital of the Federal Republic of Germany?");
+    const QString endless = QStringLiteral("Which river flows through Vienna, Bratislava, Budapest and "
+                                           "Belgrade before it reaches the Black Sea? Name it in the "
+                                           "language of each of these four capitals.");
+    const QStringList prompts{czech, capital, endless};
+    QList<DeckFile::Card> cards;
+    for (const QString& prompt : prompts) {
+        DeckFile::Card card;
+        card.id = QString::number(cards.size() + 1);
+        card.unit = 1;
+        card.prompt = prompt;
+        card.answer = QStringLiteral("Berlin");
+        cards.append(card);
+    }
+    model().setCards(cards);
+    model().setStep(Step::review);
+    const struct {
+        int width, height;
+        QStringList cut;
+    } cases[] = {{1134, 708, {capital, endless}}, {1688, 1020, {endless}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        view->setSize(QSizeF(c.width, c.height));
+        window.resize(c.width, c.height);
+        QTest::qWait(50);
+        shoot(QStringLiteral("review-long-%1").arg(c.width));
+        QQuickItem* promptTitle = shownItem(view.get(), QStringLiteral("promptTitle"));
+        QQuickItem* answersTitle = shownItem(view.get(), QStringLiteral("answersTitle"));
+        ASSERT_TRUE(promptTitle && answersTitle);
+        const auto span = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        for (int i = 0; i < prompts.size(); ++i) {
+            SCOPED_TRACE(prompts[i].toStdString());
+            QQuickItem* row = shownItem(view.get(), QStringLiteral("cardRow%1").arg(i));
+            ASSERT_TRUE(row);
+            QQuickItem* prompt = shownItem(row, QStringLiteral("builderPrompt"));
+            QQuickItem* answers = shownItem(row, QStringLiteral("builderAnswers"));
+            ASSERT_TRUE(prompt && answers);
+            EXPECT_EQ(prompt->property("text").toString(), prompts[i]);
+            EXPECT_EQ(prompt->property("truncated").toBool(), c.cut.contains(prompts[i]));
+            EXPECT_FALSE(answers->property("truncated").toBool());
+            EXPECT_DOUBLE_EQ(span(prompt).left(), span(promptTitle).left());
+            EXPECT_DOUBLE_EQ(span(prompt).right(), span(promptTitle).right());
+            EXPECT_DOUBLE_EQ(span(answers).left(), span(answersTitle).left());
+            EXPECT_DOUBLE_EQ(span(answers).right(), span(answersTitle).right());
+        }
+    }
+    QQuickItem* cut = shownItem(shownItem(view.get(), QStringLiteral("cardRow2")),
+                                QStringLiteral("builderPrompt"));
+    EXPECT_TRUE(ViewPicture::tipShown(window, cut, endless));
 }

@@ -24,4 +24,20 @@ TEST(CardColumnsTest, ThePromptTakesWhatItNeedsAndLeavesTheAnswersTheirShare) {
     }
 }
 
+// The deck builder's prompt column starts at 180 instead.
+TEST(CardColumnsTest, AListCanGiveItsOwnLeastPromptWidth) {
+    const struct {
+        qreal room, prompt, answers, expected;
+    } cases[] = {
+        {980, 100, 60, 180},                 // short prompts keep 180 when there is room
+        {980, 700, 300, 680},                // long prompts as before
+        {400, 300, 150, 250},                // the answers keep what they need
+        {360, 260, 120, 360 * 180.0 / 380},  // too narrow for both: shared in their ratio
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room << " " << c.prompt << " " << c.answers);
+        EXPECT_DOUBLE_EQ(CardColumns::promptWidth(c.room, c.prompt, c.answers, 180), c.expected);
+    }
+}
+
 } // namespace

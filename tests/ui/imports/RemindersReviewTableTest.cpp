@@ -1,4 +1,5 @@
 #include "ui/imports/RemindersImportModel.h"
+#include "ui/ViewPicture.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -88,11 +91,17 @@ TEST_F(RemindersReviewTableTest, ADueDateIsNeverCut) {
 }
 
 // As wide as the table is in the main window of a 1366x768 and a 1920x1080
-// screen: a title takes all the room up to the date, and is whole when it fits.
-TEST_F(RemindersReviewTableTest, ATitleTakesTheRoomUpToTheDate) {
-    const QStringList titles{QStringLiteral("Chemistry quiz on reaction kinetics"),
-                             QStringLiteral("Read chapters four to nine of the organic chemistry "
-                                            "textbook, with the worked problems at the end of each")};
+// screen: the columns beside the title are as wide as their texts, the title
+// takes the rest up to the date and is whole when it fits there, and a title
+// cut for want of room shows whole on hover. The headings follow the columns
+// when the rows change.
+TEST_F(RemindersReviewTableTest, ATitleTakesTheRoomTheOtherColumnsLeave) {
+    const QString medium = QStringLiteral("Chemistry quiz on reaction kinetics");
+    const QString longer = QStringLiteral("Read chapters four to nine of the organic chemistry "
+                                          "textbook, with the worked problems at the end of each");
+    const QString endless = longer + QStringLiteral(", then write up the lab report on esterification "
+                                                    "and hand in the corrected problem sets from March");
+    const QStringList titles{medium, longer, endless};
     QList<RemindersFile::Reminder> reminders;
     for (int i = 0; i < titles.size(); ++i)
         reminders.append({QStringLiteral("r%1").arg(i), QStringLiteral("eng"), titles.at(i),
@@ -101,13 +110,18 @@ TEST_F(RemindersReviewTableTest, ATitleTakesTheRoomUpToTheDate) {
     model.load({{QStringLiteral("eng"), QStringLiteral("ENG"), QStringLiteral("English"),
                  QStringLiteral("#397097")}},
                reminders, {}, now);
-    for (const int width : {758, 1312}) {
-        SCOPED_TRACE(width);
-        view->setWidth(width);
-        window.resize(width, 500);
+    const struct {
+        int width;
+        QStringList whole;
+    } cases[] = {{758, {medium}}, {1312, {medium, longer}}};
+    const auto left = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        view->setWidth(c.width);
+        window.resize(c.width, 500);
         QTest::qWait(50);
         if (const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS"); !folder.isEmpty())
-            window.grabWindow().save(folder + QStringLiteral("/reminders-review-%1.png").arg(width));
+            window.grabWindow().save(folder + QStringLiteral("/reminders-review-%1.png").arg(c.width));
         for (int i = 0; i < titles.size(); ++i) {
             QQuickItem* row = item(QStringLiteral("row_r%1").arg(i));
             ASSERT_NE(row, nullptr);
@@ -115,17 +129,30 @@ TEST_F(RemindersReviewTableTest, ATitleTakesTheRoomUpToTheDate) {
             QQuickItem* due = findItem(row, QStringLiteral("dueText"));
             ASSERT_TRUE(title && due);
             SCOPED_TRACE(titles.at(i).toStdString());
-            EXPECT_NEAR(title->mapToScene(QPointF(title->width(), 0)).x() + 12,
-                        due->mapToScene(QPointF(0, 0)).x(), 1)
+            EXPECT_NEAR(left(title) + title->width() + 12, left(due), 1)
                 << "the title column stops short of the date";
-            EXPECT_EQ(title->property("truncated").toBool(),
-                      title->implicitWidth() > title->width());
-        }
-        if (width == 1312) {
-            EXPECT_FALSE(findItem(item(QStringLiteral("row_r0")), QStringLiteral("reviewTitle"))
-                             ->property("truncated").toBool()) << "room enough for the short title";
+            // The category, date and kind take no more than their texts
+            // (the headings' included, none of which is wider than 80).
+            for (const char* name : {"categoryText", "dueText", "status"}) {
+                QQuickItem* cell = findItem(row, QString::fromLatin1(name));
+                ASSERT_NE(cell, nullptr);
+                EXPECT_LE(cell->width(), std::max(cell->implicitWidth(), 80.0) + 4) << name;
+            }
+            for (const auto& [heading, cell] : {std::pair{"titleHeading", "reviewTitle"},
+                                                std::pair{"dueHeading", "dueText"},
+                                                std::pair{"kindHeading", "status"}}) {
+                QQuickItem* above = item(QString::fromLatin1(heading));
+                ASSERT_NE(above, nullptr) << heading;
+                EXPECT_EQ(left(above), left(findItem(row, QString::fromLatin1(cell))))
+                    << heading << " stands off its column";
+            }
+            EXPECT_EQ(title->property("truncated").toBool(), !c.whole.contains(titles.at(i)));
+            EXPECT_EQ(title->property("text").toString(), titles.at(i));
         }
     }
+    // The endless title, cut at both widths, shows whole on hover.
+    QQuickItem* cut = findItem(item(QStringLiteral("row_r2")), QStringLiteral("reviewTitle"));
+    EXPECT_TRUE(ViewPicture::tipShown(window, cut, endless));
 }
 
 TEST_F(RemindersReviewTableTest, TypingATitleKeepsItsEditorOpenAndFocused) {
