@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -393,8 +394,23 @@ void saveScreenshot(const QString& name) {
     runEventLoop(std::chrono::milliseconds(600)); // a view that just changed is drawn
     QDir().mkpath(folder);
     const QString file = QStringLiteral("%1-%2-%3.png").arg(testName).arg(count, 2, 10, QLatin1Char('0')).arg(name);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), QDir(folder).filePath(file)});
+    // The root window's picture, read from the server as a 32-bit image.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                          screen->height_in_pixels, ~0u),
+            nullptr));
+        if (image && xcb_get_image_data_length(image.get()) ==
+                         int(screen->width_in_pixels) * int(screen->height_in_pixels) * 4) {
+            const QImage picture(xcb_get_image_data(image.get()), screen->width_in_pixels,
+                                 screen->height_in_pixels, QImage::Format_RGB32);
+            picture.save(QDir(folder).filePath(file));
+        }
+    }
+    xcb_disconnect(c);
 }
 
 std::optional<uint32_t> DesktopClient::cardinal(xcb_window_t window, const char* property) {
