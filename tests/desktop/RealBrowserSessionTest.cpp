@@ -163,6 +163,14 @@ protected:
         tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
         tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
         ASSERT_TRUE(tessilor.waitForStarted(5000));
+        // The browser comes after Tessilor's own windows, as the front window.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return shown("Tessilor session") != XCB_WINDOW_NONE && shown("Tessilor") != XCB_WINDOW_NONE;
+            },
+            60s))
+            << "Tessilor's main window and timer panel did not both come up";
+        runEventLoop(1s);
     }
     void startFirefox(const QString& address) {
         const QString profile = home.filePath(QStringLiteral("firefox"));
@@ -191,14 +199,13 @@ protected:
     // panel leaves it there, and a right-click through the cover's bare pixel
     // opens no menu of the page's.
     void clickThePanelAndThePeephole(const char* browser) {
-        const xcb_window_t panel = [&] {
-            xcb_window_t found = XCB_WINDOW_NONE;
-            waitUntil([&] { return (found = shown("Tessilor session")) != XCB_WINDOW_NONE; }, 30s);
-            return found;
-        }();
+        const xcb_window_t panel = shown("Tessilor session");
         ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
-        ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
-            << "the page off the list was never covered";
+        const bool covered =
+            waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s);
+        if (!covered)
+            saveScreenshot(QStringLiteral("%1-never-covered").arg(QLatin1String(browser)));
+        ASSERT_TRUE(covered) << "the page off the list was never covered";
         runEventLoop(1s);
         saveScreenshot(QStringLiteral("%1-covered").arg(QLatin1String(browser)));
 
@@ -301,7 +308,7 @@ protected:
 } // namespace
 
 TEST_F(RealBrowserSessionTest, FirefoxStaysCoveredWhateverTheUserDoesToTheSessionWindows) {
-    launchTessilor();
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startFirefox(pages.address("/other"));
     clickThePanelAndThePeephole("firefox");
 }
@@ -309,7 +316,7 @@ TEST_F(RealBrowserSessionTest, FirefoxStaysCoveredWhateverTheUserDoesToTheSessio
 TEST_F(RealBrowserSessionTest, ChromiumStaysCoveredWhateverTheUserDoesToTheSessionWindows) {
     if (QStandardPaths::findExecutable(kChromium).isEmpty())
         GTEST_SKIP() << "Chromium is not installed";
-    launchTessilor();
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startChromium(pages.address("/other"));
     clickThePanelAndThePeephole("chromium");
 }
