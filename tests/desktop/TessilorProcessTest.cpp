@@ -657,7 +657,8 @@ TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - *mapped);
     EXPECT_GT(sharedPixels(first, view), 0.9)
-        << "its first picture is not the view; the view came " << late.count() << " ms later";
+        << "its first picture is not the view; the view came " << late.count() << " ms later ("
+        << first.size() / 4 << " pixels first, " << view.size() / 4 << " in the view)";
     // Once drawn by the window itself, every icon of the first window is there
     // again: the view differs from the first window's in no more than a few
     // pixels, where a sidebar icon alone is a few hundred.
