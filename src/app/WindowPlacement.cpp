@@ -38,12 +38,16 @@ void place(QQuickWindow& window, QScreen* screen, const std::optional<QRect>& sa
         screen = QGuiApplication::primaryScreen();
     const bool centred = !saved || !saved->isValid();
     QRect frame = centred ? QRect(QPoint(), window.size()) : *saved;
+    // A saved size below the minimum was fitted, frame and all, to a small
+    // screen: growing it back to the minimum would push the frame off that
+    // screen until the window manager cuts it down again.
+    const QSize least = centred ? minimum : minimum.boundedTo(saved->size());
     if (screen != nullptr) {
         window.setScreen(screen);
         if (centred)
             frame.moveCenter(screen->availableGeometry().center());
-        frame = WindowFrame::fitToScreen(frame, screen->availableGeometry(), minimum);
-        window.setMinimumSize(minimum.boundedTo(frame.size()));
+        frame = WindowFrame::fitToScreen(frame, screen->availableGeometry(), least);
+        window.setMinimumSize(least.boundedTo(frame.size()));
     }
     window.resize(frame.size());
     // The window manager puts its frame, title bar included, at that corner,

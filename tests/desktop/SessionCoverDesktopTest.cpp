@@ -161,8 +161,13 @@ TEST_F(SessionCoverDesktopTest, TheCoverStaysAsItsSiteChangesAndItsBarePixelTake
     const QPoint at = *bare + onScreen.topLeft();
     EXPECT_TRUE(waitUntil([&] { return desktop->screenPixel(at) == green; }))
         << "the browser does not show through its pixel";
-    const auto [met, inputOnly] = underPointer(at);
-    EXPECT_TRUE(inputOnly) << "the pointer meets window " << met << " there";
+    // The stop comes a moment after the cover's shape (slowly under the sanitizers).
+    xcb_window_t met = XCB_WINDOW_NONE;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto [window, inputOnly] = underPointer(at);
+        met = window;
+        return inputOnly;
+    })) << "the pointer meets window " << met << " there";
     // The pixels beside it take the pointer as the cover does.
     EXPECT_FALSE(underPointer(at + QPoint(1, 0)).second);
 

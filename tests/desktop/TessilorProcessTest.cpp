@@ -23,6 +23,7 @@
 #include "values/EventKind.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,34 @@ double sharedPixels(const QByteArray& a, const QByteArray& b) {
     for (qsizetype i = 0; i < count; ++i)
         same += (left[i] & 0xffffff) == (right[i] & 0xffffff) ? 1 : 0;
     return double(same) / double(count);
+}
+
+// How many pixels of two pictures of one size differ by more than `levels` in a channel.
+qsizetype distinctPixels(const QByteArray& a, const QByteArray& b, int levels) {
+    const auto* left = reinterpret_cast<const quint32*>(a.constData());
+    const auto* right = reinterpret_cast<const quint32*>(b.constData());
+    qsizetype distinct = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()) / 4; ++i) {
+        for (const int shift : {0, 8, 16}) {
+            if (std::abs(int((left[i] >> shift) & 0xff) - int((right[i] >> shift) & 0xff)) > levels) {
+                ++distinct;
+                break;
+            }
+        }
+    }
+    return distinct;
+}
+
+// Where two pictures of one size and `width` differ, for a failure's message.
+std::string differingArea(const QByteArray& a, const QByteArray& b, int width) {
+    QRect area;
+    const auto* left = reinterpret_cast<const quint32*>(a.constData());
+    const auto* right = reinterpret_cast<const quint32*>(b.constData());
+    for (qsizetype i = 0; width > 0 && i < std::min(a.size(), b.size()) / 4; ++i) {
+        if ((left[i] & 0xffffff) != (right[i] & 0xffffff))
+            area |= QRect(int(i % width), int(i / width), 1, 1);
+    }
+    return QStringLiteral("%1x%2 at %3,%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()).toStdString();
 }
 
 qsizetype countEvents(ModelContext& context, EventKind kind) {
@@ -666,8 +695,14 @@ TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
     runEventLoop(1s);
     const QByteArray settled = desktop->pixels(*window);
     ASSERT_EQ(settled.size(), view.size()) << "the window came back at another size";
-    EXPECT_LT((1 - sharedPixels(settled, view)) * double(view.size() / 4), 40)
-        << "the reopened window lacks part of the first one's picture";
+    // Redrawn shadows and text may differ in a few scattered levels; a
+    // missing icon differs by far more.
+    const qsizetype differing = distinctPixels(settled, view, 24);
+    EXPECT_LT(differing, 40) << "the reopened window lacks part of the first one's picture: "
+                             << differing << " pixels differ, within "
+                             << differingArea(settled, view, desktop->rootGeometry(*window).width());
+    if (differing >= 40)
+        saveScreenshot(QStringLiteral("reopened-unlike-the-first"));
     saveScreenshot(QStringLiteral("reopened"));
     // The event loop above may have seen it finish already.
     ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
