@@ -158,6 +158,17 @@ void DesktopClient::setFullScreen(xcb_window_t window) {
         << "the window manager did not make window " << window << " full screen";
 }
 
+void DesktopClient::moveResize(xcb_window_t window, const QRect& place) {
+    // _NET_WM_STATE_REMOVE of both maximized states, then _NET_MOVERESIZE_WINDOW
+    // with x, y, width and height given, from a pager.
+    sendToRoot(window, "_NET_WM_STATE",
+               {0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+    sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+               {(0xfu << 8) | (2u << 12), uint32_t(place.x()), uint32_t(place.y()),
+                uint32_t(place.width()), uint32_t(place.height())});
+    sync();
+}
+
 void DesktopClient::iconify(xcb_window_t window) {
     sendToRoot(window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
     EXPECT_TRUE(waitUntil([&] { return !isViewable(window); }))

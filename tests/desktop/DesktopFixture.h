@@ -82,6 +82,9 @@ public:
     // The window manager's close button: WM_DELETE_WINDOW; the caller waits as it needs.
     void askToClose(xcb_window_t window);
     void setFullScreen(xcb_window_t window);
+    // Takes the maximized state off and puts the frame's content at `place`,
+    // as a pager would; the caller waits as it needs.
+    void moveResize(xcb_window_t window, const QRect& place);
     void iconify(xcb_window_t window);
     // Returns once the window is active and in front of this client's other
     // ordinary windows.

@@ -320,3 +320,41 @@ TEST_F(RealBrowserSessionTest, ChromiumStaysCoveredWhateverTheUserDoesToTheSessi
     startChromium(pages.address("/other"));
     clickThePanelAndThePeephole("chromium");
 }
+
+// Firefox on either half of the screen keeps its cover over it, and a Tessilor
+// started again with the desktop's accessibility still on reads the tab and
+// covers it again.
+TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain) {
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    startFirefox(pages.address("/other"));
+    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
+        << "the page off the list was never covered";
+    const xcb_window_t browser = desktop->activeWindow();
+    ASSERT_NE(browser, XCB_WINDOW_NONE);
+    const QRect free = desktop->workArea();
+
+    for (const int half : {0, 1}) {
+        SCOPED_TRACE(half == 0 ? "left half" : "right half");
+        const QRect place(free.x() + half * free.width() / 2, free.y() + 24, free.width() / 2,
+                          free.height() - 30);
+        desktop->moveResize(browser, place);
+        ASSERT_TRUE(waitUntil([&] {
+            return (desktop->rootGeometry(browser).center().x() > free.center().x()) == (half == 1);
+        })) << "the window manager did not move the browser";
+        const QRect page = desktop->rootGeometry(browser);
+        EXPECT_TRUE(waitUntil([&] {
+            const xcb_window_t cover = shown("Tessilor site cover");
+            return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->rootGeometry(browser);
+        })) << "the cover did not follow the browser to the " << (half == 0 ? "left" : "right")
+            << " half (" << page.x() << "," << page.y() << " " << page.width() << "x" << page.height() << ")";
+        saveScreenshot(QStringLiteral("firefox-%1-half").arg(half == 0 ? "left" : "right"));
+    }
+
+    ::kill(pid_t(tessilor.processId()), SIGTERM);
+    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    desktop->activate(browser);
+    EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 30s))
+        << "Tessilor started again does not cover the page";
+    saveScreenshot(QStringLiteral("firefox-after-a-restart"));
+}
