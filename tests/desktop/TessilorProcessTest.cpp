@@ -393,6 +393,15 @@ protected:
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(4096, 'x'));
     }
+    // A store to back up: one deck, and no lock due once it is restored.
+    std::unique_ptr<ModelContext> backupSource() {
+        const QString source = home.filePath(QStringLiteral("source.store"));
+        prepareStoreWithALockDue(source);
+        std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(source);
+        TessilorStore::appState(*context)->setNextInterruptAt(QDateTime::currentDateTimeUtc().addDays(1));
+        context->save();
+        return context;
+    }
     void TearDown() override {
         if (tessilor.state() != QProcess::NotRunning) {
             tessilor.kill();
@@ -462,13 +471,7 @@ TEST_F(LegacyStoreRecovery, RestoringABackupFromTheBackupsFolderRecoversAtOnce) 
     ASSERT_TRUE(documents.mkpath(QStringLiteral("Varnholt/Backups")));
     QString name;
     {
-        const QString source = home.filePath(QStringLiteral("source.store"));
-        prepareStoreWithALockDue(source);
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(source);
-        // No lock due once it is restored.
-        TessilorStore::appState(*context)->setNextInterruptAt(
-            QDateTime::currentDateTimeUtc().addDays(1));
-        context->save();
+        const std::unique_ptr<ModelContext> context = backupSource();
         EventLog events(*context);
         BackupWriter writer(*context, events);
         name = QFileInfo(writer.write(QDateTime::currentDateTimeUtc(),
@@ -495,12 +498,7 @@ TEST_F(LegacyStoreRecovery, ARestoresNotesStayOnScreenUntilTheUserGoesOn) {
     const QDir backups(home.filePath(QStringLiteral("Documents/Tessilor/Backups")));
     ASSERT_TRUE(backups.mkpath(QStringLiteral(".")));
     {
-        const QString source = home.filePath(QStringLiteral("source.store"));
-        prepareStoreWithALockDue(source);
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(source);
-        TessilorStore::appState(*context)->setNextInterruptAt(
-            QDateTime::currentDateTimeUtc().addDays(1));
-        context->save();
+        const std::unique_ptr<ModelContext> context = backupSource();
         EventLog events(*context);
         BackupFile backup = BackupWriter(*context, events).makeBackup(QDateTime::currentDateTimeUtc());
         ASSERT_EQ(backup.decks.size(), 1);

@@ -1,5 +1,7 @@
 #include "ui/design/RingArc.h"
 
+#include "ui/design/RepaintOnChange.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -9,35 +11,23 @@ RingArc::RingArc(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 void RingArc::setProgress(qreal value) {
-    if (qFuzzyCompare(progress_ + 1.0, value + 1.0))
-        return;
-    progress_ = value;
-    update();
-    emit progressChanged();
+    if (repaintOnChange(*this, progress_, value))
+        emit progressChanged();
 }
 
 void RingArc::setLineWidth(qreal value) {
-    if (qFuzzyCompare(lineWidth_ + 1.0, value + 1.0))
-        return;
-    lineWidth_ = value;
-    update();
-    emit lineWidthChanged();
+    if (repaintOnChange(*this, lineWidth_, value))
+        emit lineWidthChanged();
 }
 
 void RingArc::setTrackColour(const QColor& value) {
-    if (trackColour_ == value)
-        return;
-    trackColour_ = value;
-    update();
-    emit trackColourChanged();
+    if (repaintOnChange(*this, trackColour_, value))
+        emit trackColourChanged();
 }
 
 void RingArc::setArcColour(const QColor& value) {
-    if (arcColour_ == value)
-        return;
-    arcColour_ = value;
-    update();
-    emit arcColourChanged();
+    if (repaintOnChange(*this, arcColour_, value))
+        emit arcColourChanged();
 }
 
 void RingArc::paint(QPainter* painter) {

@@ -1,5 +1,7 @@
 #include "ui/design/StrokedSymbol.h"
 
+#include "ui/design/RepaintOnChange.h"
+
 #include <QPen>
 
 StrokedSymbol::StrokedSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -7,7 +9,7 @@ StrokedSymbol::StrokedSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 void StrokedSymbol::setColor(const QColor& value) {
-    if (change(color_, value))
+    if (repaintOnChange(*this, color_, value))
         emit colorChanged();
 }
 

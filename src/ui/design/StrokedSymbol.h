@@ -25,14 +25,6 @@ signals:
 protected:
     // A pen of `width` in the item's colour, with round caps and joins.
     QPen pen(qreal width) const;
-    // Sets `field` to `value` and repaints; false when nothing changed.
-    template <typename T> bool change(T& field, const T& value) {
-        if (field == value)
-            return false;
-        field = value;
-        update();
-        return true;
-    }
 
 private:
     QColor color_ = Qt::black;

@@ -1,5 +1,7 @@
 #include "ui/pickers/PickerSymbol.h"
 
+#include "ui/design/RepaintOnChange.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -11,13 +13,13 @@ PickerSymbol::PickerSymbol(QQuickItem* parent) : StrokedSymbol(parent) {
 }
 
 void PickerSymbol::setName(const QString& value) {
-    if (change(name_, value))
+    if (repaintOnChange(*this, name_, value))
         emit nameChanged();
 }
 
 void PickerSymbol::setPointSize(qreal value) {
     const qreal before = lineWidth();
-    if (!change(pointSize_, value))
+    if (!repaintOnChange(*this, pointSize_, value))
         return;
     setImplicitSize(std::ceil(value * 1.1), std::ceil(value * 1.1));
     emit pointSizeChanged();
@@ -30,7 +32,7 @@ qreal PickerSymbol::lineWidth() const {
 }
 
 void PickerSymbol::setLineWidth(qreal value) {
-    if (change(lineWidth_, value))
+    if (repaintOnChange(*this, lineWidth_, value))
         emit lineWidthChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/SectionIcon.h"
 
+#include "ui/design/RepaintOnChange.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,7 +13,7 @@ SectionIcon::SectionIcon(QQuickItem* parent) : StrokedSymbol(parent) {
 }
 
 void SectionIcon::setName(const QString& value) {
-    if (change(name_, value))
+    if (repaintOnChange(*this, name_, value))
         emit nameChanged();
 }
 
