@@ -347,6 +347,7 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
             return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->rootGeometry(browser);
         })) << "the cover did not follow the browser to the " << (half == 0 ? "left" : "right")
             << " half (" << page.x() << "," << page.y() << " " << page.width() << "x" << page.height() << ")";
+        runEventLoop(1s); // both windows drawn at their new size
         saveScreenshot(QStringLiteral("firefox-%1-half").arg(half == 0 ? "left" : "right"));
     }
 

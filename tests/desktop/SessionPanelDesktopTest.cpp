@@ -335,7 +335,7 @@ TEST_F(SessionPanelDesktopTest, TheCoverKeepsItsWordsClearOfThePanelAndCurrent) 
 // SCREEN_SIZE=1366x768, else 1280 x 800 carved out of the larger screen by a
 // dock below), a browser filling its left or its right half under the timer
 // panel: the cover's words lie whole on the cover, clear of the panel's card,
-// in a column at least 300 wide.
+// at most a little smaller than their full size.
 TEST_F(SessionPanelDesktopTest, TheCoversWordsStayWholeAndClearOfThePanelOnALaptop) {
     const QSize screen = desktop->screenSize();
     const int height = screen.width() >= 1366 ? 768 : 800;
@@ -370,7 +370,8 @@ TEST_F(SessionPanelDesktopTest, TheCoversWordsStayWholeAndClearOfThePanelOnALapt
                        (browser.x() == free.x() ? QStringLiteral("left") : QStringLiteral("right")));
         QQuickItem* column = find(coverWindow, QStringLiteral("coverText"));
         ASSERT_NE(column, nullptr);
-        EXPECT_GE(column->width(), 300);
+        // Most of their size, beside or above the card.
+        EXPECT_GE(column->scale(), 0.7) << "column " << column->width();
         const QRect words = column->mapRectToScene(QRectF(0, 0, column->width(), column->implicitHeight()))
                                 .toAlignedRect()
                                 .translated(browser.topLeft());

@@ -2,15 +2,28 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace CoverTextArea {
 
 namespace {
 
-// About what the column covers at full size: a headline of three lines, the
-// caption, two lines of sites and the footer, 560 wide.
-constexpr double wordsArea = maxColumn * 320;
+// About how tall the column is at full size when laid out `width` wide: the
+// lines that do not wrap (caption, footer, gaps) and the ones that do
+// (headline, reason, sites), three lines of headline at 560.
+constexpr double unwrappedHeight = 70;
+constexpr double wrappedArea = fullColumn * 250;
+constexpr double roomy = 300;    // a part this wide or wider keeps its side margins
 constexpr double shortest = 240; // a part lower than this gets the tight margins
+constexpr double step = 10;
+
+double heightAt(double width) {
+    return unwrappedHeight + wrappedArea / width;
+}
+
+double scaleAt(const QSizeF& area, double width) {
+    return std::min({1.0, area.width() / width, area.height() / heightAt(width)});
+}
 
 struct Part {
     QRectF rect;
@@ -23,7 +36,7 @@ double edgeMargin(double length, double needed) {
 
 QRectF inset(const Part& part) {
     const QRectF& r = part.rect;
-    const double across = edgeMargin(r.width(), minColumn);
+    const double across = edgeMargin(r.width(), roomy);
     const double down = edgeMargin(r.height(), shortest);
     const double left = part.cardLeft ? tightMargin : across;
     const double right = part.cardRight ? tightMargin : across;
@@ -35,18 +48,29 @@ QRectF inset(const Part& part) {
 
 } // namespace
 
-double fit(const QSizeF& area) {
+Layout in(const QRectF& area) {
+    Layout best{area, std::clamp(area.width(), narrowest, fullColumn), 0};
     if (area.width() <= 0 || area.height() <= 0)
-        return 0;
-    const double column = std::clamp(area.width(), minColumn, maxColumn);
-    return std::min({1.0, area.width() / column, area.height() * column / wordsArea});
+        return best;
+    best.scale = scaleAt(area.size(), best.column);
+    // Wider or narrower than the usual column only where that shows the
+    // words larger; of equal ones the nearest the usual width.
+    for (double width = narrowest; width <= widest; width += step) {
+        const double scale = scaleAt(area.size(), width);
+        const bool nearer = std::abs(width - fullColumn) < std::abs(best.column - fullColumn);
+        if (scale > best.scale + 1e-3 || (scale > best.scale - 1e-3 && nearer)) {
+            best.column = width;
+            best.scale = scale;
+        }
+    }
+    return best;
 }
 
-QRectF of(const QSizeF& cover, const std::optional<QRectF>& card) {
+Layout of(const QSizeF& cover, const std::optional<QRectF>& card) {
     const QRectF whole(QPointF(), cover);
     const QRectF under = card ? whole.intersected(*card) : QRectF();
     if (under.isEmpty())
-        return inset({whole});
+        return in(inset({whole}));
     const std::array<Part, 4> parts = {{
         {QRectF(QPointF(whole.left(), whole.top()), QPointF(under.left(), whole.bottom())),
          false, true, false, false},
@@ -57,16 +81,19 @@ QRectF of(const QSizeF& cover, const std::optional<QRectF>& card) {
         {QRectF(QPointF(whole.left(), under.bottom()), QPointF(whole.right(), whole.bottom())),
          false, false, true, false},
     }};
-    QRectF best;
-    double bestFit = -1;
+    // A column narrower than a roomy one reads a word or two a line: it is
+    // taken only where it shows the words a tenth larger.
+    const auto worth = [](const Layout& layout) {
+        return layout.column < roomy ? layout.scale / 1.1 : layout.scale;
+    };
+    Layout best;
+    best.scale = -1;
     for (const Part& part : parts) {
-        const QRectF area = inset(part);
-        const double f = fit(area.size());
-        const bool larger = area.width() * area.height() > best.width() * best.height();
-        if (f > bestFit + 1e-9 || (f > bestFit - 1e-9 && larger)) {
-            best = area;
-            bestFit = f;
-        }
+        const Layout layout = in(inset(part));
+        const double size = layout.area.width() * layout.area.height();
+        const bool larger = size > best.area.width() * best.area.height();
+        if (worth(layout) > worth(best) + 1e-9 || (worth(layout) > worth(best) - 1e-9 && larger))
+            best = layout;
     }
     return best;
 }

@@ -7,21 +7,28 @@
 
 // Where the site cover's words go: the part of the cover the timer panel's
 // card leaves free that holds them largest, with the margins already taken
-// off. The view lays its column out inside it and shrinks the column when the
-// words would not fit whole.
+// off, and how wide their column is laid out before it is scaled into it. A
+// low band gets a wider column and a narrow strip a narrower one, so that the
+// words shrink as little as they can.
 namespace CoverTextArea {
 
-inline constexpr double maxColumn = 560; // the column's widest
-inline constexpr double minColumn = 300; // narrower, the column is shrunk instead
-inline constexpr double margin = 48;     // from the cover's edges, where there is room
-inline constexpr double tightMargin = 16; // from the edges of a small part, and from the card
+inline constexpr double fullColumn = 560;   // the column's width where there is room
+inline constexpr double narrowest = 200;    // a strip narrower than this scales the column down
+inline constexpr double widest = 1000;      // a band wider than this keeps the column at this
+inline constexpr double margin = 48;        // from the cover's edges, where there is room
+inline constexpr double tightMargin = 16;   // from the edges of a small part, and from the card
 
-// The text rectangle in a cover of `cover` (its own coordinates) with the
-// panel's card at `card` (the same coordinates), or no card.
-QRectF of(const QSizeF& cover, const std::optional<QRectF>& card);
+struct Layout {
+    QRectF area;         // the words' rectangle, in the cover's coordinates
+    double column = 0;   // the column's width before it is scaled
+    double scale = 0;    // about how large the words come out: 0 to 1 (full size)
+};
 
-// How large the words come out in `area`, from 0 to 1 (full size), for a
-// column of ordinary length.
-double fit(const QSizeF& area);
+// The layout in a cover of `cover` with the panel's card at `card` (the
+// cover's coordinates), or no card.
+Layout of(const QSizeF& cover, const std::optional<QRectF>& card);
+
+// The best column for the words in `area`, for a column of ordinary length.
+Layout in(const QRectF& area);
 
 } // namespace CoverTextArea

@@ -251,7 +251,9 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
     }
     removeCover();
     QVariantMap properties = content;
-    properties.insert(QStringLiteral("textArea"), CoverTextArea::of(frame->size(), std::nullopt));
+    const CoverTextArea::Layout words = CoverTextArea::of(frame->size(), std::nullopt);
+    properties.insert(QStringLiteral("textArea"), words.area);
+    properties.insert(QStringLiteral("textColumn"), words.column);
     cover_ = SessionWindowFactory::make(qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
                                         properties, SessionWindowFactory::Sizing::FillWindow);
     cover_->setTitle(QStringLiteral("Tessilor site cover"));
@@ -283,7 +285,9 @@ void SessionPresenter::fitCoverAroundPanel() {
         // Around its card the panel's window is see-through.
         card = panel->adjusted(panelInset, panelInset, -panelInset, -panelInset);
     }
-    view->setProperty("textArea", CoverTextArea::of(QSizeF(cover_->size()), card));
+    const CoverTextArea::Layout words = CoverTextArea::of(QSizeF(cover_->size()), card);
+    view->setProperty("textArea", words.area);
+    view->setProperty("textColumn", words.column);
     const std::optional<QPoint> bare = CoverPeephole::place(cover_->size(), panel);
     covers_.setOutline(cover_.get(), CoverPeephole::outline(cover_->size(), bare));
     // The page shows through the bare pixel but takes no click there: a

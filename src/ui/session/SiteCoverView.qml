@@ -20,15 +20,17 @@ Rectangle {
     // Where the words go, margins taken off: the cover less its edges, or the
     // part of it clear of the timer panel. Too small for them, they shrink.
     property rect textArea: Qt.rect(48, 48, Math.max(0, width - 96), Math.max(0, height - 96))
+    // How wide the column is laid out before it is scaled into the area:
+    // wider in a low band, narrower in a strip, so the words shrink least.
+    property real textColumn: Math.min(560, Math.max(200, textArea.width))
 
     radius: 12
     color: Hex.color("#ba4949", 0.92)
 
     Column {
         objectName: "coverText"
-        // Laid out at least 300 wide and scaled down to the area, never
-        // wrapped into a strip a word or two wide.
-        width: Math.min(560, Math.max(300, cover.textArea.width))
+        // Scaled down to the area where it does not fit whole.
+        width: cover.textColumn
         scale: implicitHeight > 0 ? Math.min(1, cover.textArea.width / width,
                                              cover.textArea.height / implicitHeight) : 1
         transformOrigin: Item.TopLeft

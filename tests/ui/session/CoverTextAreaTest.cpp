@@ -22,6 +22,7 @@ TEST(CoverTextAreaTest, TheWordsStayWholeAndClearOfTheCardWhereverTheBrowserLies
         {"1366x768 right, tall card", {683, 26, 683, 742}, {866, 248, 460, 480}, true},
         {"1366x768 right, short card", {683, 26, 683, 742}, {866, 428, 460, 300}, true},
         {"1366x768 firefox 680x740", {686, 28, 680, 740}, {866, 248, 460, 480}, true},
+        {"1366x768 right, card of a long block", {683, 26, 683, 742}, {866, 174, 460, 554}, true},
         {"1366x768 left", {0, 26, 683, 742}, {866, 248, 460, 480}, false},
         {"1280x800 right, tall card", {640, 26, 640, 774}, {780, 280, 460, 480}, true},
         {"1280x800 right, short card", {640, 26, 640, 774}, {780, 460, 460, 300}, true},
@@ -32,37 +33,58 @@ TEST(CoverTextAreaTest, TheWordsStayWholeAndClearOfTheCardWhereverTheBrowserLies
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QRectF card = c.card.translated(-c.browser.topLeft());
-        const QRectF area = CoverTextArea::of(c.browser.size(), card);
+        const CoverTextArea::Layout words = CoverTextArea::of(c.browser.size(), card);
+        const QRectF& area = words.area;
         EXPECT_TRUE(QRectF(QPointF(), c.browser.size()).contains(area)) << text(area);
         EXPECT_FALSE(area.intersects(card)) << text(area) << " under the card";
-        // Narrower than a column the words would shrink to a strip; this
-        // keeps them at least about half their size, beside or above the card.
-        EXPECT_GE(area.width(), CoverTextArea::minColumn) << text(area);
-        EXPECT_GE(CoverTextArea::fit(area.size()), 0.55) << text(area);
+        // Beside or above the card the words keep most of their size: a
+        // strip gets a narrower column, a low band a wider one.
+        EXPECT_GE(words.scale, 0.7) << text(area) << " column " << words.column;
+        EXPECT_GE(words.column, CoverTextArea::narrowest);
+        EXPECT_LE(words.column * words.scale, area.width() + 0.5) << text(area);
         if (!c.cardOver) {
             EXPECT_EQ(area, QRectF(48, 48, c.browser.width() - 96, c.browser.height() - 96));
+            EXPECT_EQ(words.scale, 1.0);
         }
     }
+}
+
+// 1366 x 768, the browser on the right half: above a card of an ordinary
+// block the band is low, and the column widens to keep the words large; above
+// a long block's card it is lower still, and a narrow column beside the card
+// shows them larger.
+TEST(CoverTextAreaTest, ALowBandWidensTheColumnAndANarrowStripNarrowsIt) {
+    const QSizeF browser(683, 742);
+    const CoverTextArea::Layout band = CoverTextArea::of(browser, QRectF(183, 222, 460, 480));
+    EXPECT_LE(band.area.bottom(), 222);
+    EXPECT_GT(band.column, CoverTextArea::fullColumn);
+    const CoverTextArea::Layout strip = CoverTextArea::of(browser, QRectF(183, 148, 460, 554));
+    EXPECT_LE(strip.area.right(), 183);
+    EXPECT_EQ(strip.column, CoverTextArea::narrowest);
+    EXPECT_GT(strip.scale, 0.7);
 }
 
 TEST(CoverTextAreaTest, TheMarginsNarrowOnlyWhereRoomIsShort) {
     // A large window keeps 48 px all round; the column is at most 560 wide
     // within it, so the words show at full size.
-    EXPECT_EQ(CoverTextArea::of({1280, 800}, std::nullopt), QRectF(48, 48, 1184, 704));
-    EXPECT_DOUBLE_EQ(CoverTextArea::fit({1184, 704}), 1.0);
+    const CoverTextArea::Layout large = CoverTextArea::of({1280, 800}, std::nullopt);
+    EXPECT_EQ(large.area, QRectF(48, 48, 1184, 704));
+    EXPECT_EQ(large.column, CoverTextArea::fullColumn);
+    EXPECT_DOUBLE_EQ(large.scale, 1.0);
     // A small one keeps 16 px, and the words shrink rather than wrap.
-    const QRectF small = CoverTextArea::of({260, 180}, std::nullopt);
-    EXPECT_EQ(small, QRectF(16, 16, 228, 148));
-    EXPECT_LT(CoverTextArea::fit(small.size()), 1.0);
-    EXPECT_GT(CoverTextArea::fit(small.size()), 0.0);
+    const CoverTextArea::Layout small = CoverTextArea::of({260, 180}, std::nullopt);
+    EXPECT_EQ(small.area, QRectF(16, 16, 228, 148));
+    EXPECT_LT(small.scale, 1.0);
+    EXPECT_GT(small.scale, 0.0);
     // Next to the card the gap is the tight one.
-    const QRectF beside = CoverTextArea::of({1000, 700}, QRectF(600, -10, 460, 800));
-    EXPECT_EQ(beside, QRectF(48, 48, 600 - 48 - 16, 604));
+    const CoverTextArea::Layout beside = CoverTextArea::of({1000, 700}, QRectF(600, -10, 460, 800));
+    EXPECT_EQ(beside.area, QRectF(48, 48, 600 - 48 - 16, 604));
+    EXPECT_EQ(beside.column, 600 - 48 - 16); // as wide as it is, where the words fit whole
     // A card covering all of it leaves nothing, and nothing goes negative.
-    const QRectF none = CoverTextArea::of({400, 300}, QRectF(-10, -10, 500, 400));
-    EXPECT_GE(none.width(), 0);
-    EXPECT_GE(none.height(), 0);
-    EXPECT_EQ(CoverTextArea::fit(none.size()), 0.0);
+    const CoverTextArea::Layout none = CoverTextArea::of({400, 300}, QRectF(-10, -10, 500, 400));
+    EXPECT_GE(none.area.width(), 0);
+    EXPECT_GE(none.area.height(), 0);
+    EXPECT_EQ(none.scale, 0.0);
 }
 
 } // namespace

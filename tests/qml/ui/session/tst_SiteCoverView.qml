@@ -45,12 +45,13 @@ TestCase {
 
     // Text areas as the presenter hands them on laptop screens: beside or
     // above the timer panel, a whole large window, a small one. The words
-    // come out whole inside the area, laid out at least 300 wide (never a
-    // letter or two a line), shrunk rather than cut.
+    // come out whole inside the area, in the column the presenter asks for
+    // (narrower in a strip, wider in a low band), shrunk rather than cut.
     function test_theWordsStayWholeInTheirArea_data() {
         return [
             { tag: "above the panel, 1366x768 right half", w: 683, h: 742, area: Qt.rect(48, 16, 587, 190) },
-            { tag: "a narrow strip beside the panel", w: 683, h: 742, area: Qt.rect(16, 48, 151, 646) },
+            { tag: "a narrow strip beside the panel", w: 683, h: 742, area: Qt.rect(16, 48, 151, 646), column: 200 },
+            { tag: "a low band above a long block's panel", w: 683, h: 742, area: Qt.rect(16, 16, 651, 116), column: 1000 },
             { tag: "1280x800 right half", w: 640, h: 774, area: Qt.rect(48, 16, 544, 222) },
             { tag: "a large window", w: 1280, h: 800, area: Qt.rect(48, 48, 1184, 704) },
             { tag: "a small window", w: 260, h: 180, area: Qt.rect(16, 16, 228, 148) },
@@ -62,10 +63,11 @@ TestCase {
         const view = createTemporaryObject(coverView, testCase,
                                            { width: data.w, height: data.h, textArea: data.area,
                                              offersTurnOn: !!data.offer })
+        if (data.column)
+            view.textColumn = data.column
         const column = child(view, "coverText")
         waitForRendering(view)
-        verify(column.width >= 300, "column " + column.width)
-        verify(column.width <= 560, "column " + column.width)
+        compare(column.width, data.column || Math.min(560, Math.max(200, data.area.width)))
         const box = column.mapToItem(view, 0, 0, column.width, column.height)
         const area = data.area
         verify(box.x >= area.x - 0.5 && box.y >= area.y - 0.5, JSON.stringify(box))
