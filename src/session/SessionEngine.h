@@ -191,8 +191,8 @@ public:
 
     // --- After a restart ---
 
-    // Takes up the run of the latest resolvable open record; closes the open
-    // records that can no longer be resolved.
+    // Takes up the run of the latest resolvable open record. An open record
+    // whose session is gone is left as it was: it is never counted as missed.
     void restore();
     static BlockAccount accountFromRecord(const BlockRecord& record,
                                           const QList<SessionBlock>& blocks);

@@ -1,5 +1,7 @@
 #include "session/SessionEngineFixture.h"
 
+#include "report/ReportBuilder.h"
+
 #include <algorithm>
 
 namespace {
@@ -166,9 +168,36 @@ TEST_F(SessionRestoreTest, OnlyTheLatestResolvableOpenRunIsTakenUpAndAnOrphanIsL
     }
 }
 
+TEST_F(SessionRestoreTest, ARunWhoseSessionWasDeletedIsNotCountedAsUnstarted) {
+    runA();
+    clock().setNow(at(2025, 3, 10, 10, 12));
+    advance(1);
+    // The session is deleted while it runs, and Tessilor ends before the run does.
+    {
+        const std::unique_ptr<ModelContext> other = store.open();
+        ScheduleDraft draft = ScheduleStore::load(*other, calendar);
+        draft.removeSession(QStringLiteral("a"));
+        ScheduleStore::save(draft, *other);
+    }
+
+    // Back long after its window and its blocks ended; ticks and rescans run.
+    relaunch(at(2025, 3, 10, 11, 30));
+    advance(65);
+
+    EXPECT_FALSE(engine().current());
+    EXPECT_EQ(recordOf(key)->status(), SessionStatus::active);
+    EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+    const WeeklyReport report =
+        ReportBuilder::build(*app->context, calendar.startOfWeek(start), calendar, now());
+    EXPECT_EQ(report.expiredSessions, 0);
+    EXPECT_TRUE(std::none_of(report.log.cbegin(), report.log.cend(), [](const auto& row) {
+        return row.title.startsWith(QStringLiteral("Session expired"));
+    }));
+}
+
 // A run paused at 10:05 until the given end, stored without the pause's start
 // (and, in the last case, without the block's start either), started again
-// at 10:08 and left to tick for ten seconds.
+// at 10:08 and left to tick for ten seconds, then on to 10:21.
 struct PauseWithoutStart {
     std::optional<int> pausedUntilMinute; // 10:mm
     bool blockStart;
@@ -202,6 +231,12 @@ TEST_P(PausedWithoutStartTest, ResumesOnceOrWaitsQuietly) {
     EXPECT_EQ(runPhase(), c.resumed ? Kind::active : Kind::paused);
     EXPECT_EQ(recordOf(key)->status(), c.resumed ? SessionStatus::active : SessionStatus::paused);
     EXPECT_EQ(engine().current()->run.pausedSeconds, c.pausedSeconds);
+
+    // A pause still running ends once, when its time is up; one that cannot
+    // resume stays quiet.
+    clock().advanceTo(at(2025, 3, 10, 10, 21));
+    EXPECT_EQ(logged(EventKind::pauseEnded).size() - pauseEndedBefore, c.blockStart ? 1 : 0);
+    EXPECT_EQ(runPhase(), c.blockStart ? Kind::active : Kind::paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(

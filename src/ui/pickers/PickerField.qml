@@ -6,7 +6,8 @@ import QtQuick.Templates as T
 // the right. Clicking it (or Space, Return or Down while it has the focus)
 // toggles `open`; while `open` is true the popover shows `card` below it.
 // `height` 48 or more is the large size class. Its implicit width holds the
-// whole text; narrower, the text is elided before the symbol.
+// whole text; narrower, the text is elided before the symbol and shows whole
+// on hover.
 T.AbstractButton {
     id: field
 
@@ -34,19 +35,17 @@ T.AbstractButton {
     contentItem: Item {
         implicitHeight: label.implicitHeight
 
-        Text {
+        ElidedText {
             id: label
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             // Whole at the field's own width; a field made narrower ends the
-            // text in an ellipsis 6 short of the symbol rather than under it.
+            // text in an ellipsis 6 short of the symbol rather than under it,
+            // and shows it whole on hover.
             width: Math.max(0, Math.min(implicitWidth, parent.width - 6 - icon.width))
             text: field.text
-            textFormat: Text.PlainText
             font: field.font
             color: field.enabled ? NeuPalette.ink : NeuPalette.faint
-            maximumLineCount: 1
-            elide: Text.ElideRight
         }
         PickerSymbol {
             id: icon

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import QtTest
 import Tessilor
@@ -86,8 +87,9 @@ TestCase {
     }
 
     // At its own width a long text is whole, on one line; a field made
-    // narrower than its text ends it in an ellipsis, and at either width the
-    // symbol stays at least 6 to the right of the text.
+    // narrower than its text ends it in an ellipsis and shows it whole on
+    // hover, and at either width the symbol stays at least 6 to the right of
+    // the text.
     function test_aLongTextIsWholeAtItsWidthAndElidedBeforeTheSymbolWhenNarrower_data() {
         return [
             { tag: "its own width", width: -1, cut: false },
@@ -109,6 +111,13 @@ TestCase {
         const gap = icon.mapToItem(field, 0, 0).x - label.mapToItem(field, label.width, 0).x
         verify(gap >= 6, "the symbol is " + gap + " right of the text")
         verify(label.contentWidth <= label.width + 0.5, "the text draws past its room")
+        if (data.cut) {
+            mouseMove(label, 10, label.height / 2)
+            tryCompare(label.ToolTip, "visible", true)
+            compare(label.ToolTip.text, field.text)
+            mouseMove(win.contentItem, 550, 450)
+            tryCompare(label.ToolTip, "visible", false)
+        }
     }
 
     function test_theKeyboardOpensItAndEscReturnsTheFocus_data() {
