@@ -9,7 +9,6 @@
 #include "app/StatusItemController.h"
 #include "app/StoreFailureWindow.h"
 #include "app/StoreRecovery.h"
-#include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/ModelContext.h"
 #include "lock/LockController.h"
@@ -277,14 +276,8 @@ void Launcher::recover(const std::optional<QString>& backupFile) {
     const auto log = [now](const QString& text) { TessilorStore::logError(text, now); };
     try {
         const QString storePath = TessilorStore::storeURL();
-        StoreRecovery::Steps steps{
-            [](const QString& path) { return TessilorStore::makeContainer(path); },
-            [now](const QString& file, ModelContext& context) {
-                EventLog events(context);
-                return BackupRestorer::restoreFile(file, context, events, now);
-            }};
-        StoreRecovery::Recovered recovered =
-            StoreRecovery::recover(backupFile, storePath, now, Calendar::system(), steps, log);
+        StoreRecovery::Recovered recovered = StoreRecovery::recover(
+            backupFile, storePath, now, Calendar::system(), StoreRecovery::storeSteps(now), log);
         if (recovered.notes.isEmpty() || !storeFailureWindow_) {
             storeFailureWindow_.reset();
             services_ = makeServices(std::move(recovered.context));

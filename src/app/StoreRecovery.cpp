@@ -1,8 +1,11 @@
 #include "app/StoreRecovery.h"
 
+#include "backup/BackupRestorer.h"
 #include "core/DecodingError.h"
 #include "db/ModelContext.h"
 #include "db/StoreError.h"
+#include "store/EventLog.h"
+#include "store/StoreContainer.h"
 #include "store/StoreFiles.h"
 
 #include <QDir>
@@ -95,6 +98,14 @@ Failure handleFailure(const std::exception& error, const std::optional<QString>&
     failure.copied = copy.has_value();
     log(QStringLiteral("Store failed to open\n") + failure.detail);
     return failure;
+}
+
+Steps storeSteps(const QDateTime& now) {
+    return {[](const QString& path) { return TessilorStore::makeContainer(path); },
+            [now](const QString& file, ModelContext& context) {
+                EventLog events(context);
+                return BackupRestorer::restoreFile(file, context, events, now);
+            }};
 }
 
 QString replacedName(const QDateTime& now, const Calendar& calendar) {

@@ -48,6 +48,10 @@ struct Steps {
     std::function<QStringList(const QString& backupFile, ModelContext& context)> restore;
 };
 
+// The application's own steps: Tessilor's store, filled by the backup
+// restore, which stamps the restored decks' import times with `now`.
+Steps storeSteps(const QDateTime& now);
+
 struct Recovered {
     std::unique_ptr<ModelContext> context;
     QString message;   // also logged

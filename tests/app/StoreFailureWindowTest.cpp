@@ -1,11 +1,18 @@
 #include "app/StoreFailureWindow.h"
 
+#include "app/StoreRecovery.h"
+#include "db/ModelContext.h"
+#include "formats/BackupFile.h"
+#include "model/Deck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +97,50 @@ TEST(StoreFailureWindowTest, RestoreNotesAreShownAndEitherWayOnContinues) {
     window.window().close();
     EXPECT_EQ(continued, 2);
     EXPECT_EQ(closedByUser, 0);
+}
+
+// A hand-edited backup whose one deck lost its id: the recovery restores
+// the rest, and what it skipped is said in the window the user restored from.
+TEST(StoreFailureWindowTest, ARestoresNotesReachTheWindow) {
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("Tessilor.store"));
+    QFile damaged(store);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("damaged");
+    damaged.close();
+
+    const QDateTime now(QDate(2025, 3, 10), QTime(9, 5), Qt::UTC);
+    BackupFile backup;
+    backup.createdAt = now.addDays(-1);
+    BackupFile::Deck deck;
+    deck.file.name = QStringLiteral("Latin");
+    deck.file.unitLabel = QStringLiteral("Unit");
+    deck.file.cards.append({QStringLiteral("c1"), 1, QStringLiteral("amo"), QStringLiteral("I love"),
+                            std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    backup.decks.append(deck);
+    const QString file = dir.filePath(QStringLiteral("backup.json"));
+    QFile json(file);
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(backup.toJson()).toJson());
+    json.close();
+
+    StoreRecovery::Recovered recovered =
+        StoreRecovery::recover(file, store, now, Calendar(QTimeZone::utc()),
+                               StoreRecovery::storeSteps(now), [](const QString&) {});
+    ASSERT_TRUE(recovered.context);
+    EXPECT_TRUE(recovered.context->fetch<Deck>().isEmpty());
+    const QString note = QStringLiteral("Deck \"Latin\" has no id and was skipped.");
+    EXPECT_EQ(recovered.notes, QStringList{note});
+
+    QQmlEngine engine;
+    StoreFailureWindow window(engine, QStringLiteral("Error"), QStringLiteral("none"), false,
+                              [](const QString&) {}, [] {}, [] { return std::nullopt; });
+    window.show();
+    window.showRestoreNotes(recovered.message, recovered.notes, [] {});
+    QQuickItem* view = window.window().contentItem()->childItems().front();
+    const auto* shown = view->findChild<QObject*>(QStringLiteral("detailText"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("text").toString(), note);
 }
 
 // The chooser opens where backups are written, backups kept under the app's

@@ -5,7 +5,6 @@
 #include "backup/BackupFixture.h"
 
 #include "app/StoreRecovery.h"
-#include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
 #include "db/FetchRequest.h"
 #include "model/ReviewLog.h"
@@ -97,16 +96,11 @@ TEST(StoreRecoveryInterrupted, ChildRecovers) {
     if (folder.isEmpty())
         GTEST_SKIP() << "run by KilledAtRandomTheStoreIsTheOldOneOrTheWholeRestore";
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const StoreRecovery::Steps steps{
-        [](const QString& path) { return TessilorStore::makeContainer(path); },
-        [now](const QString& file, ModelContext& context) {
-            EventLog events(context);
-            return BackupRestorer::restoreFile(file, context, events, now);
-        }};
     std::fputs("recovering\n", stdout);
     std::fflush(stdout);
     StoreRecovery::recover(backupIn(folder), storeIn(folder), now,
-                           Calendar(QTimeZone::utc()), steps, [](const QString&) {});
+                           Calendar(QTimeZone::utc()), StoreRecovery::storeSteps(now),
+                           [](const QString&) {});
 }
 
 TEST(StoreRecoveryInterrupted, KilledAtRandomTheStoreIsTheOldOneOrTheWholeRestore) {

@@ -2,8 +2,10 @@
 
 #include "core/DecodingError.h"
 #include "db/ModelContext.h"
+#include "db/StoreDatabase.h"
 #include "db/StoreError.h"
 #include "store/AnotherUser.h"
+#include "store/SchemaVersions.h"
 #include "store/StoreContainer.h"
 
 #include <QDir>
@@ -225,6 +227,33 @@ TEST_F(StoreRecoveryTest, AFailureCopiesTheStoreAsideAndLogsIt) {
     EXPECT_EQ(unknown.backupPath, QStringLiteral("none"));
     EXPECT_FALSE(unknown.copied);
     EXPECT_TRUE(unknown.detail.endsWith(QStringLiteral("\nThe store could not be backed up.")));
+}
+
+// An old store whose migration fails at a later stage, after an earlier one
+// went through: the open leaves the file as it was, so the copy the window
+// names is of the store before the open, as its words say.
+TEST_F(StoreRecoveryTest, AMigrationThatFailsLateLeavesTheStoreAndItsCopyAsTheyWere) {
+    {
+        auto database = openStoreDatabase(storePath);
+        TessilorSchemaV1::create(*database);
+        database->exec(QStringLiteral(
+            "INSERT INTO Course (pk, id, name, color) VALUES (1, 'bio', 'Biology', '#112233')"));
+        // The stage from 2 to 3 renames a column to this one, which is there already.
+        database->exec(QStringLiteral("ALTER TABLE AppSettings ADD COLUMN activePeriodStart INTEGER"));
+    }
+    const QByteArray before = read(storePath);
+    ASSERT_FALSE(before.isEmpty());
+    try {
+        TessilorStore::makeContainer(storePath);
+        FAIL() << "the migration succeeded";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(read(storePath), before);
+        EXPECT_FALSE(QFile::exists(storePath + QStringLiteral("-wal")));
+        const StoreRecovery::Failure failure = StoreRecovery::handleFailure(
+            error, storePath, now, calendar, [this](const QString& text) { logged.append(text); });
+        ASSERT_TRUE(failure.copied);
+        EXPECT_EQ(read(failure.backupPath), before);
+    }
 }
 
 TEST(StoreRecoveryDescribe, AFaultInTheBackupIsNamedWithItsPlace) {
