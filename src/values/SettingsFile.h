@@ -70,8 +70,9 @@ struct SettingsFile {
         QStringLiteral("com.apple.dt.Xcode"),
         QStringLiteral("com.apple.Terminal"),
     };
-    // Always-allowed lists that earlier versions shipped as the default; a
-    // stored list equal to one of them is replaced by the current default.
+    // Always-allowed lists that earlier versions shipped as the default. An
+    // older store still holding one gets the current default once, when it is
+    // migrated; a current store's list is the user's, whatever it holds.
     static inline const QList<QStringList> formerAlwaysAllowedDefaults{
         QStringList{QStringLiteral("com.apple.dt.Xcode")},
     };
