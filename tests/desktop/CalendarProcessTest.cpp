@@ -1,7 +1,7 @@
 // The application itself on the test desktop: a weekly session made with the
 // keyboard alone in the calendar reaches the store and the session engine
 // nags for it when it starts.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
 #include "core/Calendar.h"
@@ -15,16 +15,8 @@
 #include "store/StoreContainer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimeZone>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
@@ -41,23 +33,14 @@ constexpr int kTabsFromNameToWeekly = 5;
 constexpr int kTabsFromWeeklyToSave = 15;
 constexpr xcb_keysym_t space = 0x20;
 
-class CalendarProcess : public DesktopTest {
+class CalendarProcess : public TessilorLaunchTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        QDir().mkpath(QFileInfo(storePath()).absolutePath());
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        TessilorLaunchTest::SetUp();
+        const std::unique_ptr<ModelContext> context = openStore();
         markSetUp(*context, QDateTime::currentDateTimeUtc());
         context->save();
     }
-    void TearDown() override {
-        if (tessilor.state() != QProcess::NotRunning) {
-            tessilor.kill();
-            tessilor.waitForFinished(5000);
-        }
-    }
-
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
 
     // A zone a whole number of minutes off UTC in which it is now 18:58 and
     // some seconds: the new session's 19:00 is one to two minutes away.
@@ -76,71 +59,46 @@ protected:
             .toLatin1();
     }
 
+    // Tessilor in the time zone `zone`, its main window active.
     void launch(const QByteArray& zone) {
-        const QString runtime = home.filePath(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        tessilor.setProcessEnvironment(env);
-        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
-        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(tessilor.waitForStarted(5000));
+        extraEnvironment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        ASSERT_NO_FATAL_FAILURE(start(tessilor));
+        waitForTheActiveWindow(tessilor);
     }
 
     // A second start, which hands over to the running one: its main window shows.
     void startAgain() {
         QProcess second;
-        second.setProcessEnvironment(tessilor.processEnvironment());
-        second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(TESSILOR_BINARY), {});
+        start(second);
         ASSERT_TRUE(second.waitForFinished(10000));
     }
 
     // The main window of the running Tessilor once it is active.
-    xcb_window_t activeMainWindow() {
-        const xcb_window_t active = desktop->activeWindow();
-        const bool ours = desktop->cardinal(active, "_NET_WM_PID") ==
-                          std::optional(uint32_t(tessilor.processId()));
-        return ours ? active : xcb_window_t(XCB_WINDOW_NONE);
-    }
+    xcb_window_t activeMainWindow() { return desktop->activeWindowOf(tessilor.processId()); }
 
     void press(xcb_keysym_t keysym, int times = 1) {
         for (int i = 0; i < times; ++i) {
-            desktop->key(XCB_KEY_PRESS, keysym);
-            desktop->key(XCB_KEY_RELEASE, keysym);
+            desktop->tap(keysym);
             desktop->sync();
             runEventLoop(80ms);
         }
     }
 
-
     ScheduleDraft storedSchedule() {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         return ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
     }
 
     SessionStatus statusOf(const QString& key) {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         const OccurrenceRecord* record =
             context->fetchFirst<OccurrenceRecord>(FetchRequest().where(QStringLiteral("id"), key));
         return record != nullptr ? record->status() : SessionStatus::pending;
     }
-
-    QTemporaryDir home;
-    QProcess tessilor;
 };
 
 TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts) {
-    launch(zoneAtTwoMinutesToSeven());
-    ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
-        << "the main window did not come up";
-    runEventLoop(1500ms);
+    ASSERT_NO_FATAL_FAILURE(launch(zoneAtTwoMinutesToSeven()));
     saveScreenshot(QStringLiteral("desktop-calendar"));
 
     press(tab, kTabsToNewSession);
@@ -184,18 +142,14 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
         << "no nag for " << key.toStdString();
     saveScreenshot(QStringLiteral("desktop-nag"));
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 // Half a name typed into a new session's sheet, the main window closed and
 // opened again by a second start: the sheet is there with the half, and the
 // session saved from it carries the whole name.
 TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) {
-    launch("UTC0");
-    ASSERT_TRUE(waitUntil([&] { return activeMainWindow() != XCB_WINDOW_NONE; }, 15s))
-        << "the main window did not come up";
-    runEventLoop(1500ms);
+    ASSERT_NO_FATAL_FAILURE(launch("UTC0"));
     press(tab, kTabsToNewSession);
     press(space);
     runEventLoop(800ms);
@@ -224,8 +178,7 @@ TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) 
         return stored.sessions.size() == 1;
     }, 10s)) << "no session was stored: the sheet lost what was typed";
     EXPECT_EQ(stored.templates.value(stored.sessions.begin()->templateID).name, "physics");
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // over mid-build leaves kept in a draft; and cards typed by hand that leaving
 // the builder for another section, or quitting from the tray, keeps in their
 // draft, to be resumed and stored.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
+#include "SetUpStore.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -21,7 +22,6 @@
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
 #include "model/ReviewLog.h"
-#include "platform/x11/X11WindowList.h"
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
@@ -33,15 +33,10 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 namespace {
-
-using x11probes::Reply;
 
 constexpr xcb_keysym_t tabKey = 0xff09;
 constexpr xcb_keysym_t returnKey = 0xff0d;
@@ -60,97 +55,26 @@ const QByteArray deckFile = R"({"version": 1, "id": "capitals", "name": "Capital
   "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
             {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"}]})";
 
-class DeckBuilderProcess : public DesktopTest {
+class DeckBuilderProcess : public TessilorLaunchTest {
 protected:
-    QString storePath() const {
-        return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store"));
-    }
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-
-    void start(QProcess& process, const QStringList& arguments = {}) {
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    void stop(QProcess& process) {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
-    }
     // A store set up by a user who has no deck yet and no question due soon.
     void prepareStore() {
-        QDir().mkpath(QFileInfo(storePath()).absolutePath());
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        AppSettings* settings = TessilorStore::settings(*context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
-        settings->setTypingIdleSeconds(0);
-        AppState* state = TessilorStore::appState(*context);
-        state->setLastBackupAt(now);
-        state->setNextInterruptAt(now.addDays(1));
+        const std::unique_ptr<ModelContext> context = openStore();
+        markSetUp(*context, QDateTime::currentDateTimeUtc());
+        TessilorStore::settings(*context)->setTypingIdleSeconds(0);
         context->save();
     }
     void taps(xcb_keysym_t key, int times) {
         for (int i = 0; i < times; ++i)
             tap(key);
     }
-    // Waits until the main window of `process` is the active window.
-    void waitForMainWindow(QProcess& process) {
-        const auto pid = uint32_t(process.processId());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const xcb_window_t active = desktop->activeWindow();
-                return active != XCB_WINDOW_NONE &&
-                       desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
-            },
-            std::chrono::seconds(15)))
-            << "the main window never became the active window";
-        runEventLoop(std::chrono::milliseconds(1500));
-    }
     void tap(xcb_keysym_t key, std::optional<xcb_keysym_t> modifier = std::nullopt) {
         if (modifier)
             desktop->key(XCB_KEY_PRESS, *modifier);
-        desktop->key(XCB_KEY_PRESS, key);
-        desktop->key(XCB_KEY_RELEASE, key);
+        desktop->tap(key);
         if (modifier)
             desktop->key(XCB_KEY_RELEASE, *modifier);
         runEventLoop(std::chrono::milliseconds(150));
-    }
-    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
-    void openStepFour(const QByteArray& title) {
-        openTheBuilderFromDecks();
-        taps(tabKey, 9);
-        tap(spaceKey);
-        runEventLoop(std::chrono::milliseconds(500));
-        desktop->type(title);
-        taps(tabKey, 9);
-        tap(spaceKey);
-        runEventLoop(std::chrono::milliseconds(700));
-    }
-    // Step 4 of "latin" with two cards typed there.
-    void typeTwoLatinCards() {
-        openStepFour("latin");
-        typeCards({{"amo", "i love"}, {"amas", "you love"}}, 0);
-    }
-    // Waits until the store holds `count` drafts.
-    bool draftsBecome(qsizetype count, std::chrono::milliseconds timeout) {
-        return waitUntil(
-            [&] {
-                const auto context = TessilorStore::makeContainer(storePath());
-                return stored<DeckDraft>(*context).size() == count;
-            },
-            timeout);
     }
     // From the main window's first focus: the sidebar's Decks row, then the
     // decks screen's "DeckBuilder" (after the other four sections and the help
@@ -163,23 +87,48 @@ protected:
         tap(spaceKey);
         runEventLoop(std::chrono::milliseconds(700));
     }
-    // Whether some client holds the keyboard: the test's own grab is refused.
-    bool keyboardIsGrabbed() {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_grab_keyboard_reply_t> grab(
-            xcb_grab_keyboard_reply(c,
-                                    xcb_grab_keyboard(c, 0, desktop->root(), XCB_CURRENT_TIME,
-                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                    nullptr));
-        const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        desktop->sync();
-        return taken;
+    // Step 1: past the sidebar, "Back to Decks" and the two curated sets to
+    // "Start →"; step 2: the title field has the keyboard, and typed answers
+    // are the default.
+    void startADeckTitled(const QByteArray& title) {
+        taps(tabKey, 9);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(500));
+        desktop->type(title);
     }
-    // What another connection to the store reads now.
-    template <typename T> QList<T*> stored(ModelContext& context) { return context.fetch<T>(); }
-
+    // From the title: the five unit words, the two answer cards, then "Get
+    // help with AI".
+    void askTheAi() {
+        taps(tabKey, 8);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+    }
+    // Step 3: the assistant's deck file is pasted (past the sidebar, "Back to
+    // Decks", "Copy prompt", to the paste area) and checked, and passes: step 4.
+    void pasteTheDeckAndCheckIt() {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
+        taps(tabKey, 8);
+        tap(letterA, controlKey);
+        tap(letterV, controlKey);
+        tap(tabKey); // "Check it"
+        tap(spaceKey);
+        ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
+            << "the pasted deck file never reached the builder's review";
+        runEventLoop(std::chrono::milliseconds(500));
+    }
+    // Decks, "DeckBuilder", "Start →", a title, then "Continue →" to step 4.
+    void openStepFour(const QByteArray& title) {
+        openTheBuilderFromDecks();
+        startADeckTitled(title);
+        taps(tabKey, 9);
+        tap(spaceKey);
+        runEventLoop(std::chrono::milliseconds(700));
+    }
+    // Step 4 of "latin" with two cards typed there.
+    void typeTwoLatinCards() {
+        openStepFour("latin");
+        typeCards(latinCards, 0);
+    }
     // On step 4 with "+ Card" focused below `rowsAbove` closed rows: each
     // "+ Card" opens its card with the prompt field focused; back from the
     // answers field to "+ Card" past the prompt, the closed rows and "+ Week".
@@ -195,25 +144,6 @@ protected:
                 tap(tabKey, shiftKey);
         }
     }
-    // The drafts of the store with `count` cards in their file.
-    qsizetype draftsWithCards(qsizetype count) {
-        const auto context = TessilorStore::makeContainer(storePath());
-        qsizetype found = 0;
-        for (const DeckDraft* draft : stored<DeckDraft>(*context))
-            if (draft->fileData() && DeckFile::read(*draft->fileData()).cards.size() == count)
-                ++found;
-        return found;
-    }
-    // The prompts of a stored deck, sorted; none when there is no such deck.
-    QStringList storedPrompts(const QString& deckID) {
-        const auto context = TessilorStore::makeContainer(storePath());
-        QStringList prompts;
-        if (const Deck* deck = TessilorStore::deck(deckID, *context))
-            for (const Card* card : deck->cards())
-                prompts.append(card->prompt());
-        prompts.sort();
-        return prompts;
-    }
     // On step 1 of a builder opened from Decks with one draft: "Continue" on
     // it (past the sidebar, "Back to Decks" and the two curated sets), then on
     // step 4 from "+ Card" past "+ Week", the `rows` rows and "Save as draft"
@@ -226,12 +156,58 @@ protected:
         taps(tabKey, 3 + rows);
         tap(spaceKey);
     }
-    void click(QPoint at) {
-        desktop->movePointer(at.x(), at.y());
-        desktop->pressButton(1);
-        desktop->releaseButton(1);
-        desktop->sync();
+    // The lock of `process` asks a question from the stored deck within
+    // `within`; "paris" typed on its card clears it.
+    void answerTheLock(const QProcess& process, std::chrono::seconds within, const QString& picture) {
+        ASSERT_TRUE(waitUntil([&] { return desktop->keyboardIsGrabbed(); }, within))
+            << "no lock asked a question";
+        ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(process.processId()); },
+                              std::chrono::seconds(15)))
+            << "the lock's card never took the focus";
+        saveScreenshot(picture);
+        desktop->type("paris");
+        tap(returnKey);
+        EXPECT_TRUE(waitUntil([&] { return !desktop->keyboardIsGrabbed(); }, std::chrono::seconds(5)))
+            << "the right answer did not clear the lock";
     }
+    void expectOneRightAnswerStored() {
+        const auto context = openStore();
+        const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
+        ASSERT_EQ(reviews.size(), 1);
+        EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+    }
+
+    // What another connection to the store reads now.
+    template <typename T> QList<T*> stored(ModelContext& context) { return context.fetch<T>(); }
+    // Waits until the store holds `count` drafts.
+    bool draftsBecome(qsizetype count, std::chrono::milliseconds timeout) {
+        return waitUntil(
+            [&] {
+                const auto context = openStore();
+                return stored<DeckDraft>(*context).size() == count;
+            },
+            timeout);
+    }
+    // The drafts of the store with `count` cards in their file.
+    qsizetype draftsWithCards(qsizetype count) {
+        const auto context = openStore();
+        qsizetype found = 0;
+        for (const DeckDraft* draft : stored<DeckDraft>(*context))
+            if (draft->fileData() && DeckFile::read(*draft->fileData()).cards.size() == count)
+                ++found;
+        return found;
+    }
+    // The prompts of a stored deck, sorted; none when there is no such deck.
+    QStringList storedPrompts(const QString& deckID) {
+        const auto context = openStore();
+        QStringList prompts;
+        if (const Deck* deck = TessilorStore::deck(deckID, *context))
+            for (const Card* card : deck->cards())
+                prompts.append(card->prompt());
+        prompts.sort();
+        return prompts;
+    }
+
     // A click on the main window's sidebar row `row` (0 is Decks, 1 Calendar).
     void clickSidebarRow(QProcess& process, int row) {
         const std::optional<xcb_window_t> window =
@@ -239,52 +215,8 @@ protected:
         ASSERT_TRUE(window) << "no main window";
         const QRect area = desktop->rootGeometry(*window);
         // Under the sidebar's name, rows of 38 pixels 6 apart.
-        click(area.topLeft() + QPoint(80, 76 + row * 44 + 19));
+        desktop->click(area.topLeft() + QPoint(80, 76 + row * 44 + 19));
         runEventLoop(std::chrono::milliseconds(700));
-    }
-    // A desktop panel with a system tray along the top of the screen, as the
-    // user's desktop has (trayer, an XEmbed tray), once it holds the tray.
-    void startTray() {
-        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tray.setStandardOutputFile(QProcess::nullDevice());
-        tray.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"),
-                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                    QStringLiteral("--SetDockType"), QStringLiteral("true")});
-        ASSERT_TRUE(tray.waitForStarted(5000)) << "trayer is missing (tools/setup.sh installs it)";
-        const xcb_atom_t selection = desktop->atom("_NET_SYSTEM_TRAY_S0");
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                xcb_connection_t* c = desktop->xcb();
-                const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-                    c, xcb_get_selection_owner(c, selection), nullptr));
-                return owner && owner->owner != XCB_WINDOW_NONE;
-            },
-            std::chrono::seconds(10)))
-            << "the tray never took the tray selection";
-    }
-    // The item of `process` docked in the tray, at any depth under the root.
-    xcb_window_t trayItem(QProcess& process) {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> pending{desktop->root()};
-        while (!pending.isEmpty()) {
-            const xcb_window_t window = pending.takeFirst();
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-            if (!tree)
-                continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-                if (tree->root != window && tree->parent != desktop->root() &&
-                    desktop->cardinal(children[i], "_NET_WM_PID") ==
-                        std::optional(uint32_t(process.processId())) &&
-                    desktop->isViewable(children[i]))
-                    return children[i];
-                pending.append(children[i]);
-            }
-        }
-        return XCB_WINDOW_NONE;
     }
     // A click on the item of `process` in the tray opens its dropdown. The
     // tray may still be laying out a new item when it first shows, so a click
@@ -293,12 +225,13 @@ protected:
         xcb_window_t dropdown = XCB_WINDOW_NONE;
         for (int attempt = 0; attempt < 3 && dropdown == XCB_WINDOW_NONE; ++attempt) {
             xcb_window_t item = XCB_WINDOW_NONE;
-            EXPECT_TRUE(waitUntil([&] { return (item = trayItem(process)) != XCB_WINDOW_NONE; },
-                                  std::chrono::seconds(10)))
+            EXPECT_TRUE(waitUntil(
+                [&] { return (item = desktop->trayItemOf(process.processId())) != XCB_WINDOW_NONE; },
+                std::chrono::seconds(10)))
                 << "Tessilor's item never docked in the tray";
             if (item == XCB_WINDOW_NONE)
                 return XCB_WINDOW_NONE;
-            click(desktop->rootGeometry(item).center());
+            desktop->click(desktop->rootGeometry(item).center());
             waitUntil([&] { return (dropdown = shownDropdown(process)) != XCB_WINDOW_NONE; },
                       std::chrono::seconds(5));
         }
@@ -310,16 +243,10 @@ protected:
     // The dropdown is the one window of Tessilor's straight on the root that
     // shows: the main window sits in the window manager's frame.
     xcb_window_t shownDropdown(QProcess& process) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        const xcb_window_t* top = tree ? xcb_query_tree_children(tree.get()) : nullptr;
         xcb_window_t dropdown = XCB_WINDOW_NONE;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i)
-            if (desktop->cardinal(top[i], "_NET_WM_PID") ==
-                    std::optional(uint32_t(process.processId())) &&
-                desktop->isViewable(top[i]))
-                dropdown = top[i];
+        for (const xcb_window_t top : desktop->childrenOf(desktop->root()))
+            if (desktop->belongsTo(top, process.processId()) && desktop->isViewable(top))
+                dropdown = top;
         return dropdown;
     }
     // The dropdown's "Open Tessilor", its last row but one.
@@ -327,8 +254,8 @@ protected:
         const xcb_window_t dropdown = openTheDropdown(process);
         ASSERT_NE(dropdown, XCB_WINDOW_NONE);
         const QRect frame = desktop->rootGeometry(dropdown);
-        click({frame.center().x(), frame.bottom() - openRowFromBottom});
-        waitForMainWindow(process);
+        desktop->click({frame.center().x(), frame.bottom() - openRowFromBottom});
+        waitForTheActiveWindow(process);
     }
     // The dropdown's "Quit", its last row.
     void quitFromTheTray(QProcess& process) {
@@ -336,24 +263,25 @@ protected:
         ASSERT_NE(dropdown, XCB_WINDOW_NONE);
         saveScreenshot(QStringLiteral("dropdown"));
         const QRect frame = desktop->rootGeometry(dropdown);
-        click({frame.center().x(), frame.bottom() - quitRowFromBottom});
+        desktop->click({frame.center().x(), frame.bottom() - quitRowFromBottom});
         ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; },
                               std::chrono::seconds(10)))
             << "\"Quit\" did not quit";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
-    void TearDown() override {
-        if (tray.state() != QProcess::NotRunning) {
-            tray.kill();
-            tray.waitForFinished(5000);
-        }
+    // With the tray on the desktop, Tessilor opened from it and two cards
+    // typed by hand on step 4 of "latin".
+    void typeTwoLatinCardsFromTheTray() {
+        ASSERT_NO_FATAL_FAILURE(startTray());
+        ASSERT_NO_FATAL_FAILURE(start(tessilor));
+        ASSERT_NO_FATAL_FAILURE(openTheMainWindowFromTheTray(tessilor));
+        typeTwoLatinCards();
     }
 
     static constexpr int openRowFromBottom = 74;
     static constexpr int quitRowFromBottom = 30;
-    QTemporaryDir home;
-    QProcess tray;
+    const QList<std::pair<QByteArray, QByteArray>> latinCards{{"amo", "i love"}, {"amas", "you love"}};
 };
 
 } // namespace
@@ -362,40 +290,21 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     prepareStore();
     {
         // A question is due as soon as some deck can ask one.
-        const auto context = TessilorStore::makeContainer(storePath());
+        const auto context = openStore();
         TessilorStore::appState(*context)->setNextInterruptAt(
             QDateTime::currentDateTimeUtc().addSecs(-60));
         context->save();
     }
-    QProcess tessilor;
     start(tessilor);
-    waitForMainWindow(tessilor);
+    waitForTheActiveWindow(tessilor);
 
     openTheBuilderFromDecks();
     saveScreenshot(QStringLiteral("journey-1-choose"));
-
-    // Step 1: past the sidebar, "Back to Decks" and the two curated sets to "Start →".
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(500));
-    // Step 2: the title field has the keyboard; typed answers are the default.
-    desktop->type("capitals");
+    startADeckTitled("capitals");
     saveScreenshot(QStringLiteral("journey-2-title"));
-    taps(tabKey, 8); // five unit words, two answer cards, "Get help with AI"
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
+    askTheAi();
     saveScreenshot(QStringLiteral("journey-3-ai"));
-
-    // Step 3: the assistant's deck file is pasted and checked.
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
-    taps(tabKey, 8); // the sidebar, "Back to Decks", "Copy prompt", the paste area
-    tap(letterA, controlKey);
-    tap(letterV, controlKey);
-    tap(tabKey); // "Check it"
-    tap(spaceKey);
-    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
-        << "the pasted deck file never reached the builder's review";
-    runEventLoop(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(pasteTheDeckAndCheckIt());
     saveScreenshot(QStringLiteral("journey-4-review"));
 
     // Step 4 starts at "+ Card": "+ Week", the two rows, "Save as draft", the commit.
@@ -403,7 +312,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     tap(spaceKey);
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
+            const auto context = openStore();
             const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
             return deck != nullptr && !deck->enabled() && stored<DeckDraft>(*context).isEmpty();
         },
@@ -419,7 +328,7 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
     tap(spaceKey);
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
+            const auto context = openStore();
             const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
             return deck != nullptr && deck->enabled();
         },
@@ -427,39 +336,22 @@ TEST_F(DeckBuilderProcess, ADeckBuiltFromTheDecksScreenIsSwitchedOnThereAndAsksO
         << "the deck was not switched on";
     saveScreenshot(QStringLiteral("journey-6-enabled"));
 
-    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(30)))
-        << "no lock asked a question";
-    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(tessilor.processId()); },
-                          std::chrono::seconds(15)))
-        << "the lock's card never took the focus";
-    saveScreenshot(QStringLiteral("journey-7-lock"));
-    desktop->type("paris");
-    tap(returnKey);
-    EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
-        << "the right answer did not clear the lock";
+    ASSERT_NO_FATAL_FAILURE(
+        answerTheLock(tessilor, std::chrono::seconds(30), QStringLiteral("journey-7-lock")));
     stop(tessilor);
-
-    const auto context = TessilorStore::makeContainer(storePath());
-    const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
-    ASSERT_EQ(reviews.size(), 1);
-    EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+    expectOneRightAnswerStored();
 }
 
 TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnTheLock) {
     prepareStore();
     const QString file = home.filePath(QStringLiteral("capitals.json"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(handedFile);
-    }
+    writeFile(file, handedFile);
 
     // The handed file waits in the AI step with "Check it" focused; the whole
     // deck is pasted over it and checked, and passes: the builder shows its
     // cards, kept as a draft.
-    QProcess tessilor;
     start(tessilor, {file});
-    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(tessilor));
+    ASSERT_NO_FATAL_FAILURE(waitForTheActiveWindow(tessilor));
     saveScreenshot(QStringLiteral("ai-step"));
     QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
     tap(tabKey, shiftKey);    // the paste area
@@ -473,12 +365,11 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     saveScreenshot(QStringLiteral("review"));
 
     // The keyboard starts at "+ Card": "+ Week", the two rows, "Save as draft", then the commit.
-    for (int i = 0; i < 5; ++i)
-        tap(tabKey);
+    taps(tabKey, 5);
     tap(returnKey);
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
+            const auto context = openStore();
             return TessilorStore::deck(QStringLiteral("capitals"), *context) != nullptr;
         },
         std::chrono::seconds(10)))
@@ -487,7 +378,7 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
     stop(tessilor);
 
     {
-        const auto context = TessilorStore::makeContainer(storePath());
+        const auto context = openStore();
         Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
         ASSERT_TRUE(deck);
         EXPECT_FALSE(deck->enabled()) << "a new deck starts switched off";
@@ -502,28 +393,15 @@ TEST_F(DeckBuilderProcess, AHandedDeckIsStoredByKeyboardAndItsQuestionIsAskedOnT
 
     QProcess again;
     start(again);
-    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(15)))
-        << "no lock asked a question";
-    ASSERT_TRUE(waitUntil([&] { return desktop->coverOfHasTheFocus(again.processId()); },
-                          std::chrono::seconds(15)))
-        << "the lock's card never took the focus";
-    saveScreenshot(QStringLiteral("lock"));
-    desktop->type("paris");
-    tap(returnKey);
-    EXPECT_TRUE(waitUntil([&] { return !keyboardIsGrabbed(); }, std::chrono::seconds(5)))
-        << "the right answer did not clear the lock";
+    ASSERT_NO_FATAL_FAILURE(answerTheLock(again, std::chrono::seconds(15), QStringLiteral("lock")));
     stop(again);
-
-    const auto context = TessilorStore::makeContainer(storePath());
-    const QList<ReviewLog*> reviews = stored<ReviewLog>(*context);
-    ASSERT_EQ(reviews.size(), 1);
-    EXPECT_EQ(reviews.front()->result(), ReviewResult::correct);
+    expectOneRightAnswerStored();
 }
 
 TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsProgress) {
     prepareStore();
     {
-        const auto context = TessilorStore::makeContainer(storePath());
+        const auto context = openStore();
         EventLog events(*context);
         DeckImporter(*context, events)
             .importDeck(DeckParser::parseData(deckFile), QDateTime::currentDateTimeUtc());
@@ -535,21 +413,16 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
     }
     // The export, with a card an assistant added.
     const QString file = home.filePath(QStringLiteral("capitals.json"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(R"({"version": 1, "id": "capitals", "name": "Capitals of Europe",
+    writeFile(file, R"({"version": 1, "id": "capitals", "name": "Capitals of Europe",
   "unitLabel": "Week", "answerMode": "typed",
   "cards": [{"id": "1", "unit": 1, "prompt": "Capital of France?", "answer": "paris"},
             {"id": "2", "unit": 1, "prompt": "City of the Louvre?", "answer": "paris"},
             {"id": "3", "unit": 1, "prompt": "Capital of Italy?", "answer": "rome"}]})");
-    }
 
     // The handed file waits in the AI step with "Check it" focused; it passes,
     // and the review says which deck it updates.
-    QProcess tessilor;
     start(tessilor, {file});
-    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(tessilor));
+    ASSERT_NO_FATAL_FAILURE(waitForTheActiveWindow(tessilor));
     saveScreenshot(QStringLiteral("update-waiting"));
     tap(returnKey);
     ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(15)))
@@ -562,7 +435,7 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
     tap(returnKey);
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
+            const auto context = openStore();
             const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
             return deck && deck->cards().size() == 3;
         },
@@ -572,7 +445,7 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
     saveScreenshot(QStringLiteral("update-committed"));
     stop(tessilor);
 
-    const auto context = TessilorStore::makeContainer(storePath());
+    const auto context = openStore();
     ASSERT_EQ(TessilorStore::decks(*context).size(), 1);
     const Deck* deck = TessilorStore::deck(QStringLiteral("capitals"), *context);
     EXPECT_EQ(deck->name(), "Capitals of Europe");
@@ -585,31 +458,11 @@ TEST_F(DeckBuilderProcess, AnExportedDeckHandedBackExtendedUpdatesItAndKeepsItsP
 TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADraft) {
     prepareStore();
     const QString file = home.filePath(QStringLiteral("capitals.json"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(handedFile);
-    }
-    QProcess tessilor;
+    writeFile(file, handedFile);
     start(tessilor);
-    waitForMainWindow(tessilor);
+    waitForTheActiveWindow(tessilor);
 
-    openStepFour("latin");
-
-    // Each "+ Card" opens its card with the prompt field focused; back from
-    // the answers field to "+ Card" past the prompt, the closed rows above
-    // and "+ Week".
-    const QList<std::pair<QByteArray, QByteArray>> typed{{"amo", "i love"}, {"amas", "you love"}};
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        tap(spaceKey);
-        runEventLoop(std::chrono::milliseconds(300));
-        desktop->type(typed[i].first);
-        tap(tabKey);
-        desktop->type(typed[i].second);
-        runEventLoop(std::chrono::milliseconds(200));
-        for (qsizetype back = 0; back < 3 + i; ++back)
-            tap(tabKey, shiftKey);
-    }
+    typeTwoLatinCards();
     saveScreenshot(QStringLiteral("midbuild-typed"));
 
     // The file manager's "Open with": a second instance hands the file over.
@@ -624,10 +477,10 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     };
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto context = TessilorStore::makeContainer(storePath());
+            const auto context = openStore();
             const DeckDraft* draft = typedDraft(*context);
             return draft && draft->fileData() &&
-                   DeckFile::read(*draft->fileData()).cards.size() == typed.size();
+                   DeckFile::read(*draft->fileData()).cards.size() == latinCards.size();
         },
         std::chrono::seconds(10)))
         << "the typed cards were not kept when the file came";
@@ -645,44 +498,30 @@ TEST_F(DeckBuilderProcess, ADeckFileHandedOverMidBuildLeavesEveryTypedCardInADra
     saveScreenshot(QStringLiteral("midbuild-decks"));
     stop(tessilor);
 
-    const auto context = TessilorStore::makeContainer(storePath());
+    const auto context = openStore();
     const DeckDraft* draft = typedDraft(*context);
     ASSERT_TRUE(draft && draft->fileData());
     const DeckFile kept = DeckFile::read(*draft->fileData());
-    ASSERT_EQ(kept.cards.size(), typed.size());
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        EXPECT_EQ(kept.cards[i].prompt, QString::fromUtf8(typed[i].first));
-        EXPECT_EQ(kept.cards[i].answer, QString::fromUtf8(typed[i].second));
+    ASSERT_EQ(kept.cards.size(), latinCards.size());
+    for (qsizetype i = 0; i < latinCards.size(); ++i) {
+        EXPECT_EQ(kept.cards[i].prompt, QString::fromUtf8(latinCards[i].first));
+        EXPECT_EQ(kept.cards[i].answer, QString::fromUtf8(latinCards[i].second));
     }
 }
 
 TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChosen) {
     prepareStore();
-    QProcess tessilor;
     start(tessilor);
-    waitForMainWindow(tessilor);
+    waitForTheActiveWindow(tessilor);
 
-    // Decks, "DeckBuilder", "Start →", a title, "Get help with AI".
+    // Decks, "DeckBuilder", "Start →", a title, "Get help with AI", and the
+    // assistant's deck file pasted: step 4.
     openTheBuilderFromDecks();
-    taps(tabKey, 9);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(500));
-    desktop->type("capitals");
-    taps(tabKey, 8);
-    tap(spaceKey);
-    runEventLoop(std::chrono::milliseconds(700));
-    // The assistant's deck file is pasted and passes its check: step 4.
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(deckFile));
-    taps(tabKey, 8);
-    tap(letterA, controlKey);
-    tap(letterV, controlKey);
-    tap(tabKey);
-    tap(spaceKey);
-    ASSERT_TRUE(draftsBecome(1, std::chrono::seconds(10)))
-        << "the pasted deck file never reached the builder's review";
-    runEventLoop(std::chrono::milliseconds(500));
+    startADeckTitled("capitals");
+    askTheAi();
+    ASSERT_NO_FATAL_FAILURE(pasteTheDeckAndCheckIt());
 
-    typeCards({{"amo", "i love"}, {"amas", "you love"}}, 2);
+    typeCards(latinCards, 2);
     saveScreenshot(QStringLiteral("section-typed"));
 
     // The user looks at the calendar: the builder goes, its work stays.
@@ -691,7 +530,7 @@ TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChose
     EXPECT_TRUE(waitUntil([&] { return draftsWithCards(4) == 1; }, std::chrono::seconds(10)))
         << "the typed cards were not kept in the draft of the check";
     {
-        const auto context = TessilorStore::makeContainer(storePath());
+        const auto context = openStore();
         EXPECT_EQ(stored<DeckDraft>(*context).size(), 1) << "the check's draft, not a new one";
     }
 
@@ -716,11 +555,7 @@ TEST_F(DeckBuilderProcess, CardsTypedAfterACheckAreKeptWhenAnotherSectionIsChose
 // the work as a draft when Tessilor quits.
 TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveClosingTheWindowAndQuitting) {
     prepareStore();
-    startTray();
-    QProcess tessilor;
-    start(tessilor);
-    openTheMainWindowFromTheTray(tessilor);
-    typeTwoLatinCards();
+    ASSERT_NO_FATAL_FAILURE(typeTwoLatinCardsFromTheTray());
     const qint64 pid = tessilor.processId();
     const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
     ASSERT_TRUE(main.has_value());
@@ -734,11 +569,7 @@ TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveClosingTheWindowAndQuitting) {
 
 TEST_F(DeckBuilderProcess, CardsTypedByHandOutliveQuittingFromTheTray) {
     prepareStore();
-    startTray();
-    QProcess tessilor;
-    start(tessilor);
-    openTheMainWindowFromTheTray(tessilor);
-    typeTwoLatinCards();
+    ASSERT_NO_FATAL_FAILURE(typeTwoLatinCardsFromTheTray());
     saveScreenshot(QStringLiteral("quit-typed"));
 
     quitFromTheTray(tessilor);

@@ -4,7 +4,7 @@
 // "Import deck JSON" opens the deck builder's paste step, where a pasted deck
 // is checked and added.
 // With TESSILOR_SCREENSHOTS=<folder> every state reached is saved as a PNG.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
 #include "db/FetchRequest.h"
@@ -19,17 +19,12 @@
 #include "ui/decks/CardRows.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
@@ -44,39 +39,18 @@ const QByteArray capitals = R"({"version": 1, "id": "capitals", "name": "Capital
             {"id": "2", "unit": 1, "prompt": "Capital of Peru?", "answer": "Lima"},
             {"id": "3", "unit": 1, "prompt": "Capital of Chile?", "answer": "Santiago"}]})";
 
-class DecksScreenProcess : public DesktopTest {
+class DecksScreenProcess : public TessilorLaunchTest {
 protected:
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-
-    void start(QProcess& process) {
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-
     // Set up, with no lock due for a day and no deck yet.
     void prepareStore() {
-        QDir().mkpath(QFileInfo(storePath()).absolutePath());
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
-        markSetUp(*context, now);
+        const std::unique_ptr<ModelContext> context = openStore();
+        markSetUp(*context, QDateTime::currentDateTimeUtc());
         context->save();
     }
 
     void tap(xcb_keysym_t keysym, int times = 1) {
         for (int i = 0; i < times; ++i) {
-            desktop->key(XCB_KEY_PRESS, keysym);
-            desktop->key(XCB_KEY_RELEASE, keysym);
+            desktop->tap(keysym);
             QThread::msleep(60);
         }
     }
@@ -86,29 +60,18 @@ protected:
         desktop->key(XCB_KEY_RELEASE, control);
     }
     void settle() { QThread::msleep(700); }
-    // Launches Tessilor and opens the decks screen from the sidebar.
-    void openDecks(QProcess& tessilor) {
-        start(tessilor);
-        const auto pid = uint32_t(tessilor.processId());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const xcb_window_t active = desktop->activeWindow();
-                return active != XCB_WINDOW_NONE &&
-                       desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
-            },
-            std::chrono::seconds(15)))
-            << "the main window never became the active window";
-        QThread::msleep(1500);
+    // Launches Tessilor and waits for its main window, which opens at launch
+    // without a tray, on the calendar; keys go to it once it is the active window.
+    void launch() {
+        ASSERT_NO_FATAL_FAILURE(start(tessilor));
+        waitForTheActiveWindow(tessilor);
+    }
+    // The first stop is the sidebar's Decks row.
+    void openDecks() {
         tap(tab);
         tap(space);
         settle();
     }
-    void quit(QProcess& tessilor) {
-        ::kill(pid_t(tessilor.processId()), SIGTERM);
-        ASSERT_TRUE(tessilor.waitForFinished(10000));
-        EXPECT_EQ(tessilor.exitCode(), 0);
-    }
-
 
     // Whether the first curated set is stored switched on, once it is.
     bool firstCuratedSetIsOn() {
@@ -123,7 +86,7 @@ protected:
     bool storeShows(Check check, int ms = 8000) {
         for (int waited = 0; waited <= ms; waited += 200) {
             try {
-                const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+                const std::unique_ptr<ModelContext> context = openStore();
                 if (check(*context))
                     return true;
             } catch (const std::exception&) {
@@ -133,32 +96,13 @@ protected:
         }
         return false;
     }
-
-    QTemporaryDir home;
 };
 
 TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer) {
     prepareStore();
-    QProcess tessilor;
-    start(tessilor);
-    // Without a tray the main window opens at launch, on the calendar; keys
-    // go to it once it is the active window.
-    const auto pid = uint32_t(tessilor.processId());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const xcb_window_t active = desktop->activeWindow();
-            return active != XCB_WINDOW_NONE &&
-                   desktop->cardinal(active, "_NET_WM_PID") == std::optional<uint32_t>(pid);
-        },
-        std::chrono::seconds(15)))
-        << "the main window never became the active window";
-    QThread::msleep(1500);
+    ASSERT_NO_FATAL_FAILURE(launch());
     saveScreenshot("0-launched");
-
-    // The first stop is the sidebar's Decks row.
-    tap(tab);
-    tap(space);
-    settle();
+    openDecks();
     saveScreenshot("1-decks-empty");
 
     // Calendar, Reminders, Stats, Settings; help, DeckBuilder, Import, Export;
@@ -211,15 +155,13 @@ TEST_F(DecksScreenProcess, OpensByKeyboardSwitchesACuratedDeckOnAndEditsAnAnswer
     settle();
     saveScreenshot("5-card-saved");
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor);
 }
 
 TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAdded) {
     prepareStore();
-    QProcess tessilor;
-    openDecks(tessilor);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    openDecks();
 
     // The other four sections, help, "DeckBuilder", then "Import deck JSON".
     tap(tab, 7);
@@ -252,13 +194,13 @@ TEST_F(DecksScreenProcess, ImportDeckJsonOpensTheBuildersPasteStepAndItsDeckIsAd
     })) << "the imported deck was not added";
     settle();
     saveScreenshot("import-3-added");
-    quit(tessilor);
+    stop(tessilor);
 }
 
 TEST_F(DecksScreenProcess, EditInDeckBuilderOpensTheBuilderOnTheShownDeck) {
     prepareStore();
-    QProcess tessilor;
-    openDecks(tessilor);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    openDecks();
 
     // Switch the first curated set on, so a stored deck is shown; from its
     // switch: the second set's switch, then "Edit in DeckBuilder".
@@ -271,7 +213,7 @@ TEST_F(DecksScreenProcess, EditInDeckBuilderOpensTheBuilderOnTheShownDeck) {
     runEventLoop(std::chrono::milliseconds(2000));
     saveScreenshot("edit-in-builder");
     ASSERT_EQ(tessilor.state(), QProcess::Running) << "Tessilor ended at \"Edit in DeckBuilder\"";
-    quit(tessilor);
+    stop(tessilor);
 }
 
 } // namespace

@@ -237,6 +237,31 @@ void DesktopClient::releaseButton(int button) {
     fakeInput(XCB_BUTTON_RELEASE, uint8_t(button));
 }
 
+void DesktopClient::tap(xcb_keysym_t keysym) {
+    key(XCB_KEY_PRESS, keysym);
+    key(XCB_KEY_RELEASE, keysym);
+}
+
+void DesktopClient::click(QPoint at, int button) {
+    movePointer(at.x(), at.y());
+    pressButton(button);
+    releaseButton(button);
+    sync();
+}
+
+bool DesktopClient::keyboardIsGrabbed() {
+    const Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 0, root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    sync();
+    return taken;
+}
+
 QList<xcb_window_t> DesktopClient::stackingFrontToBack() {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_,
@@ -281,16 +306,40 @@ QRect DesktopClient::rootGeometry(xcb_window_t window) {
 }
 
 QRect DesktopClient::frameOf(xcb_window_t window) {
+    const xcb_window_t top = topLevelOf(window);
+    return top == XCB_WINDOW_NONE ? QRect() : rootGeometry(top);
+}
+
+xcb_window_t DesktopClient::topLevelOf(xcb_window_t window) {
     for (;;) {
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         if (!tree)
-            return {};
+            return XCB_WINDOW_NONE;
         if (tree->parent == tree->root)
-            break;
+            return window;
         window = tree->parent;
     }
-    return rootGeometry(window);
+}
+
+QList<xcb_window_t> DesktopClient::childrenOf(xcb_window_t window) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+QByteArray DesktopClient::titleOf(xcb_window_t window) {
+    const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr));
+    if (!name)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                      xcb_get_property_value_length(name.get()));
 }
 
 QRect DesktopClient::workArea() {
@@ -321,6 +370,20 @@ void DesktopClient::reserveBottom(int height) {
 
 void DesktopClient::reserveTop(int height) {
     reserveEdge(true, height);
+}
+
+QRect DesktopClient::leaveFreeAreaAtMost(int height) {
+    const QRect free = workArea();
+    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), height)));
+    if (freeArea.bottom() < screenSize().height() - 1)
+        reserveBottom(screenSize().height() - 1 - freeArea.bottom());
+    return freeArea;
+}
+
+bool DesktopClient::frameIsCentredIn(xcb_window_t window, const QRect& area) {
+    const QRect frame = frameOf(window);
+    const QPoint off = frame.center() - area.center();
+    return area.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
 }
 
 void DesktopClient::reserveEdge(bool top, int height) {
@@ -433,27 +496,6 @@ std::optional<uint32_t> DesktopClient::cardinal(xcb_window_t window, const char*
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
-std::optional<xcb_window_t> DesktopClient::windowOf(qint64 pid, const QByteArray& title) {
-    for (const xcb_window_t window : stackingFrontToBack()) {
-        if (cardinal(window, "_NET_WM_PID") != std::optional(uint32_t(pid)) || !isViewable(window))
-            continue;
-        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr));
-        if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               xcb_get_property_value_length(name.get())) == title)
-            return window;
-    }
-    return std::nullopt;
-}
-
-bool DesktopClient::focusIsWith(qint64 pid) {
-    const Reply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    return focus && cardinal(focus->focus, "_NET_WM_PID") == std::optional(uint32_t(pid));
-}
-
 bool DesktopClient::focusIsOn(xcb_window_t window) {
     return focusedWindow() == window;
 }
@@ -462,21 +504,6 @@ xcb_window_t DesktopClient::focusedWindow() {
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-bool DesktopClient::coverOfHasTheFocus(qint64 pid) {
-    const xcb_window_t focused = focusedWindow();
-    if (focused == XCB_WINDOW_NONE || !isViewable(focused) ||
-        cardinal(focused, "_NET_WM_PID") != std::optional(uint32_t(pid)) ||
-        rootGeometry(focused).size() != screenSize() || !waitUntilDrawn(focused))
-        return false;
-    // Kept for a second, not only taken.
-    for (int look = 0; look < 10; ++look) {
-        runEventLoop(std::chrono::milliseconds(100));
-        if (focusedWindow() != focused)
-            return false;
-    }
-    return true;
 }
 
 QByteArray DesktopClient::pixels(xcb_window_t window) {

@@ -101,9 +101,15 @@ public:
     void key(uint8_t type, xcb_keysym_t keysym);
     // Taps each character's key in turn (letters, digits and the like).
     void type(const QByteArray& text);
+    // Presses and releases the key of `keysym`; the caller waits as it needs.
+    void tap(xcb_keysym_t keysym);
     void movePointer(int x, int y);
     void pressButton(int button);
     void releaseButton(int button);
+    // Moves the pointer to `at` (root coordinates) and clicks `button` there.
+    void click(QPoint at, int button = 1);
+    // Whether some client holds the keyboard: this client's own grab is refused.
+    bool keyboardIsGrabbed();
 
     // The window manager's view.
     QList<xcb_window_t> stackingFrontToBack();
@@ -114,6 +120,14 @@ public:
     // The geometry of the window manager's frame around `window` (the
     // window's own when it has none).
     QRect frameOf(xcb_window_t window);
+    // The child of the root that holds `window`: its frame, or the window
+    // itself when it has none (none when it is gone).
+    xcb_window_t topLevelOf(xcb_window_t window);
+    // The children of `window`, bottom first: what the X server stacks,
+    // whatever the window manager claims.
+    QList<xcb_window_t> childrenOf(xcb_window_t window);
+    // A window's _NET_WM_NAME as it is stored (empty without one).
+    QByteArray titleOf(xcb_window_t window);
     // The root's _NET_WORKAREA for the first desktop: the free area.
     QRect workArea();
     // A dock panel along the screen's bottom that keeps `height` pixels from
@@ -121,19 +135,40 @@ public:
     void reserveBottom(int height);
     // The same along the screen's top, as trayer makes.
     void reserveTop(int height);
-    // The managed, shown window of process `pid` titled `title` (_NET_WM_NAME), if any.
-    std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
-    // Whether the X input focus is on a window of process `pid`.
-    bool focusIsWith(qint64 pid);
+    // A panel along the bottom, when it needs one, so that the free area
+    // (under a top panel when one runs) is at most `height` tall, as on a
+    // small laptop screen; returns that free area, for the caller to wait for.
+    QRect leaveFreeAreaAtMost(int height);
+    // Whether the window manager's frame around `window` lies inside `area`
+    // with its centre at most two pixels off the area's.
+    bool frameIsCentredIn(xcb_window_t window, const QRect& area);
     // Whether the X input focus is on `window` itself.
     bool focusIsOn(xcb_window_t window);
     xcb_window_t focusedWindow();
+
+    // The windows of a process, known by their _NET_WM_PID (ProcessWindows.cpp).
+    bool belongsTo(xcb_window_t window, qint64 pid);
+    // The shown windows of process `pid`: on the root (override-redirect ones)
+    // or inside the window manager's frame, bottom first.
+    QList<xcb_window_t> shownWindowsOf(qint64 pid);
+    // Those titled `title` (_NET_WM_NAME).
+    QList<xcb_window_t> shownWindowsOf(qint64 pid, const QByteArray& title);
+    // The managed, shown window of process `pid` titled `title`, if any.
+    std::optional<xcb_window_t> windowOf(qint64 pid, const QByteArray& title);
+    // The active window when it is one of process `pid`'s, else none.
+    xcb_window_t activeWindowOf(qint64 pid);
+    // The shown window of process `pid` docked in a tray, at any depth under
+    // the root below the top-level windows (none when there is none).
+    xcb_window_t trayItemOf(qint64 pid);
+    // Whether the X input focus is on a window of process `pid`.
+    bool focusIsWith(qint64 pid);
     // Whether a window of process `pid` that covers the screen (a lock's) has the
     // input focus, shows a drawn picture and keeps the focus for a second. The
     // main window, which opens at launch without a tray, can take the focus for
     // a while after the lock did; under OpenGL in software a first frame can
     // take seconds.
     bool coverOfHasTheFocus(qint64 pid);
+
     // A window's pixels as the server holds them, or for a shaped window what
     // the screen shows over its rectangle (empty when neither can be read).
     QByteArray pixels(xcb_window_t window);

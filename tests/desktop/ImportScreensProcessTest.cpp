@@ -2,7 +2,7 @@
 // screen with the text waiting, and the keyboard alone checks and applies
 // them: Return on "Check it", Return on the review's last button; a deck's
 // cards can be edited on the way, in the builder's card editor.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
@@ -14,65 +14,33 @@
 #include "store/StoreContainer.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ImportScreensProcess : public DesktopTest {
+class ImportScreensProcess : public TessilorLaunchTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
+        TessilorLaunchTest::SetUp();
         // Set up already, so only the main window opens.
-        QDir().mkpath(QFileInfo(storePath()).absolutePath());
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         TessilorStore::settings(*context)->setOnboardingDone(true);
         context->save();
     }
-    void TearDown() override {
-        if (first.state() != QProcess::NotRunning) {
-            ::kill(pid_t(first.processId()), SIGTERM);
-            first.waitForFinished(10000);
-        }
-    }
 
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-    void start(QProcess& process, const QStringList& arguments = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    static bool eventually(const std::function<bool()>& condition, int ms = 30000) {
-        for (int waited = 0; waited < ms; waited += 100) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
+    // Looks for up to half a minute.
+    static bool eventually(const std::function<bool()>& condition) {
+        return TessilorLaunchTest::eventually(condition, 30s);
     }
     // Starts Tessilor, then hands it `name` holding `content` from a second start.
     void handOver(const QString& name, const QByteArray& content) {
-        start(first);
+        start(tessilor);
         ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }))
             << "Tessilor did not start";
         // The main window opens at launch: it is drawn before the file comes.
@@ -85,12 +53,10 @@ protected:
     // and waits until the screen has taken it.
     void hand(const QString& name, const QByteArray& content) {
         const QByteArray before = desktop->pixels(window);
-        QFile file(home.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        const QString file = home.filePath(name);
+        ASSERT_NO_FATAL_FAILURE(writeFile(file, content));
         QProcess second;
-        start(second, {file.fileName()});
+        start(second, {file});
         ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitCode(), 0);
         // The import screen shows the file and has the keyboard.
@@ -105,13 +71,12 @@ protected:
             },
             30s))
             << "the import screen never settled";
-        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(first.processId()); }, 30s))
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(tessilor.processId()); }, 30s))
             << "the main window never took the focus";
         saveScreenshot(name + QStringLiteral("-check"));
     }
     void press(xcb_keysym_t key) {
-        desktop->key(XCB_KEY_PRESS, key);
-        desktop->key(XCB_KEY_RELEASE, key);
+        desktop->tap(key);
         desktop->sync();
         QThread::msleep(150);
     }
@@ -136,7 +101,7 @@ protected:
         ASSERT_TRUE(desktop->waitUntilDrawn(window, before)) << "Return changed nothing on the screen";
     }
     xcb_window_t mainWindow() {
-        return desktop->windowOf(first.processId(), "Tessilor").value_or(xcb_window_t(XCB_WINDOW_NONE));
+        return desktop->windowOf(tessilor.processId(), "Tessilor").value_or(xcb_window_t(XCB_WINDOW_NONE));
     }
     // A broken file handed over and checked, then a good one of the same kind
     // handed to the open screen, which takes it in place of the broken one:
@@ -151,12 +116,10 @@ protected:
         pressReturn();
     }
     template <typename Read> auto readStore(Read read) {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         return read(*context);
     }
 
-    QTemporaryDir home;
-    QProcess first;
     xcb_window_t window = XCB_WINDOW_NONE;
 };
 
@@ -204,7 +167,7 @@ TEST_F(ImportScreensProcess, ADeckFileHandedOverIsCheckedAsItCameAndCommittedFro
         return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
     })) << "the commit did not store the deck";
     saveScreenshot(QStringLiteral("capitals.json-committed"));
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     const QList<Deck*> decks = context->fetch<Deck>();
     ASSERT_EQ(decks.size(), 1);
     EXPECT_EQ(decks[0]->id(), QStringLiteral("capitals"));
@@ -238,7 +201,7 @@ TEST_F(ImportScreensProcess, ADeckCardEditedFromTheKeyboardIsStoredAsEditedByThe
         return readStore([](ModelContext& c) { return c.fetch<Deck>().size(); }) == 1;
     })) << "the commit did not store the deck";
     saveScreenshot(QStringLiteral("capitals.json-edited-committed"));
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     QMap<QString, const Card*> cards;
     for (const Card* card : context->fetch<Deck>().front()->cards())
         cards.insert(card->cardID(), card);

@@ -1,3 +1,4 @@
+#include "BrowserDesktop.h"
 #include "DesktopFixture.h"
 
 #include "platform/AccessibilitySwitch.h"
@@ -6,18 +7,12 @@
 #include "session/BrowserURLWatcher.h"
 #include "ui/session/SessionPresenter.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -36,8 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kFirefox = QStringLiteral("firefox-esr");
-const QString kChromium = QStringLiteral("chromium");
 // How soon the site check must follow the user.
 constexpr auto kFollows = 2s;
 
@@ -47,34 +40,6 @@ constexpr xcb_keysym_t kReturn = 0xff0d;
 constexpr xcb_keysym_t kEscape = 0xff1b;
 constexpr xcb_keysym_t kPageUp = 0xff55;
 constexpr xcb_keysym_t kPageDown = 0xff56;
-
-// Pages served on 127.0.0.1, each titled by its path.
-class PageServer : public QTcpServer {
-public:
-    PageServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->readAll();
-                    const QByteArray path = request.split(' ').value(1);
-                    const QByteArray body = "<!doctype html><html><head><title>" + path +
-                                            "</title></head><body><h1>" + path +
-                                            "</h1></body></html>";
-                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QByteArray address(const char* path) const {
-        return "127.0.0.1:" + QByteArray::number(serverPort()) + path;
-    }
-};
 
 // What the site check shows over the browser in front.
 struct Look {
@@ -86,7 +51,7 @@ struct Look {
 // Everything the browsers need, started once for the suite and stopped with it.
 struct Suite {
     QTemporaryDir dir;
-    std::vector<std::unique_ptr<QProcess>> programs;
+    Programs programs;
     PageServer pages;
     std::unique_ptr<LinuxPlatform> platform;
     std::unique_ptr<BrowserURLWatcher> watcher;
@@ -98,30 +63,13 @@ struct Suite {
     TimerHandle nextCheck;
     QString missing; // why the suite cannot run
 
-    QProcess& start(const QString& program, const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(program, arguments);
-        programs.push_back(std::move(process));
-        return *programs.back();
-    }
-    void stop(QProcess& process) {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
-
+    // The programs stop after what watches them.
     ~Suite() {
         ticker.cancel();
         nextCheck.cancel();
         presenter.reset();
         watcher.reset();
         platform.reset();
-        for (auto it = programs.rbegin(); it != programs.rend(); ++it)
-            stop(**it);
     }
 };
 
@@ -170,40 +118,18 @@ void check() {
     }
 }
 
-bool setA11yStatus(const char* property, bool on) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    call.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property),
-                       QVariant::fromValue(QDBusVariant(QVariant(on)))});
-    return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
-}
-
 class RealBrowsersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         suite = new Suite;
-        const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
         for (const QString& program : {kFirefox, kChromium})
             if (QStandardPaths::findExecutable(program).isEmpty())
                 suite->missing += program + QStringLiteral(" is not installed; ");
-        if (!QFile::exists(launcher))
+        if (!accessibilityBusInstalled())
             suite->missing += QStringLiteral("at-spi2-core is not installed; ");
         if (!suite->missing.isEmpty())
             return;
-        // As a desktop session has them: the settings store the launcher keeps
-        // the switch in, and the launcher itself.
-        const QString dconf = QStringLiteral("/usr/libexec/dconf-service");
-        if (QFile::exists(dconf))
-            suite->start(dconf, {});
-        suite->start(launcher, {QStringLiteral("--launch-immediately")});
-        const bool up = waitUntil(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                    QStringLiteral("org.a11y.Bus"));
-            },
-            10s);
-        if (!up) {
+        if (!startAccessibilityBus(suite->programs)) {
             suite->missing = QStringLiteral("the accessibility bus did not start");
             return;
         }
@@ -250,31 +176,11 @@ protected:
         return path;
     }
 
-    // Started as from a launcher with a page to open, with a fresh profile
-    // that skips the first-run pages.
-    QProcess& startFirefox(const QByteArray& address) {
-        const QString dir = profile(QStringLiteral("firefox"));
-        QFile prefs(dir + QStringLiteral("/user.js"));
-        EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
-        prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
-                    "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
-                    "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
-                    "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-                    "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
-                    "user_pref(\"browser.tabs.warnOnClose\", false);\n");
-        prefs.close();
-        return suite->start(kFirefox, {QStringLiteral("-profile"), dir, QStringLiteral("-no-remote"),
-                                       QString::fromLatin1("http://" + address)});
+    QProcess& startFirefox(const QString& url) {
+        return startFirefoxWithProfile(suite->programs, profile(QStringLiteral("firefox")), url);
     }
-    // As root it needs --no-sandbox; the rest keeps a fresh profile quiet.
     QProcess& startChromium(const QString& name, const QStringList& extra = {}) {
-        return suite->start(
-            kChromium, QStringList{QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"),
-                                   QStringLiteral("--disable-background-networking"),
-                                   QStringLiteral("--disable-component-update"),
-                                   QStringLiteral("--disable-sync"),
-                                   QStringLiteral("--user-data-dir=") + profile(name)} +
-                           extra);
+        return startChromiumWithProfile(suite->programs, profile(name), extra);
     }
 
     // --- the user's hands
@@ -287,8 +193,7 @@ protected:
         suite->desktop->sync();
     }
     void press(xcb_keysym_t key) {
-        suite->desktop->key(XCB_KEY_PRESS, key);
-        suite->desktop->key(XCB_KEY_RELEASE, key);
+        suite->desktop->tap(key);
         suite->desktop->sync();
     }
     void typeText(const QByteArray& text) {
@@ -408,7 +313,7 @@ protected:
 };
 
 TEST_F(RealBrowsersTest, TheDesktopsAccessibilityTurnsOnAtTheUsersWord) {
-    setA11yStatus("IsEnabled", false);
+    setAccessibilityStatus("IsEnabled", false);
     accessibility().refresh();
     ASSERT_TRUE(
         waitUntil([&] { return accessibility().state() == AccessibilitySwitch::State::off; }));
@@ -418,14 +323,14 @@ TEST_F(RealBrowsersTest, TheDesktopsAccessibilityTurnsOnAtTheUsersWord) {
     })) << accessibility().error().toStdString();
     EXPECT_EQ(accessibility().error(), QString());
     // Switched off elsewhere (the desktop's own settings): the change is announced.
-    ASSERT_TRUE(setA11yStatus("IsEnabled", false));
+    ASSERT_TRUE(setAccessibilityStatus("IsEnabled", false));
     EXPECT_TRUE(
         waitUntil([&] { return accessibility().state() == AccessibilitySwitch::State::off; }));
 }
 
 TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     // Firefox started before the switch is turned on takes part all the same.
-    QProcess& firefox = startFirefox(suite->pages.address("/allowed"));
+    QProcess& firefox = startFirefox(suite->pages.url("/allowed"));
     turnOnAccessibility();
     awaitFirstPage(kFirefox);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
@@ -443,19 +348,19 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     typeInTheAddressBar();
 
     // Switched off: the reason says what to do here.
-    ASSERT_TRUE(setA11yStatus("IsEnabled", false));
+    ASSERT_TRUE(setAccessibilityStatus("IsEnabled", false));
     ASSERT_TRUE(until(Look::covered, 5s));
     EXPECT_TRUE(suite->look.reason.contains(QStringLiteral("Settings \u203A System")))
         << suite->look.reason.toStdString();
     turnOnAccessibility();
     expectFollows(Look::uncovered, "switched on again");
-    suite->stop(firefox);
+    Programs::stop(firefox);
 }
 
 TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMoves) {
     // Started before the switch is turned on: it takes no part, and the reason
     // says to restart it.
-    ASSERT_TRUE(setA11yStatus("IsEnabled", false));
+    ASSERT_TRUE(setAccessibilityStatus("IsEnabled", false));
     const qsizetype windowsBefore = suite->desktop->stackingFrontToBack().size();
     QProcess& early = startChromium(QStringLiteral("chromium-early"));
     ASSERT_TRUE(waitUntil(
@@ -466,18 +371,16 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     ASSERT_TRUE(until(Look::covered, 10s));
     EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Restart the browser")))
         << suite->look.reason.toStdString();
-    suite->stop(early);
+    Programs::stop(early);
 
     // Restarted as users start it, without any option: its tabs are read.
-    startChromium(QStringLiteral("chromium"),
-                  {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
+    startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
     awaitFirstPage(kChromium);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
     ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
     // An allowed page opened from elsewhere (a link in another program)
     // comes in a new tab, read under the cover; closed, the covered tab is back.
-    startChromium(QStringLiteral("chromium"),
-                  {QString::fromLatin1("http://" + suite->pages.address("/allowed"))});
+    startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
     expectFollows(Look::uncovered, "an allowed page opened from elsewhere");
     chord(kControl, 'w');
     expectFollows(Look::covered, "the page off the list again");

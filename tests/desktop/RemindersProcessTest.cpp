@@ -1,7 +1,8 @@
 // The reminders page of the application itself, driven from the keyboard: a
 // category and a reminder in it are added and stored, and the next lock asks
 // for the reminder before it takes an answer.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
+#include "SetUpStore.h"
 
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -19,15 +20,10 @@
 #include "values/EventKind.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
@@ -37,56 +33,43 @@ constexpr xcb_keysym_t space = 0x20;
 constexpr xcb_keysym_t returnKey = 0xff0d;
 constexpr xcb_keysym_t tab = 0xff09;
 
-class RemindersProcess : public DesktopTest {
+class RemindersProcess : public TessilorLaunchTest {
 protected:
-    QString path(const QString& relative) const { return home.filePath(relative); }
-    QString storePath() const { return path(QStringLiteral("data/Tessilor/Tessilor.store")); }
+    // Onboarded, a deck the lock can ask from, no reminders, the main window
+    // opening on the reminders page and the next question an hour away.
+    void prepareStore() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const std::unique_ptr<ModelContext> context = openStore();
+        auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                              QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
+        context->insert(deck);
+        deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+        deck->setCurrentUnit(1, now);
+        auto* card = new Card(deck->id(), QStringLiteral("c1"), 1, QStringLiteral("Capital of France?"),
+                              {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
+        card->setDeck(deck);
+        markSetUp(*context, now);
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setTypingIdleSeconds(0);
+        // A new reminder is due a week ahead: locks ask for it at once.
+        settings->setReminderWindowHours(24 * 8);
+        TessilorStore::appState(*context)->setNextInterruptAt(now.addSecs(3600));
+        context->save();
+        setPreference(QStringLiteral("tessilor.lastSection"), QStringLiteral("reminders"));
+    }
+    // Sabbath mode on and today taken for Sunday: the Lord's Day screen comes at once.
+    void prepareRestDay() {
+        prepareStore();
+        const std::unique_ptr<ModelContext> context = openStore();
+        TessilorStore::settings(*context)->setSabbathMode(true);
+        context->save();
+        setPreference(QStringLiteral("tessilor.debugSunday"), true);
+    }
+    void setPreference(const QString& key, const QVariant& value) {
+        QSettings(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")), QSettings::IniFormat)
+            .setValue(key, value);
+    }
 
-    void start(QProcess& process) {
-        const QString runtime = path(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    static void stop(QProcess& process) {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0);
-    }
-
-    // The shown windows of process `pid`, top-level or in a window manager's frame.
-    QList<xcb_window_t> shownWindows(qint64 pid) {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> candidates;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        if (!tree)
-            return {};
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const xcb_window_t top = xcb_query_tree_children(tree.get())[i];
-            candidates.append(top);
-            const Reply<xcb_query_tree_reply_t> frame(
-                xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
-            if (frame)
-                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
-                    candidates.append(xcb_query_tree_children(frame.get())[j]);
-        }
-        QList<xcb_window_t> shown;
-        for (const xcb_window_t window : std::as_const(candidates))
-            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
-                desktop->isViewable(window))
-                shown.append(window);
-        return shown;
-    }
     bool focusIsOn(const QList<xcb_window_t>& windows) {
         return windows.contains(desktop->focusedWindow());
     }
@@ -94,14 +77,13 @@ protected:
     // seconds (OpenGL in software on a busy machine).
     bool focusedWindowIsDrawn() { return desktop->waitUntilDrawn(desktop->focusedWindow()); }
     bool coversTheScreen(qint64 pid) {
-        for (const xcb_window_t window : shownWindows(pid))
+        for (const xcb_window_t window : desktop->shownWindowsOf(pid))
             if (desktop->rootGeometry(window).size() == desktop->screenSize())
                 return true;
         return false;
     }
     void press(xcb_keysym_t keysym) {
-        desktop->key(XCB_KEY_PRESS, keysym);
-        desktop->key(XCB_KEY_RELEASE, keysym);
+        desktop->tap(keysym);
         runEventLoop(std::chrono::milliseconds(400)); // the screen follows each key
     }
     // Presses a key that changes the focused window, then waits until the
@@ -118,7 +100,7 @@ protected:
     // with the keyboard on "+ Reminder": there the category "exams" is added,
     // then the reminder sheet opens with its title field focused.
     void openTheSheetInANewCategory(qint64 pid) {
-        ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
+        ASSERT_TRUE(waitUntil([&] { return focusIsOn(desktop->shownWindowsOf(pid)); }, std::chrono::seconds(10)))
             << "the main window never took the focus";
         ASSERT_TRUE(focusedWindowIsDrawn());
         saveScreenshot(QStringLiteral("1-empty"));
@@ -128,56 +110,13 @@ protected:
         press(returnKey);
         press(space);
     }
-
-    QTemporaryDir home;
 };
-
-// Onboarded, a deck the lock can ask from, no reminders, the main window
-// opening on the reminders page and the next question an hour away.
-void prepareStore(const QString& storePath, const QString& configFolder) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QDir().mkpath(QFileInfo(storePath).absolutePath());
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath);
-    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
-                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
-    context->insert(deck);
-    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
-    deck->setCurrentUnit(1, now);
-    auto* card = new Card(deck->id(), QStringLiteral("c1"), 1, QStringLiteral("Capital of France?"),
-                          {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
-    card->setDeck(deck);
-    AppSettings* settings = TessilorStore::settings(*context);
-    settings->setOnboardingDone(true);
-    settings->setAccessibilityExplained(true);
-    settings->setTypingIdleSeconds(0);
-    // A new reminder is due a week ahead: locks ask for it at once.
-    settings->setReminderWindowHours(24 * 8);
-    AppState* state = TessilorStore::appState(*context);
-    state->setLastBackupAt(now);
-    state->setNextInterruptAt(now.addSecs(3600));
-    context->save();
-    QSettings preferences(configFolder + QStringLiteral("/Tessilor/Tessilor.conf"),
-                          QSettings::IniFormat);
-    preferences.setValue(QStringLiteral("tessilor.lastSection"), QStringLiteral("reminders"));
-}
-
-// Sabbath mode on and today taken for Sunday: the Lord's Day screen comes at once.
-void prepareRestDay(const QString& storePath, const QString& configFolder) {
-    prepareStore(storePath, configFolder);
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath);
-    TessilorStore::settings(*context)->setSabbathMode(true);
-    context->save();
-    QSettings preferences(configFolder + QStringLiteral("/Tessilor/Tessilor.conf"),
-                          QSettings::IniFormat);
-    preferences.setValue(QStringLiteral("tessilor.debugSunday"), true);
-}
 
 } // namespace
 
 TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLock) {
-    prepareStore(storePath(), path(QStringLiteral("config")));
+    prepareStore();
 
-    QProcess tessilor;
     start(tessilor);
     openTheSheetInANewCategory(tessilor.processId());
     desktop->type("essay");
@@ -188,7 +127,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     stop(tessilor);
 
     {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         const QList<Reminder*> reminders = context->fetch<Reminder>();
         ASSERT_EQ(reminders.size(), 1);
         const Reminder* essay = reminders.front();
@@ -227,9 +166,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
     const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
         desktop->xcb(), xcb_query_pointer(desktop->xcb(), desktop->root()), nullptr));
     const QSize screen = desktop->screenSize();
-    desktop->movePointer(screen.width() / 2, screen.height() / 2 + 16);
-    desktop->pressButton(1);
-    desktop->releaseButton(1);
+    desktop->click({screen.width() / 2, screen.height() / 2 + 16});
     if (pointer)
         desktop->movePointer(pointer->root_x, pointer->root_y);
     runEventLoop(std::chrono::milliseconds(600));
@@ -241,7 +178,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
         << "the lock stayed after the reminder was ticked and the answer typed";
     stop(again);
 
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     const QList<Reminder*> reminders = context->fetch<Reminder>();
     ASSERT_EQ(reminders.size(), 1);
     EXPECT_EQ(reminders.front()->acknowledged().size(), 1) << "the lock did not show the reminder";
@@ -252,8 +189,7 @@ TEST_F(RemindersProcess, AReminderAddedByKeyboardIsStoredAndAskedForOnTheNextLoc
 // opened again by a second start: the sheet is there with the half, and the
 // rest typed after it makes the reminder.
 TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed) {
-    prepareStore(storePath(), path(QStringLiteral("config")));
-    QProcess tessilor;
+    prepareStore();
     start(tessilor);
     const qint64 pid = tessilor.processId();
     openTheSheetInANewCategory(pid);
@@ -263,12 +199,12 @@ TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed)
     const std::optional<xcb_window_t> main = desktop->windowOf(pid, "Tessilor");
     ASSERT_TRUE(main.has_value());
     desktop->askToClose(*main);
-    ASSERT_TRUE(waitUntil([&] { return shownWindows(pid).isEmpty(); })) << "the window stayed";
+    ASSERT_TRUE(waitUntil([&] { return desktop->shownWindowsOf(pid).isEmpty(); })) << "the window stayed";
     runEventLoop(std::chrono::seconds(2)); // past the moment its memory is given back
     QProcess second;
     start(second);
     ASSERT_TRUE(second.waitForFinished(10000));
-    ASSERT_TRUE(waitUntil([&] { return focusIsOn(shownWindows(pid)); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(waitUntil([&] { return focusIsOn(desktop->shownWindowsOf(pid)); }, std::chrono::seconds(10)))
         << "the main window did not come back";
     ASSERT_TRUE(focusedWindowIsDrawn());
     saveScreenshot(QStringLiteral("closing-reopened"));
@@ -277,7 +213,7 @@ TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed)
     runEventLoop(std::chrono::milliseconds(500));
     stop(tessilor);
 
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     QStringList titles;
     for (const Reminder* reminder : context->fetch<Reminder>())
         titles.append(reminder->title());
@@ -285,8 +221,7 @@ TEST_F(RemindersProcess, TheReminderSheetKeepsWhatWasTypedWhenTheWindowIsClosed)
 }
 
 TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
-    prepareRestDay(storePath(), path(QStringLiteral("config")));
-    QProcess tessilor;
+    prepareRestDay();
     start(tessilor);
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitUntil([&] { return coversTheScreen(pid); }, std::chrono::seconds(10)))
@@ -316,7 +251,7 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
     QRect card;
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const xcb_window_t window : shownWindows(pid)) {
+            for (const xcb_window_t window : desktop->shownWindowsOf(pid)) {
                 const QRect frame = desktop->rootGeometry(window);
                 if (frame.width() < 500 && frame.right() > desktop->screenSize().width() / 2) {
                     card = frame;
@@ -334,7 +269,7 @@ TEST_F(RemindersProcess, TheLordsDayScreenGivesWayToAGracePeriodWithItsCard) {
     saveScreenshot(QStringLiteral("9-grace-card"));
     stop(tessilor);
 
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     EXPECT_EQ(TessilorStore::appState(*context)->sabbathGraceMinutes(), 5);
     EXPECT_EQ(context->fetch<Event>(FetchRequest().where(QStringLiteral("kindRaw"),
                                                           rawValue(EventKind::sabbathGrace)))

@@ -2,7 +2,7 @@
 // with the file waiting; its overlap with a stored session is resolved, the
 // session editor opened from the review's row and closed again, and the
 // schedule added to the calendar from the keyboard alone.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 
 #include "core/Calendar.h"
 #include "db/ModelContext.h"
@@ -10,70 +10,44 @@
 #include "schedule/ScheduleStore.h"
 #include "store/StoreContainer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <signal.h>
 
 namespace {
 
-class ScheduleImportProcess : public DesktopTest {
+class ScheduleImportProcess : public TessilorLaunchTest {
 protected:
-    void TearDown() override {
-        if (app.state() != QProcess::NotRunning) {
-            ::kill(pid_t(app.processId()), SIGTERM);
-            app.waitForFinished(10000);
-        }
-    }
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
-        return env;
-    }
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-    void start(QProcess& process, const QStringList& arguments = {}) {
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
-        for (int waited = 0; waited < ms; waited += 100) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
+    // Starts Tessilor, and once it listens hands it a schedule file holding
+    // `content` from a second start; the main window opens on the import with
+    // the file waiting.
+    void startAndHand(const QByteArray& content) {
+        ASSERT_NO_FATAL_FAILURE(start(tessilor));
+        ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }));
+        const QString path = home.filePath(QStringLiteral("schedule.json"));
+        ASSERT_NO_FATAL_FAILURE(writeFile(path, content));
+        QProcess second;
+        ASSERT_NO_FATAL_FAILURE(start(second, {path}));
+        ASSERT_TRUE(second.waitForFinished(10000));
+        QThread::msleep(2500);
     }
     void tap(xcb_keysym_t keysym, std::optional<xcb_keysym_t> modifier = std::nullopt) {
         if (modifier)
             desktop->key(XCB_KEY_PRESS, *modifier);
-        desktop->key(XCB_KEY_PRESS, keysym);
-        desktop->key(XCB_KEY_RELEASE, keysym);
+        desktop->tap(keysym);
         if (modifier)
             desktop->key(XCB_KEY_RELEASE, *modifier);
         desktop->sync();
         QThread::msleep(300); // the application's turn
     }
     ScheduleDraft stored() {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         return ScheduleStore::load(*context, Calendar::system());
     }
 
-    QTemporaryDir home;
-    QProcess app;
     const Calendar calendar = Calendar::system();
     const QDateTime nine =
         calendar.instant(QDate::currentDate().addDays(2), QTime(9, 0)); // well after now
@@ -81,9 +55,8 @@ protected:
 
 TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheKeyboard) {
     // Set up: onboarding done, and a stored session from 9:00 to 10:00.
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
     {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         AppSettings* settings = TessilorStore::settings(*context);
         settings->setOnboardingDone(true);
         settings->setAccessibilityExplained(true);
@@ -93,27 +66,16 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
                                        BlockKind::work, 60, std::nullopt, {}, {}}});
         ScheduleStore::save(draft, *context);
     }
-    start(app);
-    ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }));
-
     // The file: one session from 9:30, over the stored one.
-    const QString path = home.filePath(QStringLiteral("schedule.json"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"version": 1,
+    const QByteArray schedule = QStringLiteral(R"({"version": 1,
             "templates": [{"id": "t", "name": "Imported", "blocks": [
                 {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]}],
             "sessions": [{"id": "a", "templateId": "t", "scheduledStart": "%1"}]})")
-                       .arg(nine.addSecs(1800).toUTC().toString(Qt::ISODate))
-                       .toUtf8());
-    }
-    QProcess second;
-    start(second, {path});
-    ASSERT_TRUE(second.waitForFinished(10000));
+                                    .arg(nine.addSecs(1800).toUTC().toString(Qt::ISODate))
+                                    .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(startAndHand(schedule));
 
-    // The main window opens on the import with the file waiting and "Check it" focused.
-    QThread::msleep(2500);
+    // The import waits with "Check it" focused.
     saveScreenshot(QStringLiteral("1-waiting"));
     tap(XK_space);
     QThread::msleep(800);
@@ -150,21 +112,14 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
 // A file whose sessions name templates it does not hold: its problems are
 // listed after "Check it", for the pictures at each screen size.
 TEST_F(ScheduleImportProcess, AHandedFileWithUnknownTemplatesListsItsProblems) {
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
     {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         AppSettings* settings = TessilorStore::settings(*context);
         settings->setOnboardingDone(true);
         settings->setAccessibilityExplained(true);
         context->save();
     }
-    start(app);
-    ASSERT_TRUE(eventually([&] { return QFile::exists(runtime() + QStringLiteral("/tessilor.socket")); }));
-    const QString path = home.filePath(QStringLiteral("schedule.json"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"version": 1,
+    const QByteArray schedule = QStringLiteral(R"({"version": 1,
             "templates": [{"id": "t-morning-reading", "name": "Morning reading", "blocks": [
                 {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]},
                 {"id": "t-evening-review", "name": "Evening review", "blocks": [
@@ -172,13 +127,10 @@ TEST_F(ScheduleImportProcess, AHandedFileWithUnknownTemplatesListsItsProblems) {
             "sessions": [{"id": "a", "templateId": "t-morning-readin", "scheduledStart": "%1"},
                          {"id": "b", "templateId": "evening", "scheduledStart": "%2",
                           "recurrence": {"freq": "weekly", "byWeekday": [2, 4], "start": "%2"}}]})")
-                       .arg(nine.toUTC().toString(Qt::ISODate), nine.addDays(1).toUTC().toString(Qt::ISODate))
-                       .toUtf8());
-    }
-    QProcess second;
-    start(second, {path});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    QThread::msleep(2500);
+                                    .arg(nine.toUTC().toString(Qt::ISODate),
+                                         nine.addDays(1).toUTC().toString(Qt::ISODate))
+                                    .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(startAndHand(schedule));
     saveScreenshot(QStringLiteral("waiting"));
     tap(XK_space); // "Check it"
     saveScreenshot(QStringLiteral("problems"));

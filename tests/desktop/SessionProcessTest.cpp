@@ -2,143 +2,56 @@
 // at start: its timer panel stays above the dims and takes clicks, its
 // dialogs close and act without taking Tessilor down, and the applications
 // the block hid come back, at the end of the block and after a crash.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
-#include "core/Calendar.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/OccurrenceRecord.h"
-#include "platform/x11/X11WindowList.h"
-#include "schedule/DraftSession.h"
-#include "schedule/DraftTemplate.h"
-#include "schedule/ScheduleDraft.h"
-#include "schedule/ScheduleStore.h"
 #include "schedule/SessionOccurrence.h"
 #include "store/StoreContainer.h"
 #include "values/SessionBlock.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <signal.h>
-
 namespace {
 
 using namespace std::chrono_literals;
-using x11probes::Reply;
 
 const QString sessionID = QStringLiteral("evening");
 
 // A store as a user leaves it when Tessilor stops in the middle of a work
 // block that started a minute ago and runs an hour: onboarding done, no
 // question due, the block allowing one application.
-void prepareStoreInAWorkBlock(const QString& path, const QDateTime& start) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
-    const SessionBlock block{0, QStringLiteral("Work"), QStringLiteral("Reading"),
-                             BlockKind::work, 60, std::nullopt,
-                             {QStringLiteral("org.example.Editor")}, {}};
-    ScheduleDraft draft = ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
-    draft.templates.insert(sessionID, DraftTemplate{sessionID, QStringLiteral("Evening study"), {block}});
-    draft.sessions.insert(sessionID, DraftSession{sessionID, sessionID, start, std::nullopt});
-    ScheduleStore::save(draft, *context);
-
-    auto* record = new OccurrenceRecord(SessionOccurrence::id(sessionID, start), sessionID, start,
-                                        std::nullopt);
-    context->insert(record);
-    record->setStatus(SessionStatus::active);
-    record->setStartedAt(start);
-    record->setBlockIndex(0);
-    record->setBlockStartedAt(start);
-    record->setSnapshotBlocks({block});
-
-    markSetUp(*context, start);
-    context->save();
+void prepareStoreInAWorkBlock(ModelContext& context, const QDateTime& start) {
+    markInAWorkBlock(context, sessionID,
+                     SessionBlock{0, QStringLiteral("Work"), QStringLiteral("Reading"), BlockKind::work, 60,
+                                  std::nullopt, {QStringLiteral("org.example.Editor")}, {}},
+                     start);
+    context.save();
 }
 
-class SessionProcess : public DesktopTest {
+class SessionProcess : public TessilorLaunchTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        prepareStoreInAWorkBlock(storePath(), start);
-    }
-    void TearDown() override {
-        for (QProcess* process : {&tessilor, &tray}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
+        TessilorLaunchTest::SetUp();
+        prepareStoreInAWorkBlock(*openStore(), blockStart);
     }
 
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-    // Starts a desktop panel with a system tray along the top of the screen,
-    // as the user's desktop has (trayer, an XEmbed tray), and waits for it.
-    void startTray() {
-        tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tray.setStandardOutputFile(QProcess::nullDevice());
-        tray.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                    QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                    QStringLiteral("true")});
-        ASSERT_TRUE(tray.waitForStarted(5000)) << "trayer is missing (tools/setup.sh installs it)";
-        const xcb_atom_t selection = desktop->atom("_NET_SYSTEM_TRAY_S0");
-        ASSERT_TRUE(waitUntil([&] {
-            xcb_connection_t* c = desktop->xcb();
-            const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-                c, xcb_get_selection_owner(c, selection), nullptr));
-            return owner && owner->owner != XCB_WINDOW_NONE;
-        }, 10s)) << "the tray never took the tray selection";
-    }
-    // Tessilor's item docked in the tray, at any depth under the root.
-    xcb_window_t trayItem() {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> pending{desktop->root()};
-        while (!pending.isEmpty()) {
-            const xcb_window_t window = pending.takeFirst();
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-            if (!tree)
-                continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-                if (tree->root != window && tree->parent != desktop->root() &&
-                    desktop->cardinal(children[i], "_NET_WM_PID") ==
-                        std::optional(uint32_t(tessilor.processId())) &&
-                    desktop->isViewable(children[i]))
-                    return children[i];
-                pending.append(children[i]);
-            }
-        }
-        return XCB_WINDOW_NONE;
+    // A window of an application the block does not allow.
+    xcb_window_t showGame() {
+        return desktop->show(aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
+            {300, 450, 400, 250}));
     }
     void launch(bool withMainWindow = true) {
-        const QString runtime = home.filePath(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
-        tessilor.setProcessEnvironment(env);
-        tessilor.setProcessChannelMode(QProcess::ForwardedChannels);
-        tessilor.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(tessilor.waitForStarted(5000));
+        start(tessilor);
         // Without a tray Tessilor opens its main window at launch. On a busy
         // machine it can come up seconds later, over a dialog the test is
         // typing into: let it settle first.
@@ -147,44 +60,16 @@ protected:
         }
     }
     bool running() { return tessilor.state() == QProcess::Running; }
-    void quit() {
-        ::kill(pid_t(tessilor.processId()), SIGTERM);
-        ASSERT_TRUE(tessilor.waitForFinished(10000));
-        EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(tessilor.exitCode(), 0);
-    }
     SessionStatus storedStatus() {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         const OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
-            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, start)));
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, blockStart)));
         return record != nullptr ? record->status() : SessionStatus::pending;
     }
 
     // Tessilor's shown windows of that title, managed or not.
     QList<xcb_window_t> shown(const QByteArray& title) {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> candidates;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        if (!tree)
-            return {};
-        const xcb_window_t* top = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            candidates.append(top[i]);
-            // A managed window sits inside the window manager's frame.
-            const Reply<xcb_query_tree_reply_t> frame(
-                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
-            if (frame)
-                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
-                    candidates.append(xcb_query_tree_children(frame.get())[j]);
-        }
-        QList<xcb_window_t> found;
-        for (const xcb_window_t window : std::as_const(candidates)) {
-            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional(uint32_t(tessilor.processId())) &&
-                name(window) == title && desktop->isViewable(window))
-                found.append(window);
-        }
-        return found;
+        return desktop->shownWindowsOf(tessilor.processId(), title);
     }
     xcb_window_t one(const QByteArray& title) {
         xcb_window_t window = XCB_WINDOW_NONE;
@@ -201,23 +86,7 @@ protected:
     // The window's place among the root's children, bottom first: what the
     // X server draws, whatever the window manager claims.
     qsizetype stackPosition(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        for (;;) {
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-            if (!tree)
-                return -1;
-            if (tree->parent == desktop->root())
-                break;
-            window = tree->parent;
-        }
-        const Reply<xcb_query_tree_reply_t> top(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        if (!top)
-            return -1;
-        const xcb_window_t* children = xcb_query_tree_children(top.get());
-        const QList<xcb_window_t> order(children, children + xcb_query_tree_children_length(top.get()));
-        return order.indexOf(window);
+        return desktop->childrenOf(desktop->root()).indexOf(desktop->topLevelOf(window));
     }
     bool stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others) {
         const qsizetype position = stackPosition(window);
@@ -225,18 +94,12 @@ protected:
                    return stackPosition(other) < position;
                });
     }
-    void click(QPoint at) {
-        desktop->movePointer(at.x(), at.y());
-        desktop->pressButton(1);
-        desktop->releaseButton(1);
-        desktop->sync();
-    }
     // Clicks the panel's pause control and returns the dialog it opens. The
     // panel's frame is read afresh for each click: a click that lands while
     // the window manager still places the panel is made again, at most twice.
     xcb_window_t openPauseDialog(xcb_window_t panel) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            click(fromBottomCentre(panel, pauseFromBottom));
+            desktop->click(fromBottomCentre(panel, pauseFromBottom));
             xcb_window_t dialog = XCB_WINDOW_NONE;
             waitUntil([&] {
                 const QList<xcb_window_t> windows = shown("Tessilor dialog");
@@ -254,7 +117,7 @@ protected:
     // Clicks the dialog's reason box and types `text` once the window manager
     // has given the dialog the focus (keys typed before would go elsewhere).
     void typeReason(xcb_window_t dialog, const char* text) {
-        click(fromBottomCentre(dialog, reasonFromBottom));
+        desktop->click(fromBottomCentre(dialog, reasonFromBottom));
         EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(dialog); }, 10s))
             << "the dialog never took the focus";
         const QByteArray before = desktop->pixels(dialog);
@@ -262,6 +125,13 @@ protected:
         // The confirming button takes a click once the reason is in; on a busy
         // machine the typed keys take a while to get there.
         EXPECT_TRUE(desktop->waitUntilDrawn(dialog, before)) << "the typed reason never showed";
+    }
+    // Clicks the dialog's button `fromBottom` above its bottom edge, and waits
+    // for the dialog to go and a moment more.
+    void clickToClose(xcb_window_t dialog, int fromBottom) {
+        desktop->click(fromBottomCentre(dialog, fromBottom));
+        EXPECT_TRUE(waitUntil([&] { return shown("Tessilor dialog").isEmpty(); }, 30s));
+        runEventLoop(500ms);
     }
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
@@ -284,22 +154,7 @@ protected:
     // The dropdown's "Open Tessilor" row, above the middle of its bottom edge.
     static constexpr int openRowFromBottom = 74;
 
-    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-60);
-    QTemporaryDir home;
-    QProcess tessilor;
-    QProcess tray;
-
-private:
-    QByteArray name(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, desktop->atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr));
-        if (!reply)
-            return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
+    const QDateTime blockStart = QDateTime::currentDateTimeUtc().addSecs(-60);
 };
 
 } // namespace
@@ -308,9 +163,7 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     // A desktop panel along the top, where the tray lives.
     const xcb_window_t dock = desktop->show(
         aWindow().withType("_NET_WM_WINDOW_TYPE_DOCK").withGeometry({0, 0, 1280, 28}));
-    const xcb_window_t game = desktop->show(
-        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
-            {300, 450, 400, 250}));
+    const xcb_window_t game = showGame();
     launch();
     const xcb_window_t panel = one("Tessilor session");
     ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
@@ -332,7 +185,7 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     EXPECT_TRUE(panelAndDockOnTop());
 
     // A click on the dim goes nowhere and leaves the order as it was.
-    click({640, 300});
+    desktop->click({640, 300});
     runEventLoop(1s);
     EXPECT_TRUE(panelAndDockOnTop()) << "a click on the dim brought it over the panel or the dock";
 
@@ -343,18 +196,16 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
         return stacksAbove(dialog, shown("Tessilor dim") + shown("Tessilor backdrop") + QList{panel});
     }, 5s));
     saveScreenshot(QStringLiteral("pause-dialog"));
-    click({100, 900}); // on the backdrop
+    desktop->click({100, 900}); // on the backdrop
     runEventLoop(1s);
     EXPECT_TRUE(stacksAbove(dialog, shown("Tessilor backdrop")))
         << "a click on the backdrop brought it over the dialog";
     EXPECT_TRUE(running());
-    quit();
+    stop(tessilor);
 }
 
 TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
-    const xcb_window_t game = desktop->show(
-        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
-            {300, 450, 400, 250}));
+    const xcb_window_t game = showGame();
     const xcb_window_t editor = desktop->show(
         aWindow().withPid(foreignPid(4)).withGtkApplicationId("org.example.Editor").withGeometry(
             {100, 300, 500, 400}));
@@ -365,13 +216,14 @@ TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
     ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s));
     ASSERT_TRUE(waitUntil([&] { return !shown("Tessilor dim").isEmpty(); }, 10s)) << "no dim";
     xcb_window_t item = XCB_WINDOW_NONE;
-    ASSERT_TRUE(waitUntil([&] { return (item = trayItem()) != XCB_WINDOW_NONE; }, 10s))
+    ASSERT_TRUE(waitUntil([&] { return (item = desktop->trayItemOf(tessilor.processId())) != XCB_WINDOW_NONE; },
+                          10s))
         << "Tessilor's item never docked in the tray";
     // The user works in the application the block allows.
     desktop->activate(editor);
     runEventLoop(1s);
 
-    click(desktop->rootGeometry(item).center());
+    desktop->click(desktop->rootGeometry(item).center());
     const xcb_window_t dropdown = one("Tessilor");
     ASSERT_NE(dropdown, XCB_WINDOW_NONE) << "no dropdown";
     const auto onTop = [&] {
@@ -387,34 +239,29 @@ TEST_F(SessionProcess, TheTrayDropdownOpensAboveThePanelAndTheDimsAndActs) {
 
     // Its rows take clicks: "Open Tessilor" brings up the main window.
     const QRect frame = desktop->rootGeometry(dropdown);
-    click({frame.center().x(), frame.bottom() - openRowFromBottom});
+    desktop->click({frame.center().x(), frame.bottom() - openRowFromBottom});
     EXPECT_TRUE(waitUntil([&] {
         const QList<xcb_window_t> windows = shown("Tessilor");
         return windows.size() == 1 && windows.front() != dropdown;
     }, 30s)) << "\"Open Tessilor\" in the dropdown did not open the main window";
     saveScreenshot(QStringLiteral("main-window-from-tray"));
     EXPECT_TRUE(running());
-    quit();
+    stop(tessilor);
 }
 
 TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
-    const xcb_window_t game = desktop->show(
-        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
-            {300, 450, 400, 250}));
+    const xcb_window_t game = showGame();
     launch();
     const xcb_window_t panel = one("Tessilor session");
     ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
     ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s))
         << "the disallowed application was not hidden";
-    const auto dialogGone = [&] { return shown("Tessilor dialog").isEmpty(); };
 
     runEventLoop(1s); // Tessilor's own windows settle under the panel
     // "Keep going" closes the pause dialog.
     xcb_window_t dialog = openPauseDialog(panel);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
-    click(fromBottomCentre(dialog, keepGoingFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone, 30s));
-    runEventLoop(500ms);
+    clickToClose(dialog, keepGoingFromBottom);
     ASSERT_TRUE(running()) << "Tessilor ended at \"Keep going\"";
 
     // "Pause for 15 minutes", with a reason.
@@ -422,9 +269,7 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no pause dialog";
     typeReason(dialog, "call");
     saveScreenshot(QStringLiteral("pause-reason"));
-    click(fromBottomCentre(dialog, confirmFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone, 30s));
-    runEventLoop(500ms);
+    clickToClose(dialog, confirmFromBottom);
     ASSERT_TRUE(running()) << "Tessilor ended at the pause";
     EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::paused; }, 30s));
     saveScreenshot(QStringLiteral("paused"));
@@ -435,21 +280,17 @@ TEST_F(SessionProcess, TheDialogsCloseAndActWithoutTakingTessilorDown) {
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << "no end-early dialog after holding Esc";
     typeReason(dialog, "done");
     saveScreenshot(QStringLiteral("end-early-reason"));
-    click(fromBottomCentre(dialog, confirmFromBottom));
-    EXPECT_TRUE(waitUntil(dialogGone, 30s));
-    runEventLoop(500ms);
+    clickToClose(dialog, confirmFromBottom);
     ASSERT_TRUE(running()) << "Tessilor ended at \"End session\"";
     EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::overridden; }, 30s));
     EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }, 30s))
         << "the hidden application did not come back";
     EXPECT_TRUE(waitUntil([&] { return shown("Tessilor session").isEmpty(); }));
-    quit();
+    stop(tessilor);
 }
 
 TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
-    const xcb_window_t game = desktop->show(
-        aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
-            {300, 450, 400, 250}));
+    const xcb_window_t game = showGame();
     launch();
     ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }, 10s))
         << "the disallowed application was not hidden";
@@ -462,7 +303,7 @@ TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
     {
         const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
         OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
-            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, start)));
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, blockStart)));
         ASSERT_NE(record, nullptr);
         record->setStatus(SessionStatus::completed);
         record->setFinishedAt(QDateTime::currentDateTimeUtc());
@@ -471,5 +312,5 @@ TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
     launch();
     EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }, 10s))
         << "the application hidden before the crash stayed hidden";
-    quit();
+    stop(tessilor);
 }

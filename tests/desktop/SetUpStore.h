@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/Calendar.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/OccurrenceRecord.h"
+#include "schedule/DraftSession.h"
+#include "schedule/DraftTemplate.h"
+#include "schedule/ScheduleDraft.h"
+#include "schedule/ScheduleStore.h"
+#include "schedule/SessionOccurrence.h"
 #include "store/StoreContainer.h"
+#include "values/SessionBlock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 // A store as a user leaves it after setting Tessilor up: onboarding done, a
 // backup made at `now` and the next lock a day later. Saved by the caller.
@@ -16,4 +25,26 @@ inline void markSetUp(ModelContext& context, const QDateTime& now) {
     AppState* state = TessilorStore::appState(context);
     state->setLastBackupAt(now);
     state->setNextInterruptAt(now.addDays(1));
+}
+
+// A set-up store as Tessilor leaves it when it stops in the middle of `block`,
+// the one block of session `sessionID` ("Evening study"), which started at
+// `start`. Saved by the caller.
+inline void markInAWorkBlock(ModelContext& context, const QString& sessionID, const SessionBlock& block,
+                             const QDateTime& start) {
+    ScheduleDraft draft = ScheduleStore::load(context, Calendar(QTimeZone::utc()));
+    draft.templates.insert(sessionID, DraftTemplate{sessionID, QStringLiteral("Evening study"), {block}});
+    draft.sessions.insert(sessionID, DraftSession{sessionID, sessionID, start, std::nullopt});
+    ScheduleStore::save(draft, context);
+
+    auto* record = new OccurrenceRecord(SessionOccurrence::id(sessionID, start), sessionID, start,
+                                        std::nullopt);
+    context.insert(record);
+    record->setStatus(SessionStatus::active);
+    record->setStartedAt(start);
+    record->setBlockIndex(0);
+    record->setBlockStartedAt(start);
+    record->setSnapshotBlocks({block});
+
+    markSetUp(context, start);
 }

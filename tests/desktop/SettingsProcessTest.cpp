@@ -1,32 +1,25 @@
 // The settings screen of the application itself, driven by the keyboard on
 // the test desktop: a rung's minutes and an always-allowed application chosen
 // from the installed ones reach the store.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
+#include "SetUpStore.h"
 
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
-#include "platform/x11/X11WindowList.h"
 #include "store/StoreContainer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include <signal.h>
-
 namespace {
 
 using namespace std::chrono_literals;
-using x11probes::Reply;
 
 constexpr xcb_keysym_t tabKey = 0xff09;
 constexpr xcb_keysym_t returnKey = 0xff0d;
@@ -35,65 +28,28 @@ constexpr xcb_keysym_t spaceKey = 0x20;
 constexpr xcb_keysym_t downKey = 0xff54;
 constexpr xcb_keysym_t controlKey = 0xffe3;
 
-class SettingsProcess : public DesktopTest {
+class SettingsProcess : public TessilorLaunchTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
+        TessilorLaunchTest::SetUp();
         prepareStore();
         writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
                   "[General]\ntessilor.lastSection=settings\n");
         writeFile(home.filePath(QStringLiteral("data/applications/org.example.Notebook.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Quillnote Notebook\nExec=true\n");
     }
-    void TearDown() override {
-        if (tessilor.state() != QProcess::NotRunning) {
-            tessilor.kill();
-            tessilor.waitForFinished(5000);
-        }
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-
     // Set up, no question due, no tray (so the main window opens at launch)
     // and no applications listed yet.
     void prepareStore() {
-        QDir().mkpath(QFileInfo(storePath()).absolutePath());
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
+        markSetUp(*context, QDateTime::currentDateTimeUtc());
         AppSettings* settings = TessilorStore::settings(*context);
-        settings->setOnboardingDone(true);
-        settings->setAccessibilityExplained(true);
         settings->setMenuBarIcon(false);
         settings->setCallPassThroughApps({});
         settings->setAlwaysAllowedApps({});
-        AppState* state = TessilorStore::appState(*context);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        state->setLastBackupAt(now);
-        state->setNextInterruptAt(now.addDays(1));
         context->save();
     }
     void launch() { start(tessilor); }
-    // Starts Tessilor in the test's home; a second start hands its file over.
-    void start(QProcess& process, const QStringList& arguments = {}) {
-        const QString runtime = home.filePath(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
     // How many pixels of the window are drawn in the error red, #BA4949.
     int redPixels(xcb_window_t window) {
         const QByteArray picture = desktop->pixels(window);
@@ -106,17 +62,10 @@ protected:
         return count;
     }
     // Whether a window of Tessilor is shown and has the input focus.
-    bool mainWindowFocused() {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        return focus && desktop->cardinal(focus->focus, "_NET_WM_PID") ==
-                            std::optional<uint32_t>(uint32_t(tessilor.processId()));
-    }
+    bool mainWindowFocused() { return desktop->focusIsWith(tessilor.processId()); }
     void press(xcb_keysym_t key, int times = 1) {
         for (int i = 0; i < times; ++i) {
-            desktop->key(XCB_KEY_PRESS, key);
-            desktop->key(XCB_KEY_RELEASE, key);
+            desktop->tap(key);
             QThread::msleep(60);
         }
     }
@@ -129,7 +78,7 @@ protected:
     template <typename T> bool storedEventually(const std::function<T(AppSettings&)>& read, const T& wanted) {
         return waitUntil(
             [&] {
-                const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+                const std::unique_ptr<ModelContext> context = openStore();
                 return read(*TessilorStore::settings(*context)) == wanted;
             },
             30s);
@@ -148,15 +97,20 @@ protected:
         EXPECT_TRUE(shown && desktop->waitUntilDrawn(window)) << "the main window was never drawn";
         return window;
     }
+    // Backwards from the start of the settings: "Export settings.json", then
+    // "Recent events", the last links of the page.
+    void focusRecentEvents() {
+        desktop->key(XCB_KEY_PRESS, shiftKey);
+        press(tabKey, 2);
+        desktop->key(XCB_KEY_RELEASE, shiftKey);
+        desktop->sync();
+    }
     // Presses `key` and waits until `window` shows what it changed.
     void pressAndWait(xcb_window_t window, xcb_keysym_t key) {
         const QByteArray before = desktop->pixels(window);
         press(key);
         EXPECT_TRUE(desktop->waitUntilDrawn(window, before)) << "key " << key << " changed nothing";
     }
-
-    QTemporaryDir home;
-    QProcess tessilor;
 };
 
 TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
@@ -186,9 +140,7 @@ TEST_F(SettingsProcess, TheKeyboardSetsARungAndAddsAnAlwaysAllowedApp) {
                                               QStringList{QStringLiteral("org.example.Notebook")}))
         << "the chosen application was not stored";
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor);
 }
 
 TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItToOneKind) {
@@ -200,12 +152,7 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     ASSERT_NE(window, XCB_WINDOW_NONE);
     saveScreenshot(QStringLiteral("debug-opened"));
 
-    // Backwards from the start: "Export settings.json", then "Recent events",
-    // the last links of the page.
-    desktop->key(XCB_KEY_PRESS, shiftKey);
-    press(tabKey, 2);
-    desktop->key(XCB_KEY_RELEASE, shiftKey);
-    desktop->sync();
+    focusRecentEvents();
     saveScreenshot(QStringLiteral("debug-link"));
     press(returnKey);
     std::optional<xcb_window_t> events;
@@ -226,50 +173,33 @@ TEST_F(SettingsProcess, TheDebugCardOpensTheEventViewerAndTheKeyboardFiltersItTo
     EXPECT_TRUE(desktop->waitUntilDrawn(*events, everyKind)) << "the table did not change with the filter";
     saveScreenshot(QStringLiteral("debug-filtered"));
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(30000));
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor, 30s);
 }
 
 // On a screen whose free area is at most 800 high (a panel keeps the rest),
 // as on a small laptop, the event viewer opens centred in it, title bar
 // included, not where the window manager would put a window that says nothing.
 TEST_F(SettingsProcess, TheEventViewerOpensCentredInTheFreeArea) {
-    const QSize screen = desktop->screenSize();
-    const QRect free = desktop->workArea(); // under a top panel when one runs
-    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
-    if (freeArea.bottom() < screen.height() - 1)
-        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
+    const QRect freeArea = desktop->leaveFreeAreaAtMost(800);
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
     writeFile(home.filePath(QStringLiteral("config/Tessilor/Tessilor.conf")),
               "[General]\ntessilor.lastSection=settings\ntessilor.debug=true\n");
     launch();
     ASSERT_NE(mainWindowReady(), XCB_WINDOW_NONE);
 
-    // "Recent events", the last link but one of the page.
-    desktop->key(XCB_KEY_PRESS, shiftKey);
-    press(tabKey, 2);
-    desktop->key(XCB_KEY_RELEASE, shiftKey);
-    desktop->sync();
+    focusRecentEvents();
     press(returnKey);
     std::optional<xcb_window_t> events;
     ASSERT_TRUE(waitUntil([&] { return (events = desktop->windowOf(tessilor.processId(), "Recent events")).has_value(); },
                           30s))
         << "\"Recent events\" opened no event viewer";
-    const auto centred = [&] {
-        const QRect frame = desktop->frameOf(*events);
-        const QPoint off = frame.center() - freeArea.center();
-        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
-    };
-    EXPECT_TRUE(waitUntil(centred, 10s))
+    EXPECT_TRUE(waitUntil([&] { return desktop->frameIsCentredIn(*events, freeArea); }, 10s))
         << "the event viewer's frame lies at " << desktop->frameOf(*events).x() << ","
         << desktop->frameOf(*events).y() << " " << desktop->frameOf(*events).width() << "x"
         << desktop->frameOf(*events).height();
     saveScreenshot(QStringLiteral("events-centred"));
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(30000));
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor, 30s);
 }
 
 // A main window of 1280 x 800 on the settings, scrolled to its top: a file
@@ -296,9 +226,7 @@ TEST_F(SettingsProcess, AHandedFilesErrorShowsOverTheSettings) {
         << "no error showed on the settings screen";
     saveScreenshot(QStringLiteral("handed-error"));
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(30000));
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor, 30s);
 }
 
 } // namespace

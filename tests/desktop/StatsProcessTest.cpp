@@ -1,7 +1,7 @@
 // The statistics screen in the real application, driven by the keyboard: a
 // store with a week of answers, the weekly report exported as Markdown and as
 // JSON through the file dialog and compared with the engine's own text.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
 #include "core/Calendar.h"
@@ -13,7 +13,6 @@
 #include "model/Deck.h"
 #include "model/ReviewLog.h"
 #include "model/Unit.h"
-#include "platform/x11/X11WindowList.h"
 #include "report/ReportBuilder.h"
 #include "report/StatsView.h"
 #include "store/EventLog.h"
@@ -24,59 +23,32 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <signal.h>
 
 namespace {
 
-using x11probes::Reply;
-
-class StatsProcess : public DesktopTest {
+class StatsProcess : public TessilorLaunchTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
+        TessilorLaunchTest::SetUp();
         // Typed into the file dialog: only unshifted characters.
         out = QDir::tempPath() + QStringLiteral("/tessilor-stats-") +
               QString::number(QCoreApplication::applicationPid());
         QDir(out).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out));
     }
-    void TearDown() override { QDir(out).removeRecursively(); }
-
-    QString storePath() const { return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store")); }
-
-    void start(QProcess& process) {
-        const QString runtime = home.filePath(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), {});
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
-        for (int waited = 0; waited < ms; waited += 100) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
+    void TearDown() override {
+        TessilorLaunchTest::TearDown();
+        QDir(out).removeRecursively();
     }
 
     // A week of answers in this week and the one before, the lock far off.
     void prepareStore() {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         EventLog events(*context);
         auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
                               QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
@@ -109,59 +81,19 @@ protected:
         context->save();
     }
 
-    // The shown windows of process `pid`, top-level or inside a frame.
-    QList<xcb_window_t> shownWindows(qint64 pid) {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> candidates;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        if (!tree)
-            return {};
-        const xcb_window_t* top = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            candidates.append(top[i]);
-            const Reply<xcb_query_tree_reply_t> frame(
-                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
-            if (frame)
-                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
-                    candidates.append(xcb_query_tree_children(frame.get())[j]);
-        }
-        QList<xcb_window_t> shown;
-        for (const xcb_window_t window : std::as_const(candidates)) {
-            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
-                desktop->isViewable(window))
-                shown.append(window);
-        }
-        return shown;
-    }
-    QString titleOf(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, desktop->atom("_NET_WM_NAME"), desktop->atom("UTF8_STRING"), 0, 256),
-            nullptr));
-        if (!reply)
-            return {};
-        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                 xcb_get_property_value_length(reply.get()));
-    }
-    std::optional<xcb_window_t> windowTitled(qint64 pid, const QString& title) {
-        for (const xcb_window_t window : shownWindows(pid)) {
-            if (titleOf(window) == title)
-                return window;
-        }
-        return std::nullopt;
+    bool shows(qint64 pid, const QString& title) {
+        return !desktop->shownWindowsOf(pid, title.toUtf8()).isEmpty();
     }
     bool waitForWindow(qint64 pid, const QString& title) {
-        return eventually([&] { return windowTitled(pid, title).has_value(); });
+        return eventually([&] { return shows(pid, title); });
     }
     bool waitForNoWindow(qint64 pid, const QString& title) {
-        return eventually([&] { return !windowTitled(pid, title).has_value(); });
+        return eventually([&] { return !shows(pid, title); });
     }
 
     void tap(xcb_keysym_t keysym, int times = 1) {
         for (int i = 0; i < times; ++i) {
-            desktop->key(XCB_KEY_PRESS, keysym);
-            desktop->key(XCB_KEY_RELEASE, keysym);
+            desktop->tap(keysym);
             desktop->sync();
             QThread::msleep(120);
         }
@@ -182,7 +114,7 @@ protected:
         QThread::msleep(300);
         tap(XK_Return);
         // The first Return may only close the name completer's list.
-        if (!eventually([&] { return !windowTitled(pid, title).has_value(); }, 1500))
+        if (!eventually([&] { return !shows(pid, title); }, std::chrono::milliseconds(1500)))
             tap(XK_Return);
         ASSERT_TRUE(waitForNoWindow(pid, title)) << title.toStdString();
         ASSERT_TRUE(eventually([&] { return QFile::exists(path); })) << path.toStdString();
@@ -192,14 +124,11 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir home;
     QString out;
 };
 
 TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
-    QDir().mkpath(QFileInfo(storePath()).path());
     prepareStore();
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitForWindow(pid, QStringLiteral("Tessilor"))) << "no main window";
@@ -226,7 +155,7 @@ TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
 
     // What the engine writes for the same store and weeks.
     {
-        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        const std::unique_ptr<ModelContext> context = openStore();
         const Calendar calendar = Calendar::system();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QDateTime week = calendar.startOfWeek(now);
@@ -237,8 +166,7 @@ TEST_F(StatsProcess, ExportsTheWeekAsTheEngineWritesIt) {
         EXPECT_EQ(read(jsonPath), JSONCoding::encoder().encode(StatsView::Export{report, before}.toJson()));
     }
 
-    ::kill(pid_t(tessilor.processId()), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 } // namespace

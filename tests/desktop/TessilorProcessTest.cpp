@@ -2,7 +2,7 @@
 // logs its launch, hands a second start's request to the first and leaves
 // cleanly on SIGTERM; with a lock due it covers the screens at once and the
 // answer typed on the keyboard clears it.
-#include "DesktopFixture.h"
+#include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
 #include "app/WindowIcon.h"
@@ -34,89 +34,28 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
 using x11probes::Reply;
 
-class TessilorProcess : public DesktopTest {
+class TessilorProcess : public TessilorLaunchTest {
 protected:
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test display
-        return env;
-    }
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-    QString storePath() const {
-        return home.filePath(QStringLiteral("data/Tessilor/Tessilor.store"));
-    }
-    void start(QProcess& process, const QStringList& arguments = {}) {
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TESSILOR_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-    // Waits for a condition while the application runs on its own.
-    static bool eventually(const std::function<bool()>& condition, int ms = 10000) {
-        for (int waited = 0; waited < ms; waited += 100) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
-    }
-
     // The windows of process `pid` that cover screens the way a lock does:
     // shown, and kept above everything (override-redirect or the above state),
     // by their place on the root window.
     QList<xcb_window_t> coveringWindows(qint64 pid) {
         xcb_connection_t* c = desktop->xcb();
         QList<xcb_window_t> covering;
-        for (const xcb_window_t window : shownWindows(pid)) {
+        for (const xcb_window_t window : desktop->shownWindowsOf(pid)) {
             const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
                 c, xcb_get_window_attributes(c, window), nullptr));
             if (attributes && (attributes->override_redirect != 0 || isAbove(window)))
                 covering.append(window);
         }
         return covering;
-    }
-    // The shown windows of process `pid`, top-level or inside the window
-    // manager's frame.
-    QList<xcb_window_t> shownWindows(qint64 pid) {
-        xcb_connection_t* c = desktop->xcb();
-        QList<xcb_window_t> candidates;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop->root()), nullptr));
-        if (!tree)
-            return {};
-        const xcb_window_t* top = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            candidates.append(top[i]);
-            // A managed window sits inside the window manager's frame.
-            const Reply<xcb_query_tree_reply_t> frame(
-                xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
-            if (frame)
-                for (int j = 0; j < xcb_query_tree_children_length(frame.get()); ++j)
-                    candidates.append(xcb_query_tree_children(frame.get())[j]);
-        }
-        QList<xcb_window_t> shown;
-        for (const xcb_window_t window : std::as_const(candidates)) {
-            if (desktop->cardinal(window, "_NET_WM_PID") == std::optional<uint32_t>(uint32_t(pid)) &&
-                desktop->isViewable(window))
-                shown.append(window);
-        }
-        return shown;
     }
     // The first image of a window's _NET_WM_ICON (width, height, then
     // ARGB pixels); a null image without one.
@@ -155,30 +94,12 @@ protected:
     // Whether the input focus has stayed on one of `windows` for 300 ms.
     bool keepsTheFocus(const QList<xcb_window_t>& windows) {
         for (int look = 0; look < 6; ++look) {
-            const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(
-                desktop->xcb(), xcb_get_input_focus(desktop->xcb()), nullptr));
-            if (!focus || !windows.contains(focus->focus))
+            if (!windows.contains(desktop->focusedWindow()))
                 return false;
             QThread::msleep(50);
         }
         return true;
     }
-    // Whether some client holds the keyboard: the test's own grab is refused.
-    bool keyboardIsGrabbed() {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, desktop->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr));
-        const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-        if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        desktop->sync();
-        return taken;
-    }
-
-    QTemporaryDir home;
 
 private:
     bool isAbove(xcb_window_t window) {
@@ -200,6 +121,7 @@ private:
 // the next question due a minute ago. Nothing in the settings defers a lock
 // (the test's own key presses must not count as typing).
 void prepareStoreWithALockDue(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
     auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
@@ -215,18 +137,15 @@ void prepareStoreWithALockDue(const QString& path) {
                               {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
         card->setDeck(deck);
     }
-    AppSettings* settings = TessilorStore::settings(*context);
-    settings->setOnboardingDone(true);
-    settings->setAccessibilityExplained(true);
-    settings->setTypingIdleSeconds(0);
-    AppState* state = TessilorStore::appState(*context);
-    state->setLastBackupAt(now);
-    state->setNextInterruptAt(now.addSecs(-60));
+    markSetUp(*context, now);
+    TessilorStore::settings(*context)->setTypingIdleSeconds(0);
+    TessilorStore::appState(*context)->setNextInterruptAt(now.addSecs(-60));
     context->save();
 }
 
 // A store as a user leaves it after setting Tessilor up, with nothing due today.
 void prepareSetUpStore(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
     markSetUp(*context, QDateTime::currentDateTimeUtc());
     context->save();
@@ -293,30 +212,25 @@ TEST_F(TessilorProcess, StartsLogsItsLaunchForwardsASecondStartAndLeavesOnSigter
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    stop(first);
 
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     const QList<Event*> launches = context->fetch<Event>(
         FetchRequest().where(QStringLiteral("kindRaw"), rawValue(EventKind::appLaunched)));
     EXPECT_EQ(launches.size(), 1);
 }
 
 TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt) {
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
     prepareStoreWithALockDue(storePath());
 
     // How soon the screens are covered is a figure of bench/lock/lock-figures.sh.
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     ASSERT_TRUE(waitUntil([&] { return coverEveryScreen(coveringWindows(pid)); },
                           std::chrono::seconds(10)))
         << "no window of Tessilor covers every screen";
     // The question card takes the keyboard once its question is drawn.
-    ASSERT_TRUE(waitUntil([&] { return keyboardIsGrabbed(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return desktop->keyboardIsGrabbed(); }, std::chrono::seconds(5)));
     // Without a tray the main window opens at launch too; the window manager
     // focuses it as it maps and the lock takes the focus back. The answer is
     // typed once the card has it for good.
@@ -326,18 +240,14 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
     saveScreenshot(QStringLiteral("lock"));
 
     desktop->type("paris");
-    desktop->key(XCB_KEY_PRESS, 0xff0d); // Return
-    desktop->key(XCB_KEY_RELEASE, 0xff0d);
+    desktop->tap(0xff0d); // Return
     EXPECT_TRUE(waitUntil([&] { return coveringWindows(pid).isEmpty(); }, std::chrono::seconds(5)))
         << "the lock did not clear after the right answer";
-    EXPECT_FALSE(keyboardIsGrabbed());
+    EXPECT_FALSE(desktop->keyboardIsGrabbed());
 
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
-    EXPECT_EQ(tessilor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tessilor.exitCode(), 0);
+    stop(tessilor);
 
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     EXPECT_EQ(context->fetch<Deck>().size(), 1);
     EXPECT_EQ(context->fetch<Card>().size(), 3);
     const QList<ReviewLog*> reviews = context->fetch<ReviewLog>();
@@ -353,13 +263,7 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
 // above the others; closing that window ends Tessilor rather than leaving it
 // running unseen, where a second start would hand its request to nothing.
 TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
-    {
-        QFile damaged(storePath());
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(QByteArray(4096, 'x'));
-    }
-    QProcess tessilor;
+    writeFile(storePath(), QByteArray(4096, 'x'));
     start(tessilor);
     QList<xcb_window_t> windows;
     ASSERT_TRUE(eventually([&] {
@@ -389,9 +293,7 @@ protected:
         TessilorProcess::SetUp();
         ASSERT_TRUE(data.mkpath(QStringLiteral("Varnholt")));
         TessilorStore::makeContainer(data.filePath(QStringLiteral("Varnholt/Varnholt.store")));
-        QFile damaged(data.filePath(QStringLiteral("Varnholt/Tessilor.store")));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(QByteArray(4096, 'x'));
+        writeFile(data.filePath(QStringLiteral("Varnholt/Tessilor.store")), QByteArray(4096, 'x'));
     }
     // A store to back up: one deck, and no lock due once it is restored.
     std::unique_ptr<ModelContext> backupSource() {
@@ -401,13 +303,6 @@ protected:
         TessilorStore::appState(*context)->setNextInterruptAt(QDateTime::currentDateTimeUtc().addDays(1));
         context->save();
         return context;
-    }
-    void TearDown() override {
-        if (tessilor.state() != QProcess::NotRunning) {
-            tessilor.kill();
-            tessilor.waitForFinished(5000);
-        }
-        TessilorProcess::TearDown();
     }
     // Starts Tessilor and waits for its recovery window to take the keyboard.
     void startAtTheRecoveryWindow() {
@@ -420,8 +315,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(recovery); }, std::chrono::seconds(5)));
     }
     void press(xcb_keysym_t keysym) {
-        desktop->key(XCB_KEY_PRESS, keysym);
-        desktop->key(XCB_KEY_RELEASE, keysym);
+        desktop->tap(keysym);
         QThread::msleep(200);
     }
     QByteArray logged() const {
@@ -437,9 +331,7 @@ protected:
             << "the recovery window is still shown";
         EXPECT_FALSE(logged().contains("Recovery failed"));
         ASSERT_EQ(tessilor.state(), QProcess::Running);
-        ::kill(pid_t(pid), SIGTERM);
-        ASSERT_TRUE(tessilor.waitForFinished(10000));
-        EXPECT_EQ(tessilor.exitCode(), 0);
+        stop(tessilor);
         EXPECT_FALSE(data.exists(QStringLiteral("Varnholt")));
         EXPECT_TRUE(data.exists(QStringLiteral("Tessilor/Varnholt.store")));
     }
@@ -447,7 +339,6 @@ protected:
     static constexpr xcb_keysym_t tabKey = 0xff09;
     static constexpr xcb_keysym_t returnKey = 0xff0d;
     const QDir data{home.filePath(QStringLiteral("data"))};
-    QProcess tessilor;
     qint64 pid = 0;
     xcb_window_t recovery = 0;
 };
@@ -460,7 +351,7 @@ TEST_F(LegacyStoreRecovery, StartingFreshRecoversAtOnce) {
     press(returnKey); // "Start fresh, I'm sure"
 
     expectRecovered("Recovered by starting fresh");
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     EXPECT_EQ(countEvents(*context, EventKind::appLaunched), 1);
 }
 
@@ -487,7 +378,7 @@ TEST_F(LegacyStoreRecovery, RestoringABackupFromTheBackupsFolderRecoversAtOnce) 
 
     expectRecovered("Recovered by restoring " +
                     documents.filePath(QStringLiteral("Tessilor/Backups/") + name).toUtf8());
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     EXPECT_EQ(context->fetch<Deck>().size(), 1);
 }
 
@@ -523,18 +414,13 @@ TEST_F(LegacyStoreRecovery, ARestoresNotesStayOnScreenUntilTheUserGoesOn) {
     press(returnKey); // "Continue"
 
     expectRecovered("Recovered by restoring");
-    const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+    const std::unique_ptr<ModelContext> context = openStore();
     EXPECT_TRUE(context->fetch<Deck>().isEmpty());
 }
 
 TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysThereNextTime) {
-    // A panel along the bottom leaves a free area at most as tall as the main
-    // window's content, 800, as on a small laptop screen.
-    const QSize screen = desktop->screenSize();
-    const QRect free = desktop->workArea(); // under a top panel when one runs
-    const QRect freeArea(free.topLeft(), QSize(free.width(), std::min(free.height(), 800)));
-    if (freeArea.bottom() < screen.height() - 1)
-        desktop->reserveBottom(screen.height() - 1 - freeArea.bottom());
+    // A free area at most as tall as the main window's content, 800.
+    const QRect freeArea = desktop->leaveFreeAreaAtMost(800);
     ASSERT_TRUE(waitUntil([&] { return desktop->workArea() == freeArea; })) << "the panel left no free area";
 
     // The frame, title bar included, of the main window of process `pid`.
@@ -544,7 +430,6 @@ TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysTher
     };
     QRect firstFrame;
     for (int run = 0; run < 2; ++run) {
-        QProcess tessilor;
         start(tessilor);
         const qint64 pid = tessilor.processId();
         ASSERT_TRUE(waitUntil([&] { return mainFrame(pid).isValid(); }, std::chrono::seconds(30)))
@@ -557,8 +442,7 @@ TEST_F(TessilorProcess, TheMainWindowsTitleBarOpensInsideTheFreeAreaAndStaysTher
             firstFrame = mainFrame(pid);
         else
             EXPECT_EQ(mainFrame(pid), firstFrame) << "the saved frame moved";
-        ::kill(pid_t(pid), SIGTERM);
-        ASSERT_TRUE(tessilor.waitForFinished(10000));
+        terminate(tessilor);
     }
 }
 
@@ -576,7 +460,6 @@ TEST_F(TessilorProcess, AFrameSavedOnALargerScreenOpensWholeOnThisOne) {
         preferences.setValue(QStringLiteral("TessilorMain/geometry"), QRect(42, 26, 1280, 717));
     }
 
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     const auto frame = [&] {
@@ -587,57 +470,48 @@ TEST_F(TessilorProcess, AFrameSavedOnALargerScreenOpensWholeOnThisOne) {
     EXPECT_TRUE(waitUntil([&] { return freeArea.contains(frame()); }))
         << "the frame lies at x " << frame().x() << "…" << frame().right() << ", y " << frame().y()
         << "…" << frame().bottom() << " on a screen of " << screen.width() << "x" << screen.height();
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 // On a first run the welcome window opens over the main window, centred in
 // the free area, title bar included.
 TEST_F(TessilorProcess, TheWelcomeWindowOpensCentredInTheFreeArea) {
     const QRect freeArea = desktop->workArea();
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     std::optional<xcb_window_t> welcome;
     ASSERT_TRUE(waitUntil([&] { return (welcome = desktop->windowOf(pid, "Welcome to Tessilor")).has_value(); },
                           std::chrono::seconds(30)))
         << "no welcome window";
-    const auto centred = [&] {
-        const QRect frame = desktop->frameOf(*welcome);
-        const QPoint off = frame.center() - freeArea.center();
-        return freeArea.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
-    };
-    EXPECT_TRUE(waitUntil(centred, std::chrono::seconds(10)))
+    EXPECT_TRUE(waitUntil([&] { return desktop->frameIsCentredIn(*welcome, freeArea); },
+                          std::chrono::seconds(10)))
         << "the welcome window's frame lies at " << desktop->frameOf(*welcome).x() << ","
         << desktop->frameOf(*welcome).y() << " " << desktop->frameOf(*welcome).width() << "x"
         << desktop->frameOf(*welcome).height() << " in a free area at " << freeArea.x() << ","
         << freeArea.y() << " " << freeArea.width() << "x" << freeArea.height();
     saveScreenshot(QStringLiteral("welcome"));
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     // Without a tray the main window opens at launch, with the first-launch window.
-    ASSERT_TRUE(eventually([&] { return !shownWindows(pid).isEmpty(); })) << "no window opened";
+    ASSERT_TRUE(eventually([&] { return !desktop->shownWindowsOf(pid).isEmpty(); })) << "no window opened";
     if (!qEnvironmentVariableIsEmpty("TESSILOR_SCREENSHOTS")) {
-        eventually([&] { return shownWindows(pid).size() >= 2; }, 5000);
+        eventually([&] { return desktop->shownWindowsOf(pid).size() >= 2; }, std::chrono::seconds(5));
         saveScreenshot(QStringLiteral("first-launch"));
     }
     const QImage mark = WindowIcon::tessilorMark().pixmap(QSize(256, 256)).toImage().convertToFormat(
         QImage::Format_ARGB32);
     ASSERT_FALSE(mark.isNull());
-    for (const xcb_window_t window : shownWindows(pid)) {
+    for (const xcb_window_t window : desktop->shownWindowsOf(pid)) {
         const QImage icon = iconOf(window);
         ASSERT_FALSE(icon.isNull()) << "window " << window << " has no icon";
         EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32).scaled(mark.size()), mark)
             << "window " << window << " carries another icon";
     }
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }
 
 // Closed, given back what drawing it took, and opened again by a second start,
@@ -646,9 +520,7 @@ TEST_F(TessilorProcess, ItsWindowsCarryTheTessilorMark) {
 // first window's, icons and all.
 TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
     using namespace std::chrono_literals;
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
     prepareSetUpStore(storePath());
-    QProcess tessilor;
     start(tessilor);
     const qint64 pid = tessilor.processId();
     std::optional<xcb_window_t> window;
@@ -704,6 +576,5 @@ TEST_F(TessilorProcess, TheReopenedMainWindowShowsItsViewFromItsFirstPicture) {
     saveScreenshot(QStringLiteral("reopened"));
     // The event loop above may have seen it finish already.
     ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(tessilor.waitForFinished(10000));
+    terminate(tessilor);
 }

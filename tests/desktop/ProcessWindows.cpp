@@ -1,0 +1,78 @@
+// The windows of a process on the test display, known by their _NET_WM_PID.
+#include "DesktopFixture.h"
+
+#include "platform/x11/X11WindowList.h"
+
+using x11probes::Reply;
+
+bool DesktopClient::belongsTo(xcb_window_t window, qint64 pid) {
+    return cardinal(window, "_NET_WM_PID") == std::optional(uint32_t(pid));
+}
+
+QList<xcb_window_t> DesktopClient::shownWindowsOf(qint64 pid) {
+    QList<xcb_window_t> shown;
+    for (const xcb_window_t top : childrenOf(root())) {
+        // A managed window sits inside the window manager's frame.
+        for (const xcb_window_t window : QList{top} + childrenOf(top))
+            if (belongsTo(window, pid) && isViewable(window))
+                shown.append(window);
+    }
+    return shown;
+}
+
+QList<xcb_window_t> DesktopClient::shownWindowsOf(qint64 pid, const QByteArray& title) {
+    QList<xcb_window_t> titled = shownWindowsOf(pid);
+    titled.removeIf([&](xcb_window_t window) { return titleOf(window) != title; });
+    return titled;
+}
+
+std::optional<xcb_window_t> DesktopClient::windowOf(qint64 pid, const QByteArray& title) {
+    for (const xcb_window_t window : stackingFrontToBack()) {
+        if (belongsTo(window, pid) && isViewable(window) && titleOf(window) == title)
+            return window;
+    }
+    return std::nullopt;
+}
+
+xcb_window_t DesktopClient::activeWindowOf(qint64 pid) {
+    const xcb_window_t active = activeWindow();
+    return active != XCB_WINDOW_NONE && belongsTo(active, pid) ? active
+                                                               : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+xcb_window_t DesktopClient::trayItemOf(qint64 pid) {
+    QList<xcb_window_t> pending{root()};
+    while (!pending.isEmpty()) {
+        const xcb_window_t window = pending.takeFirst();
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (tree->root != window && tree->parent != root() && belongsTo(children[i], pid) &&
+                isViewable(children[i]))
+                return children[i];
+            pending.append(children[i]);
+        }
+    }
+    return XCB_WINDOW_NONE;
+}
+
+bool DesktopClient::focusIsWith(qint64 pid) {
+    return belongsTo(focusedWindow(), pid);
+}
+
+bool DesktopClient::coverOfHasTheFocus(qint64 pid) {
+    const xcb_window_t focused = focusedWindow();
+    if (focused == XCB_WINDOW_NONE || !isViewable(focused) || !belongsTo(focused, pid) ||
+        rootGeometry(focused).size() != screenSize() || !waitUntilDrawn(focused))
+        return false;
+    // Kept for a second, not only taken.
+    for (int look = 0; look < 10; ++look) {
+        runEventLoop(std::chrono::milliseconds(100));
+        if (focusedWindow() != focused)
+            return false;
+    }
+    return true;
+}

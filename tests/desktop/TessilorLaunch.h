@@ -1,0 +1,57 @@
+#pragma once
+
+#include "DesktopFixture.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class ModelContext;
+
+// A test that starts Tessilor itself, as the user does, on the test display
+// and in a home of its own: data, settings and the runtime folder all lie in
+// `home`. `tessilor` is the run the test drives; it, and the tray, are ended
+// after the test when they still run.
+class TessilorLaunchTest : public DesktopTest {
+protected:
+    void TearDown() override;
+
+    QString storePath() const;
+    QString runtime() const;
+    // The store at storePath(), its folder made first.
+    std::unique_ptr<ModelContext> openStore() const;
+    // What Tessilor runs with: the test display, this home, and `extraEnvironment`.
+    QProcessEnvironment environment() const;
+    // Starts Tessilor with `arguments`; a second start hands them to the first
+    // and leaves.
+    void start(QProcess& process, const QStringList& arguments = {});
+    // SIGTERM, as a logout sends, and the process leaves within `within`.
+    static void terminate(QProcess& process,
+                          std::chrono::milliseconds within = std::chrono::seconds(10));
+    // The same, and it leaves cleanly: a normal exit with code 0.
+    static void stop(QProcess& process, std::chrono::milliseconds within = std::chrono::seconds(10));
+    // Waits until a window of `process` is the active window (without a tray
+    // the main window opens at launch), then a second and a half for its view
+    // to settle: keys sent before go elsewhere.
+    void waitForTheActiveWindow(const QProcess& process);
+    // A desktop panel with a system tray along the top of the screen, as the
+    // user's desktop has (trayer, an XEmbed tray), once it holds the tray.
+    void startTray();
+    // Writes `bytes` to `path`, its folder made first.
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    // Looks every 100 ms, without running this process's event loop, while
+    // Tessilor runs on its own.
+    static bool eventually(const std::function<bool()>& condition,
+                           std::chrono::milliseconds within = std::chrono::seconds(10));
+
+    QTemporaryDir home;
+    QProcessEnvironment extraEnvironment;
+    QProcess tessilor;
+    QProcess tray;
+};
