@@ -31,8 +31,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How soon the site check must follow the user.
-constexpr auto kFollows = 2s;
+// How soon the site check must follow the user: within a few of its
+// one-second checks (a page opened from elsewhere can miss the first while
+// the browser builds its tree). The times printed are for reading, not goals.
+constexpr auto kFollows = 3s;
 
 constexpr xcb_keysym_t kControl = 0xffe3;
 constexpr xcb_keysym_t kShift = 0xffe1;
