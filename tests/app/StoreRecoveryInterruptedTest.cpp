@@ -2,6 +2,7 @@
 // holds either the damaged store as it was, or the whole restore. The
 // recovery runs in a child process (this binary again, running only the
 // child test below), which is killed with SIGKILL.
+#include "ChildTestProcess.h"
 #include "backup/BackupFixture.h"
 
 #include "app/StoreRecovery.h"
@@ -68,7 +69,7 @@ qsizetype answers(const QString& store) {
 
 // Runs the child test in a new process on `folder`.
 void startChild(QProcess& child, const QString& folder) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(childFolder), folder);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,3 +1,4 @@
+#include "ChildTestProcess.h"
 #include "TestRecords.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ TEST(CrashSafetyTest, SavesThatReturnedSurviveAKillAndNoPartOfAnotherSaveDoes) {
     const QString filter =
         QStringLiteral("--gtest_filter=%1.%2")
             .arg(QString::fromUtf8(self->test_suite_name()), QString::fromUtf8(self->name()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(childStoreVariable), store.path());
 
     qint64 confirmed = -1; // the last batch whose save returned, over all rounds
