@@ -6,6 +6,7 @@
 #include "ui/session/CardOutline.h"
 #include "ui/session/SessionWindowFactory.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -19,13 +20,47 @@ GraceReminderPanel::GraceReminderPanel(QmlEngineSource engine, CoverWindows& cov
     follow();
 }
 
-GraceReminderPanel::~GraceReminderPanel() = default;
+GraceReminderPanel::~GraceReminderPanel() {
+    watchOtherWindows(false);
+}
 
 void GraceReminderPanel::follow() {
-    if (sabbath_ && sabbath_->reminderVisible())
+    if (sabbath_ && sabbath_->reminderVisible()) {
         show();
-    else if (window_)
+    } else if (window_) {
+        watchOtherWindows(false);
         window_->hide();
+    }
+}
+
+// While the card stands, Tessilor's other windows moving, showing or hiding
+// place it again, so it never lies over one of their title bars.
+void GraceReminderPanel::watchOtherWindows(bool on) {
+    if (on == watching_ || QCoreApplication::instance() == nullptr)
+        return;
+    watching_ = on;
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool GraceReminderPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        if (const auto* other = qobject_cast<QWindow*>(watched);
+            other != nullptr && other != window_.get() && other->isTopLevel() && window_ &&
+            window_->isVisible())
+            place();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void GraceReminderPanel::show() {
@@ -45,6 +80,7 @@ void GraceReminderPanel::show() {
     place();
     window_->show();
     covers_.raise(window_.get());
+    watchOtherWindows(true);
 }
 
 void GraceReminderPanel::place() {

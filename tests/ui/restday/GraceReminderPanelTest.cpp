@@ -7,6 +7,7 @@
 #include "platform/fake/FakeCoverWindows.h"
 #include "sabbath/SabbathEngine.h"
 #include "store/StoreContainer.h"
+#include "ui/restday/GraceCardPlace.h"
 #include "ui/session/SessionWindowFactory.h"
 
 #include <QDir>
@@ -81,6 +82,41 @@ TEST_F(GraceReminderPanelTest, WithACompositorTheWindowStaysClear) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->color().alpha(), 0);
     EXPECT_FALSE(SessionWindowFactory::rootView(*window)->property("opaque").toBool());
+}
+
+// A Tessilor window moved under the standing card, then away: the card moves
+// below its title bar, then back to its corner.
+TEST_F(GraceReminderPanelTest, TheCardMakesWayForATitleBarMovedUnderIt) {
+    QQuickWindow* card = showCard(5, 1);
+    ASSERT_NE(card, nullptr);
+    const QPoint corner = card->position();
+    const auto titleBarFree = [&] {
+        for (const QRect& bar : GraceCardPlace::titleBarsShown(card))
+            if (bar.intersects(card->geometry()))
+                return false;
+        return true;
+    };
+
+    QWindow other;
+    other.setGeometry(QRect(QPoint(20, 400), QSize(200, 100)));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    EXPECT_EQ(card->position(), corner);
+
+    other.setGeometry(QRect(corner + QPoint(-40, 30), QSize(card->width() + 80, 200)));
+    EXPECT_TRUE(QTest::qWaitFor(titleBarFree)) << "the card stays over the title bar";
+    EXPECT_NE(card->position(), corner);
+
+    other.setPosition(20, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->position() == corner; }));
+
+    // Hidden, the card no longer follows.
+    platform.clock.setNow(platform.clock.now().addSecs(5 * 60));
+    services->sabbath().tick();
+    ASSERT_FALSE(card->isVisible());
+    other.setGeometry(QRect(corner + QPoint(-40, 30), QSize(card->width() + 80, 200)));
+    QTest::qWait(50);
+    EXPECT_EQ(card->position(), corner);
 }
 
 } // namespace
