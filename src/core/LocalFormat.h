@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+class Calendar;
+
+// Dates and times as the user's own locale writes them: its order of parts,
+// its names and punctuation, its 12- or 24-hour clock. The date and time
+// fields, the month calendar's title, the tray's date, the rest-day header,
+// the event viewer and a few review texts are written this way; Tessilor's
+// own sentences keep their fixed US English (FixedFormat).
+//
+// Qt knows a short and a long form per locale and nothing between, so a date
+// of chosen parts ("Wed, Dec 16", "16. Dez. 2026") is cut from the locale's
+// long date: a part left out goes with the separator that joins it, names
+// are abbreviated or written in full as asked (a numeric month stays a
+// number), and a unit written onto a number (the 日 of 16日) stays with it.
+// A month named without its day takes its stand-alone form.
+class LocalFormat {
+public:
+    enum class Name { none, abbreviated, full };
+
+    // The parts of a date to write, each as the locale writes it.
+    struct Parts {
+        Name weekday = Name::none;
+        Name month = Name::abbreviated;
+        bool day = true;
+        bool year = true;
+    };
+    // Written as en_US, de_DE and en_GB write them:
+    // "Wed, Dec 16", "Mi., 16. Dez.", "Wed, 16 Dec".
+    static constexpr Parts weekdayMonthDay{Name::abbreviated, Name::abbreviated, true, false};
+    // "Wed, Dec 16, 2026", "Mi., 16. Dez. 2026", "Wed, 16 Dec 2026".
+    static constexpr Parts weekdayMonthDayYear{Name::abbreviated, Name::abbreviated, true, true};
+    // "Dec 16, 2026", "16. Dez. 2026", "16 Dec 2026".
+    static constexpr Parts monthDayYear{Name::none, Name::abbreviated, true, true};
+    // "Dec 16", "16. Dez.", "16 Dec".
+    static constexpr Parts monthDay{Name::none, Name::abbreviated, true, false};
+    // "Wednesday, December 16", "Mittwoch, 16. Dezember", "Wednesday, 16 December".
+    static constexpr Parts fullWeekdayMonthDay{Name::full, Name::full, true, false};
+    // "December 2026", "Dezember 2026".
+    static constexpr Parts monthYear{Name::none, Name::full, false, true};
+
+    explicit LocalFormat(QLocale locale);
+
+    // The user's: the locale pinned for the process when one is (tests pin
+    // en_US), else the machine's, QLocale::system(), which reads LC_ALL,
+    // LC_TIME and LANG.
+    static LocalFormat user();
+    // The user's on a machine set to `machine`. The C and POSIX locales name
+    // no language and read as en_US (C's short time has seconds, for one).
+    static LocalFormat forMachine(const QLocale& machine);
+
+    // Pins the user's locale for the process while it lives; main thread only.
+    class Pin {
+    public:
+        explicit Pin(const QLocale& locale);
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+
+    private:
+        std::optional<QLocale> previous_;
+    };
+
+    const QLocale& locale() const { return locale_; }
+
+    // The instant's local date in the calendar's zone; empty when invalid.
+    QString date(const QDateTime& instant, const Calendar& calendar, Parts parts) const;
+    // The hour and minute: "9:05 AM" in en_US, "09:05" in de_DE and en_GB.
+    QString time(const QDateTime& instant, const Calendar& calendar) const;
+    // The same with the seconds: "9:05:07 AM", "09:05:07".
+    QString timeWithSeconds(const QDateTime& instant, const Calendar& calendar) const;
+
+private:
+    QLocale locale_;
+};
