@@ -1,6 +1,6 @@
 #include "app/DropdownModel.h"
 
-#include "core/FixedFormat.h"
+#include "core/LocalFormat.h"
 #include "services/AppServices.h"
 #include "services/TrayText.h"
 #include "lock/LockController.h"
@@ -107,7 +107,7 @@ DropdownModel::Shown DropdownModel::read() {
     shown.nextBold = line.bold;
     shown.nextTail = line.tail;
 
-    shown.todayDate = FixedFormat::format(now, calendar, u"EEE, MMM d");
+    shown.todayDate = LocalFormat::user().date(now, calendar, LocalFormat::weekdayMonthDay);
     for (const SessionEngine::TodayRow& row : sessions.todayRows(std::nullopt, calendar)) {
         shown.todayRows.append(QVariantMap{
             {QStringLiteral("id"), row.id},

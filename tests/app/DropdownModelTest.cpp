@@ -2,6 +2,7 @@
 
 #include "app/TrayFixture.h"
 #include "services/TrayText.h"
+#include "UserLocale.h"
 
 #include <QSignalSpy>
 
@@ -66,6 +67,20 @@ TEST(TrayTextTest, TheNextQuestionLineSaysWhenOrWhyItWaits) {
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(TrayText::nextLockText(cases[i].in, writeTime), sidebar[i]);
+    }
+}
+
+// Today's date is the user's; the time of the next question is Tessilor's own
+// English text on every machine.
+TEST_F(DropdownModelTest, TodaysDateFollowsTheLocaleTheClockTimeStaysEnglish) {
+    addAskableDeck();
+    setNextInterrupt(platform.clock.now().addSecs(90));
+    const char* const cases[][2] = {{"en_US", "Mon, Mar 10"}, {"de_DE", "Mo., 10. März"}, {"en_GB", "Mon, 10 Mar"}};
+    for (const auto& [locale, date] : cases) {
+        const LocalFormat::Pin pin{QLocale(QString::fromLatin1(locale))};
+        model->refresh();
+        EXPECT_EQ(model->todayDate(), QString::fromUtf8(date));
+        EXPECT_EQ(model->nextLine(), QStringLiteral("Next question at 9:01 AM · in 1 min")) << locale;
     }
 }
 
@@ -165,7 +180,7 @@ TEST_F(DropdownModelTest, TheStartButtonOffersTheNextSessionOnlyWhenNoneIsCurren
     ASSERT_FALSE(services->sessions().current());
     EXPECT_TRUE(model->startVisible());
     EXPECT_EQ(model->startLabel(), QStringLiteral("Start Study now"));
-    EXPECT_EQ(model->todayDate(), QStringLiteral("Mon, Mar 10"));
+    EXPECT_EQ(model->todayDate(), inUserLocale("Mon, Mar 10", "Mo., 10. März"));
     ASSERT_EQ(model->todayRows().size(), 1);
     const QVariantMap row = model->todayRows().first().toMap();
     EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("Study · 24 min"));

@@ -1,5 +1,6 @@
 #include "support/CalendarFixture.h"
-#include "support/DefaultLocale.h"
+
+#include "core/LocalFormat.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -12,7 +13,6 @@ class QmlTestSetup : public QObject {
 public slots:
     void qmlEngineAvailable(QQmlEngine*) {
         qmlRegisterType<CalendarFixture>("TessilorTest", 1, 0, "CalendarFixture");
-        qmlRegisterType<DefaultLocale>("TessilorTest", 1, 0, "DefaultLocale");
     }
 };
 
@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Dates in the user's locale read as en_US; a test pins another through
+    // PickerCalendar.localeName.
+    const LocalFormat::Pin english(QLocale(QLocale::English, QLocale::UnitedStates));
     QmlTestSetup setup;
     return quick_test_main_with_setup(argc, argv, "tessilor_qml_tests", QUICK_TEST_SOURCE_DIR, &setup);
 }

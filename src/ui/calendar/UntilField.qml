@@ -18,7 +18,7 @@ PickerField {
             return undefined
         if (!hasDate)
             return "No end"
-        return PickerCalendar.dateText(until) + (hint !== "" ? " · " + hint : "")
+        return PickerCalendar.dayText(until) + (hint !== "" ? " · " + hint : "")
     }
     symbol: "calendar"
     height: 42

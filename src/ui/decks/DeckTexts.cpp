@@ -1,6 +1,5 @@
 #include "ui/decks/DeckTexts.h"
 
-#include "core/FixedFormat.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
 
@@ -42,14 +41,15 @@ QString modeText(AnswerMode mode) {
                                               : QStringLiteral("typed");
 }
 
-QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar) {
+QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar,
+                const LocalFormat& format) {
     QString text = plural(cardCount, QStringLiteral("card")) + dot +
                    plural(deck.units().size(), deck.unitLabel().toLower());
     const qsizetype groups = deck.groups().size();
     if (groups >= 2)
         text += QStringLiteral(" in ") + QString::number(groups) + QStringLiteral(" groups");
     return text + dot + QStringLiteral("imported ") +
-           FixedFormat::format(deck.importedAt(), calendar, u"MMM d");
+           format.date(deck.importedAt(), calendar, LocalFormat::monthDay);
 }
 
 QString unitTitle(const Deck& deck, qint64 unitIndex) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 #include "values/Enumerations.h"
 
 #include <QString>
@@ -16,8 +17,10 @@ namespace DeckTexts {
 QString positionText(const Deck& deck);
 // "typed" or "multiple choice".
 QString modeText(AnswerMode mode);
-// "42 cards · 12 weeks in 3 groups · imported Sep 3".
-QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar);
+// "42 cards · 12 weeks in 3 groups · imported Sep 3", the date as the locale
+// writes a month and day ("3. Sept." in German).
+QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar,
+                const LocalFormat& format);
 // The label of the unit with this index, or "Week 4" when there is none.
 QString unitTitle(const Deck& deck, qint64 unitIndex);
 // "Wk 3", "Ch 2", "Mo 2" (long labels cut to two characters), "Set 2".

@@ -4,6 +4,7 @@
 #include "ui/decks/DeckTexts.h"
 #include "ui/decks/RowListModel.h"
 
+#include "core/LocalFormat.h"
 #include "db/ModelContext.h"
 #include "import/CuratedSet.h"
 #include "model/Card.h"
@@ -303,7 +304,7 @@ void DecksModel::refresh() {
         }
         shown_ = {{QStringLiteral("id"), shownDeck->id()},
                   {QStringLiteral("name"), shownDeck->name()},
-                  {QStringLiteral("summary"), DeckTexts::summary(*shownDeck, cardCount, services_->desktop().calendar())},
+                  {QStringLiteral("summary"), DeckTexts::summary(*shownDeck, cardCount, services_->desktop().calendar(), LocalFormat::user())},
                   {QStringLiteral("enabled"), shownDeck->enabled()},
                   {QStringLiteral("share"), shares.value(shownDeck->id(), 0)},
                   {QStringLiteral("adjustable"), enabled.size() > 1},

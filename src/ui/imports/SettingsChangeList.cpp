@@ -1,7 +1,6 @@
 #include "ui/imports/SettingsChangeList.h"
 
 #include "core/DurationText.h"
-#include "core/FixedFormat.h"
 
 #include <algorithm>
 
@@ -42,7 +41,7 @@ QString seconds(double value) {
 QString date(const std::optional<QDateTime>& value, const Inputs& in) {
     if (!value)
         return QStringLiteral("not set");
-    return FixedFormat::format(*value, in.calendar, u"EEE, MMM d, yyyy");
+    return in.format.date(*value, in.calendar, LocalFormat::weekdayMonthDayYear);
 }
 
 QString apps(const QStringList& ids, const Inputs& in) {

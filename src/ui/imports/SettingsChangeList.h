@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 #include "values/SettingsFile.h"
 #include "values/SettingsPatch.h"
 
@@ -32,8 +33,9 @@ struct Inputs {
     // The names a stored list of applications is shown by, in its order, each
     // application once.
     std::function<QStringList(const QStringList&)> appNames;
-    // Dates are written in the calendar's zone.
+    // Dates are written in the calendar's zone, as the locale writes them.
     Calendar calendar;
+    LocalFormat format;
 };
 
 QList<Change> changes(const SettingsPatch& patch, const Inputs& inputs);

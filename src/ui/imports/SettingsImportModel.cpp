@@ -2,6 +2,7 @@
 
 #include "ui/imports/ImportErrorText.h"
 
+#include "core/LocalFormat.h"
 #include "db/ModelContext.h"
 #include "formats/PromptTemplates.h"
 #include "formats/SettingsValidator.h"
@@ -154,7 +155,7 @@ void SettingsImportModel::refreshChanges() {
                 return names;
             };
             SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,
-                                              services_->desktop().calendar()};
+                                              services_->desktop().calendar(), LocalFormat::user()};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());
             changes_ = SettingsChangeList::changes(*patch_, inputs);

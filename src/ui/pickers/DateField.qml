@@ -1,7 +1,7 @@
 import QtQuick
 import Tessilor
 
-// A field showing `date` ("Wed, Mar 11, 2026", whatever the locale) that opens
+// A field showing `date` in the user's locale ("Wed, Mar 11, 2026") that opens
 // the month calendar. A picked day keeps the time of day; `edited` carries
 // it to the owner, which writes it back into `date`.
 PickerField {

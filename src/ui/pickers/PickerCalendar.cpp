@@ -1,7 +1,7 @@
 #include "ui/pickers/PickerCalendar.h"
 
 #include "core/Calendar.h"
-#include "core/FixedFormat.h"
+#include "core/LocalFormat.h"
 #include "ui/pickers/PickerDates.h"
 
 #include <QTimeZone>
@@ -19,6 +19,13 @@ void PickerCalendar::setZoneId(const QString& zoneId) {
     if (zoneId == zoneId_)
         return;
     zoneId_ = zoneId;
+    bump();
+}
+
+void PickerCalendar::setLocaleName(const QString& localeName) {
+    if (localeName == localeName_)
+        return;
+    localeName_ = localeName;
     bump();
 }
 
@@ -41,6 +48,10 @@ Calendar PickerCalendar::calendar() const {
             return Calendar(zone);
     }
     return Calendar::system();
+}
+
+LocalFormat PickerCalendar::format() const {
+    return localeName_.isEmpty() ? LocalFormat::user() : LocalFormat(QLocale(localeName_));
 }
 
 QDateTime PickerCalendar::now() const {
@@ -138,13 +149,17 @@ QDateTime PickerCalendar::tapHalf(const QDateTime& date, bool pm) const {
 }
 
 QString PickerCalendar::monthTitle(const QDateTime& month) const {
-    return FixedFormat::format(month, calendar(), u"LLLL yyyy");
+    return format().date(month, calendar(), LocalFormat::monthYear);
 }
 
 QString PickerCalendar::dateText(const QDateTime& date) const {
-    return FixedFormat::format(date, calendar(), u"EEE, MMM d, yyyy");
+    return format().date(date, calendar(), LocalFormat::weekdayMonthDayYear);
+}
+
+QString PickerCalendar::dayText(const QDateTime& date) const {
+    return format().date(date, calendar(), LocalFormat::weekdayMonthDay);
 }
 
 QString PickerCalendar::timeText(const QDateTime& date) const {
-    return FixedFormat::time(date, calendar());
+    return format().time(date, calendar());
 }

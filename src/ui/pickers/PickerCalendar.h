@@ -7,21 +7,25 @@
 #include <QtQml/qqmlregistration.h>
 
 class Calendar;
+class LocalFormat;
 
 // The pickers' one door to dates: every calendar question the date and time
 // fields ask (the month grid, a picked day or time, the texts they show) is
 // answered here with the user's calendar, read afresh for each question, so
 // QML never does date arithmetic of its own.
 //
-// The texts are US English whatever the machine's locale, as every date and
-// time Tessilor shows. The zone and the current time can be pinned (for tests
-// and for still pictures of the controls); unpinned they are the system's.
+// The texts are the user's locale's (LocalFormat): its order of parts, names
+// and 12- or 24-hour clock. The zone, the locale and the current time can be
+// pinned (for tests and for still pictures of the controls); unpinned they are
+// the user's.
 class PickerCalendar : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     // An IANA zone id; empty (or unknown) is the system's zone.
     Q_PROPERTY(QString zoneId READ zoneId WRITE setZoneId NOTIFY revisionChanged)
+    // A locale name such as "de_DE"; empty is the user's (LocalFormat::user).
+    Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY revisionChanged)
     // The time taken as now; invalid is the real time.
     Q_PROPERTY(QDateTime fixedNow READ fixedNow WRITE setFixedNow NOTIFY revisionChanged)
     // Changes whenever one of the pins does: bindings that call the functions
@@ -33,6 +37,8 @@ public:
 
     QString zoneId() const { return zoneId_; }
     void setZoneId(const QString& zoneId);
+    QString localeName() const { return localeName_; }
+    void setLocaleName(const QString& localeName);
     QDateTime fixedNow() const { return fixedNow_; }
     void setFixedNow(const QDateTime& now);
     int revision() const { return revision_; }
@@ -61,9 +67,11 @@ public:
     Q_INVOKABLE QDateTime tapMinute(const QDateTime& date, int minute) const;
     Q_INVOKABLE QDateTime tapHalf(const QDateTime& date, bool pm) const;
 
-    // The texts: "March 2026", "Wed, Mar 11, 2026", "9:05 AM".
+    // The texts, as en_US writes them: "March 2026", "Wed, Mar 11, 2026",
+    // "Wed, Mar 11" (no year) and "9:05 AM".
     Q_INVOKABLE QString monthTitle(const QDateTime& month) const;
     Q_INVOKABLE QString dateText(const QDateTime& date) const;
+    Q_INVOKABLE QString dayText(const QDateTime& date) const;
     Q_INVOKABLE QString timeText(const QDateTime& date) const;
 
 signals:
@@ -71,9 +79,11 @@ signals:
 
 private:
     Calendar calendar() const;
+    LocalFormat format() const;
     void bump();
 
     QString zoneId_;
+    QString localeName_;
     QDateTime fixedNow_;
     int revision_ = 0;
 };

@@ -1,9 +1,9 @@
 import QtQuick
 import Tessilor
 
-// A field showing `date`'s time of day ("9:05 AM", whatever the locale) that
-// opens the time picker. A picked time keeps the day; `edited` carries it
-// to the owner, which writes it back into `date`.
+// A field showing `date`'s time of day in the user's locale and clock
+// ("9:05 AM", "09:05") that opens the time picker. A picked time keeps the
+// day; `edited` carries it to the owner, which writes it back into `date`.
 PickerField {
     id: field
 

@@ -3,7 +3,6 @@
 #include "core/Weekday.h"
 #include "model/Category.h"
 #include "model/Reminder.h"
-#include "quiz/QuizText.h"
 #include "session/SessionText.h"
 #include "ui/reminders/ReminderRules.h"
 #include "values/Enumerations.h"
@@ -75,7 +74,9 @@ bool ReminderEdit::dueIsSunday() const {
 }
 
 QString ReminderEdit::visibleFromText() const {
-    return QuizText::dateTime(due_.addSecs(-qint64(effectiveLead()) * 3600), setting_.calendar);
+    const QDateTime from = due_.addSecs(-qint64(effectiveLead()) * 3600);
+    return setting_.format.date(from, setting_.calendar, LocalFormat::weekdayMonthDay) +
+           QStringLiteral(" \u00B7 ") + setting_.format.time(from, setting_.calendar);
 }
 
 QString ReminderEdit::leadSuffix() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 #include "model/Reminder.h"
 
 #include <QDateTime>
@@ -41,6 +42,7 @@ public:
         qint64 windowHours = 36;
         bool sabbathMode = false;
         Calendar calendar;
+        LocalFormat format;
     };
 
     // A new reminder in `categoryId`, due at 8:00 a week after `now`.
@@ -71,7 +73,8 @@ public:
     bool canSave() const;
     bool dueIsSunday() const;
     int effectiveLead() const { return int(leadHours_.value_or(setting_.windowHours)); }
-    // When locks start to show it, "Mon, Mar 3 · 9:00 AM".
+    // When locks start to show it, as the locale writes the day and the time:
+    // "Mon, Mar 3 · 9:00 AM", "Mo., 3. März · 09:00".
     QString visibleFromText() const;
     // " (36 h before)" or " (2 weeks before, this one only)".
     QString leadSuffix() const;

@@ -126,7 +126,7 @@ void RemindersModel::rebuildSceneEdit() {
 }
 
 ReminderEdit::Setting RemindersModel::setting() const {
-    ReminderEdit::Setting setting{fallbackWindowHours, false, Calendar::system()};
+    ReminderEdit::Setting setting{fallbackWindowHours, false, Calendar::system(), LocalFormat::user()};
     if (!services_)
         return setting;
     setting.calendar = services_->desktop().calendar();

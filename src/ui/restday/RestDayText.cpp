@@ -1,7 +1,5 @@
 #include "ui/restday/RestDayText.h"
 
-#include "core/FixedFormat.h"
-
 #include <cmath>
 
 namespace RestDayText {
@@ -16,8 +14,8 @@ qint64 wholeSecondsLeft(double remainingSeconds) {
 
 } // namespace
 
-QString header(const QDateTime& now, const Calendar& calendar) {
-    return FixedFormat::format(now, calendar, u"EEEE, MMMM d") + QStringLiteral(" \u00B7 Sabbath mode");
+QString header(const QDateTime& now, const Calendar& calendar, const LocalFormat& format) {
+    return format.date(now, calendar, LocalFormat::fullWeekdayMonthDay) + QStringLiteral(" \u00B7 Sabbath mode");
 }
 
 QString countdown(double remainingSeconds, bool final) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,8 +10,9 @@
 namespace RestDayText {
 
 // "Sunday, March 9 · Sabbath mode": the day of `now` with its weekday and
-// month in full, without the year.
-QString header(const QDateTime& now, const Calendar& calendar);
+// month in full, without the year, as the locale writes them ("Sonntag,
+// 9. März" in German).
+QString header(const QDateTime& now, const Calendar& calendar, const LocalFormat& format);
 
 // The time left, rounded up to whole seconds: "07:00" on a regular card,
 // "5:00" on the final one. Nothing below zero.

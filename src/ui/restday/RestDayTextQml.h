@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// RestDayText for QML, in the machine's calendar.
+// RestDayText for QML, in the machine's calendar and the user's locale.
 class RestDayTextQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RestDayText)
@@ -16,7 +16,7 @@ public:
     explicit RestDayTextQml(QObject* parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE QString header(const QDateTime& now) const {
-        return RestDayText::header(now, Calendar::system());
+        return RestDayText::header(now, Calendar::system(), LocalFormat::user());
     }
     Q_INVOKABLE QString countdown(double remainingSeconds, bool final) const {
         return RestDayText::countdown(remainingSeconds, final);

@@ -1,6 +1,5 @@
 #include "ui/stats/EventRows.h"
 
-#include "core/FixedFormat.h"
 #include "model/Event.h"
 
 namespace EventRows {
@@ -37,10 +36,11 @@ QString outcomeWord(BlockOutcome outcome) {
 
 } // namespace
 
-std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar) {
+std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar,
+                                  const LocalFormat& format) {
     if (const auto* gap = payload.as<EventPayload::AppNotRunning>())
-        return QStringLiteral("not running ") + FixedFormat::time(gap->from, calendar) +
-               QStringLiteral(" → ") + FixedFormat::time(gap->to, calendar);
+        return QStringLiteral("not running ") + format.time(gap->from, calendar) +
+               QStringLiteral(" → ") + format.time(gap->to, calendar);
     if (const auto* answer = payload.as<EventPayload::CardAnswered>())
         return answer->deckID + QLatin1Char('/') + answer->cardID + QLatin1Char(' ') +
                (answer->result == ReviewResult::missed ? QStringLiteral("missed") : QStringLiteral("correct")) +
@@ -64,19 +64,21 @@ std::optional<QString> detailText(const EventPayload& payload, const Calendar& c
 }
 
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
-               const Calendar& calendar) {
+               const Calendar& calendar, const LocalFormat& format) {
     QStringList parts;
     if (reason)
         parts.append(*reason);
-    if (const auto text = detailText(payload, calendar))
+    if (const auto text = detailText(payload, calendar, format))
         parts.append(*text);
     return parts.join(QStringLiteral(" · "));
 }
 
-QVariantMap row(const Event& event, const Calendar& calendar) {
-    return {{QStringLiteral("time"), FixedFormat::format(event.timestamp(), calendar, u"M/d/yy h:mm:ss a")},
+QVariantMap row(const Event& event, const Calendar& calendar, const LocalFormat& format) {
+    const QString time = format.date(event.timestamp(), calendar, LocalFormat::monthDayYear) +
+                         QStringLiteral(", ") + format.timeWithSeconds(event.timestamp(), calendar);
+    return {{QStringLiteral("time"), time},
             {QStringLiteral("kind"), event.kindRaw()},
-            {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), calendar)}};
+            {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), calendar, format)}};
 }
 
 } // namespace EventRows

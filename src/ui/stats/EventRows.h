@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 #include "values/EventPayload.h"
 
 #include <QDateTime>
@@ -16,15 +17,17 @@ class Event;
 namespace EventRows {
 
 // The payload's one-line text; none for a payload without details. Times
-// of day as "9:05 PM" in the calendar's zone.
-std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar);
+// of day in the locale's short form ("9:05 PM", "21:05") in the calendar's zone.
+std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar,
+                                  const LocalFormat& format);
 
 // The reason and the payload's text, each when present, joined by " · ".
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
-               const Calendar& calendar);
+               const Calendar& calendar, const LocalFormat& format);
 
-// {time, kind, detail} of a stored event; the time with its seconds, as
-// "3/10/25 8:00:00 AM".
-QVariantMap row(const Event& event, const Calendar& calendar);
+// {time, kind, detail} of a stored event; the time is the locale's abbreviated
+// date and its time with the seconds: "Mar 10, 2025, 8:00:00 AM",
+// "10. März 2025, 08:00:00".
+QVariantMap row(const Event& event, const Calendar& calendar, const LocalFormat& format);
 
 } // namespace EventRows

@@ -1,6 +1,7 @@
 #include "ui/stats/EventsModel.h"
 
 #include "core/Calendar.h"
+#include "core/LocalFormat.h"
 #include "db/ModelContext.h"
 #include "model/Event.h"
 #include "services/AppServices.h"
@@ -128,6 +129,7 @@ void EventsModel::readPage() {
             olderFrom_ = last;
     }
     const Calendar calendar(zone_);
+    const LocalFormat format = LocalFormat::user();
     for (const Event* event : std::as_const(events))
-        rows_.append(EventRows::row(*event, calendar));
+        rows_.append(EventRows::row(*event, calendar, format));
 }

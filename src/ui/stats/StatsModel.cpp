@@ -1,7 +1,7 @@
 #include "ui/stats/StatsModel.h"
 
 #include "backup/BackupWriter.h"
-#include "core/FixedFormat.h"
+#include "core/LocalFormat.h"
 #include "core/JSONCoding.h"
 #include "db/FetchRequest.h"
 #include "db/ModelContext.h"
@@ -356,7 +356,7 @@ void StatsModel::finishLoading() {
 QString StatsModel::resetAtText() const {
     if (!resetAt_)
         return {};
-    return QStringLiteral("Stats reset on ") + FixedFormat::format(*resetAt_, calendar(), u"MMM d, yyyy");
+    return QStringLiteral("Stats reset on ") + LocalFormat::user().date(*resetAt_, calendar(), LocalFormat::monthDayYear);
 }
 
 void StatsModel::setMessage(const QString& text) {

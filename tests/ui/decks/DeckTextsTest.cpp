@@ -22,12 +22,25 @@ TEST_F(DeckTextsTest, PositionNamesTheCurrentUnitAndTheLastIndex) {
 }
 
 TEST_F(DeckTextsTest, SummaryCountsCardsUnitsAndGroupsOfTwoOrMore) {
+    const LocalFormat english{QLocale(QLocale::English, QLocale::UnitedStates)};
     Deck* deck = addDeck("a");
     addUnit(deck, 1, "Week 1");
-    EXPECT_EQ(DeckTexts::summary(*deck, 1, calendar), "1 card \u00B7 1 week \u00B7 imported Mar 10");
+    EXPECT_EQ(DeckTexts::summary(*deck, 1, calendar, english), "1 card \u00B7 1 week \u00B7 imported Mar 10");
     deck->setGroups({{"T1", {1}}, {"T2", {2}}});
-    EXPECT_EQ(DeckTexts::summary(*deck, 42, calendar),
+    EXPECT_EQ(DeckTexts::summary(*deck, 42, calendar, english),
               "42 cards \u00B7 1 week in 2 groups \u00B7 imported Mar 10");
+}
+
+// The import date is the locale's month and day; the words are Tessilor's.
+TEST_F(DeckTextsTest, TheImportDateFollowsTheLocale) {
+    Deck* deck = addDeck("a");
+    addUnit(deck, 1, "Week 1");
+    const char* const cases[][2] = {{"de_DE", "imported 10. März"}, {"en_GB", "imported 10 Mar"}};
+    for (const auto& [locale, ending] : cases) {
+        const LocalFormat format{QLocale(QString::fromLatin1(locale))};
+        EXPECT_EQ(DeckTexts::summary(*deck, 2, calendar, format),
+                  QStringLiteral("2 cards \u00B7 1 week \u00B7 ") + QString::fromUtf8(ending));
+    }
 }
 
 TEST(DeckTexts, ShortUnitLabels) {

@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsModel.h"
 
 #include "services/ServicesFixture.h"
+#include "UserLocale.h"
 
 #include "db/StoreError.h"
 #include "model/AppSettings.h"
@@ -263,14 +264,16 @@ TEST(SettingsChangeListTest, WritesEachKindOfValue) {
             shown.append(fallbackApplicationName(id));
         return shown;
     };
-    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names, berlin};
+    SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names, berlin, LocalFormat::user()};
     const QList<Change> rows = SettingsChangeList::changes(patch, inputs);
     const QList<Change> expected{
         {QStringLiteral("Show upcoming for"), QStringLiteral("10 days"), QStringLiteral("1 days")},
         {QStringLiteral("Video"), QStringLiteral("Any playing video"), QStringLiteral("Full-screen video only")},
         {QStringLiteral("Question gap"), QStringLiteral("20%"), QStringLiteral("20%")},
         {QStringLiteral("Calendar starts at"), QStringLiteral("7:00"), QStringLiteral("7:00")},
-        {QStringLiteral("Active period start"), QStringLiteral("not set"), QStringLiteral("Mon, Sep 1, 2025")},
+        // The date as the user's locale writes it.
+        {QStringLiteral("Active period start"), QStringLiteral("not set"),
+         inUserLocale("Mon, Sep 1, 2025", "Mo., 1. Sept. 2025")},
         {QStringLiteral("Call apps that defer a lock"), QStringLiteral("FaceTime, xos, teams2, teams"),
          QStringLiteral("none")},
         {QStringLiteral("Browsers"), QStringLiteral("Browser, Safari, Chrome, Browser"),

@@ -1,6 +1,7 @@
 #include "ui/pickers/PickerCalendar.h"
 
-#include <QLocale>
+#include "UserLocale.h"
+
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -22,34 +23,47 @@ protected:
     PickerCalendar calendar;
 };
 
-// The fields and the month title read the same on a German machine as on an
-// American one, in the calendar's zone.
-TEST_F(PickerCalendarTest, WritesTheFieldTextsInUsEnglishWhateverTheLocale) {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+// The fields and the month title are written as the pinned locale writes
+// them, in the calendar's zone.
+TEST_F(PickerCalendarTest, WritesTheFieldTextsAsTheLocaleDoes) {
     struct Case {
+        const char* locale;
         QDateTime instant;
         const char* date;
+        const char* day;
         const char* time;
         const char* month;
     };
     const Case cases[] = {
-        {utc(2026, 3, 11, 8, 5), "Wed, Mar 11, 2026", "9:05 AM", "March 2026"},
-        {utc(2026, 12, 3, 7, 0), "Thu, Dec 3, 2026", "8:00 AM", "December 2026"},
-        {utc(2026, 3, 11, 11, 30), "Wed, Mar 11, 2026", "12:30 PM", "March 2026"},
-        {utc(2026, 5, 9, 22, 0), "Sun, May 10, 2026", "12:00 AM", "May 2026"},
-        {utc(2026, 3, 11, 21, 59), "Wed, Mar 11, 2026", "10:59 PM", "March 2026"},
+        {"en_US", utc(2026, 3, 11, 8, 5), "Wed, Mar 11, 2026", "Wed, Mar 11", "9:05 AM", "March 2026"},
+        {"en_US", utc(2026, 3, 11, 11, 30), "Wed, Mar 11, 2026", "Wed, Mar 11", "12:30 PM", "March 2026"},
+        {"en_US", utc(2026, 5, 9, 22, 0), "Sun, May 10, 2026", "Sun, May 10", "12:00 AM", "May 2026"},
         // Late on March 31 in UTC is already April in Berlin.
-        {utc(2026, 3, 31, 22, 30), "Wed, Apr 1, 2026", "12:30 AM", "April 2026"},
-        {QDateTime(), "", "", ""},
+        {"en_US", utc(2026, 3, 31, 22, 30), "Wed, Apr 1, 2026", "Wed, Apr 1", "12:30 AM", "April 2026"},
+        {"de_DE", utc(2026, 3, 11, 21, 59), "Mi., 11. März 2026", "Mi., 11. März", "22:59", "März 2026"},
+        {"de_DE", utc(2026, 5, 9, 22, 0), "So., 10. Mai 2026", "So., 10. Mai", "00:00", "Mai 2026"},
+        {"en_GB", utc(2026, 12, 3, 7, 0), "Thu, 3 Dec 2026", "Thu, 3 Dec", "08:00", "December 2026"},
+        {"de_DE", QDateTime(), "", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
+        calendar.setLocaleName(QString::fromLatin1(c.locale));
         EXPECT_EQ(calendar.dateText(c.instant), QString::fromUtf8(c.date));
+        EXPECT_EQ(calendar.dayText(c.instant), QString::fromUtf8(c.day));
         EXPECT_EQ(calendar.timeText(c.instant), QString::fromUtf8(c.time));
         EXPECT_EQ(calendar.monthTitle(c.instant), QString::fromUtf8(c.month));
     }
-    QLocale::setDefault(previous);
+}
+
+// Unpinned, the texts are the user's; pinning one makes the fields read again.
+TEST_F(PickerCalendarTest, UnpinnedTheTextsAreTheUsersLocale) {
+    const QDateTime morning = utc(2026, 3, 11, 8, 5);
+    EXPECT_EQ(calendar.dateText(morning), inUserLocale("Wed, Mar 11, 2026", "Mi., 11. März 2026"));
+    EXPECT_EQ(calendar.timeText(morning), inUserLocale("9:05 AM", "09:05"));
+    QSignalSpy revisions(&calendar, &PickerCalendar::revisionChanged);
+    calendar.setLocaleName(QStringLiteral("en_GB"));
+    EXPECT_EQ(revisions.count(), 1);
+    EXPECT_EQ(calendar.timeText(morning), "09:05");
 }
 
 TEST_F(PickerCalendarTest, GridCellsKnowTheirMonthTheSelectionAndToday) {

@@ -170,6 +170,25 @@ TEST_F(RemindersModelTest, NewReminderIsSavedTrimmedAndScheduled) {
     EXPECT_TRUE(pendingNotifications().contains(ReminderNotifier::family + r->id()));
 }
 
+// The sheet's "Shows on lock screens from" is the user's day and clock; the
+// page's due dates are Tessilor's English on every machine.
+TEST_F(RemindersModelTest, TheLeadLineFollowsTheLocaleTheDueDatesStayEnglish) {
+    Category* work = addCategory("work", "Work");
+    addReminder(work, "essay", 47); // due Wednesday 8:00, on locks 36 h before
+    const char* const cases[][2] = {{"en_US", "Mon, Mar 10 \u00B7 8:00 PM"},
+                                    {"de_DE", "Mo., 10. März \u00B7 20:00"},
+                                    {"en_GB", "Mon, 10 Mar \u00B7 20:00"}};
+    for (const auto& [locale, from] : cases) {
+        const LocalFormat::Pin pin{QLocale(QString::fromLatin1(locale))};
+        makeModel();
+        model->editReminder("essay");
+        ASSERT_NE(model->editing(), nullptr);
+        EXPECT_EQ(model->editing()->visibleFromText(), QString::fromUtf8(from));
+        const QVariantMap row = card(0).value("upcoming").toList().value(0).toMap();
+        EXPECT_EQ(row.value("dateText"), QStringLiteral("Wed, Mar 12 \u00B7 8:00 AM")) << locale;
+    }
+}
+
 TEST_F(RemindersModelTest, EditingMovesBetweenCategoriesAndKeepsAcknowledgements) {
     addCategory("a", "A");
     Category* b = addCategory("b", "B");

@@ -37,16 +37,30 @@ TEST(RestDayTextTest, MessageAgreesWithTheCountdown) {
         EXPECT_EQ(RestDayText::graceMessage(c.minutes, c.seconds), c.start + ending) << c.seconds;
 }
 
-TEST(RestDayTextTest, HeaderNamesTheDayInUsEnglishWithoutTheYearWhateverTheLocale) {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+// The day with its weekday and month in full, without the year, as the
+// locale writes them; the words after it are Tessilor's own.
+TEST(RestDayTextTest, HeaderNamesTheDayAsTheLocaleWritesIt) {
     const Calendar berlin{QTimeZone("Europe/Berlin")};
-    EXPECT_EQ(RestDayText::header(berlin.instant(QDate(2025, 3, 9), QTime(10, 0)), berlin),
-              QStringLiteral("Sunday, March 9 \u00B7 Sabbath mode"));
+    const QDateTime sunday = berlin.instant(QDate(2025, 3, 9), QTime(10, 0));
     // 23:30 UTC on Sunday 9 March is already Monday in Berlin.
-    EXPECT_EQ(RestDayText::header(QDateTime(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC), berlin),
-              QStringLiteral("Monday, March 10 \u00B7 Sabbath mode"));
-    QLocale::setDefault(previous);
+    const QDateTime lateSunday(QDate(2025, 3, 9), QTime(23, 30), Qt::UTC);
+    struct Case {
+        QLocale locale;
+        const char* sunday;
+        const char* lateSunday;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "Sunday, March 9",
+                               "Monday, March 10"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "Sonntag, 9. März",
+                               "Montag, 10. März"},
+                          Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "Sunday, 9 March",
+                               "Monday, 10 March"}}) {
+        const LocalFormat format(c.locale);
+        EXPECT_EQ(RestDayText::header(sunday, berlin, format),
+                  QString::fromUtf8(c.sunday) + QStringLiteral(" \u00B7 Sabbath mode"));
+        EXPECT_EQ(RestDayText::header(lateSunday, berlin, format),
+                  QString::fromUtf8(c.lateSunday) + QStringLiteral(" \u00B7 Sabbath mode"));
+    }
 }
 
 } // namespace

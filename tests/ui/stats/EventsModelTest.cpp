@@ -1,6 +1,7 @@
 #include "ui/stats/EventsModel.h"
 
 #include "../../services/ServicesFixture.h"
+#include "UserLocale.h"
 #include "model/Event.h"
 #include "store/EventLog.h"
 #include "ui/stats/EventRows.h"
@@ -53,11 +54,11 @@ TEST(EventRows, PayloadsReadAsOneLineOfText) {
         {std::nullopt, EventPayload::deckImported("greek", 3, 0), "greek: 3 added, 0 updated"},
         {std::nullopt, EventPayload::reminder("r1"), "reminder r1"},
         {std::nullopt, EventPayload::session("s@1"), "session s@1"},
-        {std::nullopt, EventPayload::appNotRunning(from, from.addSecs(3600 * 11 + 35 * 60)),
-         "not running 9:05 PM → 8:40 AM"},
     };
+    const LocalFormat english{QLocale(QLocale::English, QLocale::UnitedStates)};
     for (const Case& c : cases)
-        EXPECT_EQ(EventRows::detail(c.reason, c.payload, Calendar(berlinZone)), QString::fromUtf8(c.detail))
+        EXPECT_EQ(EventRows::detail(c.reason, c.payload, Calendar(berlinZone), english),
+                  QString::fromUtf8(c.detail))
             << c.detail;
 }
 
@@ -80,7 +81,32 @@ TEST_F(EventsModelTest, RowsShowTimeKindAndDetailNewestFirstUnknownKindsIncluded
     EXPECT_EQ(column(0, "detail"), "why");
     EXPECT_EQ(column(1, "kind"), "statsReset");
     EXPECT_EQ(column(1, "detail"), "");
-    EXPECT_EQ(column(1, "time"), "3/10/25 8:00:00 AM");
+    EXPECT_EQ(column(1, "time"), inUserLocale("Mar 10, 2025, 8:00:00 AM", "10. März 2025, 08:00:00"));
+}
+
+// The viewer writes times as the user's locale does: its date, and its clock.
+TEST_F(EventsModelTest, TimesFollowTheUsersLocale) {
+    const QDateTime quit = fixture.at(8, 0).addSecs(9);
+    log(EventKind::appNotRunning, quit.addSecs(4 * 3600),
+        EventPayload::appNotRunning(quit, quit.addSecs(3 * 3600 + 35 * 60)));
+    services.context().save();
+    struct Case {
+        QLocale locale;
+        const char* time;
+        const char* detail;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "Mar 10, 2025, 12:00:09 PM",
+                               "not running 8:00 AM → 11:35 AM"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "10. März 2025, 12:00:09",
+                               "not running 08:00 → 11:35"},
+                          Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "10 Mar 2025, 12:00:09",
+                               "not running 08:00 → 11:35"}}) {
+        const LocalFormat::Pin pin(c.locale);
+        open();
+        ASSERT_EQ(model->rows().size(), 1);
+        EXPECT_EQ(column(0, "time"), QString::fromUtf8(c.time)) << qPrintable(c.locale.name());
+        EXPECT_EQ(column(0, "detail"), QString::fromUtf8(c.detail));
+    }
 }
 
 TEST_F(EventsModelTest, PagesHoldTwoHundredAndTiesAtTheCutStayTogether) {

@@ -1,6 +1,7 @@
 #include "ui/stats/StatsModel.h"
 
 #include "../../services/ServicesFixture.h"
+#include "UserLocale.h"
 #include "core/JSONCoding.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -204,7 +205,7 @@ TEST_F(StatsModelTest, AResetEmptiesTheWeekAndNamesItsDate) {
     EXPECT_EQ(model.report()->skips, 0);
     EXPECT_EQ(model.compared()->overrides, 0);
     EXPECT_EQ(model.resetAt(), fixture.platform.clock.now());
-    EXPECT_EQ(model.resetAtText(), "Stats reset on Mar 10, 2025");
+    EXPECT_EQ(model.resetAtText(), inUserLocale("Stats reset on Mar 10, 2025", "Stats reset on 10. März 2025"));
     EXPECT_EQ(services.lastError(), std::nullopt);
 }
 

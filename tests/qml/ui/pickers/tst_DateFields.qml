@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Tessilor
-import TessilorTest
 import "PickerTestSupport.js" as Support
 
 TestCase {
@@ -87,28 +86,48 @@ TestCase {
         compare(owner.value.toISOString(), Support.at("2026-03-11T17:00:00+01:00").toISOString())
     }
 
-    Component {
-        id: germanComponent
-        DefaultLocale { name: "de_DE" }
+    function cleanup() {
+        PickerCalendar.localeName = ""
     }
 
-    // A German machine shows the fields and the calendar as an American one does.
-    function test_aGermanMachineShowsTheSameTexts() {
-        createTemporaryObject(germanComponent, testCase)
+    // The fields write the day and time as the locale does, in its clock; the
+    // calendar's weekday initials and the time picker's dial stay English.
+    function test_theFieldsFollowTheLocale_data() {
+        return [
+            { tag: "en_US", date: "Thu, Dec 3, 2026", time: "8:00 AM", month: "December 2026",
+              picked: "5:00 PM" },
+            { tag: "de_DE", date: "Do., 3. Dez. 2026", time: "08:00", month: "Dezember 2026",
+              picked: "17:00" },
+            { tag: "en_GB", date: "Thu, 3 Dec 2026", time: "08:00", month: "December 2026",
+              picked: "17:00" },
+        ]
+    }
+
+    function test_theFieldsFollowTheLocale(data) {
+        PickerCalendar.localeName = data.tag
         const owner = make({ value: Support.at("2026-12-03T08:00:00+01:00") })
-        compare(owner.row.dateField.text, "Thu, Dec 3, 2026")
-        compare(owner.row.timeField.text, "8:00 AM")
+        compare(owner.row.dateField.text, data.date)
+        compare(owner.row.timeField.text, data.time)
+
         mouseClick(owner.row.dateField)
         tryVerify(() => owner.row.dateField.popover.shown)
-        const picker = owner.row.dateField.popover.contentItem
-        compare(Support.byName(picker, "monthTitle").text, "December 2026")
-        const row = Support.byName(picker, "weekdays")
+        const calendar = owner.row.dateField.popover.contentItem
+        compare(Support.byName(calendar, "monthTitle").text, data.month)
+        const row = Support.byName(calendar, "weekdays")
         const weekdays = []
         for (let i = 0; i < row.children.length; ++i) {
             if (row.children[i].text !== undefined)
                 weekdays.push(row.children[i].text)
         }
         compare(weekdays, ["Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"])
+        mouseClick(Support.byName(calendar, "done"))
+
+        mouseClick(owner.row.timeField)
+        tryVerify(() => owner.row.timeField.popover.shown)
+        const dial = owner.row.timeField.popover.contentItem
+        mouseClick(Support.byName(dial, "preset 5:00 PM"))
+        compare(Support.byName(dial, "pm").text, "PM")
+        compare(owner.row.timeField.text, data.picked)
     }
 
     function test_sizes_data() {
