@@ -263,8 +263,9 @@ TEST_F(CalendarScreenViewTest, AMonthCellShowsTheChipsThatFitWholeAndCountsTheRe
             const QList<QQuickItem*> more = ViewPicture::shownItemsNamed(cell, "moreLine");
             for (QQuickItem* chip : sessions + reminders + more)
                 EXPECT_TRUE(ViewPicture::shownWhole(chip)) << chip->objectName().toStdString() << " is cut";
-            if (!reminders.isEmpty())
+            if (!reminders.isEmpty()) {
                 EXPECT_EQ(sessions.size(), std::min(3, d.sessions)) << "a reminder took a session's place";
+            }
             const qsizetype hidden = d.sessions + d.reminders - sessions.size() - reminders.size();
             if (hidden == 0) {
                 EXPECT_TRUE(more.isEmpty());
