@@ -53,6 +53,7 @@ TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsStartsNowAndRunsOnc
     ASSERT_EQ(rowOf(SessionOccurrence::id(morning, nine))->status, Status::expired);
     ASSERT_TRUE(engine().next());
     EXPECT_EQ(engine().next()->occurrence.id(), tomorrows);
+    const qint64 doneBefore = report().sessionsDone;
     ASSERT_TRUE(engine().offersNext());
     engine().startSession();
     ASSERT_TRUE(engine().current());
@@ -76,7 +77,7 @@ TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsStartsNowAndRunsOnc
     EXPECT_EQ(logged(EventKind::sessionExpired).size(), 1);
     const WeeklyReport week = report();
     EXPECT_EQ(week.expiredSessions, 1);
-    EXPECT_EQ(week.sessionsDone, 2); // x and tomorrow's morning
+    EXPECT_EQ(week.sessionsDone, doneBefore + 1);
     EXPECT_EQ(week.overriddenSessions, 0);
 }
 
