@@ -279,8 +279,8 @@ TEST_F(CalendarProcess, TheDropdownGrowsToASessionAddedForToday) {
     runEventLoop(500ms);
     saveScreenshot(QStringLiteral("desktop-dropdown-a-session"));
     const QRect after = desktop->rootGeometry(dropdown);
-    // A row for the session and the start button beneath it.
-    EXPECT_GT(after.height(), before.height() + 60);
+    // The session's row in place of "No sessions today", and the start button.
+    EXPECT_GT(after.height(), before.height() + 40);
     EXPECT_LE(after.bottom(), desktop->screenSize().height() - 1) << "the dropdown runs off the screen";
     desktop->click({after.center().x(), after.bottom() - quitRowFromBottom});
     ASSERT_TRUE(waitUntil([&] { return tessilor.state() == QProcess::NotRunning; }, 10s))
