@@ -1,5 +1,6 @@
 #include "app/FirstLaunchWindow.h"
 
+#include "app/ContentHeight.h"
 #include "app/FirstLaunchModel.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
@@ -11,17 +12,6 @@
 
 #include <algorithm>
 #include <optional>
-
-namespace {
-
-// Inner items first, so each layout sees its children's sizes.
-void polishAll(QQuickItem& item) {
-    for (QQuickItem* child : item.childItems())
-        polishAll(*child);
-    item.ensurePolished();
-}
-
-} // namespace
 
 FirstLaunchWindow::FirstLaunchWindow(AppServices& services, QQmlEngine& engine)
     : services_(services), engine_(engine) {}
@@ -41,7 +31,7 @@ void FirstLaunchWindow::show(bool highlightAccessibility, std::function<void()> 
         // included; a smaller free area makes the card scroll.
         const QSize least = window_->size();
         if (QQuickItem* view = window_->contentItem()->childItems().value(0)) {
-            polishAll(*view); // layouts work out their sizes when polished
+            ContentHeight::polish(*view);
             fixSize({least.width(), std::max(least.height(), qCeil(view->implicitHeight()))});
             window_->resize(window_->maximumSize());
             // A step's state that arrives later (the accessibility bus answers

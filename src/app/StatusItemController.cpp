@@ -1,6 +1,7 @@
 #include "app/StatusItemController.h"
 
 #include "services/AppServices.h"
+#include "app/ContentHeight.h"
 #include "app/DropdownModel.h"
 #include "app/MainWindowController.h"
 #include "app/QmlModule.h"
@@ -200,10 +201,15 @@ void StatusItemController::ensureWindow() {
             closeDropdown();
         }
     });
+    // What it shows can change while it is open: it grows or shrinks about
+    // the item, on the screen.
     if (QQuickItem* root = window_->contentItem()->childItems().value(0)) {
-        connect(root, &QQuickItem::implicitHeightChanged, this, [this] { fitWindow(); });
+        connect(root, &QQuickItem::implicitHeightChanged, this, [this] {
+            fitWindow();
+            if (window_->isVisible())
+                placeWindow();
+        });
     }
-    fitWindow();
 }
 
 void StatusItemController::fitWindow() {
@@ -211,15 +217,14 @@ void StatusItemController::fitWindow() {
     if (root == nullptr)
         return;
     const QSize size(dropdownWidth, std::max(1, int(std::ceil(root->implicitHeight()))));
+    if (window_->size() == size && window_->minimumSize() == size)
+        return;
     window_->setMinimumSize(size);
     window_->setMaximumSize(size);
     window_->resize(size);
 }
 
-void StatusItemController::openDropdown() {
-    ensureWindow();
-    model_->setActive(true);
-    fitWindow();
+void StatusItemController::placeWindow() {
     const QRect item = tray_->geometry();
     const QPoint pointer = QCursor::pos();
     const QPoint anchor = item.isValid() ? item.center() : pointer;
@@ -228,6 +233,18 @@ void StatusItemController::openDropdown() {
         screen = QGuiApplication::primaryScreen();
     if (screen != nullptr)
         window_->setPosition(placeDropdown(item, pointer, window_->size(), screen->availableGeometry()));
+}
+
+void StatusItemController::openDropdown() {
+    ensureWindow();
+    model_->setActive(true);
+    // A hidden window lays nothing out: what was added since it last showed
+    // (a session today, a start offered) is measured now, before it is sized
+    // and placed, so its last rows are never below the screen.
+    if (QQuickItem* root = window_->contentItem()->childItems().value(0))
+        ContentHeight::polish(*root);
+    fitWindow();
+    placeWindow();
     window_->show();
     covers_.raise(window_.get());
     window_->requestActivate();

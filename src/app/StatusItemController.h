@@ -80,7 +80,10 @@ private:
     void pulse();
     void setLook(const MenuBarGlyph::Look& look);
     void ensureWindow();
+    // As tall as the dropdown's content asks.
     void fitWindow();
+    // Beside the item, whole on its screen.
+    void placeWindow();
     bool darkPanel() const;
 
     AppServices& services_;

@@ -150,9 +150,8 @@ public:
     // Starts the current session, or `next` when none is current (the menu's
     // "start now"). Refused once the start window has closed.
     Q_INVOKABLE void startSession();
-    // Whether the menu may start `next` now: no session is current and `next`
-    // starts by the end of today, so it is one of the day's rows and never a
-    // later day's occurrence of a session that has run or expired today.
+    // Whether the menu may start `next` now: no session is current. `next` may
+    // lie on a later day; it is always an occurrence that has not run.
     bool offersNext() const;
     // The 1 s ticker; one tick runs at once. Stops itself once no session is current.
     void startTicker();

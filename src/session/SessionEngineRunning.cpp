@@ -46,10 +46,9 @@ void SessionEngine::startSession() {
     const QDateTime now = clock_.now();
 
     // From the menu with no session current: the next one, even before its
-    // start, but never one of a later day.
-    if (!current_ && next_) {
-        if (!offersNext())
-            return;
+    // start and whatever its day. `next` is never a finished occurrence, so
+    // each runs once.
+    if (offersNext()) {
         const ResolvedMap resolved = upcomingOccurrences(now);
         const auto found = resolved.constFind(next_->occurrence.id());
         if (found != resolved.constEnd())
@@ -102,11 +101,7 @@ void SessionEngine::startSession() {
 }
 
 bool SessionEngine::offersNext() const {
-    if (current_ || !next_)
-        return false;
-    const Calendar calendar = calendar_();
-    const QDateTime tomorrow = calendar.startOfDay(calendar.date(clock_.now()).addDays(1));
-    return next_->occurrence.scheduledStart < tomorrow;
+    return !current_ && next_;
 }
 
 void SessionEngine::startTicker() {

@@ -4,6 +4,7 @@
 
 #include "model/OccurrenceRecord.h"
 #include "quiz/QuizText.h"
+#include "session/StartNagContent.h"
 
 QList<SessionEngine::TodayRow> SessionEngine::todayRows(const std::optional<QDateTime>& now,
                                                         const Calendar& calendar) const {
@@ -46,8 +47,15 @@ SessionEngine::todayRow(const SessionWindow& window, const ResolvedMap& resolved
     switch (stored ? stored->status() : SessionStatus::pending) {
     case SessionStatus::pending:
         row.detail = QuizText::time(window.occurrence.scheduledStart, calendar);
-        if (window.mustStartBy)
-            row.detail += QStringLiteral(" · start by ") + QuizText::time(*window.mustStartBy, calendar);
+        if (window.mustStartBy) {
+            // The day's last session may be started until tomorrow: a time on
+            // another day names its day.
+            const bool sameDay = calendar.date(*window.mustStartBy) ==
+                                 calendar.date(window.occurrence.scheduledStart);
+            row.detail += QStringLiteral(" · start by ") +
+                          (sameDay ? QuizText::time(*window.mustStartBy, calendar)
+                                   : StartNag::dayTime(*window.mustStartBy, calendar));
+        }
         break;
     case SessionStatus::completed:
     case SessionStatus::overridden:

@@ -169,11 +169,13 @@ TEST_F(DropdownModelTest, TheStartButtonOffersTheNextSessionOnlyWhenNoneIsCurren
     EXPECT_EQ(model->todayRows().size(), 0);
     EXPECT_FALSE(model->overrideEnabled());
 
-    // Tomorrow's session is not today's to start.
+    // A day with no sessions still offers the next one, whatever its day.
     scheduleStudy(at(11, 0).addDays(1));
     model->refresh();
     ASSERT_TRUE(services->sessions().next());
-    EXPECT_FALSE(model->startVisible());
+    EXPECT_EQ(model->todayRows().size(), 0);
+    EXPECT_TRUE(model->startVisible());
+    EXPECT_EQ(model->startLabel(), QStringLiteral("Start Study now"));
 
     scheduleStudy(at(11, 0));
     model->refresh();

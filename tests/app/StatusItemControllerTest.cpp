@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -99,6 +100,29 @@ TEST_F(StatusItemControllerTest, TheDropdownOpensClosesAndIsClosedByTheHold) {
     controller->openDropdown();
     services->longPress(); // nothing to end or skip: it only closes the dropdown
     EXPECT_FALSE(controller->dropdownVisible());
+}
+
+// Opened after a session was added for today, the dropdown is sized and
+// placed for its new rows before it shows, not a frame later.
+TEST_F(StatusItemControllerTest, TheDropdownIsAsTallAsWhatItShowsEachTimeItOpens) {
+    controller->openDropdown();
+    TessilorWindow* window = controller->dropdownWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(100);
+    const int empty = window->height();
+    controller->closeDropdown();
+
+    scheduleStudy(at(11, 0)); // a row today and the start button
+    controller->openDropdown();
+    const int opened = window->height();
+    EXPECT_GT(opened, empty + 40);
+    QTest::qWait(100); // drawn: its layouts changed nothing
+    EXPECT_EQ(window->height(), opened);
+
+    controller->closeDropdown();
+    services->sessions().startSession(); // the start button goes
+    controller->openDropdown();
+    EXPECT_LT(window->height(), opened);
 }
 
 TEST_F(StatusItemControllerTest, AnItemAlreadyInTheTrayIsTakenOverNotDoubled) {

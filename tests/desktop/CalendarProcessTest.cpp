@@ -1,6 +1,8 @@
 // The application itself on the test desktop: a weekly session made with the
 // keyboard alone in the calendar reaches the store and the session engine
-// nags for it when it starts.
+// nags for it when it starts; a new session saved into an overlap waits in the
+// resolver through an Esc; and the tray's dropdown grows to a session added
+// for today.
 #include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
@@ -31,7 +33,10 @@ constexpr xcb_keysym_t tab = 0xff09;
 constexpr int kTabsToNewSession = 12;
 constexpr int kTabsFromNameToWeekly = 5;
 constexpr int kTabsFromWeeklyToSave = 15;
+// Once (the default) shows no weekdays, From or Until.
+constexpr int kTabsFromNameToSaveOnce = kTabsFromNameToWeekly + kTabsFromWeeklyToSave - 9;
 constexpr xcb_keysym_t space = 0x20;
+constexpr xcb_keysym_t escape = 0xff1b;
 
 class CalendarProcess : public TessilorLaunchTest {
 protected:
@@ -42,21 +47,31 @@ protected:
         context->save();
     }
 
-    // A zone a whole number of minutes off UTC in which it is now 18:58 and
-    // some seconds: the new session's 19:00 is one to two minutes away.
-    static QByteArray zoneAtTwoMinutesToSeven() {
+    // A zone a whole number of minutes off UTC in which it is now `wall` and
+    // some seconds, as a POSIX TZ value and its offset east of UTC in seconds.
+    struct Zone {
+        QByteArray tz;
+        int offset = 0;
+    };
+    static Zone zoneWhereItIs(QTime wall) {
         const QTime utc = QDateTime::currentDateTimeUtc().time();
-        int offset = (18 * 60 + 58) - (utc.hour() * 60 + utc.minute());
+        int offset = (wall.hour() * 60 + wall.minute()) - (utc.hour() * 60 + utc.minute());
         offset = ((offset % 1'440) + 1'440) % 1'440;
         if (offset > 720)
             offset -= 1'440;
         // POSIX counts west of Greenwich as positive.
         const int west = -offset;
-        return QStringLiteral("TST%1%2:%3")
-            .arg(west < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-            .arg(std::abs(west) / 60, 2, 10, QLatin1Char('0'))
-            .arg(std::abs(west) % 60, 2, 10, QLatin1Char('0'))
-            .toLatin1();
+        return {QStringLiteral("TST%1%2:%3")
+                    .arg(west < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                    .arg(std::abs(west) / 60, 2, 10, QLatin1Char('0'))
+                    .arg(std::abs(west) % 60, 2, 10, QLatin1Char('0'))
+                    .toLatin1(),
+                offset * 60};
+    }
+    // Today's `wall` time in `zone`.
+    static QDateTime today(const Zone& zone, QTime wall) {
+        const QTimeZone fixed(zone.offset);
+        return QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(fixed).date(), wall, fixed);
     }
 
     // Tessilor in the time zone `zone`, its main window active.
@@ -84,6 +99,29 @@ protected:
         }
     }
 
+    // Tessilor's "physics" from "+ Session" in the calendar (the main window
+    // active, the keyboard on its sidebar): a one-off at 19:00 today.
+    void saveANewSession() {
+        press(tab, kTabsToNewSession);
+        press(space);
+        runEventLoop(800ms);
+        // The name takes the keyboard as the sheet opens.
+        desktop->type("physics");
+        press(tab, kTabsFromNameToSaveOnce);
+        press(space);
+        runEventLoop(800ms);
+    }
+
+    // The names of the stored sessions, sorted.
+    QStringList storedNames() {
+        const ScheduleDraft stored = storedSchedule();
+        QStringList names;
+        for (const DraftSession& session : stored.sessions)
+            names.append(stored.templates.value(session.templateID).name);
+        names.sort();
+        return names;
+    }
+
     ScheduleDraft storedSchedule() {
         const std::unique_ptr<ModelContext> context = openStore();
         return ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
@@ -98,7 +136,7 @@ protected:
 };
 
 TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts) {
-    ASSERT_NO_FATAL_FAILURE(launch(zoneAtTwoMinutesToSeven()));
+    ASSERT_NO_FATAL_FAILURE(launch(zoneWhereItIs(QTime(18, 58)).tz));
     saveScreenshot(QStringLiteral("desktop-calendar"));
 
     press(tab, kTabsToNewSession);
@@ -179,6 +217,75 @@ TEST_F(CalendarProcess, TheSessionEditorKeepsWhatWasTypedWhenTheWindowIsClosed) 
     }, 10s)) << "no session was stored: the sheet lost what was typed";
     EXPECT_EQ(stored.templates.value(stored.sessions.begin()->templateID).name, "physics");
     terminate(tessilor);
+}
+
+// A new session saved over another opens the resolver; an Esc there leaves
+// it open with the edit, which its own buttons then save.
+TEST_F(CalendarProcess, EscInTheResolverKeepsTheNewSession) {
+    const Zone zone = zoneWhereItIs(QTime(10, 0));
+    {
+        const std::unique_ptr<ModelContext> context = openStore();
+        ScheduleDraft draft = ScheduleStore::load(*context, Calendar(QTimeZone::utc()));
+        draft.templates.insert(QStringLiteral("reading"),
+                               DraftTemplate{QStringLiteral("reading"), QStringLiteral("Reading"),
+                                             {SessionBlock{0, QStringLiteral("Read"), {}, BlockKind::work,
+                                                           60, std::nullopt, {}, {}}}});
+        draft.sessions.insert(QStringLiteral("reading"),
+                              DraftSession{QStringLiteral("reading"), QStringLiteral("reading"),
+                                           today(zone, QTime(18, 30)), std::nullopt});
+        ScheduleStore::save(draft, *context);
+    }
+    ASSERT_NO_FATAL_FAILURE(launch(zone.tz));
+    saveANewSession();
+    saveScreenshot(QStringLiteral("desktop-resolver"));
+
+    press(escape);
+    runEventLoop(800ms);
+    saveScreenshot(QStringLiteral("desktop-resolver-after-esc"));
+    EXPECT_EQ(storedNames(), QStringList{"Reading"});
+
+    // The keyboard is still on the earlier card, Reading's minutes: its
+    // "Delete this one" ends the overlap and "Save schedule" takes the focus.
+    press(tab);
+    press(space);
+    runEventLoop(500ms);
+    saveScreenshot(QStringLiteral("desktop-resolver-resolved"));
+    press(space);
+    EXPECT_TRUE(waitUntil([&] { return storedNames() == QStringList{"physics"}; }, 10s))
+        << "the resolver did not keep the new session through the Esc";
+    terminate(tessilor);
+}
+
+// The dropdown opened on a day without sessions, then a session added for
+// today: opened again it is as tall as its rows and the start button, and its
+// last row, "Quit", is where it shows.
+TEST_F(CalendarProcess, TheDropdownGrowsToASessionAddedForToday) {
+    extraEnvironment.insert(QStringLiteral("TZ"), QString::fromLatin1(zoneWhereItIs(QTime(10, 0)).tz));
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    ASSERT_NO_FATAL_FAILURE(start(tessilor));
+    xcb_window_t dropdown = openTheDropdown(tessilor);
+    ASSERT_NE(dropdown, XCB_WINDOW_NONE);
+    const QRect before = desktop->rootGeometry(dropdown);
+    saveScreenshot(QStringLiteral("desktop-dropdown-no-sessions"));
+    desktop->click({before.center().x(), before.bottom() - openRowFromBottom});
+    waitForTheActiveWindow(tessilor);
+
+    saveANewSession();
+    ASSERT_TRUE(waitUntil([&] { return storedNames() == QStringList{"physics"}; }, 10s))
+        << "no session was stored";
+
+    dropdown = openTheDropdown(tessilor);
+    ASSERT_NE(dropdown, XCB_WINDOW_NONE);
+    runEventLoop(500ms);
+    saveScreenshot(QStringLiteral("desktop-dropdown-a-session"));
+    const QRect after = desktop->rootGeometry(dropdown);
+    // The session's row in place of "No sessions today", and the start button.
+    EXPECT_GT(after.height(), before.height() + 40);
+    EXPECT_LE(after.bottom(), desktop->screenSize().height() - 1) << "the dropdown runs off the screen";
+    desktop->click({after.center().x(), after.bottom() - quitRowFromBottom});
+    ASSERT_TRUE(waitUntil([&] { return tessilor.state() == QProcess::NotRunning; }, 10s))
+        << "\"Quit\" was not where the dropdown's last row shows";
+    EXPECT_EQ(tessilor.exitCode(), 0);
 }
 
 } // namespace

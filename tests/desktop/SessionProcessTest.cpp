@@ -151,8 +151,6 @@ protected:
     static constexpr int reasonFromBottom = 236;
     static constexpr int confirmFromBottom = 146;
     static constexpr int keepGoingFromBottom = 92;
-    // The dropdown's "Open Tessilor" row, above the middle of its bottom edge.
-    static constexpr int openRowFromBottom = 74;
 
     const QDateTime blockStart = QDateTime::currentDateTimeUtc().addSecs(-60);
 };

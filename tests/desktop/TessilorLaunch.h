@@ -43,12 +43,24 @@ protected:
     // A desktop panel with a system tray along the top of the screen, as the
     // user's desktop has (trayer, an XEmbed tray), once it holds the tray.
     void startTray();
+    // A click on the item of `process` in the tray opens its dropdown, which
+    // is returned once drawn (none after three clicks that opened nothing).
+    xcb_window_t openTheDropdown(const QProcess& process);
+    // The shown dropdown of `process`, if any: the one window of Tessilor's
+    // straight on the root that shows (the main window sits in the window
+    // manager's frame).
+    xcb_window_t shownDropdown(const QProcess& process);
     // Writes `bytes` to `path`, its folder made first.
     static void writeFile(const QString& path, const QByteArray& bytes);
     // Looks every 100 ms, without running this process's event loop, while
     // Tessilor runs on its own.
     static bool eventually(const std::function<bool()>& condition,
                            std::chrono::milliseconds within = std::chrono::seconds(10));
+
+    // The dropdown's "Open Tessilor" and "Quit" rows, in pixels above the
+    // middle of its bottom edge.
+    static constexpr int openRowFromBottom = 74;
+    static constexpr int quitRowFromBottom = 30;
 
     QTemporaryDir home;
     QProcessEnvironment extraEnvironment;

@@ -2,9 +2,9 @@
 
 #include "report/ReportBuilder.h"
 
-// Each occurrence runs, ends and is counted once: the menu never starts a
-// later day's occurrence, and an occurrence that lay in the past when its
-// session was saved is never due.
+// Each occurrence runs, ends and is counted once: one the menu starts ahead of
+// its day is not nagged, expired or offered again when the day comes, and an
+// occurrence that lay in the past when its session was saved is never due.
 class SessionOnceTest : public SessionEngineTest {
 protected:
     using Status = SessionEngine::TodayRow::Status;
@@ -37,8 +37,9 @@ protected:
     const QList<SessionBlock> blocks = numbered({work(25), rest(5)});
 };
 
-TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsIsNotOffered) {
+TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsStartsNowAndRunsOnce) {
     const QDateTime nine = at(2025, 3, 10, 9);
+    const QString tomorrows = SessionOccurrence::id(morning, nine.addDays(1));
     scheduleBlocks(morning, nine, blocks, true);
     // The day's last session ran, so the morning's window closed at 11:30.
     schedule(QStringLiteral("x"), at(2025, 3, 10, 12), 30);
@@ -51,13 +52,33 @@ TEST_F(SessionOnceTest, AfterTodaysOccurrenceExpiredTomorrowsIsNotOffered) {
 
     ASSERT_EQ(rowOf(SessionOccurrence::id(morning, nine))->status, Status::expired);
     ASSERT_TRUE(engine().next());
-    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
-    EXPECT_FALSE(engine().offersNext());
+    EXPECT_EQ(engine().next()->occurrence.id(), tomorrows);
+    const qint64 doneBefore = report().sessionsDone;
+    ASSERT_TRUE(engine().offersNext());
     engine().startSession();
+    ASSERT_TRUE(engine().current());
+    EXPECT_EQ(engine().current()->occurrence.id(), tomorrows);
+    EXPECT_FALSE(engine().offersNext());
+    advance(30 * 60 + 1);
     EXPECT_FALSE(engine().current());
-    EXPECT_TRUE(logged(EventKind::sessionStarted).isEmpty());
-    EXPECT_EQ(report().expiredSessions, 1);
-    EXPECT_EQ(report().overriddenSessions, 0);
+    // Offered now: the day after's, never the one that ran.
+    ASSERT_TRUE(engine().offersNext());
+    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(2));
+
+    // Its own morning comes: no nag, no expiry, and its row is done.
+    clock().setNow(nine.addDays(1));
+    engine().refresh();
+    EXPECT_FALSE(engine().current());
+    EXPECT_FALSE(lock().phase().isArmed() || lock().phase().isEngaged());
+    clock().setNow(at(2025, 3, 11, 13));
+    engine().refresh();
+    EXPECT_EQ(rowOf(tomorrows)->status, Status::done);
+    EXPECT_EQ(logged(EventKind::sessionStarted).size(), 1);
+    EXPECT_EQ(logged(EventKind::sessionExpired).size(), 1);
+    const WeeklyReport week = report();
+    EXPECT_EQ(week.expiredSessions, 1);
+    EXPECT_EQ(week.sessionsDone, doneBefore + 1);
+    EXPECT_EQ(week.overriddenSessions, 0);
 }
 
 TEST_F(SessionOnceTest, AnOccurrenceStartedNowAndEndedEarlyIsNotOfferedAgain) {
@@ -77,10 +98,9 @@ TEST_F(SessionOnceTest, AnOccurrenceStartedNowAndEndedEarlyIsNotOfferedAgain) {
     advance(10 * 60);
     engine().endEarly(QStringLiteral("tired"));
     EXPECT_EQ(rowOf(key)->status, Status::done);
-    EXPECT_FALSE(engine().offersNext());
-    engine().startSession();
-    EXPECT_FALSE(engine().current());
-    EXPECT_EQ(logged(EventKind::sessionStarted).size(), 1);
+    // What the menu offers now is the next day's occurrence.
+    ASSERT_TRUE(engine().next());
+    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
 
     // Past its window: done, never expired as well.
     advance(3 * 3600);
@@ -91,10 +111,14 @@ TEST_F(SessionOnceTest, AnOccurrenceStartedNowAndEndedEarlyIsNotOfferedAgain) {
     EXPECT_EQ(week.expiredSessions, 0);
     EXPECT_EQ(week.minutesMissed, 15);
 
-    // The next day's occurrence is offered on its own day.
+    // Started from the menu that day, the next day's occurrence runs.
     clock().setNow(at(2025, 3, 11, 8));
     engine().refresh();
-    EXPECT_TRUE(engine().offersNext());
+    ASSERT_TRUE(engine().offersNext());
+    engine().startSession();
+    ASSERT_TRUE(engine().current());
+    EXPECT_EQ(engine().current()->occurrence.scheduledStart, nine.addDays(1));
+    EXPECT_EQ(logged(EventKind::sessionStarted).size(), 2);
 }
 
 TEST_F(SessionOnceTest, OccurrencesBeforeASessionWasSavedAreNeverDue) {
@@ -116,7 +140,6 @@ TEST_F(SessionOnceTest, OccurrencesBeforeASessionWasSavedAreNeverDue) {
     ASSERT_TRUE(engine().next());
     EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
     EXPECT_FALSE(rowOf(SessionOccurrence::id(morning, nine)));
-    EXPECT_FALSE(engine().offersNext());
 
     // Also after a restart, and once their windows have long closed.
     launch(at(2025, 3, 11, 8));

@@ -55,8 +55,9 @@ TEST_F(SessionTodayTest, EachRecordStatusReadsAsItsRow) {
     // Open in the store, but no run is current: no progress to show.
     EXPECT_EQ(today.at(3).status, Status::active);
     EXPECT_EQ(today.at(3).detail, QStringLiteral("in progress"));
-    // The day's last session may start until tomorrow's first begins.
-    EXPECT_EQ(today.at(4).detail, QStringLiteral("5:00 PM · start by 6:30 AM"));
+    // The day's last session may start until tomorrow's first begins: that
+    // time names its day.
+    EXPECT_EQ(today.at(4).detail, QStringLiteral("5:00 PM · start by Tue 6:30 AM"));
 }
 
 TEST_F(SessionTodayTest, BlockProgressBelongsToTheCurrentRunsRowOnly) {

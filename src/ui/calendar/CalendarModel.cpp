@@ -45,7 +45,7 @@ CalendarModel::CalendarModel(QObject* parent)
     : QObject(parent),
       draft_(Calendar::system()),
       weekDays_(new CalendarRows({"label", "isToday", "hatched", "restNote"}, {}, this)),
-      monthRows_(new CalendarRows({"day", "inMonth", "isToday", "hatched", "chipTexts", "chipKeys", "pins", "overflow"}, {},
+      monthRows_(new CalendarRows({"day", "inMonth", "isToday", "hatched", "chipTexts", "chipKeys", "pins", "beyond"}, {},
                                     this)) {
     for (CalendarRows*& blocks : weekBlocks_)
         blocks = new CalendarRows({"key", "session", "title", "time", "top", "stack", "height", "twoLines"}, "session",
@@ -467,7 +467,7 @@ void CalendarModel::buildMonth(const Calendar& cal) {
             const ReminderItem& item = *dayReminders.at(k);
             pins.append(QVariantMap{{"text", pinText(item)}, {"colour", item.categoryColour}});
         }
-        const qsizetype overflow =
+        const qsizetype beyond =
             std::max<qsizetype>(0, occurrences.size() - 3) + std::max<qsizetype>(0, dayReminders.size() - 2);
         cells.append(QVariantMap{
             {"day", day.day()},
@@ -479,7 +479,9 @@ void CalendarModel::buildMonth(const Calendar& cal) {
             {"chipTexts", chipTexts},
             {"chipKeys", chipKeys},
             {"pins", pins},
-            {"overflow", overflow > 0 ? QStringLiteral("+%1 more").arg(overflow) : QString()}});
+            // Past the three sessions and two reminders a cell lists; the grid
+            // adds what it cannot fit whole.
+            {"beyond", int(beyond)}});
     }
     month_.data = cells;
     watchDay(cal);

@@ -82,7 +82,7 @@ public:
     // day holds), a day's blocks (key, session, title, time, top, stack,
     // height, twoLines) and pins (text, colour, top), and the month grid's 42
     // cells (day, inMonth, isToday, hatched, chipTexts, chipKeys, pins,
-    // overflow), as weekColumns and monthCells hold them.
+    // beyond: how many are not listed), as weekColumns and monthCells hold them.
     CalendarRows* weekDayRows();
     Q_INVOKABLE CalendarRows* weekBlocks(int day);
     Q_INVOKABLE CalendarRows* weekPins(int day);

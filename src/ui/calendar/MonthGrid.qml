@@ -3,14 +3,41 @@ import QtQuick.Templates as T
 import Tessilor
 
 // Six weeks, Monday first, around the month of the calendar's focus date:
-// up to three sessions and two reminders a day and a count of the rest.
-// A session chip opens it; anywhere else in a cell shows that day's week.
+// up to three sessions and two reminders a day, as many of them as fit whole
+// in the cell, and a count of the rest. A session chip opens it; anywhere
+// else in a cell shows that day's week.
 GridCard {
     id: grid
 
     property CalendarModel calendar
     readonly property real cellWidth: width / 7
     readonly property real rowHeight: (height - 44) / 6
+    // The heights of a session chip, a reminder chip (its pin may come from
+    // a taller font) and the overflow line, as the cells draw them.
+    readonly property real chipHeight: chipMeasure.implicitHeight + 4
+    readonly property real pinHeight: pinMeasure.implicitHeight + 4
+    readonly property real moreHeight: moreMeasure.implicitHeight
+
+    Text {
+        id: chipMeasure
+        visible: false
+        text: "9:00 AM"
+        font.pixelSize: 10
+        font.weight: Font.Bold
+    }
+    Text {
+        id: pinMeasure
+        visible: false
+        text: "\u{1F4CC} A"
+        font.pixelSize: 10
+        font.weight: Font.Bold
+    }
+    Text {
+        id: moreMeasure
+        visible: false
+        text: "+1 more"
+        font.pixelSize: 10
+    }
 
     Row {
         height: 44
@@ -44,6 +71,24 @@ GridCard {
             id: cell
             readonly property var cellData: model
             readonly property int cellIndex: index
+            // The listed chips, sessions first, that fit whole under the day
+            // number with the overflow line when anything is left out.
+            readonly property int listed: cellData.chipTexts.length + cellData.pins.length
+            readonly property int fits: {
+                const room = height - 12 - dayNumber.implicitHeight
+                const sessions = cellData.chipTexts.length
+                for (let shown = listed; shown > 0; --shown) {
+                    let need = 0
+                    for (let i = 0; i < shown; ++i)
+                        need += 4 + (i < sessions ? grid.chipHeight : grid.pinHeight)
+                    if (listed - shown + cellData.beyond > 0)
+                        need += 4 + grid.moreHeight
+                    if (need <= room)
+                        return shown
+                }
+                return 0
+            }
+            readonly property int more: listed - fits + cellData.beyond
             x: (index % 7) * grid.cellWidth
             y: 44 + Math.floor(index / 7) * grid.rowHeight
             width: grid.cellWidth
@@ -72,6 +117,7 @@ GridCard {
                     width: parent.width - 12
                     spacing: 4
                     Text {
+                        id: dayNumber
                         text: cell.cellData.day
                         textFormat: Text.PlainText
                         font.pixelSize: 12
@@ -85,6 +131,7 @@ GridCard {
                         T.AbstractButton {
                             id: chip
                             objectName: "occurrenceChip"
+                            visible: index < cell.fits
                             width: parent.width
                             implicitHeight: chipText.implicitHeight + 4
                             focusPolicy: Qt.StrongFocus
@@ -112,6 +159,8 @@ GridCard {
                     Repeater {
                         model: cell.cellData.pins
                         Rectangle {
+                            objectName: "reminderChip"
+                            visible: cell.cellData.chipTexts.length + index < cell.fits
                             width: parent.width
                             height: pinText.implicitHeight + 4
                             radius: 5
@@ -134,8 +183,9 @@ GridCard {
                         }
                     }
                     Text {
-                        visible: cell.cellData.overflow !== ""
-                        text: cell.cellData.overflow
+                        objectName: "moreLine"
+                        visible: cell.more > 0
+                        text: "+" + cell.more + " more"
                         textFormat: Text.PlainText
                         font.pixelSize: 10
                         color: NeuPalette.muted

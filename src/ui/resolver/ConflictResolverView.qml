@@ -4,10 +4,10 @@ import Tessilor
 
 // The conflict resolver: the overlapping pair on show side by side, with the
 // edits that end the overlap, until nothing overlaps and the schedule can be
-// handed back. Everything comes from `model` (a ResolverModel); Cancel, Esc
-// and the commit button go to it, and its opener decides what follows.
-// An open picker takes Esc first; inside an import Esc stops there, since
-// only "Cancel import" may drop the file.
+// handed back. Everything comes from `model` (a ResolverModel); Cancel and
+// the commit button go to it, and its opener decides what follows.
+// An open picker takes Esc first; otherwise Esc stops here: the resolver
+// holds an edit or an import that only its own Cancel may drop.
 FocusScope {
     id: view
 
@@ -19,7 +19,7 @@ FocusScope {
     implicitWidth: 1036
     implicitHeight: column.implicitHeight
 
-    Keys.onEscapePressed: if (!model.isImport) model.cancel()
+    Keys.onEscapePressed: {}
 
     // The keyboard starts on the first card's minutes and, once nothing
     // overlaps, lands on the way out.

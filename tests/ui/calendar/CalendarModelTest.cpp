@@ -115,7 +115,7 @@ TEST_F(CalendarModelTest, MonthCellsShowThreeSessionsTwoRemindersAndTheRest) {
     EXPECT_EQ(wednesday["day"], 12);
     EXPECT_EQ(wednesday["chips"].toList().size(), 3);
     EXPECT_EQ(wednesday["chips"].toList()[0].toMap()["text"], "8:00 AM s0");
-    EXPECT_EQ(wednesday["overflow"], "+2 more");
+    EXPECT_EQ(wednesday["beyond"], 2);
     EXPECT_FALSE(cells[0].toMap()["inMonth"].toBool());
 }
 

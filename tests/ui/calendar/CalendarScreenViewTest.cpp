@@ -1,3 +1,5 @@
+#include "model/Category.h"
+#include "model/Reminder.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/ScheduleTestSupport.h"
 #include "services/ServicesFixture.h"
@@ -208,4 +210,82 @@ TEST_F(CalendarScreenViewTest, AShortSessionsTextLiesWholeInsideItsBlock) {
         }
     }
     EXPECT_EQ(checked, lengths.size());
+}
+
+// At the sizes the main window is maximised to on 1280×800, 1366×768 and
+// 1920×1080 screens, a month cell shows the sessions and reminders that fit
+// whole, sessions first, and counts every one it leaves out on its
+// "+N more" line.
+TEST_F(CalendarScreenViewTest, AMonthCellShowsTheChipsThatFitWholeAndCountsTheRest) {
+    struct Day {
+        int day;
+        int sessions;
+        int reminders;
+    };
+    // Two and two, as a busy Monday has; five and one; three and two.
+    const QList<Day> days{{17, 2, 2}, {19, 5, 1}, {20, 3, 2}};
+    ScheduleDraft draft = ScheduleStore::load(fixture.services->context(), fixture.calendar);
+    auto* work = new Category("work", "Work", "Coursework", "#BA4949");
+    fixture.services->context().insert(work);
+    for (const Day& d : days) {
+        for (int i = 0; i < d.sessions; ++i)
+            draft.addSession(QStringLiteral("s%1-%2").arg(d.day).arg(i), QStringLiteral("Revision"),
+                             at(d.day, 8 + 2 * i, 0), std::nullopt, {workBlock(45, "Latin")});
+        for (int i = 0; i < d.reminders; ++i) {
+            auto* reminder = new Reminder(QStringLiteral("r%1-%2").arg(d.day).arg(i), "Lab report",
+                                          at(d.day, 12 + i, 0), ReminderKind::exam);
+            fixture.services->context().insert(reminder);
+            work->addReminder(reminder);
+        }
+    }
+    fixture.services->context().save();
+    ScheduleStore::save(draft, fixture.services->context());
+    calendar->reload();
+    calendar->setMode(1);
+
+    for (const auto& [width, height] : QList<std::pair<int, int>>{{1048, 740}, {1134, 708}, {1688, 1020}}) {
+        SCOPED_TRACE(width);
+        window.resize(width, height);
+        root->setSize(QSizeF(width, height));
+        QTest::qWait(100); // laid out again
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<QQuickItem*> cells = items("dayCell");
+            return cells.size() == 42 && qAbs(cells.back()->mapToScene(QPointF(0, 0)).y() +
+                                              cells.back()->height() - height) < 60;
+        }));
+        ViewPicture::save(window, QStringLiteral("calendar-month-%1").arg(width));
+        for (const Day& d : days) {
+            SCOPED_TRACE(d.day);
+            // Feb 24, the Monday before the 1st, is the first cell.
+            QQuickItem* cell = items("dayCell")[d.day + 4]->parentItem();
+            const QList<QQuickItem*> sessions = ViewPicture::shownItemsNamed(cell, "occurrenceChip");
+            const QList<QQuickItem*> reminders = ViewPicture::shownItemsNamed(cell, "reminderChip");
+            const QList<QQuickItem*> more = ViewPicture::shownItemsNamed(cell, "moreLine");
+            for (QQuickItem* chip : sessions + reminders + more)
+                EXPECT_TRUE(ViewPicture::shownWhole(chip)) << chip->objectName().toStdString() << " is cut";
+            if (!reminders.isEmpty()) {
+                EXPECT_EQ(sessions.size(), std::min(3, d.sessions)) << "a reminder took a session's place";
+            }
+            const qsizetype hidden = d.sessions + d.reminders - sessions.size() - reminders.size();
+            if (hidden == 0) {
+                EXPECT_TRUE(more.isEmpty());
+            } else {
+                ASSERT_EQ(more.size(), 1);
+                EXPECT_EQ(more.front()->property("text").toString(), QStringLiteral("+%1 more").arg(hidden));
+            }
+        }
+        if (width == 1688) {
+            // With room, the three sessions and two reminders a cell lists.
+            const QList<std::tuple<int, qsizetype, qsizetype, QString>> listed{
+                {17, 2, 2, ""}, {19, 3, 1, "+2 more"}, {20, 3, 2, ""}};
+            for (const auto& [day, sessions, reminders, more] : listed) {
+                SCOPED_TRACE(day);
+                QQuickItem* cell = items("dayCell")[day + 4]->parentItem();
+                EXPECT_EQ(ViewPicture::shownItemsNamed(cell, "occurrenceChip").size(), sessions);
+                EXPECT_EQ(ViewPicture::shownItemsNamed(cell, "reminderChip").size(), reminders);
+                const QList<QQuickItem*> line = ViewPicture::shownItemsNamed(cell, "moreLine");
+                EXPECT_EQ(line.isEmpty() ? QString() : line.front()->property("text").toString(), more);
+            }
+        }
+    }
 }

@@ -166,11 +166,14 @@ TEST_F(ConflictResolverViewTest, EscClosesThePickerFirstAndNeverDropsAnImport) {
     EXPECT_TRUE(item("commitButton")->hasActiveFocus());
 }
 
-TEST_F(ConflictResolverViewTest, EscLeavesTheCalendarsResolver) {
+// The calendar's resolver holds an edit that is not saved yet: only its own
+// Cancel drops it.
+TEST_F(ConflictResolverViewTest, EscLeavesTheCalendarsResolverOpen) {
     show(false);
     QSignalSpy cancels(model.get(), &ResolverModel::cancelRequested);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_EQ(cancels.size(), 1);
+    EXPECT_EQ(cancels.size(), 0) << "Esc dropped the edit";
 }
 
 } // namespace
