@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+
+class QQuickWindow;
+
+// Moves a floating window while its view's drag handler drags: the window
+// follows the pointer from the press and stays where the button comes up.
+// Tessilor moves it itself: a move handed to the window manager
+// (startSystemMove) on a window that takes no focus may never see the button
+// come up under openbox, which then moves the window until Esc or Return and
+// gives it the next click. Lives as long as the window.
+class PanelDrag final : public QObject {
+public:
+    // `handler`: the view's DragHandler; the window moves while it is active.
+    static void follow(QQuickWindow& window, QObject& handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PanelDrag(QQuickWindow& window, QObject& handler);
+    void moveTo(QPointF pointer);
+
+    QQuickWindow& window_;
+    QObject& handler_;
+    bool pressed_ = false;
+    QPointF pressedAt_; // the pointer on the screen at the press
+    QPoint startedAt_;  // the window's place then
+};
