@@ -218,43 +218,9 @@ protected:
         desktop->click(area.topLeft() + QPoint(80, 76 + row * 44 + 19));
         runEventLoop(std::chrono::milliseconds(700));
     }
-    // A click on the item of `process` in the tray opens its dropdown. The
-    // tray may still be laying out a new item when it first shows, so a click
-    // that opened nothing is made again where the item is then.
-    xcb_window_t openTheDropdown(QProcess& process) {
-        xcb_window_t dropdown = XCB_WINDOW_NONE;
-        for (int attempt = 0; attempt < 3 && dropdown == XCB_WINDOW_NONE; ++attempt) {
-            xcb_window_t item = XCB_WINDOW_NONE;
-            EXPECT_TRUE(waitUntil(
-                [&] { return (item = desktop->trayItemOf(process.processId())) != XCB_WINDOW_NONE; },
-                std::chrono::seconds(10)))
-                << "Tessilor's item never docked in the tray";
-            if (item == XCB_WINDOW_NONE)
-                return XCB_WINDOW_NONE;
-            desktop->click(desktop->rootGeometry(item).center());
-            waitUntil([&] { return (dropdown = shownDropdown(process)) != XCB_WINDOW_NONE; },
-                      std::chrono::seconds(5));
-        }
-        EXPECT_NE(dropdown, XCB_WINDOW_NONE) << "no dropdown";
-        EXPECT_TRUE(dropdown != XCB_WINDOW_NONE && desktop->waitUntilDrawn(dropdown))
-            << "the dropdown was never drawn";
-        return dropdown;
-    }
-    // The dropdown is the one window of Tessilor's straight on the root that
-    // shows: the main window sits in the window manager's frame.
-    xcb_window_t shownDropdown(QProcess& process) {
-        xcb_window_t dropdown = XCB_WINDOW_NONE;
-        for (const xcb_window_t top : desktop->childrenOf(desktop->root()))
-            if (desktop->belongsTo(top, process.processId()) && desktop->isViewable(top))
-                dropdown = top;
-        return dropdown;
-    }
     // The dropdown's "Open Tessilor", its last row but one.
     void openTheMainWindowFromTheTray(QProcess& process) {
-        const xcb_window_t dropdown = openTheDropdown(process);
-        ASSERT_NE(dropdown, XCB_WINDOW_NONE);
-        const QRect frame = desktop->rootGeometry(dropdown);
-        desktop->click({frame.center().x(), frame.bottom() - openRowFromBottom});
+        ASSERT_TRUE(clickDropdownRow(process, openRowFromBottom));
         waitForTheActiveWindow(process);
     }
     // The dropdown's "Quit", its last row.
@@ -279,8 +245,6 @@ protected:
         typeTwoLatinCards();
     }
 
-    static constexpr int openRowFromBottom = 74;
-    static constexpr int quitRowFromBottom = 30;
     const QList<std::pair<QByteArray, QByteArray>> latinCards{{"amo", "i love"}, {"amas", "you love"}};
 };
 

@@ -11,40 +11,26 @@ PanelDrag::PanelDrag(QQuickWindow& window, QObject& handler)
     : QObject(&window), window_(window), handler_(handler) {}
 
 bool PanelDrag::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &window_)
+    if (watched != &window_ ||
+        (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease))
         return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            pressed_ = true;
-            pressedAt_ = mouse->globalPosition();
-            startedAt_ = window_.position();
-        }
-        break;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool held = mouse->buttons().testFlag(Qt::LeftButton) ||
+                      (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton);
+    if (!held || !handler_.property("active").toBool()) {
+        dragging_ = false;
+        return false;
     }
-    case QEvent::MouseMove:
-        // The screen's coordinates: the window's own shift as it follows.
-        if (pressed_ && handler_.property("active").toBool())
-            moveTo(static_cast<QMouseEvent*>(event)->globalPosition());
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (pressed_ && mouse->button() == Qt::LeftButton) {
-            if (handler_.property("active").toBool())
-                moveTo(mouse->globalPosition());
-            pressed_ = false;
-        }
-        break;
+    // The point of the panel under the pointer when the drag begins stays
+    // under it: the screen's coordinates throughout, as the window shifts.
+    if (!dragging_) {
+        dragging_ = true;
+        grip_ = mouse->scenePosition();
     }
-    default:
-        break;
-    }
-    return false; // the view handles every event as before
-}
-
-void PanelDrag::moveTo(QPointF pointer) {
-    const QPoint place = startedAt_ + (pointer - pressedAt_).toPoint();
+    const QPoint place = (mouse->globalPosition() - grip_).toPoint();
     if (place != window_.position())
         window_.setPosition(place);
+    if (event->type() == QEvent::MouseButtonRelease)
+        dragging_ = false;
+    return false; // the view handles every event as before
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QPointF>
 
 class QQuickWindow;
@@ -22,11 +21,9 @@ protected:
 
 private:
     PanelDrag(QQuickWindow& window, QObject& handler);
-    void moveTo(QPointF pointer);
 
     QQuickWindow& window_;
     QObject& handler_;
-    bool pressed_ = false;
-    QPointF pressedAt_; // the pointer on the screen at the press
-    QPoint startedAt_;  // the window's place then
+    bool dragging_ = false;
+    QPointF grip_; // where the window was taken, in the window
 };

@@ -116,9 +116,10 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         // would lift a site cover. The panel never takes the focus.
         panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
         QQuickWindow* window = panel_.get();
-        if (QQuickItem* view = SessionWindowFactory::rootView(*window))
+        if (QQuickItem* view = SessionWindowFactory::rootView(*window)) {
             if (auto* drag = view->findChild<QObject*>(QStringLiteral("panelDrag")))
                 PanelDrag::follow(*window, *drag);
+        }
         panelMoves_ << connect(window, &QWindow::xChanged, this, &SessionPresenter::rememberPanelPlace)
                     << connect(window, &QWindow::yChanged, this, &SessionPresenter::rememberPanelPlace);
         covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
