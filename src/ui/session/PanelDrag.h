@@ -5,8 +5,9 @@
 
 class QQuickWindow;
 
-// Moves a floating window while its view's drag handler drags: the window
-// follows the pointer from the press and stays where the button comes up.
+// Moves a floating window while its view's drag handler drags with the left
+// button down: the point taken stays under the pointer, and the window stays
+// where the button comes up.
 // Tessilor moves it itself: a move handed to the window manager
 // (startSystemMove) on a window that takes no focus may never see the button
 // come up under openbox, which then moves the window until Esc or Return and
