@@ -141,6 +141,10 @@ void MainWindowController::show() {
     window_->show();
     window_->raise();
     window_->requestActivate();
+    // Asked for from the tray or while a session runs: the window manager
+    // may refuse Qt's own request as stealing the focus.
+    if (covers_ != nullptr)
+        covers_->giveFocus(window_.get());
 }
 
 void MainWindowController::open(MainSection section,

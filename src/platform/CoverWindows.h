@@ -32,7 +32,9 @@ public:
         // timer panel or the tray.
         Dimming,
         // Above other applications' windows; panels and docks stay where the
-        // desktop keeps them. The timer panel, site cover, dialogs and
+        // desktop keeps them. A window of this level that takes no focus (Qt's
+        // WindowDoesNotAcceptFocus) is never given it by the window manager,
+        // not even when the window in front goes. The timer panel, site cover, dialogs and
         // Tessilor's own windows while dims are up; within the level the
         // last raised is in front.
         Floating,
@@ -100,6 +102,12 @@ public:
     // Puts the window on top of its level again. False when it has no native
     // window yet or the window system refused.
     virtual bool raise(QWindow* window) = 0;
+
+    // Gives the window the keyboard focus as the user's own click would,
+    // whichever application the user worked in last: a window out of the
+    // window manager's reach at once, a managed one through the window
+    // manager once it manages the window. False when the window system refused.
+    virtual bool giveFocus(QWindow* window) = 0;
 
     // Whether translucent windows show what lies beneath them (a compositing
     // manager runs). Without one a cover should be drawn opaque.

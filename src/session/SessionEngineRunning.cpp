@@ -246,7 +246,11 @@ void SessionEngine::checkSite() {
     presenter_.applyLockdown(Lockdown{allowedApps(*block, settings), passThrough});
 
     const bool usable = listsApp(block->allowedApps, front) || listsApp(always, front);
-    const bool focusHeld = !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
+    // With no application in front (a window just closed, a tray popup open)
+    // no one has the keys to take: the hold would only keep them from the
+    // window the user comes back to.
+    const bool focusHeld =
+        !front.isEmpty() && !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
     presenter_.setDim(true, focusHeld);
 
     // Only a browser the block lets the user work in has its tab read; any

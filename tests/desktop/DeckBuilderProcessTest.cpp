@@ -220,10 +220,7 @@ protected:
     }
     // The dropdown's "Open Tessilor", its last row but one.
     void openTheMainWindowFromTheTray(QProcess& process) {
-        const xcb_window_t dropdown = openTheDropdown(process);
-        ASSERT_NE(dropdown, XCB_WINDOW_NONE);
-        const QRect frame = desktop->rootGeometry(dropdown);
-        desktop->click({frame.center().x(), frame.bottom() - openRowFromBottom});
+        ASSERT_TRUE(clickDropdownRow(process, openRowFromBottom));
         waitForTheActiveWindow(process);
     }
     // The dropdown's "Quit", its last row.

@@ -2,8 +2,11 @@
 #include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
+#include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
+#include "model/OccurrenceRecord.h"
+#include "schedule/SessionOccurrence.h"
 #include "store/StoreContainer.h"
 #include "ui/session/CoverPeephole.h"
 #include "values/SessionBlock.h"
@@ -44,7 +47,7 @@ protected:
         // The desktop's accessibility, switched on, as Tessilor reads tabs through it.
         ASSERT_TRUE(startAccessibilityBus(programs));
         ASSERT_TRUE(setAccessibilityStatus("IsEnabled", true));
-        prepareStore(*openStore(), QDateTime::currentDateTimeUtc().addSecs(-60));
+        prepareStore(*openStore(), blockStart);
     }
 
     void launchTessilor() {
@@ -58,6 +61,53 @@ protected:
             << "Tessilor's main window and timer panel did not both come up";
         runEventLoop(1s);
     }
+    // With the tray on the desktop, as the way to Tessilor: no main window
+    // opens; the timer panel comes up and the item docks.
+    void launchWithTray() {
+        ASSERT_NO_FATAL_FAILURE(startTray());
+        start(tessilor);
+        ASSERT_TRUE(waitUntil([&] { return shown("Tessilor session") != XCB_WINDOW_NONE; }, 60s))
+            << "no timer panel";
+        ASSERT_TRUE(waitUntil(
+            [&] { return desktop->trayItemOf(tessilor.processId()) != XCB_WINDOW_NONE; }, 10s))
+            << "Tessilor's item never docked in the tray";
+    }
+    // Firefox in front on the page off the list, under its cover; its window.
+    xcb_window_t coveredFirefox() {
+        startFirefox(pages.url("/other"));
+        const bool covered =
+            waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s);
+        if (!covered)
+            saveScreenshot(QStringLiteral("never-covered"));
+        EXPECT_TRUE(covered) << "the page off the list was never covered";
+        return covered ? desktop->activeWindow() : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    // Whether the focus stays off Tessilor's windows for `duration`, the
+    // browser `browser` in front; the first window of Tessilor's that had it.
+    xcb_window_t focusTakenFromBrowserWithin(xcb_window_t browser, std::chrono::milliseconds duration) {
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < duration.count()) {
+            if (desktop->focusIsWith(tessilor.processId()) || desktop->activeWindow() != browser)
+                return desktop->focusedWindow();
+            runEventLoop(100ms);
+        }
+        return XCB_WINDOW_NONE;
+    }
+    // The pause reason stored for the block's session; none while it runs on.
+    std::optional<QString> storedPauseReason() {
+        const std::unique_ptr<ModelContext> context = openStore();
+        const OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, blockStart)));
+        if (record == nullptr || record->status() != SessionStatus::paused)
+            return std::nullopt;
+        return record->pauseReason();
+    }
+    QPoint fromBottomCentre(xcb_window_t window, int dy) {
+        const QRect frame = desktop->rootGeometry(window);
+        return {frame.center().x(), frame.bottom() - dy};
+    }
+
     void startFirefox(const QString& address) {
         startFirefoxWithProfile(programs, home.filePath(QStringLiteral("firefox")), address);
     }
@@ -120,6 +170,7 @@ protected:
 
     Programs programs;
     PageServer pages;
+    const QDateTime blockStart = QDateTime::currentDateTimeUtc().addSecs(-60);
 };
 
 } // namespace
@@ -174,4 +225,81 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
     EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 30s))
         << "Tessilor started again does not cover the page";
     saveScreenshot(QStringLiteral("firefox-after-a-restart"));
+}
+
+// Tray › "Open Tessilor" over the covered page: the main window takes the
+// keys; closed, it hands them back to Firefox, the page is covered again, and
+// no window of Tessilor's (the timer panel least of all) keeps them.
+TEST_F(RealBrowserSessionTest, TheMainWindowOpenedDuringABlockTakesTheKeysAndGivesThemBack) {
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
+    const xcb_window_t browser = coveredFirefox();
+    ASSERT_NE(browser, XCB_WINDOW_NONE);
+    runEventLoop(3s);
+
+    ASSERT_TRUE(clickDropdownRow(tessilor, openRowFromBottom));
+    std::optional<xcb_window_t> main;
+    ASSERT_TRUE(waitUntil([&] { return (main = desktop->windowOf(tessilor.processId(), "Tessilor")).has_value(); }, 30s))
+        << "\"Open Tessilor\" opened no main window";
+    const bool focused = waitUntil([&] { return desktop->focusIsOn(*main); }, 10s);
+    saveScreenshot(QStringLiteral("main-window"));
+    EXPECT_TRUE(focused) << "the main window opened without the focus, which is on " << desktop->focusedWindow();
+
+    desktop->askToClose(*main);
+    const bool handedBack = waitUntil([&] {
+        return desktop->activeWindow() == browser && !desktop->focusIsWith(tessilor.processId());
+    }, 10s);
+    saveScreenshot(QStringLiteral("main-window-closed"));
+    ASSERT_TRUE(handedBack) << "the focus went to " << desktop->focusedWindow() << " (the panel is "
+                            << shown("Tessilor session") << ")";
+    const xcb_window_t taker = focusTakenFromBrowserWithin(browser, 3s);
+    EXPECT_EQ(taker, XCB_WINDOW_NONE) << "window " << taker << " took the focus from Firefox";
+    EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 10s))
+        << "the page was not covered again";
+    saveScreenshot(QStringLiteral("covered-again"));
+}
+
+// After seconds of a running block, the pause dialog opened from the panel
+// and from the tray's dropdown takes what is typed into its reason through
+// the block's ticks; Esc there neither closes it nor starts the hold that
+// would open the end-early dialog. Each reason is the one the pause keeps.
+TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
+    const xcb_window_t browser = coveredFirefox();
+    ASSERT_NE(browser, XCB_WINDOW_NONE);
+    const xcb_window_t panel = shown("Tessilor session");
+    for (const bool fromTray : {false, true}) {
+        const QString from = fromTray ? QStringLiteral("tray") : QStringLiteral("panel");
+        SCOPED_TRACE(from.toStdString());
+        desktop->activate(browser);
+        runEventLoop(3s);
+        if (fromTray)
+            ASSERT_TRUE(clickDropdownRow(tessilor, pauseRowFromBottom));
+        else
+            desktop->click(fromBottomCentre(panel, pauseFromBottom));
+        xcb_window_t dialog = XCB_WINDOW_NONE;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = shown("Tessilor dialog")) != XCB_WINDOW_NONE; }, 10s))
+            << "no pause dialog";
+        ASSERT_TRUE(desktop->waitUntilDrawn(dialog));
+        const QByteArray reason = fromTray ? "phoned" : "called";
+        desktop->type(reason.left(3));
+        runEventLoop(2500ms); // ticks of the block
+        desktop->type(reason.mid(3));
+        desktop->key(XCB_KEY_PRESS, 0xff1b);
+        runEventLoop(1500ms);
+        desktop->key(XCB_KEY_RELEASE, 0xff1b);
+        runEventLoop(500ms);
+        saveScreenshot(QStringLiteral("typed-from-") + from);
+        ASSERT_EQ(shown("Tessilor dialog"), dialog) << "Esc took the pause dialog away";
+        EXPECT_TRUE(desktop->focusIsOn(dialog)) << "the focus is on " << desktop->focusedWindow();
+
+        desktop->click(fromBottomCentre(dialog, confirmFromBottom));
+        std::optional<QString> stored;
+        EXPECT_TRUE(waitUntil([&] { return (stored = storedPauseReason()).has_value(); }, 10s))
+            << "no pause: the reason never reached the dialog";
+        EXPECT_EQ(stored.value_or(QString()), QString::fromLatin1(reason));
+        saveScreenshot(QStringLiteral("paused-from-") + from);
+        // The panel's action resumes.
+        desktop->click(fromBottomCentre(panel, pauseFromBottom));
+        ASSERT_TRUE(waitUntil([&] { return !storedPauseReason().has_value(); }, 10s)) << "no resume";
+    }
 }

@@ -135,12 +135,75 @@ TEST_F(SessionCoverDesktopTest, AClickOnThePanelLeavesTheBrowserInFrontUnderItsC
     EXPECT_TRUE(waitUntil([&] { return presenter->dialog() != nullptr; }))
         << "the pause button took no click";
     presenter->closeDialog();
+}
 
-    // Holding the focus for the dims still gives the panel the keyboard.
-    presenter->setDim(true, true);
-    EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(id(presenter->panel())); }))
-        << "the panel did not take the focus to hold it";
-    presenter->setDim(false, false);
+// The panel never has the keyboard: not while the dims hold it away from the
+// application in front, not when the window in front goes. Dragged, with the
+// focus anywhere, it follows the pointer only while the button is down, and
+// the next click goes where it is aimed.
+TEST_F(SessionCoverDesktopTest, ThePanelNeverTakesTheFocusAndMovesOnlyWhileTheButtonIsDown) {
+    const xcb_window_t panel = id(presenter->panel());
+    const QPoint onBrowser = desktop->rootGeometry(browser).topLeft() + QPoint(40, 40);
+    // The dims leave the browser, which the block allows, clear.
+    presenter->applyLockdown(Lockdown{{QStringLiteral("firefox")}, {}});
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the dims hold the focus" : "the browser has the focus");
+        click(onBrowser);
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }));
+        if (held) {
+            presenter->setDim(true, true);
+            ASSERT_NE(presenter->focusHolder(), nullptr);
+            EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(id(presenter->focusHolder())); }))
+                << "the focus stayed on " << desktop->focusedWindow();
+        }
+        EXPECT_FALSE(desktop->focusIsOn(panel));
+
+        const QRect before = desktop->rootGeometry(panel);
+        const QPoint grip = onScreen("windowCard") + QPoint(0, -60); // the countdown
+        desktop->movePointer(grip.x(), grip.y());
+        desktop->pressButton(1);
+        for (int step = 1; step <= 10; ++step) {
+            desktop->movePointer(grip.x() - 15 * step, grip.y() - 10 * step);
+            runEventLoop(30ms);
+        }
+        desktop->releaseButton(1);
+        // With the pointer, give or take the few pixels a drag takes to begin.
+        const QPoint moved = before.topLeft() + QPoint(-150, -100);
+        EXPECT_TRUE(waitUntil([&] { return (desktop->rootGeometry(panel).topLeft() - moved).manhattanLength() <= 60; }))
+            << "the panel stands at " << desktop->rootGeometry(panel).x() << "," << desktop->rootGeometry(panel).y();
+        // Released: the pointer goes on alone.
+        const QRect dropped = desktop->rootGeometry(panel);
+        desktop->movePointer(grip.x() + 200, grip.y() + 150);
+        runEventLoop(1s);
+        EXPECT_EQ(desktop->rootGeometry(panel), dropped) << "the panel followed the pointer after the release";
+        EXPECT_FALSE(desktop->focusIsOn(panel));
+        saveScreenshot(held ? QStringLiteral("dragged-while-held") : QStringLiteral("dragged"));
+
+        click(onBrowser);
+        EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }))
+            << "the click on the browser went to " << desktop->focusedWindow();
+        EXPECT_EQ(desktop->rootGeometry(panel), dropped);
+        presenter->setDim(false, false);
+    }
+}
+
+// Another window of the user's in front closes: the focus falls back to the
+// browser beneath it, never to the panel, which came up over that window.
+TEST_F(SessionCoverDesktopTest, AClosingWindowHandsTheFocusBackPastThePanel) {
+    const xcb_window_t other = desktop->show(aWindow().withGeometry({200, 200, 300, 200}));
+    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(other); }));
+    // The panel comes up while that window is in front, next to it in the
+    // window manager's order of focus.
+    presenter->dismiss();
+    presenter->show(&engine(), engine().current()->run.blocks.first());
+    ASSERT_TRUE(waitUntil([&] { return desktop->isViewable(id(presenter->panel())); }));
+    runEventLoop(300ms);
+
+    desktop->destroy(other);
+    EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }, 3s))
+        << "the focus went to " << desktop->focusedWindow() << ", the panel is "
+        << id(presenter->panel());
+    saveScreenshot(QStringLiteral("closed"));
 }
 
 // The cover stays one window while its site changes, and its bare pixel shows

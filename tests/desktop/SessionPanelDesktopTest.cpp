@@ -211,7 +211,9 @@ TEST_F(SessionPanelDesktopTest, EverySessionCardStandsInsideTheFreeArea) {
 }
 
 // The user works in another application when a dialog opens (Esc held there,
-// or the tray's pause): what they type next goes into the reason box.
+// or the tray's pause): what they type next goes into the reason box, and
+// keeps going there while the session's ticks raise the panel and hold the
+// focus away from a disallowed application. Esc there starts no hold.
 TEST_F(SessionPanelDesktopTest, TheKeysTypedAfterADialogOpensGoToItsReasonBox) {
     startSession();
     const xcb_window_t other = desktop->show(aWindow().withGeometry({60, 60, 400, 300}));
@@ -235,7 +237,26 @@ TEST_F(SessionPanelDesktopTest, TheKeysTypedAfterADialogOpensGoToItsReasonBox) {
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(waitUntil([&] { return editor->property("text").toString() == QStringLiteral("call"); }))
             << "the box holds \"" << editor->property("text").toString().toStdString() << "\"";
+        // Two ticks of the block, the application in front not allowed.
+        for (int tick = 0; tick < 2; ++tick) {
+            presenter->raise();
+            presenter->setDim(true, true);
+            runEventLoop(500ms);
+        }
+        desktop->type("ed");
+        EXPECT_TRUE(waitUntil([&] { return editor->property("text").toString() == QStringLiteral("called"); }))
+            << "the box holds \"" << editor->property("text").toString().toStdString()
+            << "\", the focus is on " << desktop->focusedWindow();
+        desktop->key(XCB_KEY_PRESS, 0xff1b);
+        runEventLoop(300ms);
+        EXPECT_FALSE(presenter->escTracker().isPressed()) << "Esc in the dialog started a hold";
+        desktop->key(XCB_KEY_RELEASE, 0xff1b);
+        runEventLoop(300ms);
+        EXPECT_EQ(presenter->dialog(), dialog);
+        EXPECT_TRUE(desktop->focusIsOn(id));
+        saveScreenshot(pause ? QStringLiteral("typed-pause") : QStringLiteral("typed-end-early"));
         presenter->closeDialog();
+        presenter->setDim(false, false);
     }
 }
 

@@ -144,13 +144,6 @@ protected:
         desktop->key(XCB_KEY_RELEASE, 0xff1b);
     }
 
-    // Where the controls stand in their windows, in pixels above the middle
-    // of the bottom edge: the panel's action button (PAUSE in a work block),
-    // and in a dialog the reason box, the confirming button and "Keep going".
-    static constexpr int pauseFromBottom = 146;
-    static constexpr int reasonFromBottom = 236;
-    static constexpr int confirmFromBottom = 146;
-    static constexpr int keepGoingFromBottom = 92;
 
     const QDateTime blockStart = QDateTime::currentDateTimeUtc().addSecs(-60);
 };

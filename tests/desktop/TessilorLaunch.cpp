@@ -109,8 +109,7 @@ xcb_window_t TessilorLaunchTest::openTheDropdown(const QProcess& process) {
     for (int attempt = 0; attempt < 3 && dropdown == XCB_WINDOW_NONE; ++attempt) {
         xcb_window_t item = XCB_WINDOW_NONE;
         EXPECT_TRUE(waitUntil(
-            [&] { return (item = desktop->trayItemOf(process.processId())) != XCB_WINDOW_NONE; },
-            10s))
+            [&] { return (item = desktop->trayItemOf(process.processId())) != XCB_WINDOW_NONE; }, 10s))
             << "Tessilor's item never docked in the tray";
         if (item == XCB_WINDOW_NONE)
             return XCB_WINDOW_NONE;
@@ -124,11 +123,22 @@ xcb_window_t TessilorLaunchTest::openTheDropdown(const QProcess& process) {
 }
 
 xcb_window_t TessilorLaunchTest::shownDropdown(const QProcess& process) {
+    // Straight on the root, where the main window sits in the window manager's frame.
     xcb_window_t dropdown = XCB_WINDOW_NONE;
     for (const xcb_window_t top : desktop->childrenOf(desktop->root()))
-        if (desktop->belongsTo(top, process.processId()) && desktop->isViewable(top))
+        if (desktop->belongsTo(top, process.processId()) && desktop->isViewable(top) &&
+            desktop->titleOf(top) == "Tessilor")
             dropdown = top;
     return dropdown;
+}
+
+bool TessilorLaunchTest::clickDropdownRow(const QProcess& process, int fromBottom) {
+    const xcb_window_t dropdown = openTheDropdown(process);
+    if (dropdown == XCB_WINDOW_NONE)
+        return false;
+    const QRect frame = desktop->rootGeometry(dropdown);
+    desktop->click({frame.center().x(), frame.bottom() - fromBottom});
+    return true;
 }
 
 void TessilorLaunchTest::writeFile(const QString& path, const QByteArray& bytes) {

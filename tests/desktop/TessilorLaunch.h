@@ -43,13 +43,25 @@ protected:
     // A desktop panel with a system tray along the top of the screen, as the
     // user's desktop has (trayer, an XEmbed tray), once it holds the tray.
     void startTray();
-    // A click on the item of `process` in the tray opens its dropdown, which
-    // is returned once drawn (none after three clicks that opened nothing).
+    // A click on the item of `process` in the tray opens its dropdown, drawn;
+    // none (and a failure) when it never opens.
     xcb_window_t openTheDropdown(const QProcess& process);
-    // The shown dropdown of `process`, if any: the one window of Tessilor's
-    // straight on the root that shows (the main window sits in the window
-    // manager's frame).
+    // The dropdown of `process` on screen, if any.
     xcb_window_t shownDropdown(const QProcess& process);
+    // Opens the dropdown and clicks its row `fromBottom` above the middle of
+    // its bottom edge (the constants below); false when it never opened.
+    bool clickDropdownRow(const QProcess& process, int fromBottom);
+    // The dropdown's rows: "Pause…", "Open Tessilor", "Quit".
+    static constexpr int pauseRowFromBottom = 156;
+    static constexpr int openRowFromBottom = 74;
+    static constexpr int quitRowFromBottom = 30;
+    // Where the session windows' controls stand, in pixels above the middle
+    // of the window's bottom edge: the panel's action button (PAUSE in a work
+    // block), and in a dialog the reason box, the confirming button and "Keep going".
+    static constexpr int pauseFromBottom = 146;
+    static constexpr int reasonFromBottom = 236;
+    static constexpr int confirmFromBottom = 146;
+    static constexpr int keepGoingFromBottom = 92;
     // Writes `bytes` to `path`, its folder made first.
     static void writeFile(const QString& path, const QByteArray& bytes);
     // Looks every 100 ms, without running this process's event loop, while

@@ -45,7 +45,8 @@ TEST_F(SessionSiteTest, TheFrontApplicationDecidesFocusAndCover) {
         {"an always-allowed app", QStringLiteral("notes"), std::nullopt, false, std::nullopt},
         {"a browser the block does not allow", QStringLiteral("chromium"), std::nullopt, true,
          std::nullopt},
-        {"no front application", std::nullopt, std::nullopt, true, std::nullopt},
+        // Nothing has the keys to take: the window the user comes back to gets them.
+        {"no front application", std::nullopt, std::nullopt, false, std::nullopt},
         {"an allowed site", QStringLiteral("firefox"),
          BrowserTabReading::url(QUrl(QStringLiteral("https://www.example.org/a"))), false,
          std::nullopt},

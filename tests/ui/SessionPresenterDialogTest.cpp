@@ -219,3 +219,33 @@ TEST_F(SessionDialogTest, WithoutACompositorTheRoundedEdgesBlendIntoTheCard) {
     presenter->showPauseDialog();
     EXPECT_EQ(presenter->dialog()->color().alpha(), 0);
 }
+
+// The dims hold the keys on a window of their own, once per hold, never on
+// the panel (a click on it must leave the browser in front), and never over
+// an open dialog, whose reason box keeps them.
+TEST_F(SessionDialogTest, TheDimsHoldTheKeysNeitherOnThePanelNorOverADialog) {
+    startSession();
+    FakeCoverWindows& covers = app->platform.coverWindows;
+    covers.focused.clear();
+    presenter->setDim(true, true);
+    presenter->setDim(true, true);
+    QWindow* holder = presenter->focusHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(covers.focused, QList<QWindow*>{holder});
+    EXPECT_TRUE(holder->isVisible());
+    EXPECT_TRUE(presenter->panel()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    presenter->setDim(false, false);
+    EXPECT_FALSE(holder->isVisible());
+
+    presenter->showPauseDialog();
+    ASSERT_NE(presenter->dialog(), nullptr);
+    EXPECT_EQ(covers.focused.last(), presenter->dialog());
+    covers.focused.clear();
+    presenter->setDim(true, true);
+    EXPECT_TRUE(covers.focused.isEmpty());
+    EXPECT_FALSE(presenter->dimFocusHeld());
+    presenter->closeDialog();
+    presenter->setDim(true, true); // the next tick
+    EXPECT_EQ(covers.focused, QList<QWindow*>{holder});
+    EXPECT_TRUE(presenter->panel()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}

@@ -82,6 +82,13 @@ public:
         raised << window;
         return true;
     }
+    bool giveFocus(QWindow* window) override {
+        calls << QStringLiteral("giveFocus");
+        if (refuses)
+            return false;
+        focused << window;
+        return true;
+    }
     bool hasCompositor() const override { return compositor; }
 
     // A compositing manager starts or stops.
@@ -95,6 +102,7 @@ public:
     bool compositor = true;
     bool refuses = false;
     QHash<QWindow*, Window> windows;
-    QList<QWindow*> raised; // every successful raise, in order
+    QList<QWindow*> raised;  // every successful raise, in order
+    QList<QWindow*> focused; // every window given the focus, in order
     QStringList calls;      // the name of every call, in order
 };

@@ -191,6 +191,8 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
     // Before every map: the window manager erases both when a window is hidden.
     if (found->covering)
         writeDesktopHints(nativeId(window));
+    if (window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        offerNoFocus(nativeId(window));
 }
 
 void X11CoverWindows::hidden(QWindow* window) {
@@ -204,6 +206,8 @@ void X11CoverWindows::exposed(QWindow* window) {
         return;
     if (!found->stop.isEmpty())
         applyStop(window, *found);
+    if (found->focusWhenShown)
+        giveFocus(window);
     if (!found->reshapeWhenExposed)
         return;
     found->reshapeWhenExposed = false;
@@ -405,32 +409,75 @@ bool X11CoverWindows::writeDesktopHints(xcb_window_t window) {
                                       connection_.atom("_NET_WM_STATE_SKIP_TASKBAR"),
                                       connection_.atom("_NET_WM_STATE_SKIP_PAGER")};
     // Added to what is there: Qt writes its own states (above, full screen) when it maps.
-    QList<xcb_atom_t> atoms;
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        windows_, xcb_get_property(windows_, 0, window, state, XCB_ATOM_ATOM, 0, 1024), &error));
-    if (error != nullptr) {
-        qWarning("CoverWindows: cannot read the window's state (X error %d)", error->error_code);
-        std::free(error);
+    std::optional<QList<xcb_atom_t>> atoms = atomsOf(window, state, "state");
+    if (!atoms)
         return false;
-    }
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
-    }
     for (const xcb_atom_t atom : wanted) {
-        if (atom != XCB_ATOM_NONE && !atoms.contains(atom))
-            atoms.append(atom);
+        if (atom != XCB_ATOM_NONE && !atoms->contains(atom))
+            atoms->append(atom);
     }
     bool written = check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, window, state,
-                                                     XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
-                                                     atoms.constData()),
+                                                     XCB_ATOM_ATOM, 32, uint32_t(atoms->size()),
+                                                     atoms->constData()),
                          "write the window's state");
     written &= check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, window,
                                                  connection_.atom("_NET_WM_DESKTOP"),
                                                  XCB_ATOM_CARDINAL, 32, 1, &allDesktops),
                      "put the window on every desktop");
     return written;
+}
+
+std::optional<QList<xcb_atom_t>> X11CoverWindows::atomsOf(xcb_window_t window, xcb_atom_t property,
+                                                          const char* what) {
+    QList<xcb_atom_t> atoms;
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        windows_, xcb_get_property(windows_, 0, window, property, XCB_ATOM_ATOM, 0, 1024), &error));
+    if (error != nullptr) {
+        qWarning("CoverWindows: cannot read the window's %s (X error %d)", what, error->error_code);
+        std::free(error);
+        return std::nullopt;
+    }
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return atoms;
+}
+
+bool X11CoverWindows::offerNoFocus(xcb_window_t window) {
+    // Qt offers every window WM_TAKE_FOCUS, even one that takes no input, and
+    // a window manager counts such a window among those it may focus: when
+    // the window in front goes, the focus would fall to it and go nowhere.
+    const xcb_atom_t protocols = connection_.atom("WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = connection_.atom("WM_TAKE_FOCUS");
+    std::optional<QList<xcb_atom_t>> offered = atomsOf(window, protocols, "protocols");
+    if (!offered || offered->removeAll(takeFocus) == 0)
+        return offered.has_value();
+    return check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, window, protocols,
+                                             XCB_ATOM_ATOM, 32, uint32_t(offered->size()),
+                                             offered->constData()),
+                 "write the window's protocols");
+}
+
+bool X11CoverWindows::giveFocus(QWindow* window) {
+    Entry& entry = track(window);
+    const xcb_window_t id = nativeId(window);
+    // Not on screen yet: once it is.
+    if (id == XCB_WINDOW_NONE || !window->isVisible() ||
+        (!window->flags().testFlag(Qt::BypassWindowManagerHint) && !window->isExposed())) {
+        entry.focusWhenShown = true;
+        return true;
+    }
+    entry.focusWhenShown = false;
+    if (window->flags().testFlag(Qt::BypassWindowManagerHint))
+        return check(xcb_set_input_focus_checked(windows_, XCB_INPUT_FOCUS_PARENT, id,
+                                                 XCB_CURRENT_TIME),
+                     "give the window the focus");
+    // As a pager asks: obeyed whatever the user did last, where an
+    // application's own request may be refused as stealing the focus.
+    return sendToRoot(id, connection_.atom("_NET_ACTIVE_WINDOW"),
+                      {fromPager, XCB_CURRENT_TIME, XCB_WINDOW_NONE});
 }
 
 bool X11CoverWindows::requestDesktopHints(xcb_window_t window) {

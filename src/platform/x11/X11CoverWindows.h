@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class X11Connection;
 
@@ -46,6 +47,13 @@ class X11Connection;
 // dialogs are raised after the dims. A window manager raises a managed window
 // that is clicked or activated, so a dim that takes the focus or a click goes
 // in front of the panel until the panel is raised again.
+//
+// Focus: a window that takes none (Qt's WindowDoesNotAcceptFocus) has
+// WM_TAKE_FOCUS taken out of the protocols Qt offers, before every map, so
+// the window manager never counts it among the windows it may fall back on.
+// Given the focus, a managed window is activated as a pager asks (source 2),
+// which openbox obeys without its focus-stealing rules; one out of the window
+// manager's reach gets it from the server directly.
 //
 // Covers, at both levels: frameless, `_NET_WM_DESKTOP` 0xFFFFFFFF, and
 // `_NET_WM_STATE` sticky, skip taskbar and skip pager, written each time the
@@ -96,6 +104,7 @@ public:
     bool setPointerStop(QWindow* window, const QRegion& places) override;
     bool setBackground(QWindow* window, const QImage& picture) override;
     bool raise(QWindow* window) override;
+    bool giveFocus(QWindow* window) override;
     bool hasCompositor() const override;
 
 private:
@@ -112,6 +121,7 @@ private:
         QRegion stop;        // Qt's pixels, in the window; empty: none
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
         QRect stopperGeometry;                  // on the root, in device pixels
+        bool focusWhenShown = false;            // asked for the focus before it was on screen
     };
 
     Entry& track(QWindow* window);
@@ -132,6 +142,10 @@ private:
     bool hasShapeExtension();
     static QRegion outsideHoles(const QWindow* window, const QList<QRectF>& holes);
     bool writeDesktopHints(xcb_window_t window);
+    // The window's ATOM list `property` (empty when it has none); none when it cannot be read.
+    std::optional<QList<xcb_atom_t>> atomsOf(xcb_window_t window, xcb_atom_t property, const char* what);
+    // Takes WM_TAKE_FOCUS out of the window's protocols.
+    bool offerNoFocus(xcb_window_t window);
     bool requestDesktopHints(xcb_window_t window);
     bool restack(xcb_window_t window);
     bool sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data);

@@ -46,8 +46,11 @@ QWindow* X11PresentationControl::frontWindow() {
         return nullptr;
     QList<QWindow*> visible;
     const QWindowList windows = QGuiApplication::topLevelWindows();
+    // Windows that take no focus (a session's timer panel, dims and cover)
+    // or take it outside the window manager cannot be activated.
     for (QWindow* window : windows) {
-        if (window->isVisible())
+        if (window->isVisible() && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+            !window->flags().testFlag(Qt::BypassWindowManagerHint))
             visible.append(window);
     }
     if (visible.isEmpty())

@@ -12,6 +12,7 @@
 #include "ui/session/CoverTextArea.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/FreeArea.h"
+#include "ui/session/PanelDrag.h"
 #include "ui/session/SessionWindowFactory.h"
 #include "ui/session/TimerCardModel.h"
 
@@ -112,9 +113,13 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
             SessionWindowFactory::Sizing::FitContent);
         panel_->setTitle(QStringLiteral("Tessilor session"));
         // A click on the panel must not bring Tessilor to the front: that
-        // would lift a site cover. It takes the focus only to hold it for the dims.
+        // would lift a site cover. The panel never takes the focus.
         panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
         QQuickWindow* window = panel_.get();
+        if (QQuickItem* view = SessionWindowFactory::rootView(*window)) {
+            if (auto* drag = view->findChild<QObject*>(QStringLiteral("panelDrag")))
+                PanelDrag::follow(*window, *drag);
+        }
         panelMoves_ << connect(window, &QWindow::xChanged, this, &SessionPresenter::rememberPanelPlace)
                     << connect(window, &QWindow::yChanged, this, &SessionPresenter::rememberPanelPlace);
         covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);

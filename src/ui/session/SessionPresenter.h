@@ -127,6 +127,7 @@ public:
     bool dimVisible() const { return dimVisible_; }
     bool dimFocusHeld() const { return dimFocusHeld_; }
     QQuickWindow* panel() const { return panel_.get(); }
+    QWindow* focusHolder() const { return focusHolder_.get(); }
     std::optional<QPoint> panelOrigin() const { return panelOrigin_; }
     QQuickWindow* coverWindow() const { return cover_.get(); }
     const std::optional<QString>& coverKey() const { return coverKey_; }
@@ -176,6 +177,8 @@ private:
 
     // Dims.
     void makeDimWindows();
+    // Takes the keyboard away from the application in front: what is typed goes nowhere.
+    void holdFocus();
     void stopHoles();
     QSet<qint64> allowedPids(const QList<RunningApp>& apps) const;
     void scheduleHoleUpdate();
@@ -224,6 +227,7 @@ private:
     std::vector<std::unique_ptr<Dim>> dims_;
     bool dimVisible_ = false;
     bool dimFocusHeld_ = false;
+    std::unique_ptr<QWindow> focusHolder_; // has the keys while the dims hold them
     TimerHandle holeTimer_;
     TimerHandle pendingHoles_;
 

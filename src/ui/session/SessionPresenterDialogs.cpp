@@ -66,7 +66,11 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
     FreeArea::keep(*dialog_);
     dialog_->show();
     covers_.raise(dialog_.get());
+    // Whatever the user clicked to open it (the panel, the tray's dropdown,
+    // a held Esc in another application): what they type next is its reason.
+    // The window manager may refuse Qt's own request as stealing the focus.
     dialog_->requestActivate();
+    covers_.giveFocus(dialog_.get());
     chrome_.setDialogOpen(true);
 }
 

@@ -77,8 +77,9 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
             dim->window->hide();
         dimVisible_ = false;
         dimFocusHeld_ = false;
-        if (panel_)
-            panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
+        // Still holding the focus, it goes where the window manager puts it.
+        if (focusHolder_)
+            focusHolder_->hide();
         stopHoles();
         lowerRaisedWindows();
         return;
@@ -101,32 +102,46 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
                                    &SessionPresenter::scheduleHoleUpdate);
         apps_.watchWindows(true);
     }
-    // A window of Tessilor's that took the focus itself, out of the window
-    // manager's reach (the tray's dropdown), leaves no application in front:
-    // it keeps the keys until it closes, and the panel takes them after.
+    // An open dialog keeps the keys: they are its reason. So does a window
+    // of Tessilor's that took the focus itself, out of the window manager's
+    // reach (the tray's dropdown), which leaves no application in front: it
+    // keeps the keys until it closes, and the hold takes them after.
     const QWindow* focus = QGuiApplication::focusWindow();
-    if (focus != nullptr && focus->flags().testFlag(Qt::BypassWindowManagerHint))
+    if (dialog_ || (focus != nullptr && focus != focusHolder_.get() &&
+                    focus->flags().testFlag(Qt::BypassWindowManagerHint)))
         focusHeld = false;
-    if (focusHeld && !dimFocusHeld_) {
-        // The dims never take the focus from the window manager; the panel,
-        // which drops every key too, holds it for them.
-        for (const auto& dim : dims_)
-            covers_.raise(dim->window.get());
-        if (panel_) {
-            panel_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-            panel_->requestActivate();
-        }
-    } else if (!focusHeld && panel_) {
-        // Held or not, a click on the panel never takes the focus: once the
-        // hold is over the panel keeps it only until another window takes it.
-        panel_->setFlag(Qt::WindowDoesNotAcceptFocus);
-    }
+    if (focusHeld && !dimFocusHeld_)
+        holdFocus();
     dimFocusHeld_ = focusHeld;
     dimVisible_ = true;
     updateHoles();
     // Tessilor's other windows come over the dims, the panel and dialogs over them.
     raiseOwnWindows();
     restackAboveDims();
+}
+
+void SessionPresenter::holdFocus() {
+    // Neither the dims (a focused window the size of a screen counts as full
+    // screen in openbox) nor the panel (a click on it must leave the browser
+    // in front) take the focus: a window off every screen, outside the window
+    // manager, holds it until the user turns to another window, and drops
+    // every key but Esc's hold.
+    if (!focusHolder_) {
+        focusHolder_ = std::make_unique<QWindow>();
+        focusHolder_->setTitle(QStringLiteral("Tessilor focus"));
+        covers_.setLevel(focusHolder_.get(), CoverWindows::Level::Popup);
+        focusHolder_->setGeometry(-16, -16, 1, 1);
+        // The user turned to another window: the hold is over, and the next
+        // disallowed application in front is held again.
+        connect(focusHolder_.get(), &QWindow::activeChanged, this, [this] {
+            if (focusHolder_ && !focusHolder_->isActive() && focusHolder_->isVisible()) {
+                focusHolder_->hide();
+                dimFocusHeld_ = false;
+            }
+        });
+    }
+    focusHolder_->show();
+    covers_.giveFocus(focusHolder_.get());
 }
 
 void SessionPresenter::stopHoles() {

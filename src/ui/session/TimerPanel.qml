@@ -2,8 +2,7 @@ import QtQuick
 import Tessilor
 
 // The floating timer panel's content: the timer card with 40 px around it,
-// dimmed while a session dialog is open. A click does not give the panel the
-// focus; keys typed while it holds the focus for the dims go nowhere.
+// dimmed while a session dialog is open. The panel never takes the focus.
 // Dragging its background moves the panel.
 Item {
     id: panel
@@ -14,12 +13,14 @@ Item {
 
     implicitWidth: card.implicitWidth + 80
     implicitHeight: card.implicitHeight + 80
+    // Were it focused all the same, what is typed goes nowhere.
     focus: true
     Keys.onPressed: (event) => { event.accepted = true }
 
+    // The window follows the drag (PanelDrag), only while the button is down.
     DragHandler {
+        objectName: "panelDrag"
         target: null
-        onActiveChanged: if (active) panel.Window.window.startSystemMove()
     }
 
     TimerCard {
