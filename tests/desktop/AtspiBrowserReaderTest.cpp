@@ -4,6 +4,7 @@
 #include "platform/QtClock.h"
 #include "platform/atspi/AtspiBrowserReader.h"
 #include "platform/atspi/DbusAtspiDesktop.h"
+#include "platform/dbus/AccessibilityBusInstall.h"
 #include "platform/dbus/DbusAccessibilitySwitch.h"
 #include "platform/fake/FakeAppIdentity.h"
 
@@ -240,8 +241,11 @@ TEST_F(AtspiBrowserReaderTest, ReadsTheFrontTabsAddressFromTheAccessibilityTree)
 TEST_F(AtspiBrowserReaderTest, NoAccessibilityBusIsSaidAtOnceAndNoneIsStarted) {
     // The private bus could start the real launcher; asking must not.
     qint64 took = 0;
+    // The detail names the launcher where at-spi2-core is installed, so the
+    // user is told to start it rather than to install it.
     EXPECT_EQ(read(QStringLiteral("firefox"), &took),
-              TabReading::unavailable(TabUnavailable::noAccessibilityBus));
+              TabReading::unavailable(TabUnavailable::noAccessibilityBus,
+                                      AccessibilityBusInstall::launcher()));
     EXPECT_LT(took, 1000);
     EXPECT_FALSE(QDBusConnection::sessionBus()
                      .interface()
