@@ -26,7 +26,10 @@ enum class TabUnavailable {
 struct TabReading {
     std::optional<QUrl> address;
     TabUnavailable reason = TabUnavailable::failed; // meaningful only without an address
-    QString detail;                                 // for `failed`: the error, as the bus gave it
+    // For `failed`: the error, as the bus gave it; for `noAccessibilityBus`:
+    // the bus's launcher where one is installed (the bus is then only not
+    // running).
+    QString detail;
 
     static TabReading of(QUrl url) { return {std::move(url), TabUnavailable::failed, {}}; }
     static TabReading unavailable(TabUnavailable why, QString detail = {}) {
@@ -106,8 +109,14 @@ public:
     FrontTabReading& operator=(const FrontTabReading&) = delete;
     virtual ~FrontTabReading() = default;
 
-    // Starts one reading. Several may run at once, for the same browser too;
-    // each gets its own answer. Destroying the reader drops the answers not
-    // yet given.
-    [[nodiscard]] virtual TabReadHandle read(const QString& appId, Callback done) = 0;
+    // Starts one reading of the front tab of `window`, the browser's window
+    // in front as the window system names it (0: the one the browser itself
+    // takes for its active window). Several may run at once, for the same
+    // browser too; each gets its own answer. Destroying the reader drops the
+    // answers not yet given.
+    [[nodiscard]] virtual TabReadHandle read(const QString& appId, quint64 window,
+                                             Callback done) = 0;
+    [[nodiscard]] TabReadHandle read(const QString& appId, Callback done) {
+        return read(appId, 0, std::move(done));
+    }
 };

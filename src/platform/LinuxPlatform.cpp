@@ -21,6 +21,7 @@
 #include "platform/x11/X11LockdownShortcuts.h"
 #include "platform/x11/X11PresentationControl.h"
 #include "platform/x11/X11SystemProbes.h"
+#include "platform/x11/X11WindowList.h"
 #include "platform/xdg/AutostartLoginItem.h"
 #include "platform/xdg/DesktopCatalogue.h"
 #include "platform/xdg/XdgAppIdentity.h"
@@ -51,7 +52,13 @@ struct LinuxPlatform::Parts {
                                DesktopCatalogue::localeFromEnvironment()};
     XdgAppIdentity identity{catalogue};
     DbusAtspiDesktop atspi;
-    AtspiBrowserReader frontTab{clock, identity, atspi};
+    // The tab reader's own view of the windows: where the one in front lies
+    // and its title.
+    std::unique_ptr<X11WindowList> windowList =
+        x11 ? std::make_unique<X11WindowList>(*x11) : nullptr;
+    AtspiBrowserReader frontTab{clock, identity, atspi, [this](quint64 id) {
+                                    return windowLook(id);
+                                }};
     DbusAccessibilitySwitch accessibilitySwitch;
     XdgApplicationCatalogue applications{catalogue};
     AutostartLoginItem loginItem;
@@ -98,6 +105,15 @@ struct LinuxPlatform::Parts {
             escKeys = std::make_unique<NoEscKeyWatch>();
         }
         presentation = std::make_unique<PresentationRequests>(*presentationControl);
+    }
+
+    std::optional<AtspiWindowLook> windowLook(quint64 id) {
+        if (!windowList)
+            return std::nullopt;
+        const QList<X11Window> read = windowList->read({xcb_window_t(id)});
+        if (read.isEmpty() || !read.first().viewable)
+            return std::nullopt;
+        return AtspiWindowLook{read.first().geometry, windowList->title(xcb_window_t(id))};
     }
 
     ~Parts() {

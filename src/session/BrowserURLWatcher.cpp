@@ -4,46 +4,57 @@
 
 namespace {
 
+const char* const kUnrecognised =
+    "The browser told an address Tessilor cannot make out. Switch to a tab with an allowed site.";
+
 // The reasons are the engine's words for the user, whatever the platform said:
 // each says what the user can do here.
 BrowserTabReading fromTab(const TabReading& tab) {
+    const auto unreadable = [](const char* reason) {
+        return BrowserTabReading::unreadable(QString::fromUtf8(reason));
+    };
+    if (tab.address && tab.address->isValid())
+        return BrowserTabReading::url(*tab.address);
     if (tab.address)
-        return tab.address->isValid()
-                   ? BrowserTabReading::url(*tab.address)
-                   : BrowserTabReading::unreadable(QStringLiteral("unrecognised URL"));
+        return unreadable(kUnrecognised);
     switch (tab.reason) {
     case TabUnavailable::notRunning:
         // Asked only of the browser in front: it runs, but takes no part.
-        return BrowserTabReading::unreadable(QStringLiteral(
-            "The browser was started before the desktop's accessibility was on, so it does not "
-            "tell its tabs. Restart the browser."));
+        return unreadable("The browser was started before the desktop's accessibility was on, so "
+                          "it does not tell its tabs. Restart the browser.");
     case TabUnavailable::timedOut:
-        return BrowserTabReading::unreadable(QStringLiteral("the browser did not answer"));
+        return unreadable("The browser did not answer in time. If it stays busy, restart it.");
     case TabUnavailable::noAccessibilityBus:
-        return BrowserTabReading::unreadable(QStringLiteral(
-            "Tessilor cannot read tabs: this desktop runs no accessibility bus. Install "
-            "at-spi2-core, then log out and in again."));
+        if (!tab.detail.isEmpty())
+            return BrowserTabReading::unreadable(
+                QStringLiteral("Tessilor cannot read tabs: the desktop's accessibility bus is "
+                               "installed but does not run. Turn on Browser tabs in Tessilor's "
+                               "Settings \u203A System to start it; if it does not start, have "
+                               "your desktop run %1 when you log in.")
+                    .arg(tab.detail));
+        return unreadable("Tessilor cannot read tabs: this desktop runs no accessibility bus. "
+                          "Install at-spi2-core, then log out and in again.");
     case TabUnavailable::accessibilityOff:
-        return BrowserTabReading::unreadable(QStringLiteral(
-            "Tessilor cannot read tabs while the desktop's accessibility is off. Turn on "
-            "Browser tabs in Tessilor's Settings › System."));
+        return unreadable("Tessilor cannot read tabs while the desktop's accessibility is off. "
+                          "Turn on Browser tabs in Tessilor's Settings \u203A System.");
     case TabUnavailable::pagesNotShared:
-        return BrowserTabReading::unreadable(QStringLiteral(
-            "This browser's window tells nothing of its tabs. Restart the browser; if that does "
-            "not help, remove options that turn its accessibility off (such as "
-            "--disable-renderer-accessibility) from its launcher."));
+        return unreadable("This browser's window tells nothing of its tabs. Restart the browser; "
+                          "if that does not help, remove options that turn its accessibility off "
+                          "(such as --disable-renderer-accessibility) from its launcher.");
     case TabUnavailable::noWindow:
+        return unreadable("The browser does not tell of this window yet. Click into the page; "
+                          "if this stays, restart the browser.");
     case TabUnavailable::noAddress:
-        return BrowserTabReading::unreadable(QStringLiteral("no tab URL"));
+        return unreadable("This tab shows no page yet. Open an allowed site in it, or switch to "
+                          "a tab with one.");
     case TabUnavailable::unrecognisedAddress:
-        return BrowserTabReading::unreadable(QStringLiteral("unrecognised URL"));
+        return unreadable(kUnrecognised);
     case TabUnavailable::failed:
         break;
     }
-    // Emptiness is judged before trimming: an error of only white space
-    // gives an empty reason rather than "no tab URL".
-    return BrowserTabReading::unreadable(tab.detail.isEmpty() ? QStringLiteral("no tab URL")
-                                                              : tab.detail.trimmed());
+    // The bus's own error names no step the user can take.
+    return unreadable("Tessilor could not read this tab: the desktop's accessibility answered "
+                      "with an error. If this stays, restart the browser.");
 }
 
 } // namespace
@@ -84,7 +95,7 @@ void BrowserURLWatcher::readNext() {
     // The reader never answers inside read(), so `current_` is set before
     // the answer can arrive; destroying the watcher drops it.
     const QDateTime askedAt = clock_.now();
-    current_ = reader_.read(asked.bundleID, [this, asked, askedAt](const TabReading& tab) {
+    current_ = reader_.read(asked.bundleID, asked.window, [this, asked, askedAt](const TabReading& tab) {
         reading_.reset();
         store(asked, tab, askedAt);
         readNext();

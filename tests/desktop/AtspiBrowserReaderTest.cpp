@@ -4,6 +4,7 @@
 #include "platform/QtClock.h"
 #include "platform/atspi/AtspiBrowserReader.h"
 #include "platform/atspi/DbusAtspiDesktop.h"
+#include "platform/dbus/AccessibilityBusInstall.h"
 #include "platform/dbus/DbusAccessibilitySwitch.h"
 #include "platform/fake/FakeAppIdentity.h"
 
@@ -220,7 +221,7 @@ protected:
     QtClock clock;
     FakeAppIdentity identity;
     DbusAtspiDesktop desktop;
-    AtspiBrowserReader reader{clock, identity, desktop, foreignPid(1)};
+    AtspiBrowserReader reader{clock, identity, desktop, {}, foreignPid(1)};
 };
 
 TEST_F(AtspiBrowserReaderTest, ReadsTheFrontTabsAddressFromTheAccessibilityTree) {
@@ -240,8 +241,11 @@ TEST_F(AtspiBrowserReaderTest, ReadsTheFrontTabsAddressFromTheAccessibilityTree)
 TEST_F(AtspiBrowserReaderTest, NoAccessibilityBusIsSaidAtOnceAndNoneIsStarted) {
     // The private bus could start the real launcher; asking must not.
     qint64 took = 0;
+    // The detail names the launcher where at-spi2-core is installed, so the
+    // user is told to start it rather than to install it.
     EXPECT_EQ(read(QStringLiteral("firefox"), &took),
-              TabReading::unavailable(TabUnavailable::noAccessibilityBus));
+              TabReading::unavailable(TabUnavailable::noAccessibilityBus,
+                                      AccessibilityBusInstall::launcher()));
     EXPECT_LT(took, 1000);
     EXPECT_FALSE(QDBusConnection::sessionBus()
                      .interface()
@@ -285,7 +289,10 @@ TEST_F(AtspiBrowserReaderTest, ABrowserThatNeverAnswersTimesOutWithinTheLimit) {
 // The switch as the launcher reports it: on only with a bus that runs; a
 // launcher that will not take the change leaves it off and says why.
 TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
-    DbusAccessibilitySwitch accessibility;
+    // What is installed decides what the user is told to do without a bus.
+    QString installed;
+    DbusAccessibilitySwitch accessibility(QDBusConnection::sessionBus(), nullptr,
+                                          [&] { return installed; });
     const auto stateAfter = [&](const std::function<void()>& ask) {
         bool changed = false;
         const auto connection = QObject::connect(&accessibility, &AccessibilitySwitch::changed,
@@ -298,7 +305,18 @@ TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
     using State = AccessibilitySwitch::State;
     EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing);
     EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::missing);
-    EXPECT_TRUE(accessibility.error().contains(QLatin1String("at-spi2-core")));
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("Install at-spi2-core")))
+        << accessibility.error().toStdString();
+    // Installed, but this desktop neither runs nor starts it.
+    installed = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing);
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("Turn this on to start it")))
+        << accessibility.error().toStdString();
+    EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::missing);
+    EXPECT_FALSE(accessibility.error().contains(QLatin1String("Install")))
+        << accessibility.error().toStdString();
+    EXPECT_TRUE(accessibility.error().contains(installed + QStringLiteral(" when you log in")))
+        << accessibility.error().toStdString();
 
     a11yBus.isEnabled = false;
     ownTheBus(); // the launcher coming is announced

@@ -60,6 +60,7 @@ struct Suite {
     std::unique_ptr<DesktopClient> desktop;
     std::unique_ptr<SessionPresenter> presenter;
     QString front; // the browser in front, as the site check is told
+    quint64 window = 0; // its window in front, as the site check last read it
     Look look;
     TimerHandle ticker;
     TimerHandle nextCheck;
@@ -96,15 +97,16 @@ void show(const Look& look) {
     }
     suite->presenter->showSiteCover(
         SiteCover{suite->front, QStringLiteral("This tab"), block(),
-                  look.reason.isEmpty() ? std::nullopt : std::optional<QString>(look.reason)});
+                  look.reason.isEmpty() ? std::nullopt : std::optional<QString>(look.reason),
+                  suite->window});
 }
 
 // The site check, once a second as the session engine runs it.
 void check() {
     if (suite->front.isEmpty())
         return;
-    const BrowserTabReading reading = suite->watcher->reading(
-        suite->front, suite->platform->probes().frontWindow().value_or(0));
+    suite->window = suite->platform->probes().frontWindow().value_or(0);
+    const BrowserTabReading reading = suite->watcher->reading(suite->front, suite->window);
     switch (reading.kind) {
     case BrowserTabReading::Kind::pending:
         return;
@@ -305,6 +307,18 @@ protected:
         typeAddress(suite->pages.address("/other"));
         expectFollows(Look::covered, "an address off the list typed again");
     }
+    // The cover lies over `window`, the window whose tab it judged.
+    static void expectCoverOver(xcb_window_t window, const char* what) {
+        SCOPED_TRACE(what);
+        const auto over = [window] {
+            const QQuickWindow* cover = suite->presenter->coverWindow();
+            return cover != nullptr && cover->isExposed() &&
+                   cover->geometry() == suite->desktop->rootGeometry(window);
+        };
+        if (!waitUntil(over, 2s))
+            saveScreenshot(QStringLiteral("cover-not-over-its-window"));
+        EXPECT_TRUE(over()) << "the cover is not over window " << window;
+    }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
         suite->desktop->pressButton(1);
@@ -390,6 +404,56 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, to type");
     typeInTheAddressBar();
+}
+
+// Each Chromium window is judged by its own front tab, whichever window
+// opened first, and the cover lies over the window judged: Chromium marks
+// none of its windows active, so the reader finds the window in front by its
+// place, and by its title where two windows share a place.
+TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
+    turnOnAccessibility();
+    startChromium(QStringLiteral("chromium-windows"), {suite->pages.url("/allowed")});
+    awaitFirstPage(kChromium);
+    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+    const xcb_window_t first = suite->desktop->activeWindow();
+
+    // A new window on a page off the list, the first one allowed.
+    chord(kControl, 'n');
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t active = suite->desktop->activeWindow();
+        return active != first && active != XCB_WINDOW_NONE;
+    }));
+    const xcb_window_t second = suite->desktop->activeWindow();
+    runEventLoop(500ms);
+    typeAddress(suite->pages.address("/other"));
+    expectFollows(Look::covered, "the second window, off the list");
+    expectCoverOver(second, "the second window, off the list");
+    suite->desktop->activate(first);
+    expectFollows(Look::uncovered, "back to the first window, allowed");
+    expectStays(Look::uncovered, "the first window, allowed");
+
+    // The other way round: the first window off the list, the second allowed.
+    typeAddress(suite->pages.address("/other"));
+    expectFollows(Look::covered, "the first window, off the list");
+    expectCoverOver(first, "the first window, off the list");
+    suite->desktop->activate(second);
+    typeAddress(suite->pages.address("/allowed"));
+    expectFollows(Look::uncovered, "the second window, allowed");
+    expectStays(Look::uncovered, "the second window, allowed");
+
+    // Both in one place, as maximised windows are: their titles tell them apart.
+    const QRect place(0, 0, 1100, 900);
+    suite->desktop->moveResize(first, place);
+    suite->desktop->moveResize(second, place);
+    ASSERT_TRUE(waitUntil([&] {
+        return suite->desktop->rootGeometry(first) == suite->desktop->rootGeometry(second);
+    }));
+    expectStays(Look::uncovered, "the second window over the first, in one place");
+    suite->desktop->activate(first);
+    expectFollows(Look::covered, "the first window over the second, in one place");
+    expectCoverOver(first, "the first window over the second, in one place");
+    suite->desktop->activate(second);
+    expectFollows(Look::uncovered, "the second window again, in one place");
 }
 
 } // namespace

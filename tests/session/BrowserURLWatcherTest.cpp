@@ -102,8 +102,9 @@ TEST_F(BrowserURLWatcherTest, AStaleReadingIsAnsweredWhileTheRefreshWaits) {
     }
     EXPECT_EQ(tabs.requests.size(), 2);
     EXPECT_EQ(tabs.answerHeld(TabReading::unavailable(TabUnavailable::timedOut)), 1);
-    EXPECT_EQ(watcher.reading(chrome, 1),
-              BrowserTabReading::unreadable(QStringLiteral("the browser did not answer")));
+    const BrowserTabReading late = watcher.reading(chrome, 1);
+    EXPECT_EQ(late.kind, BrowserTabReading::Kind::unreadable);
+    EXPECT_TRUE(late.reason.contains(QLatin1String("did not answer"))) << late.reason.toStdString();
 }
 
 // A wall clock set back must not keep an old reading fresh until it catches up.
@@ -159,6 +160,8 @@ TEST_F(BrowserURLWatcherTest, KeepsReadingsPerWindow) {
     EXPECT_EQ(tabs.answerHeld(), 1);
     EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::url(otherPage));
     EXPECT_EQ(tabs.requests.size(), 4); // window 2's stale reading is read again
+    // The reader is told which window to read each time.
+    EXPECT_EQ(tabs.windows, QList<quint64>({1, 2, 1, 2}));
 }
 
 TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
@@ -174,35 +177,42 @@ TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
     EXPECT_EQ(tabs.requests, QStringList{chrome});
 }
 
-struct ReasonCase {
-    const char* name;
-    TabReading tab;
-    BrowserTabReading expected;
-};
-
 // Every answer of the platform reader reaches the engine in the engine's
-// words, and is kept for a second like an address.
-TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
-    using R = BrowserTabReading;
+// words, a sentence that says what the user can do on this desktop (never a
+// bus's error, nor where another system keeps its permissions), and is kept
+// for a second like an address.
+TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesWordsTheUserCanActOn) {
     using U = TabUnavailable;
-    const ReasonCase cases[] = {
-        {"address", TabReading::of(page), R::url(page)},
-        {"invalid address", TabReading::of(QUrl()), R::unreadable("unrecognised URL")},
-        {"timed out", TabReading::unavailable(U::timedOut),
-         R::unreadable("the browser did not answer")},
-        {"no window", TabReading::unavailable(U::noWindow), R::unreadable("no tab URL")},
-        {"no address", TabReading::unavailable(U::noAddress), R::unreadable("no tab URL")},
+    const struct {
+        const char* name;
+        TabReading tab;
+        const char* action; // for an address: the address
+    } cases[] = {
+        {"address", TabReading::of(page), "https://example.org/a"},
+        {"invalid address", TabReading::of(QUrl()), "Switch to a tab with an allowed site"},
         {"unrecognised", TabReading::unavailable(U::unrecognisedAddress),
-         R::unreadable("unrecognised URL")},
-        {"failed, no detail", TabReading::unavailable(U::failed), R::unreadable("no tab URL")},
-        {"failed, detail", TabReading::unavailable(U::failed, " \tNo reply\n"),
-         R::unreadable("No reply")},
-        {"failed, blank detail", TabReading::unavailable(U::failed, " \n"), R::unreadable("")},
-        // Errors that merely mention permission stay errors: only the bus tells that.
-        {"failed, not allowed", TabReading::unavailable(U::failed, "Not allowed\n"),
-         R::unreadable("Not allowed")},
+         "Switch to a tab with an allowed site"},
+        {"timed out", TabReading::unavailable(U::timedOut), "restart it"},
+        // A new tab before its page is there.
+        {"no address", TabReading::unavailable(U::noAddress), "Open an allowed site in it"},
+        {"no window", TabReading::unavailable(U::noWindow), "Click into the page"},
+        {"failed, no detail", TabReading::unavailable(U::failed), "restart the browser"},
+        {"failed, detail",
+         TabReading::unavailable(U::failed, "org.freedesktop.DBus.Error.NoReply: Not allowed"),
+         "restart the browser"},
+        {"accessibility off", TabReading::unavailable(U::accessibilityOff),
+         "Turn on Browser tabs in Tessilor's Settings"},
+        {"no bus installed", TabReading::unavailable(U::noAccessibilityBus),
+         "Install at-spi2-core"},
+        {"a bus installed but not running",
+         TabReading::unavailable(U::noAccessibilityBus, "/usr/libexec/at-spi-bus-launcher"),
+         "have your desktop run /usr/libexec/at-spi-bus-launcher when you log in"},
+        {"started before the switch", TabReading::unavailable(U::notRunning),
+         "Restart the browser"},
+        {"pages not shared", TabReading::unavailable(U::pagesNotShared),
+         "--disable-renderer-accessibility"},
     };
-    for (const ReasonCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
         FakeFrontTabReader tabs(clock);
@@ -211,41 +221,20 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesTheEnginesReading) {
 
         EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
         clock.advance(0ms);
-        EXPECT_EQ(watcher.reading(chrome, 1), c.expected);
-        clock.advance(899ms);
-        EXPECT_EQ(watcher.reading(chrome, 1), c.expected);
-        EXPECT_EQ(tabs.requests, QStringList{chrome});
-    }
-}
-
-// Where the desktop keeps the tab from Tessilor, the reason says what to do
-// on this desktop, never where another system keeps its permissions.
-TEST(BrowserURLWatcherReasons, ReasonsTheUserCanActOnNameWhatToDoHere) {
-    using U = TabUnavailable;
-    const struct {
-        const char* name;
-        TabUnavailable why;
-        const char* action;
-    } cases[] = {
-        {"accessibility off", U::accessibilityOff, "Turn on Browser tabs in Tessilor's Settings"},
-        {"no bus", U::noAccessibilityBus, "Install at-spi2-core"},
-        {"started before the switch", U::notRunning, "Restart the browser"},
-        {"pages not shared", U::pagesNotShared, "--disable-renderer-accessibility"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
-        FakeFrontTabReader tabs(clock);
-        tabs.fallback = TabReading::unavailable(c.why);
-        BrowserURLWatcher watcher(clock, tabs);
-        (void)watcher.reading(chrome, 1);
-        clock.advance(0ms);
         const BrowserTabReading reading = watcher.reading(chrome, 1);
-        ASSERT_EQ(reading.kind, BrowserTabReading::Kind::unreadable);
-        EXPECT_TRUE(reading.reason.contains(QLatin1String(c.action)))
-            << reading.reason.toStdString();
-        EXPECT_FALSE(reading.reason.contains(QLatin1String("Privacy")))
-            << reading.reason.toStdString();
+        if (c.tab.address && c.tab.address->isValid()) {
+            EXPECT_EQ(reading, BrowserTabReading::url(QUrl(c.action)));
+        } else {
+            ASSERT_EQ(reading.kind, BrowserTabReading::Kind::unreadable);
+            const QString& reason = reading.reason;
+            EXPECT_TRUE(reason.contains(QLatin1String(c.action))) << reason.toStdString();
+            EXPECT_TRUE(reason.front().isUpper() && reason.endsWith(u'.')) << reason.toStdString();
+            for (const char* raw : {"URL", "DBus", "Not allowed", "Privacy"})
+                EXPECT_FALSE(reason.contains(QLatin1String(raw))) << reason.toStdString();
+        }
+        clock.advance(899ms);
+        EXPECT_EQ(watcher.reading(chrome, 1), reading);
+        EXPECT_EQ(tabs.requests, QStringList{chrome});
     }
 }
 

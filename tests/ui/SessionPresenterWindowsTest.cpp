@@ -158,6 +158,14 @@ TEST_F(SessionPresenterTest, TheCoverGoesOverTheWindowItNames) {
     ASSERT_NE(presenter->coverWindow(), nullptr);
     EXPECT_EQ(presenter->coverWindow()->geometry(), QRect(300, 100, 640, 480));
 
+    // A window of a second process of the browser (another profile).
+    runApp(13, QStringLiteral("firefox"));
+    platform.appRegistry.windows.append({13, 0, {50, 60, 700, 500}, 1, 11});
+    cover.window = 11;
+    presenter->showSiteCover(cover);
+    ASSERT_NE(presenter->coverWindow(), nullptr);
+    EXPECT_EQ(presenter->coverWindow()->geometry(), QRect(50, 60, 700, 500));
+
     cover.window = 8; // not on screen
     const QQuickWindow* standing = presenter->coverWindow();
     presenter->showSiteCover(cover);

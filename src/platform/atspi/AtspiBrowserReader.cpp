@@ -39,10 +39,10 @@ private:
 
 class AtspiBrowserReader::Reading : public std::enable_shared_from_this<Reading> {
 public:
-    Reading(AtspiBrowserReader& reader, QString appId,
+    Reading(AtspiBrowserReader& reader, QString appId, std::optional<AtspiWindowLook> look,
             std::shared_ptr<TabReadHandle::Delivery> delivery)
         : reader_(reader), desktop_(reader.desktop_), appId_(std::move(appId)),
-          delivery_(std::move(delivery)) {}
+          look_(std::move(look)), delivery_(std::move(delivery)) {}
 
     bool isOver() const { return done_ || !delivery_->isWanted(); }
 
@@ -201,23 +201,60 @@ private:
 
     // --- its active window
 
-    // The windows to search, in turn: the first active one (in the
-    // registry's order), then the others showing. The browser is in front
-    // (that is why it is read), but Chromium marks no window active that was
-    // activated before it took part, and marks its address bar's drop-down
-    // active while the user types.
+    // The windows to search, in turn: the one the window system has in
+    // front, found by its place and title; without one, the first active
+    // window (in the registry's order), then the others showing. Chromium
+    // marks none of its windows active (or only one activated after it took
+    // part, and its address bar's drop-down while the user types).
     void findActiveWindow() {
         askEach<QList<AtspiRef>>(
             apps_, [this](const AtspiRef& app, auto done) { windowsOf(app, done); },
             [this](const QList<std::optional<QList<AtspiRef>>>& found) {
                 for (const std::optional<QList<AtspiRef>>& windows : found)
                     windows_ += windows.value_or(QList<AtspiRef>());
+                if (look_)
+                    return matchWindow();
                 std::stable_partition(windows_.begin(), windows_.end(),
                                       [this](const AtspiRef& w) { return active_.contains(w); });
-                if (windows_.isEmpty())
-                    return finish(TabReading::unavailable(TabUnavailable::noWindow));
-                search(windows_.takeFirst());
+                searchWindows();
             });
+    }
+
+    void searchWindows() {
+        if (windows_.isEmpty())
+            return finish(TabReading::unavailable(TabUnavailable::noWindow));
+        search(windows_.takeFirst());
+    }
+
+    // The windows that are the one in front: by their places, then, where
+    // those leave a doubt, by their names.
+    void matchWindow() {
+        askEach<QRect>(
+            windows_, [this](const AtspiRef& w, auto done) { desktop_.extents(w, done); },
+            [this](const QList<std::optional<QRect>>& extents) {
+                auto facts = std::make_shared<QList<AtspiWindowFacts>>();
+                for (qsizetype i = 0; i < windows_.size(); ++i)
+                    facts->append({extents[i], std::nullopt, active_.contains(windows_[i])});
+                const QList<qsizetype> toName = AtspiRules::windowsToName(*facts, *look_);
+                if (toName.isEmpty())
+                    return matched(*facts);
+                askEach<QString>(
+                    toName,
+                    [this](qsizetype i, auto done) { desktop_.name(windows_[i], done); },
+                    [this, facts, toName](const QList<std::optional<QString>>& names) {
+                        for (qsizetype n = 0; n < toName.size(); ++n)
+                            (*facts)[toName[n]].name = names[n];
+                        matched(*facts);
+                    });
+            });
+    }
+
+    void matched(const QList<AtspiWindowFacts>& facts) {
+        QList<AtspiRef> front;
+        for (const qsizetype i : AtspiRules::frontWindows(facts, *look_))
+            front.append(windows_[i]);
+        windows_ = front;
+        searchWindows();
     }
 
     // The application's windows showing or active, and not gone.
@@ -395,6 +432,7 @@ private:
     AtspiBrowserReader& reader_;
     AtspiDesktop& desktop_;
     const QString appId_;
+    const std::optional<AtspiWindowLook> look_; // the window asked about
     const std::shared_ptr<TabReadHandle::Delivery> delivery_;
     TimerHandle deadline_;
     TimerHandle lookAgain_;
@@ -424,7 +462,7 @@ void AtspiBrowserReader::Reading::start() {
         case AtspiBusState::Outcome::ready:
             return findApplications();
         case AtspiBusState::Outcome::missing:
-            return finish(TabReading::unavailable(TabUnavailable::noAccessibilityBus));
+            return finish(TabReading::unavailable(TabUnavailable::noAccessibilityBus, bus.launcher));
         case AtspiBusState::Outcome::off:
             return finish(TabReading::unavailable(TabUnavailable::accessibilityOff));
         case AtspiBusState::Outcome::failed:
@@ -435,16 +473,20 @@ void AtspiBrowserReader::Reading::start() {
 }
 
 AtspiBrowserReader::AtspiBrowserReader(Clock& clock, AppIdentity& identity, AtspiDesktop& desktop,
-                                       qint64 ownPid, Limits limits)
-    : clock_(clock), identity_(identity), desktop_(desktop),
+                                       WindowLookup windows, qint64 ownPid, Limits limits)
+    : clock_(clock), identity_(identity), desktop_(desktop), windows_(std::move(windows)),
       ownPid_(ownPid >= 0 ? ownPid : QCoreApplication::applicationPid()), limits_(limits) {}
 
 AtspiBrowserReader::~AtspiBrowserReader() = default;
 
-TabReadHandle AtspiBrowserReader::read(const QString& appId, Callback done) {
+TabReadHandle AtspiBrowserReader::read(const QString& appId, quint64 window, Callback done) {
     std::erase_if(readings_, [](const auto& reading) { return reading->isOver(); });
     auto delivery = std::make_shared<TabReadHandle::Delivery>(std::move(done));
-    const auto reading = std::make_shared<Reading>(*this, appId, delivery);
+    // Looked at once, when asked: the window is in front now.
+    std::optional<AtspiWindowLook> look;
+    if (window != 0 && windows_)
+        look = windows_(window);
+    const auto reading = std::make_shared<Reading>(*this, appId, std::move(look), delivery);
     readings_.push_back(reading);
     reading->start();
     return TabReadHandle(delivery);

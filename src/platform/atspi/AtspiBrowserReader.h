@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct AtspiReadLimits {
 // "DocURL" attribute (Firefox) or "URI" (Chromium).
 //
 // One reading:
-// 1. Reach the accessibility bus: none gives `noAccessibilityBus`, the
+// 1. Reach the accessibility bus: none gives `noAccessibilityBus` (with the
+//    bus's launcher as the detail where one is installed), the
 //    desktop's accessibility switched off gives `accessibilityOff`.
 // 2. Find the browser among the registry's applications: by the process
 //    behind each application's connection (its desktop-entry id, compared
@@ -37,10 +39,12 @@ struct AtspiReadLimits {
 // 3. Ask each of the browser's applications, once while it runs, to build
 //    its pages' accessibility (AtspiDesktop::requestPages): the Chromium
 //    family builds it only when asked.
-// 4. Its window with the ACTIVE state, else its first window showing (the
-//    browser is in front, but Chromium marks no window active that was
-//    activated before it took part); none: `noWindow`. A window holding
-//    only the browser's own pages gives way to the next one showing.
+// 4. The window asked about, as the window system shows it (its place and
+//    title), among the browser's windows showing (AtspiRules::frontWindows:
+//    Chromium marks none of its windows active); none: `noWindow`. Asked
+//    about no window, or one the window system no longer shows: its window
+//    with the ACTIVE state, else its first window showing. A window holding
+//    only the browser's own pages gives way to the next one.
 // 5. In that window, breadth first, the first web document that is a tab's
 //    page (AtspiRules::verdict), within `maxDepth` levels and `maxNodes`
 //    objects: first among what is showing, then, when nothing showing holds
@@ -53,10 +57,12 @@ struct AtspiReadLimits {
 //    `pagesBuilt` before it says so.
 // 6. Its address: "DocURL", else "URI"; empty: `noAddress`, not an absolute
 //    address: `unrecognisedAddress`.
-// Only roles, states, children and panels' labelling tabs are asked on the
-// way, and the name of an application's root where the process cannot tell
-// (the root's attributes, asked in step 3, are not looked at); no window
-// title, tab title or page content is asked for.
+// Only roles, states, children, windows' places and panels' labelling tabs
+// are asked on the way, the name of an application's root where the process
+// cannot tell (the root's attributes, asked in step 3, are not looked at), and
+// the names of windows that share the place of the one in front, to compare
+// with its title; no name is kept, and no tab title or page content is asked
+// for.
 //
 // The whole reading is bounded by `time` (3 s): then it answers `timedOut`
 // and ignores what comes later. Answers are given on a later turn of the
@@ -65,13 +71,19 @@ class AtspiBrowserReader final : public FrontTabReading {
 public:
     using Limits = AtspiReadLimits;
 
+    // How the window system shows a window; none when it shows no such window.
+    using WindowLookup = std::function<std::optional<AtspiWindowLook>(quint64 window)>;
+
     // `clock`, `identity` and `desktop` must outlive the reader. `ownPid` is
-    // Tessilor's process (the default) except in tests.
+    // Tessilor's process (the default) except in tests. Without `windows`,
+    // every reading reads the window the browser takes for its active one.
     AtspiBrowserReader(Clock& clock, AppIdentity& identity, AtspiDesktop& desktop,
-                       qint64 ownPid = -1, Limits limits = {});
+                       WindowLookup windows = {}, qint64 ownPid = -1, Limits limits = {});
     ~AtspiBrowserReader() override;
 
-    [[nodiscard]] TabReadHandle read(const QString& appId, Callback done) override;
+    using FrontTabReading::read;
+    [[nodiscard]] TabReadHandle read(const QString& appId, quint64 window,
+                                     Callback done) override;
 
 private:
     class Reading;
@@ -84,6 +96,7 @@ private:
     Clock& clock_;
     AppIdentity& identity_;
     AtspiDesktop& desktop_;
+    WindowLookup windows_;
     qint64 ownPid_;
     Limits limits_;
     std::vector<std::shared_ptr<Reading>> readings_;

@@ -27,6 +27,7 @@ struct AtspiBusState {
     };
     Outcome outcome = Outcome::failed;
     QString error;
+    QString launcher{}; // when `missing`: the bus's launcher, where one is installed
 };
 
 // The accessibility tree of the desktop, asked one question at a time. Every
@@ -50,11 +51,14 @@ public:
     virtual void applications(Reply<QList<AtspiRef>> done) = 0;
     // The process behind a bus connection.
     virtual void processOf(const QString& bus, Reply<qint64> done) = 0;
-    // An object's accessible name (asked only of applications' roots).
+    // An object's accessible name (asked only of applications' roots, and of
+    // windows whose place does not tell which one is in front).
     virtual void name(const AtspiRef& object, Reply<QString> done) = 0;
     // An object's children; the empty references some toolkits list for a
     // child they have not made are left out.
     virtual void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) = 0;
+    // Where an object lies on the screen, in device pixels (a window's frame).
+    virtual void extents(const AtspiRef& object, Reply<QRect> done) = 0;
     // Role and states together.
     virtual void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) = 0;
     // The objects `object` stands in the given relation to (AtspiRelationType).

@@ -1,5 +1,8 @@
 #include "platform/atspi/AtspiTree.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 AtspiStates AtspiStates::fromWords(const QList<quint32>& words) {
     AtspiStates states;
     for (int word = 0; word < 2 && word < words.size(); ++word) {
@@ -56,6 +59,80 @@ Verdict verdict(const AtspiNodeFacts& node, bool showingOnly) {
         break;
     }
     return s.has(AtspiState::managesDescendants) ? Verdict::skip : Verdict::descend;
+}
+
+namespace {
+
+// How far a window's extents may lie from its place: a maximised incognito
+// window of Chromium tells a size a pixel short.
+constexpr int kPlaceSlack = 4;
+
+bool inPlace(const AtspiWindowFacts& window, const QRect& bounds) {
+    if (!window.extents || bounds.isEmpty())
+        return false;
+    const QRect& e = *window.extents;
+    return std::abs(e.left() - bounds.left()) <= kPlaceSlack &&
+           std::abs(e.top() - bounds.top()) <= kPlaceSlack &&
+           std::abs(e.right() - bounds.right()) <= kPlaceSlack &&
+           std::abs(e.bottom() - bounds.bottom()) <= kPlaceSlack;
+}
+
+QList<qsizetype> inPlace(const QList<AtspiWindowFacts>& windows, const QRect& bounds) {
+    QList<qsizetype> placed;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (inPlace(windows[i], bounds))
+            placed.append(i);
+    }
+    return placed;
+}
+
+// 2: the title itself; 1: the title followed by more; 0: another name, or none.
+int likeTitle(const std::optional<QString>& name, const QString& title) {
+    if (!name || title.isEmpty())
+        return 0;
+    if (*name == title)
+        return 2;
+    return name->startsWith(title) ? 1 : 0;
+}
+
+} // namespace
+
+namespace {
+
+// The windows the name decides among: those in place, else all.
+QList<qsizetype> namePool(const QList<AtspiWindowFacts>& windows, const QList<qsizetype>& placed) {
+    if (!placed.isEmpty())
+        return placed;
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        all.append(i);
+    return all;
+}
+
+} // namespace
+
+QList<qsizetype> windowsToName(const QList<AtspiWindowFacts>& windows, const AtspiWindowLook& look) {
+    const QList<qsizetype> placed = inPlace(windows, look.bounds);
+    if (placed.size() == 1 || look.title.isEmpty())
+        return {};
+    return namePool(windows, placed);
+}
+
+QList<qsizetype> frontWindows(const QList<AtspiWindowFacts>& windows, const AtspiWindowLook& look) {
+    const QList<qsizetype> placed = inPlace(windows, look.bounds);
+    if (placed.size() == 1)
+        return placed;
+    QList<qsizetype> pool = namePool(windows, placed);
+    int best = 0;
+    for (const qsizetype i : pool)
+        best = std::max(best, likeTitle(windows[i].name, look.title));
+    if (best > 0)
+        pool.removeIf([&](qsizetype i) { return likeTitle(windows[i].name, look.title) < best; });
+    else if (placed.isEmpty())
+        return {};
+    std::stable_partition(pool.begin(), pool.end(),
+                          [&](qsizetype i) { return windows[i].active; });
+    return pool;
 }
 
 bool isSelectedTab(const AtspiNodeFacts& labellingNode) {

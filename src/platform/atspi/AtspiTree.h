@@ -3,10 +3,12 @@
 #include "platform/FrontTabReading.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <bitset>
+#include <optional>
 
 // The parts of the accessibility tree (AT-SPI) a tab reading looks at, and the
 // rules that pick from them. Nothing here talks to the bus.
@@ -60,6 +62,22 @@ private:
     std::bitset<64> bits_;
 };
 
+// A window as the window system shows it: its client area on the root, in
+// device pixels, and its title.
+struct AtspiWindowLook {
+    QRect bounds;
+    QString title;
+};
+
+// What is known of one of the browser's windows in the accessibility tree
+// when it is matched against the window in front; the name is asked only when
+// the place leaves a doubt.
+struct AtspiWindowFacts {
+    std::optional<QRect> extents; // on the screen, in device pixels
+    std::optional<QString> name;
+    bool active = false;
+};
+
 // What the search learns of a node before deciding about it.
 struct AtspiNodeFacts {
     quint32 role = 0;
@@ -85,6 +103,22 @@ enum class Verdict {
 // window covers it wholly, so a search that finds nothing showing looks again
 // without that rule.
 Verdict verdict(const AtspiNodeFacts& node, bool showingOnly = true);
+
+// Which of a browser's windows in the accessibility tree is the window the
+// window system has in front, best first; empty when none is. Chromium marks
+// none of its windows active, so the window is known by its place: the one
+// whose extents lie where the window does (within a few pixels). Where that
+// leaves a doubt (two maximised windows share their place, or no window lies
+// there), by its name: the title itself, else the title followed by more
+// (Chromium names an incognito window's frame "<title> (Incognito)"). Among
+// windows still alike, the active ones come first. With no window in place
+// and no name like the title, none is the one.
+QList<qsizetype> frontWindows(const QList<AtspiWindowFacts>& windows, const AtspiWindowLook& look);
+
+// The windows whose names frontWindows() needs, where the place alone does
+// not single one out: those in place, or all when none is; no names when the
+// title is empty.
+QList<qsizetype> windowsToName(const QList<AtspiWindowFacts>& windows, const AtspiWindowLook& look);
 
 // Whether the tab that labels a panel is the selected one.
 bool isSelectedTab(const AtspiNodeFacts& labellingNode);

@@ -1,5 +1,6 @@
 #include "platform/atspi/DbusAtspiDesktop.h"
 
+#include "platform/dbus/AccessibilityBusInstall.h"
 #include "platform/dbus/DbusAbsence.h"
 #include "platform/dbus/DbusBusReach.h"
 
@@ -26,6 +27,9 @@ const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kDocument = QStringLiteral("org.a11y.atspi.Document");
+const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
+// ATSPI_COORD_TYPE_SCREEN
+constexpr quint32 kScreenCoordinates = 0;
 // What atk-bridge lists for a child that does not exist.
 const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
 
@@ -42,6 +46,11 @@ QString errorOf(const QDBusMessage& reply) {
 
 bool isValue(const QDBusMessage& reply, const QString& signature) {
     return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == signature;
+}
+
+// No bus to reach; what is installed says what the user can do.
+AtspiBusState missing() {
+    return {AtspiBusState::Outcome::missing, {}, AccessibilityBusInstall::launcher()};
 }
 
 } // namespace
@@ -142,7 +151,7 @@ void DbusAtspiDesktop::reach(std::function<void(const AtspiBusState&)> done) {
         const QDBusMessage& address = *lookUp->address;
         if (!isValue(address, QStringLiteral("s"))) {
             if (meansAbsent(address))
-                return tellReach({AtspiBusState::Outcome::missing, {}});
+                return tellReach(missing());
             return tellReach({AtspiBusState::Outcome::failed, errorOf(address)});
         }
         // A launcher without the status interface is taken as on.
@@ -177,7 +186,7 @@ void DbusAtspiDesktop::lookedUp(const QString& address, bool enabled) {
     if (!enabled)
         return tellReach({AtspiBusState::Outcome::off, {}});
     if (address.isEmpty())
-        return tellReach({AtspiBusState::Outcome::missing, {}});
+        return tellReach(missing());
     if (a11y_ && a11y_->isConnected() && a11yAddress_ == address)
         return tellReach({AtspiBusState::Outcome::ready, {}});
     // A new address means the bus was restarted: the old connection is dead.
@@ -192,7 +201,7 @@ void DbusAtspiDesktop::lookedUp(const QString& address, bool enabled) {
 void DbusAtspiDesktop::connected(const QString& address, const QString& connectionName, bool ok) {
     if (!ok) {
         QDBusConnection::disconnectFromBus(connectionName);
-        return tellReach({AtspiBusState::Outcome::missing, {}});
+        return tellReach(missing());
     }
     a11y_ = QDBusConnection(connectionName);
     a11yAddress_ = address;
@@ -253,6 +262,21 @@ void DbusAtspiDesktop::children(const AtspiRef& object, Reply<QList<AtspiRef>> d
                 withoutNull(qdbus_cast<QList<AtspiRef>>(reply.arguments().first()))));
         },
         [done](const QString& error) { done(AtspiAnswer<QList<AtspiRef>>::failure(error)); });
+}
+
+void DbusAtspiDesktop::extents(const AtspiRef& object, Reply<QRect> done) {
+    a11yCall(
+        object, kComponent, QStringLiteral("GetExtents"), {kScreenCoordinates},
+        QStringLiteral("(iiii)"),
+        [done](const QDBusMessage& reply) {
+            int x = 0, y = 0, width = 0, height = 0;
+            const auto box = qvariant_cast<QDBusArgument>(reply.arguments().first());
+            box.beginStructure();
+            box >> x >> y >> width >> height;
+            box.endStructure();
+            done(AtspiAnswer<QRect>::of(QRect(x, y, width, height)));
+        },
+        [done](const QString& error) { done(AtspiAnswer<QRect>::failure(error)); });
 }
 
 void DbusAtspiDesktop::facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) {

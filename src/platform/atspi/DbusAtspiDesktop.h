@@ -44,6 +44,7 @@ public:
     void processOf(const QString& bus, Reply<qint64> done) override;
     void name(const AtspiRef& object, Reply<QString> done) override;
     void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) override;
+    void extents(const AtspiRef& object, Reply<QRect> done) override;
     void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) override;
     void relationTargets(const AtspiRef& object, quint32 relation,
                          Reply<QList<AtspiRef>> done) override;

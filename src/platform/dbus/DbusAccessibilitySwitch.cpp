@@ -18,9 +18,6 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 constexpr int kTimeoutMs = 5000;
 
-const QString kNoLauncher = QStringLiteral(
-    "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then "
-    "turn this on.");
 const QString kNoBus = QStringLiteral(
     "The desktop's accessibility bus does not run. Log out and in again; if it still does not, "
     "reinstall at-spi2-core.");
@@ -45,8 +42,10 @@ template <typename Done> void ask(QDBusConnection& bus, QDBusMessage call, QObje
 
 } // namespace
 
-DbusAccessibilitySwitch::DbusAccessibilitySwitch(QDBusConnection session, QObject* parent)
-    : AccessibilitySwitch(parent), session_(std::move(session)) {
+DbusAccessibilitySwitch::DbusAccessibilitySwitch(QDBusConnection session, QObject* parent,
+                                                 std::function<QString()> installedLauncher)
+    : AccessibilitySwitch(parent), session_(std::move(session)),
+      installedLauncher_(std::move(installedLauncher)) {
     session_.connect(kBus, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                      SLOT(announced()));
     auto* watcher =
@@ -74,7 +73,9 @@ void DbusAccessibilitySwitch::read(std::optional<bool> turned) {
 void DbusAccessibilitySwitch::statusRead(const QDBusMessage& reply, const Look& look) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}")) {
         const bool absent = reply.type() == QDBusMessage::ErrorMessage && meansAbsent(reply);
-        return settle(look, State::missing, absent ? kNoLauncher : reply.errorMessage());
+        return settle(look, State::missing,
+                      absent ? AccessibilityBusInstall::whatToDo(installedLauncher_(), false)
+                             : reply.errorMessage());
     }
     const QVariantMap status = qdbus_cast<QVariantMap>(reply.arguments().first());
     const bool screenReader = status.value(QStringLiteral("ScreenReaderEnabled")).toBool();
@@ -138,7 +139,8 @@ void DbusAccessibilitySwitch::turn(bool on) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const Look look{before, on};
             if (meansAbsent(reply))
-                return settle(look, State::missing, kNoLauncher);
+                return settle(look, State::missing,
+                              AccessibilityBusInstall::whatToDo(installedLauncher_(), on));
             return settle(look, state_, reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
         }
         read(on);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/AccessibilitySwitch.h"
+#include "platform/dbus/AccessibilityBusInstall.h"
 
 #include <QDBusConnection>
 
+#include <functional>
 #include <optional>
 
 class QDBusMessage;
@@ -20,8 +22,11 @@ class DbusAccessibilitySwitch final : public AccessibilitySwitch {
     Q_OBJECT
 
 public:
-    explicit DbusAccessibilitySwitch(QDBusConnection session = QDBusConnection::sessionBus(),
-                                     QObject* parent = nullptr);
+    // `installedLauncher` finds the bus's launcher where one is installed
+    // (AccessibilityBusInstall::launcher), to say what to do when no bus runs.
+    explicit DbusAccessibilitySwitch(
+        QDBusConnection session = QDBusConnection::sessionBus(), QObject* parent = nullptr,
+        std::function<QString()> installedLauncher = &AccessibilityBusInstall::launcher);
     ~DbusAccessibilitySwitch() override;
 
     State state() const override { return state_; }
@@ -49,6 +54,7 @@ private:
     void settle(const Look& look, State state, const QString& why);
 
     QDBusConnection session_;
+    std::function<QString()> installedLauncher_;
     State state_ = State::unknown;
     QString error_;
     int looks_ = 0;

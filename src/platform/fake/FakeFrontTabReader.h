@@ -21,8 +21,11 @@ class FakeFrontTabReader final : public FrontTabReading {
 public:
     explicit FakeFrontTabReader(Clock& clock) : clock_(clock) {}
 
-    [[nodiscard]] TabReadHandle read(const QString& appId, Callback done) override {
+    using FrontTabReading::read;
+    [[nodiscard]] TabReadHandle read(const QString& appId, quint64 window,
+                                     Callback done) override {
         requests.append(appId);
+        windows.append(window);
         auto delivery = std::make_shared<TabReadHandle::Delivery>(std::move(done));
         std::erase_if(timers_, [](const TimerHandle& t) { return !t.isActive(); });
         if (holdAnswers) {
@@ -60,7 +63,8 @@ public:
     TabReading fallback = TabReading::unavailable(TabUnavailable::notRunning);
     Clock::Duration answerDelay{0};
     bool holdAnswers = false;
-    QStringList requests; // every application asked about, in order
+    QStringList requests;   // every application asked about, in order
+    QList<quint64> windows; // and the window asked about with each
 
 private:
     struct Held {

@@ -79,7 +79,8 @@ struct PendingWindow {
 
 X11WindowList::X11WindowList(X11Connection& connection)
     : connection_(connection), clientListStacking_(connection.atom("_NET_CLIENT_LIST_STACKING")),
-      activeWindow_(connection.atom("_NET_ACTIVE_WINDOW")), pid_(connection.atom("_NET_WM_PID")),
+      activeWindow_(connection.atom("_NET_ACTIVE_WINDOW")),
+      wmName_(connection.atom("_NET_WM_NAME")), pid_(connection.atom("_NET_WM_PID")),
       gtkApplicationId_(connection.atom("_GTK_APPLICATION_ID")),
       opacity_(connection.atom("_NET_WM_WINDOW_OPACITY")),
       windowType_(connection.atom("_NET_WM_WINDOW_TYPE")), state_(connection.atom("_NET_WM_STATE")),
@@ -173,6 +174,20 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
         result.append(window);
     }
     return result;
+}
+
+QString X11WindowList::title(xcb_window_t window) {
+    xcb_connection_t* c = connection_.xcb();
+    const auto netName = wmName_ != XCB_ATOM_NONE ? askProperty(c, window, wmName_, maxTextUnits)
+                                                  : xcb_get_property_cookie_t{0};
+    const auto wmName = askProperty(c, window, XCB_ATOM_WM_NAME, maxTextUnits);
+    bool vanished = false;
+    const auto utf8 =
+        netName.sequence != 0 ? take(xcb_get_property_reply, c, netName, vanished) : nullptr;
+    const auto plain = take(xcb_get_property_reply, c, wmName, vanished);
+    if (const QByteArray text = bytesOf(utf8.get()); !text.isEmpty())
+        return QString::fromUtf8(text);
+    return QString::fromLatin1(bytesOf(plain.get()));
 }
 
 std::optional<xcb_window_t> X11WindowList::activeWindow() {

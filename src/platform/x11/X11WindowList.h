@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QString>
 
 #include <xcb/xcb.h>
 
@@ -60,6 +61,9 @@ public:
     QList<X11Window> clientWindows();
     // The given windows in the given order, without those that cannot be read.
     QList<X11Window> read(const QList<xcb_window_t>& windows);
+    // A window's title (_NET_WM_NAME, else WM_NAME); empty when it has none
+    // or is gone.
+    QString title(xcb_window_t window);
     // _NET_ACTIVE_WINDOW; none when no window is active.
     std::optional<xcb_window_t> activeWindow();
 
@@ -72,6 +76,7 @@ private:
     X11Connection& connection_;
     xcb_atom_t clientListStacking_;
     xcb_atom_t activeWindow_;
+    xcb_atom_t wmName_;
     xcb_atom_t pid_;
     xcb_atom_t gtkApplicationId_;
     xcb_atom_t opacity_;

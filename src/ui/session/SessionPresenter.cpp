@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -195,20 +196,19 @@ void SessionPresenter::removeCover() {
 }
 
 std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId, quint64 id) {
-    std::optional<qint64> pid;
+    // Every process of the browser: one per profile it runs with.
+    QSet<qint64> pids;
     for (const RunningApp& app : apps_.runningApps()) {
-        if (app.appId && identity_.sameApp(appId, *app.appId)) {
-            pid = app.pid;
-            break;
-        }
+        if (app.appId && identity_.sameApp(appId, *app.appId))
+            pids.insert(app.pid);
     }
-    if (!pid)
+    if (pids.isEmpty())
         return std::nullopt;
     const auto windows = apps_.windowsOnScreen();
     if (!windows)
         return std::nullopt;
     for (const ScreenWindow& window : *windows) {
-        if (window.pid == *pid && window.layer == 0 && window.bounds.width() > 200 &&
+        if (pids.contains(window.pid) && window.layer == 0 && window.bounds.width() > 200 &&
             window.bounds.height() > 150 && (id == 0 || window.id == id))
             return window.bounds;
     }

@@ -150,7 +150,7 @@ Rectangle {
                         Layout.fillWidth: true
                         readonly property string reason: !view.permissions ? ""
                             : view.permissions.tabsError.length > 0 ? view.permissions.tabsError
-                            : !view.permissions.tabsAvailable ? "This desktop runs no accessibility bus. Install at-spi2-core, log out and in again, then turn this on."
+                            : !view.permissions.tabsAvailable ? "This desktop runs no accessibility bus, so no browser tab can be read."
                             : ""
                         visible: view.permissions !== null && !view.permissions.tabsOn && text.length > 0
                         text: reason

@@ -45,6 +45,7 @@ public:
         QString name;
         QHash<QString, QString> attributes;
         QList<AtspiRef> labelledBy;
+        std::optional<QRect> extents{}; // none: not a component
     };
 
     // --- building
@@ -96,6 +97,14 @@ public:
     void children(const AtspiRef& object, Reply<QList<AtspiRef>> done) override {
         ++childrenAsked;
         ask(object, done, [](const Node& n) { return n.children; });
+    }
+    void extents(const AtspiRef& object, Reply<QRect> done) override {
+        answer(silent.contains(key(object)), [this, object, done] {
+            const auto found = nodes.constFind(key(object));
+            if (found == nodes.cend() || !found->extents)
+                return done(AtspiAnswer<QRect>::failure(QStringLiteral("UnknownMethod")));
+            done(AtspiAnswer<QRect>::of(*found->extents));
+        });
     }
     void facts(const AtspiRef& object, Reply<AtspiNodeFacts> done) override {
         ++factsAsked;
@@ -222,7 +231,7 @@ protected:
     // A new reader on the current desktop.
     AtspiBrowserReader& reader(AtspiBrowserReader::Limits limits = {}) {
         reader_ = std::make_unique<AtspiBrowserReader>(clock, desktop().identity, desktop().tree,
-                                                       kOwnPid, limits);
+                                                       windows, kOwnPid, limits);
         return *reader_;
     }
     FirefoxDesktop& desktop() { return *desktop_; }
@@ -235,9 +244,13 @@ protected:
     // or, when it finds no page, the time it gives a browser's pages to appear.
     std::optional<TabReading> readNow(const QString& appId,
                                       AtspiBrowserReader::Limits limits = {}) {
+        return readWindow(appId, 0, limits);
+    }
+    std::optional<TabReading> readWindow(const QString& appId, quint64 window,
+                                         AtspiBrowserReader::Limits limits = {}) {
         std::optional<TabReading> got;
         const TabReadHandle handle =
-            reader(limits).read(appId, [&](const TabReading& reading) { got = reading; });
+            reader(limits).read(appId, window, [&](const TabReading& reading) { got = reading; });
         EXPECT_FALSE(got) << "answered inside read()";
         clock.runPending();
         if (!got)
@@ -251,6 +264,11 @@ protected:
     }
 
     FakeClock clock{QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC)};
+    // The windows the window system shows, by id.
+    QHash<quint64, AtspiWindowLook> shown;
+    AtspiBrowserReader::WindowLookup windows = [this](quint64 id) {
+        return shown.contains(id) ? std::optional(shown.value(id)) : std::nullopt;
+    };
     std::unique_ptr<FirefoxDesktop> desktop_ = std::make_unique<FirefoxDesktop>();
     std::unique_ptr<AtspiBrowserReader> reader_;
 };
@@ -373,6 +391,55 @@ TEST_F(AtspiBrowserReaderTest, SaysWhyThereIsNoAddress) {
         c.change(desktop());
         EXPECT_EQ(readNow(c.appId), c.reading);
     }
+}
+
+// Chromium marks none of its windows active: each is read as the window
+// system shows it, by its place, and by its title where two share a place.
+TEST_F(AtspiBrowserReaderTest, ReadsTheChromiumWindowTheWindowSystemHasInFront) {
+    TreeDesktop& tree = desktop().tree;
+    const AtspiRef chromium = tree.application(":1.40", 40, "Chromium");
+    desktop().identity.processes[40] = "chromium";
+    const auto window = [&](QRect place, const char* name, const char* address) {
+        const AtspiRef frame = tree.add(chromium, Role::frame, kShown);
+        tree.node(frame).extents = place;
+        tree.node(frame).name = name;
+        tree.add(tree.add(frame, kPanel, kShown), Role::documentWeb, kShown,
+                 {{"URI", address}});
+        // The address bar's drop-down: a frame of its own, showing, with
+        // the browser's own page in it.
+        const AtspiRef dropDown = tree.add(chromium, Role::frame, kShown);
+        tree.node(dropDown).extents = QRect(place.x() + 100, place.y() + 25, 880, 88);
+        tree.add(dropDown, Role::documentWeb, kShown,
+                 {{"URI", "chrome://omnibox-popup.top-chrome/"}});
+        return frame;
+    };
+    const AtspiRef first = window({10, 10, 1050, 1004}, "allowed - Chromium", "https://allowed.example/");
+    const AtspiRef second = window({20, 20, 1050, 1004}, "other - Chromium", "https://other.example/");
+    shown[0x2] = {{10, 10, 1050, 1004}, "allowed - Chromium"};
+    shown[0xc] = {{20, 20, 1050, 1004}, "other - Chromium"};
+
+    EXPECT_EQ(readWindow("chromium", 0xc), address("https://other.example/"));
+    EXPECT_EQ(readWindow("chromium", 0x2), address("https://allowed.example/"));
+    // Their places told them apart: no window was asked its name.
+    EXPECT_EQ(tree.namesAsked, QStringList());
+
+    // Both maximised: the titles tell.
+    const QRect maximised(0, 0, 1280, 1024);
+    tree.node(first).extents = tree.node(second).extents = maximised;
+    shown[0x2].bounds = shown[0xc].bounds = maximised;
+    EXPECT_EQ(readWindow("chromium", 0xc), address("https://other.example/"));
+    EXPECT_EQ(readWindow("chromium", 0x2), address("https://allowed.example/"));
+    EXPECT_FALSE(tree.namesAsked.isEmpty());
+
+    // A window the browser does not tell of (yet): none of the others stands for it.
+    shown[0x14] = {{300, 200, 800, 600}, "New Tab - Chromium"};
+    EXPECT_EQ(readWindow("chromium", 0x14), unavailable(TabUnavailable::noWindow));
+    // A window the window system no longer shows, or none asked about: the
+    // browser's active window, else its first showing.
+    EXPECT_EQ(readWindow("chromium", 0x99), address("https://allowed.example/"));
+    EXPECT_EQ(readNow("chromium"), address("https://allowed.example/"));
+    tree.node(second).states = kActive;
+    EXPECT_EQ(readWindow("chromium", 0x99), address("https://other.example/"));
 }
 
 TEST_F(AtspiBrowserReaderTest, TheWalkStaysWithinItsDepthAndNodeBounds) {

@@ -63,6 +63,66 @@ TEST(AtspiRules, OnlyAShownWebDocumentIsTheFrontTabAndOnlyWhatIsShownHoldsOne) {
     }
 }
 
+// Chromium's windows as it shows them: none marked active, each browser window
+// with two small frames of its own (the address bar's drop-downs) beside it.
+TEST(AtspiRules, TheWindowInFrontIsKnownByItsPlaceThenByItsTitle) {
+    const auto frame = [](QRect place, const char* name, bool active = false) {
+        return AtspiWindowFacts{place, QString::fromUtf8(name), active};
+    };
+    const QRect maximised(0, 0, 1280, 1024);
+    const QList<AtspiWindowFacts> apart = {
+        frame({10, 10, 1050, 1004}, "allowed - Chromium"),
+        frame({113, 35, 880, 88}, ""),
+        frame({113, 35, 880, 89}, ""),
+        frame({20, 20, 1050, 1004}, "other - Chromium"),
+        frame({123, 45, 880, 88}, ""),
+    };
+    const QList<AtspiWindowFacts> maximisedToo = {
+        frame(maximised, "allowed - Chromium"),
+        frame({99, 25, 1118, 88}, ""),
+        frame(maximised, "other - Chromium"),
+        // A pixel short, and named with more than its title.
+        frame({0, 0, 1279, 1023}, "New Incognito Tab - Chromium (Incognito)"),
+        frame(maximised, "allowed - Chromium (Incognito)"),
+    };
+    // A desktop whose accessibility counts other pixels: no place fits.
+    const QList<AtspiWindowFacts> scaled = {
+        frame({20, 20, 2100, 2008}, "allowed - Chromium"),
+        frame({40, 40, 2100, 2008}, "other - Chromium"),
+        AtspiWindowFacts{std::nullopt, QStringLiteral("third - Chromium"), false},
+    };
+    const QList<AtspiWindowFacts> twins = {
+        frame(maximised, "same - Chromium"),
+        frame(maximised, "same - Chromium", true),
+    };
+    const struct {
+        const char* name;
+        QList<AtspiWindowFacts> windows;
+        AtspiWindowLook look;
+        QList<qsizetype> front;
+        QList<qsizetype> named; // the windows whose names are needed
+    } cases[] = {
+        {"the second window, by its place", apart, {{20, 20, 1050, 1004}, "other - Chromium"}, {3}, {}},
+        {"the first window, by its place", apart, {{10, 10, 1050, 1004}, "allowed - Chromium"}, {0}, {}},
+        {"its place, whatever its title says", apart, {{10, 10, 1050, 1004}, "other - Chromium"}, {0}, {}},
+        {"a window moved a few pixels", apart, {{12, 8, 1051, 1003}, "x"}, {0}, {}},
+        {"maximised: the title", maximisedToo, {maximised, "other - Chromium"}, {2}, {0, 2, 3, 4}},
+        {"maximised: the title, not one it begins", maximisedToo, {maximised, "allowed - Chromium"}, {0}, {0, 2, 3, 4}},
+        {"maximised incognito: its title and more", maximisedToo, {maximised, "New Incognito Tab - Chromium"}, {3}, {0, 2, 3, 4}},
+        {"maximised, no title alike: the windows in place", maximisedToo, {maximised, "Settings"}, {0, 2, 3, 4}, {0, 2, 3, 4}},
+        {"no place fits: the title", scaled, {{10, 10, 1050, 1004}, "other - Chromium"}, {1}, {0, 1, 2}},
+        {"no extents: the title", scaled, {{10, 10, 1050, 1004}, "third - Chromium"}, {2}, {0, 1, 2}},
+        {"no place fits, no title alike: none", scaled, {{10, 10, 1050, 1004}, "Settings"}, {}, {0, 1, 2}},
+        {"no place fits, no title: none", scaled, {{10, 10, 1050, 1004}, ""}, {}, {}},
+        {"twins: the active one first", twins, {maximised, "same - Chromium"}, {1, 0}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AtspiRules::windowsToName(c.windows, c.look), c.named);
+        EXPECT_EQ(AtspiRules::frontWindows(c.windows, c.look), c.front);
+    }
+}
+
 TEST(AtspiRules, NamesMatchIgnoringCaseAndPunctuationButNothingLooser) {
     const struct {
         const char* accessibleName;
