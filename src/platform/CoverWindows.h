@@ -101,6 +101,14 @@ public:
     // window yet or the window system refused.
     virtual bool raise(QWindow* window) = 0;
 
+    // Keeps the window over another client's window (`other`, as the window
+    // system names it) wherever that one is stacked, full screen in front of
+    // everything included: the window manager keeps the two together, and
+    // takes the window out of sight while the other one is minimised. 0: over
+    // no window any more, and back in sight if it went with the other one.
+    // Kept across hiding and showing. False when the window system refused.
+    virtual bool keepOver(QWindow* window, quint64 other) = 0;
+
     // Whether translucent windows show what lies beneath them (a compositing
     // manager runs). Without one a cover should be drawn opaque.
     virtual bool hasCompositor() const = 0;

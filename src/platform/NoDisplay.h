@@ -90,5 +90,6 @@ public:
     bool setPointerStop(QWindow*, const QRegion&) override { return false; }
     bool setBackground(QWindow*, const QImage&) override { return false; }
     bool raise(QWindow*) override { return false; }
+    bool keepOver(QWindow*, quint64) override { return false; }
     bool hasCompositor() const override { return false; }
 };

@@ -38,7 +38,7 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
       presentation_(c.presentation),
       windowControl_(c.appWindows, c.clock), appWindows_(c.appWindows),
       hiddenWindowsFile_(std::move(c.hiddenWindowsFile)),
-      siteCover_({covers_, apps_, identity_, c.tabs, [this]() -> QQmlEngine& { return qml(); },
+      siteCover_({clock_, covers_, apps_, identity_, c.tabs, [this]() -> QQmlEngine& { return qml(); },
                   [this] { return panel_.get(); },
                   [this](std::unique_ptr<QQuickWindow> window) { retire(std::move(window)); }}) {
     // A process that ended in the middle of a work block left these out of sight.

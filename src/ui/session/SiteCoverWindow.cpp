@@ -9,6 +9,7 @@
 #include "ui/session/SessionPresenter.h"
 #include "ui/session/SessionWindowFactory.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -29,20 +30,32 @@ QVariantMap coverContent(const SiteCover& cover) {
 } // namespace
 
 SiteCoverWindow::SiteCoverWindow(Collaborators c, QObject* parent)
-    : QObject(parent), covers_(c.covers), apps_(c.apps), identity_(c.identity), tabs_(c.tabs),
-      qml_(std::move(c.qml)), panel_(std::move(c.panel)), retire_(std::move(c.retire)) {
+    : QObject(parent), clock_(c.clock), covers_(c.covers), apps_(c.apps), identity_(c.identity),
+      tabs_(c.tabs), qml_(std::move(c.qml)), panel_(std::move(c.panel)),
+      retire_(std::move(c.retire)) {
     if (tabs_)
         connect(tabs_, &AccessibilitySwitch::changed, this, &SiteCoverWindow::followTabsSwitch);
+    // A covered window that moves, changes size (full screen on or off) or
+    // comes forward takes its cover along at once, not at the engine's next
+    // check. The desktop reports it while the dims watch the windows, as they
+    // do all through a work block.
+    connect(&apps_, &AppRegistry::windowsChanged, this, &SiteCoverWindow::followWindows);
 }
 
 SiteCoverWindow::~SiteCoverWindow() = default;
 
 void SiteCoverWindow::lift() {
+    if (over_ != 0) {
+        if (QQuickWindow* panel = panel_())
+            covers_.keepOver(panel, 0);
+        over_ = 0;
+    }
     retire_(std::move(window_));
     key_.reset();
+    standing_.reset();
 }
 
-std::optional<QRectF> SiteCoverWindow::frontWindowFrame(const QString& appId, quint64 id) const {
+std::optional<ScreenWindow> SiteCoverWindow::frontWindow(const QString& appId, quint64 id) const {
     std::optional<qint64> pid;
     for (const RunningApp& app : apps_.runningApps()) {
         if (app.appId && identity_.sameApp(appId, *app.appId)) {
@@ -58,22 +71,43 @@ std::optional<QRectF> SiteCoverWindow::frontWindowFrame(const QString& appId, qu
     for (const ScreenWindow& window : *windows) {
         if (window.pid == *pid && window.layer == 0 && window.bounds.width() > 200 &&
             window.bounds.height() > 150 && (id == 0 || window.id == id))
-            return window.bounds;
+            return window;
     }
     return std::nullopt;
 }
 
 void SiteCoverWindow::cover(const SiteCover& cover) {
-    const auto frame = frontWindowFrame(cover.bundleID, cover.window);
-    if (!frame)
+    place(cover, true);
+}
+
+void SiteCoverWindow::followWindows() {
+    if (!window_ || pendingFollow_.isActive())
         return;
+    // A move reports several events at once; one look serves them all.
+    QPointer<SiteCoverWindow> self(this);
+    pendingFollow_ = clock_.nextTurn([self] {
+        if (self && self->window_ && self->standing_) {
+            const SiteCover standing = *self->standing_;
+            self->place(standing, false);
+        }
+    });
+}
+
+void SiteCoverWindow::place(const SiteCover& cover, bool words) {
+    const std::optional<ScreenWindow> found = frontWindow(cover.bundleID, cover.window);
+    if (!found)
+        return;
+    const QRectF frame = found->bounds;
     const auto whole = [](double value) { return QString::number(qint64(std::trunc(value))); };
     // Over the same browser window and frame the cover stays: another site
     // or reason there only changes its words, so the page never shows between.
     const QString key = QString::number(cover.window) + u'|' + QString::number(cover.block.index) +
-                        u'|' + whole(frame->x()) + u',' + whole(frame->y()) + u',' +
-                        whole(frame->width()) + u',' + whole(frame->height());
+                        u'|' + whole(frame.x()) + u',' + whole(frame.y()) + u',' +
+                        whole(frame.width()) + u',' + whole(frame.height());
+    if (window_ && key_ == key && !words)
+        return;
     hasReason_ = cover.reason.has_value();
+    standing_ = cover;
     QVariantMap content = coverContent(cover);
     content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
     if (window_ && key_ == key) {
@@ -83,11 +117,11 @@ void SiteCoverWindow::cover(const SiteCover& cover) {
         }
         return;
     }
-    lift();
+    retire_(std::move(window_));
     QVariantMap properties = content;
-    const CoverTextArea::Layout words = CoverTextArea::of(frame->size(), std::nullopt);
-    properties.insert(QStringLiteral("textArea"), words.area);
-    properties.insert(QStringLiteral("textColumn"), words.column);
+    const CoverTextArea::Layout layout = CoverTextArea::of(frame.size(), std::nullopt);
+    properties.insert(QStringLiteral("textArea"), layout.area);
+    properties.insert(QStringLiteral("textColumn"), layout.column);
     window_ = SessionWindowFactory::make(qml_(), QStringLiteral("ui/session/SiteCoverView.qml"),
                                          properties, SessionWindowFactory::Sizing::FillWindow);
     window_->setTitle(QStringLiteral("Tessilor site cover"));
@@ -96,14 +130,20 @@ void SiteCoverWindow::cover(const SiteCover& cover) {
     // As large as the browser window, it may fill a screen: such a window
     // that takes the focus counts as full screen in some window managers.
     window_->setFlag(Qt::WindowDoesNotAcceptFocus);
-    covers_.makeCovering(window_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
-    window_->setGeometry(frame->toAlignedRect());
+    covers_.makeCovering(window_.get(), frame.toAlignedRect(), CoverWindows::Level::Floating);
+    window_->setGeometry(frame.toAlignedRect());
     fitAroundPanel();
     window_->show();
     covers_.raise(window_.get());
     key_ = key;
-    if (QQuickWindow* panel = panel_())
+    // Kept above, a window still goes under a focused full-screen one; kept
+    // over the browser window, it stays with it, and so does the panel.
+    over_ = found->id;
+    covers_.keepOver(window_.get(), over_);
+    if (QQuickWindow* panel = panel_()) {
+        covers_.keepOver(panel, over_);
         covers_.raise(panel);
+    }
 }
 
 void SiteCoverWindow::raise() {
