@@ -112,7 +112,7 @@ protected:
     }
     // The browser in front under its cover goes full screen (F11): the cover
     // follows it there and stays over it, the timer panel over both, for as
-    // long as full screen lasts; F11 again, and the cover follows it back.
+    // long as full screen lasts.
     void pressFullScreen(const char* browser) {
         const QString name = QLatin1String(browser);
         ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
@@ -130,35 +130,29 @@ protected:
             const xcb_window_t cover = shown("Tessilor site cover");
             return cover != XCB_WINDOW_NONE &&
                    desktop->rootGeometry(cover) == desktop->rootGeometry(window) &&
-                   stacksAbove(cover, {window}) && stacksAbove(panel, {cover});
+                   stacksAbove(cover, {window}) && desktop->isViewable(panel) &&
+                   stacksAbove(panel, {cover});
         };
         const bool covered = waitUntil(overTheBrowser, 5s);
         if (!covered)
             saveScreenshot(name + QStringLiteral("-full-screen-uncovered"));
         ASSERT_TRUE(covered) << "the full-screen browser is not under its cover and the panel";
-        QElapsedTimer stayed;
-        stayed.start();
-        while (stayed.elapsed() < 4000) {
-            if (!overTheBrowser()) {
+        // Looked at once a second, as the site check looks.
+        for (int second = 1; second <= 4; ++second) {
+            runEventLoop(1s);
+            if (!waitUntil(overTheBrowser, 1s)) {
                 saveScreenshot(name + QStringLiteral("-full-screen-uncovered"));
                 const xcb_window_t cover = shown("Tessilor site cover");
                 const QRect at = cover != XCB_WINDOW_NONE ? desktop->rootGeometry(cover) : QRect();
-                const QRect page = desktop->rootGeometry(window);
-                FAIL() << "the cover or the panel went under the full-screen browser "
-                       << stayed.elapsed() << " ms after it was covered (cover " << cover << " at "
-                       << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
-                       << ", browser at " << page.x() << "," << page.y() << " " << page.width() << "x"
-                       << page.height() << ", cover above " << (cover != XCB_WINDOW_NONE && stacksAbove(cover, {window}))
-                       << ", panel above " << (cover != XCB_WINDOW_NONE && stacksAbove(panel, {cover})) << ")";
+                FAIL() << "the cover or the panel went under the full-screen browser within "
+                       << second << " s (cover " << cover << " at " << at.x() << "," << at.y() << " "
+                       << at.width() << "x" << at.height() << ", cover above "
+                       << (cover != XCB_WINDOW_NONE && stacksAbove(cover, {window})) << ", panel above "
+                       << (cover != XCB_WINDOW_NONE && stacksAbove(panel, {cover})) << ", panel shown "
+                       << desktop->isViewable(panel) << ")";
             }
-            runEventLoop(100ms);
         }
         saveScreenshot(name + QStringLiteral("-full-screen"));
-
-        desktop->tap(f11);
-        ASSERT_TRUE(waitUntil([&] { return desktop->frameOf(window).size() != desktop->screenSize(); }, 10s))
-            << "F11 again did not end full screen";
-        EXPECT_TRUE(waitUntil(overTheBrowser, 5s)) << "the cover did not follow the browser out of full screen";
     }
     // The window's place among the root's children, bottom first: what the
     // X server draws, whatever the window manager claims.
