@@ -108,6 +108,13 @@ public:
     // window manager's reach at once, a managed one through the window
     // manager once it manages the window. False when the window system refused.
     virtual bool giveFocus(QWindow* window) = 0;
+    // Keeps the window over another client's window (`other`, as the window
+    // system names it) wherever that one is stacked, full screen in front of
+    // everything included: the window manager keeps the two together, and
+    // takes the window out of sight while the other one is minimised. 0: over
+    // no window any more, and back in sight if it went with the other one.
+    // Kept across hiding and showing. False when the window system refused.
+    virtual bool keepOver(QWindow* window, quint64 other) = 0;
 
     // Whether translucent windows show what lies beneath them (a compositing
     // manager runs). Without one a cover should be drawn opaque.

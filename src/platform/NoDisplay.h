@@ -91,5 +91,6 @@ public:
     bool setBackground(QWindow*, const QImage&) override { return false; }
     bool raise(QWindow*) override { return false; }
     bool giveFocus(QWindow*) override { return false; }
+    bool keepOver(QWindow*, quint64) override { return false; }
     bool hasCompositor() const override { return false; }
 };

@@ -237,7 +237,9 @@ void SessionEngine::checkSite() {
     }
 
     const AppSettings* settings = settingsOrNone(context_);
-    const QString front = probes_.frontmostAppId().value_or(QString());
+    const std::optional<QString> frontApp = probes_.frontmostAppId();
+    const std::optional<quint64> frontWindow = probes_.frontWindow();
+    const QString front = frontApp.value_or(QString());
     const QStringList passThrough = settings ? settings->callPassThroughApps() : QStringList{};
     const QStringList always = settings ? settings->alwaysAllowedApps() : QStringList{};
     const QStringList browsers = settings ? settings->browserApps() : QStringList{};
@@ -245,6 +247,11 @@ void SessionEngine::checkSite() {
     // Unchanged, this costs the presenter nothing.
     presenter_.applyLockdown(Lockdown{allowedApps(*block, settings), passThrough});
 
+    // A moment with no window in front at all (a tray popup open, a click on
+    // the bare desktop) has no application to keep the keys from, and says
+    // nothing about the tab: the cover stays as it is. Taking the focus then
+    // would put Tessilor in front, which lifts the cover.
+    const bool noFront = !frontApp && !frontWindow;
     const bool usable = listsApp(block->allowedApps, front) || listsApp(always, front);
     // With no application in front (a window just closed, a tray popup open)
     // no one has the keys to take: the hold would only keep them from the
@@ -252,14 +259,15 @@ void SessionEngine::checkSite() {
     const bool focusHeld =
         !front.isEmpty() && !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
     presenter_.setDim(true, focusHeld);
-
+    if (noFront)
+        return;
     // Only a browser the block lets the user work in has its tab read; any
     // other one is dimmed like every other application.
     if (!usable || !listsApp(browsers, front)) {
         showCover(std::nullopt);
         return;
     }
-    const quint64 window = probes_.frontWindow().value_or(0);
+    const quint64 window = frontWindow.value_or(0);
     const BrowserTabReading reading = browser_.reading(front, window);
     switch (reading.kind) {
     case BrowserTabReading::Kind::url:

@@ -371,6 +371,48 @@ TEST_F(CoverWindowsTest, ADimLiesOverOtherApplicationsAndUnderTessilorsPanel) {
     }
 }
 
+// Kept over another client's window, a floating window stays over it when that
+// one goes full screen with the focus (which puts it over every window only
+// kept above), also once shown again; it goes out of sight while that window
+// is minimised, and comes back when let go.
+TEST_F(CoverWindowsTest, AWindowKeptOverAnotherStaysOverItInFullScreen) {
+    const xcb_window_t browser = desktop->show(aWindow().withGeometry({100, 100, 600, 400}));
+    ClickWindow cover;
+    cover.setGeometry(100, 100, 600, 400);
+    ClickWindow above; // only kept above
+    above.setGeometry(500, 40, 300, 80);
+    for (ClickWindow* window : {&cover, &above}) {
+        covers->setLevel(window, Level::Floating);
+        window->show();
+    }
+    const auto coverId = xcb_window_t(cover.winId());
+    const auto aboveId = xcb_window_t(above.winId());
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop->stackingFrontToBack().contains(coverId) &&
+               desktop->stackingFrontToBack().contains(aboveId);
+    }));
+    ASSERT_TRUE(covers->keepOver(&cover, browser));
+
+    desktop->setFullScreen(browser);
+    desktop->activate(browser);
+    EXPECT_TRUE(waitUntil([&] { return isAbove(coverId, browser); }))
+        << "the full-screen window went over the window kept over it";
+    EXPECT_TRUE(isAbove(browser, aboveId))
+        << "the full-screen window did not go over a window kept above";
+
+    cover.hide();
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }));
+    cover.show();
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(coverId) && isAbove(coverId, browser); }))
+        << "shown again, the window went under the full-screen window";
+
+    desktop->iconify(browser);
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }));
+    ASSERT_TRUE(covers->keepOver(&cover, 0));
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(coverId); }))
+        << "let go, the window did not come back";
+}
+
 TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappensToIt) {
     ClickWindow beneath;
     beneath.setFlags(Qt::FramelessWindowHint);

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 // Tessilor as the user runs it, in a work block that allows Firefox and one
@@ -26,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString sessionID = QStringLiteral("reading");
+constexpr xcb_keysym_t f11 = 0xffc8;
 
 // A work block that started a minute ago, runs an hour and allows Firefox
 // with one page; the store is otherwise as a set-up user leaves it.
@@ -156,6 +159,62 @@ protected:
         for (const xcb_window_t window : viewableTopLevels())
             EXPECT_TRUE(before.contains(window)) << "window " << window << " opened on a right-click";
         EXPECT_NE(shown("Tessilor site cover"), XCB_WINDOW_NONE);
+    }
+    // The browser in front under its cover goes full screen (F11): the cover
+    // follows it there and stays over it, the timer panel over both, for as
+    // long as full screen lasts.
+    void pressFullScreen(const char* browser) {
+        const QString name = QLatin1String(browser);
+        ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
+            << "the page off the list was never covered";
+        const xcb_window_t window = desktop->activeWindow();
+        ASSERT_NE(window, XCB_WINDOW_NONE);
+        const xcb_window_t panel = shown("Tessilor session");
+        ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+        runEventLoop(1s);
+
+        desktop->tap(f11);
+        ASSERT_TRUE(waitUntil([&] { return desktop->frameOf(window).size() == desktop->screenSize(); }, 10s))
+            << "F11 did not make the browser full screen";
+        const auto overTheBrowser = [&] {
+            const xcb_window_t cover = shown("Tessilor site cover");
+            return cover != XCB_WINDOW_NONE &&
+                   desktop->rootGeometry(cover) == desktop->rootGeometry(window) &&
+                   stacksAbove(cover, {window}) && desktop->isViewable(panel) &&
+                   stacksAbove(panel, {cover});
+        };
+        const bool covered = waitUntil(overTheBrowser, 5s);
+        if (!covered)
+            saveScreenshot(name + QStringLiteral("-full-screen-uncovered"));
+        ASSERT_TRUE(covered) << "the full-screen browser is not under its cover and the panel";
+        // Looked at once a second, as the site check looks.
+        for (int second = 1; second <= 4; ++second) {
+            runEventLoop(1s);
+            if (!waitUntil(overTheBrowser, 1s)) {
+                saveScreenshot(name + QStringLiteral("-full-screen-uncovered"));
+                const xcb_window_t cover = shown("Tessilor site cover");
+                const QRect at = cover != XCB_WINDOW_NONE ? desktop->rootGeometry(cover) : QRect();
+                FAIL() << "the cover or the panel went under the full-screen browser within "
+                       << second << " s (cover " << cover << " at " << at.x() << "," << at.y() << " "
+                       << at.width() << "x" << at.height() << ", cover above "
+                       << (cover != XCB_WINDOW_NONE && stacksAbove(cover, {window})) << ", panel above "
+                       << (cover != XCB_WINDOW_NONE && stacksAbove(panel, {cover})) << ", panel shown "
+                       << desktop->isViewable(panel) << ")";
+            }
+        }
+        saveScreenshot(name + QStringLiteral("-full-screen"));
+    }
+    // The window's place among the root's children, bottom first: what the
+    // X server draws, whatever the window manager claims.
+    qsizetype stackPosition(xcb_window_t window) {
+        return desktop->childrenOf(desktop->root()).indexOf(desktop->topLevelOf(window));
+    }
+    bool stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others) {
+        const qsizetype position = stackPosition(window);
+        return position >= 0 && std::all_of(others.cbegin(), others.cend(), [&](xcb_window_t other) {
+                   const qsizetype below = stackPosition(other);
+                   return below >= 0 && below < position;
+               });
     }
     QList<xcb_window_t> viewableTopLevels() {
         QList<xcb_window_t> shownNow = desktop->childrenOf(desktop->root());
@@ -302,4 +361,49 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
         desktop->click(fromBottomCentre(panel, pauseFromBottom));
         ASSERT_TRUE(waitUntil([&] { return !storedPauseReason().has_value(); }, 10s)) << "no resume";
     }
+TEST_F(RealBrowserSessionTest, FirefoxFullScreenStaysUnderItsCover) {
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    startFirefox(pages.url("/other"));
+    pressFullScreen("firefox");
+}
+
+TEST_F(RealBrowserSessionTest, ChromiumFullScreenStaysUnderItsCover) {
+    if (QStandardPaths::findExecutable(kChromium).isEmpty())
+        GTEST_SKIP() << "Chromium is not installed";
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    startChromium(pages.url("/other"));
+    pressFullScreen("chromium");
+}
+
+// The tray's dropdown open over a covered page leaves the desktop with no
+// active window for as long as it stays open: the cover stays all the while.
+TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover) {
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    start(tessilor);
+    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor session") != XCB_WINDOW_NONE; }, 60s))
+        << "no timer panel";
+    startFirefox(pages.url("/other"));
+    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
+        << "the page off the list was never covered";
+    xcb_window_t item = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil([&] { return (item = desktop->trayItemOf(tessilor.processId())) != XCB_WINDOW_NONE; },
+                          10s))
+        << "Tessilor's item never docked in the tray";
+    runEventLoop(1s);
+
+    desktop->click(desktop->rootGeometry(item).center());
+    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor") != XCB_WINDOW_NONE; }, 10s)) << "no dropdown";
+    EXPECT_TRUE(waitUntil([&] { return desktop->activeWindow() == XCB_WINDOW_NONE; }, 3s))
+        << "a window stayed active with the dropdown open";
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < 5000) {
+        ASSERT_NE(shown("Tessilor"), XCB_WINDOW_NONE) << "the dropdown closed by itself";
+        if (shown("Tessilor site cover") == XCB_WINDOW_NONE) {
+            saveScreenshot(QStringLiteral("tray-dropdown-uncovered"));
+            FAIL() << "the cover went " << open.elapsed() << " ms after the dropdown opened";
+        }
+        runEventLoop(100ms);
+    }
+    saveScreenshot(QStringLiteral("tray-dropdown-over-the-cover"));
 }

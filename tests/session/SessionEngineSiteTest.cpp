@@ -174,6 +174,44 @@ TEST_F(SessionSiteTest, ACoverNeverStandsForAnotherWindow) {
     EXPECT_TRUE(presenter().siteCover);
 }
 
+// No window in front at all (a tray popup open, a click on the bare desktop)
+// keeps the cover and its words and takes no keys; a window in front decides
+// again, Tessilor's own and one no application can be named for among them.
+TEST_F(SessionSiteTest, NoFrontApplicationKeepsTheCover) {
+    front(QStringLiteral("firefox"));
+    app->platform.probes.nextFrontWindow = 1;
+    tabs().insert(QStringLiteral("firefox"),
+                  BrowserTabReading::url(QUrl(QStringLiteral("https://news.test/"))));
+    engine().checkSite();
+    ASSERT_TRUE(presenter().siteCover);
+    const SiteCover standing = *presenter().siteCover;
+
+    front(std::nullopt);
+    app->platform.probes.nextFrontWindow = std::nullopt;
+    tabs().insert(QStringLiteral("firefox"),
+                  BrowserTabReading::url(QUrl(QStringLiteral("https://example.org/"))));
+    for (int second = 0; second < 3; ++second)
+        advance(1);
+    EXPECT_EQ(presenter().siteCover, std::optional(standing));
+    // Taking the keys then would put Tessilor itself in front.
+    EXPECT_TRUE(presenter().dim);
+    EXPECT_FALSE(presenter().focusHeld);
+
+    struct Case {
+        const char* name;
+        std::optional<QString> front;
+    };
+    for (const Case& c : {Case{"Tessilor's own window", tessilorAppId()},
+                          Case{"a window of an application without a name", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        presenter().siteCover = standing;
+        front(c.front);
+        app->platform.probes.nextFrontWindow = 7;
+        engine().checkSite();
+        EXPECT_FALSE(presenter().siteCover);
+    }
+}
+
 TEST_F(SessionSiteTest, OnlyAllowedApplicationsAreOpened) {
     SessionBlock block = work(10, {QStringLiteral("a"), QStringLiteral("b")});
     settings()->setAlwaysAllowedApps({QStringLiteral("b"), QStringLiteral("c")});

@@ -172,6 +172,37 @@ TEST_F(SessionPresenterTest, TheCoverGoesOverTheWindowItNames) {
     EXPECT_EQ(presenter->coverWindow(), standing);
 }
 
+// Over the browser window it covers the cover stays, and the panel with it,
+// where a focused full-screen window would otherwise go over both; a frame the
+// desktop reports changed (full screen on or off) takes the cover along at once.
+TEST_F(SessionPresenterTest, TheCoverAndThePanelStayOverTheCoveredWindowAndFollowIt) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1, 7}};
+    const SessionBlock block;
+    presenter->show(nullptr, block);
+    presenter->setDim(true, false); // the dims watch the desktop's windows
+    presenter->showSiteCover(
+        SiteCover{QStringLiteral("firefox"), QStringLiteral("news.example"), block, std::nullopt, 7});
+    QQuickWindow* panel = presenter->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(presenter->coverWindow(), nullptr);
+    const auto over = [&](QWindow* window) { return platform.coverWindows.windows.value(window).over; };
+    EXPECT_EQ(over(presenter->coverWindow()), 7u);
+    EXPECT_EQ(over(panel), 7u);
+
+    platform.appRegistry.windows[0].bounds = QRectF(0, 0, 1280, 1024);
+    emit platform.appRegistry.windowsChanged();
+    platform.clock.advance(std::chrono::milliseconds(0));
+    ASSERT_NE(presenter->coverWindow(), nullptr);
+    EXPECT_EQ(presenter->coverWindow()->geometry(), QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(over(presenter->coverWindow()), 7u);
+    EXPECT_EQ(over(panel), 7u);
+
+    // Lifted, the cover lets the panel go.
+    presenter->showSiteCover(std::nullopt);
+    EXPECT_EQ(over(panel), 0u);
+}
+
 TEST_F(SessionPresenterTest, OnlyBrowserWindowsLargerThan200By150AreCovered) {
     runApp(12, QStringLiteral("firefox"));
     const SiteCover cover{QStringLiteral("firefox"), QStringLiteral("x"), SessionBlock(),

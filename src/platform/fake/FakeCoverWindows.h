@@ -23,6 +23,7 @@ public:
         QRegion pointerStop;
         int raises = 0;
         QImage background;
+        quint64 over = 0;
     };
 
     void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override {
@@ -65,6 +66,13 @@ public:
         if (refuses)
             return false;
         windows[window].pointerStop = places;
+        return true;
+    }
+    bool keepOver(QWindow* window, quint64 other) override {
+        calls << QStringLiteral("keepOver");
+        if (refuses)
+            return false;
+        windows[window].over = other;
         return true;
     }
     bool setBackground(QWindow* window, const QImage& picture) override {

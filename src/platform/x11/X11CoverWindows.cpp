@@ -188,6 +188,8 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
     if (found == entries_.end())
         return;
     found->reshapeWhenExposed = found->input != Input::Whole || !found->outline.isEmpty();
+    // Qt writes its own WM_TRANSIENT_FOR as it maps.
+    found->overWritten = found->over == XCB_WINDOW_NONE;
     // Before every map: the window manager erases both when a window is hidden.
     if (found->covering)
         writeDesktopHints(nativeId(window));
@@ -208,6 +210,8 @@ void X11CoverWindows::exposed(QWindow* window) {
         applyStop(window, *found);
     if (found->focusWhenShown)
         giveFocus(window);
+    if (!found->overWritten)
+        applyOver(window, *found);
     if (!found->reshapeWhenExposed)
         return;
     found->reshapeWhenExposed = false;
@@ -521,6 +525,43 @@ bool X11CoverWindows::raise(QWindow* window) {
         found != entries_.end() && found->stopper != XCB_WINDOW_NONE)
         restack(found->stopper);
     return raised;
+}
+
+bool X11CoverWindows::keepOver(QWindow* window, quint64 other) {
+    Entry& entry = track(window);
+    if (entry.over == xcb_window_t(other) && entry.overWritten)
+        return true;
+    entry.over = xcb_window_t(other);
+    entry.overWritten = false;
+    if (!window->isVisible() || nativeId(window) == XCB_WINDOW_NONE)
+        return true; // written once it shows
+    return applyOver(window, entry);
+}
+
+bool X11CoverWindows::applyOver(QWindow* window, Entry& entry) {
+    const xcb_window_t id = nativeId(window);
+    if (id == XCB_WINDOW_NONE)
+        return true;
+    entry.overWritten = true;
+    if (entry.over != XCB_WINDOW_NONE)
+        return check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, id,
+                                                 XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                                                 1, &entry.over),
+                     "keep the window over another");
+    if (!check(xcb_delete_property_checked(windows_, id, XCB_ATOM_WM_TRANSIENT_FOR),
+               "let the window go from another"))
+        return false;
+    // Minimised along with the window it stood over: mapping it gives it back.
+    const xcb_atom_t wmState = connection_.atom("WM_STATE");
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        windows_, xcb_get_property(windows_, 0, id, wmState, wmState, 0, 1), &error));
+    std::free(error);
+    constexpr uint32_t iconicState = 3;
+    if (state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4 &&
+        *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) == iconicState)
+        return check(xcb_map_window_checked(windows_, id), "show the window again");
+    return true;
 }
 
 bool X11CoverWindows::restack(xcb_window_t window) {

@@ -80,6 +80,14 @@ class X11Connection;
 // shown, raised to the top after each raise of its window, and destroyed when
 // the window hides or goes.
 //
+// Keeping over another window: WM_TRANSIENT_FOR naming it. A window manager
+// stacks a transient over the window it is for, at that window's layer when
+// it is higher (a focused full-screen window's, in openbox, which no
+// _NET_WM_STATE_ABOVE window reaches), and minimises it along with that
+// window. Qt writes the property itself (deletes it, for an ordinary window)
+// each time it maps the window, so it is written again after every show. A
+// window let go while it is minimised is mapped again, which gives it back.
+//
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
 //
@@ -105,6 +113,7 @@ public:
     bool setBackground(QWindow* window, const QImage& picture) override;
     bool raise(QWindow* window) override;
     bool giveFocus(QWindow* window) override;
+    bool keepOver(QWindow* window, quint64 other) override;
     bool hasCompositor() const override;
 
 private:
@@ -122,6 +131,8 @@ private:
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
         QRect stopperGeometry;                  // on the root, in device pixels
         bool focusWhenShown = false;            // asked for the focus before it was on screen
+        xcb_window_t over = XCB_WINDOW_NONE;    // the window it is transient for
+        bool overWritten = true;                // `over` is on the native window as it is now
     };
 
     Entry& track(QWindow* window);
@@ -139,6 +150,8 @@ private:
     // Puts the pointer stop where the window now is, or takes it away.
     bool applyStop(QWindow* window, Entry& entry);
     void removeStop(Entry& entry);
+    // Writes `over` as the window's WM_TRANSIENT_FOR, or takes it away.
+    bool applyOver(QWindow* window, Entry& entry);
     bool hasShapeExtension();
     static QRegion outsideHoles(const QWindow* window, const QList<QRectF>& holes);
     bool writeDesktopHints(xcb_window_t window);

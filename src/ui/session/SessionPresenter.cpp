@@ -1,15 +1,11 @@
 #include "ui/session/SessionPresenter.h"
 
-#include "platform/AppIdentity.h"
 #include "platform/AppRegistry.h"
-#include "platform/AccessibilitySwitch.h"
 #include "platform/CoverWindows.h"
 #include "platform/EscKeyWatch.h"
 #include "platform/LinuxPlatform.h"
 #include "session/SessionEngine.h"
 #include "ui/session/CardOutline.h"
-#include "ui/session/CoverPeephole.h"
-#include "ui/session/CoverTextArea.h"
 #include "ui/session/DimLayer.h"
 #include "ui/session/FreeArea.h"
 #include "ui/session/PanelDrag.h"
@@ -22,10 +18,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSet>
 #include <QStandardPaths>
 
-#include <cmath>
 
 SessionPresenter::Collaborators SessionPresenter::collaborators(LinuxPlatform& platform,
                                                                std::function<Calendar()> calendar) {
@@ -44,7 +38,10 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
       calendar_(std::move(c.calendar)), ownPid_(QCoreApplication::applicationPid()),
       presentation_(c.presentation),
       windowControl_(c.appWindows, c.clock), appWindows_(c.appWindows),
-      hiddenWindowsFile_(std::move(c.hiddenWindowsFile)), tabs_(c.tabs) {
+      hiddenWindowsFile_(std::move(c.hiddenWindowsFile)),
+      siteCover_({clock_, covers_, apps_, identity_, c.tabs, [this]() -> QQmlEngine& { return qml(); },
+                  [this] { return panel_.get(); },
+                  [this](std::unique_ptr<QQuickWindow> window) { retire(std::move(window)); }}) {
     // A process that ended in the middle of a work block left these out of sight.
     if (!hiddenWindowsFile_.isEmpty()) {
         HiddenWindows::giveBack(HiddenWindows::load(hiddenWindowsFile_), appWindows_);
@@ -68,8 +65,6 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         // Leaving Tessilor mid-session gives the desktop back first.
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionPresenter::dismiss);
     }
-    if (tabs_)
-        connect(tabs_, &AccessibilitySwitch::changed, this, &SessionPresenter::followTabsSwitch);
     connect(&escKeys_, &EscKeyWatch::escPressed, this,
             [this](quint64 stamp, bool autoRepeat) { handleEscKey(true, stamp, autoRepeat); });
     connect(&escKeys_, &EscKeyWatch::escReleased, this,
@@ -100,7 +95,7 @@ void SessionPresenter::show(SessionEngine* engine, const SessionBlock& block) {
     showTimerPanel(engine);
     if (block.kind == BlockKind::rest) {
         setDim(false, false);
-        removeCover();
+        siteCover_.lift();
     }
 }
 
@@ -132,7 +127,7 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         // The cover's text keeps clear of the panel wherever it goes.
         for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
                                    &QWindow::heightChanged})
-            panelMoves_ << connect(window, changed, this, &SessionPresenter::fitCoverAroundPanel);
+            panelMoves_ << connect(window, changed, &siteCover_, &SiteCoverWindow::fitAroundPanel);
         for (QScreen* screen : QGuiApplication::screens()) {
             panelMoves_ << connect(screen, &QScreen::availableGeometryChanged, this,
                                    &SessionPresenter::fitCardToFreeArea)
@@ -190,130 +185,11 @@ void SessionPresenter::fitCardToFreeArea() {
 
 // --- The site cover --------------------------------------------------------
 
-void SessionPresenter::removeCover() {
-    retire(std::move(cover_));
-    coverKey_.reset();
-}
-
-std::optional<QRectF> SessionPresenter::frontWindowFrame(const QString& appId, quint64 id) {
-    // Every process of the browser: one per profile it runs with.
-    QSet<qint64> pids;
-    for (const RunningApp& app : apps_.runningApps()) {
-        if (app.appId && identity_.sameApp(appId, *app.appId))
-            pids.insert(app.pid);
-    }
-    if (pids.isEmpty())
-        return std::nullopt;
-    const auto windows = apps_.windowsOnScreen();
-    if (!windows)
-        return std::nullopt;
-    for (const ScreenWindow& window : *windows) {
-        if (pids.contains(window.pid) && window.layer == 0 && window.bounds.width() > 200 &&
-            window.bounds.height() > 150 && (id == 0 || window.id == id))
-            return window.bounds;
-    }
-    return std::nullopt;
-}
-
-namespace {
-
-// What the cover view shows of `cover`.
-QVariantMap coverContent(const SiteCover& cover) {
-    return {{QStringLiteral("host"), cover.host},
-            {QStringLiteral("blockLabel"), cover.block.label},
-            {QStringLiteral("reason"), cover.reason.value_or(QString())},
-            {QStringLiteral("hasReason"), cover.reason.has_value()},
-            {QStringLiteral("sites"),
-             QStringList(cover.block.allowedSites.cbegin(), cover.block.allowedSites.cend())}};
-}
-
-} // namespace
-
 void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
-    if (!cover) {
-        removeCover();
-        return;
-    }
-    const auto frame = frontWindowFrame(cover->bundleID, cover->window);
-    if (!frame)
-        return;
-    const auto whole = [](double value) { return QString::number(qint64(std::trunc(value))); };
-    // Over the same browser window and frame the cover stays: another site
-    // or reason there only changes its words, so the page never shows between.
-    const QString key = QString::number(cover->window) + u'|' +
-                        QString::number(cover->block.index) + u'|' + whole(frame->x()) + u',' +
-                        whole(frame->y()) + u',' + whole(frame->width()) + u',' +
-                        whole(frame->height());
-    coverHasReason_ = cover->reason.has_value();
-    QVariantMap content = coverContent(*cover);
-    content.insert(QStringLiteral("offersTurnOn"), coverOffersTurnOn());
-    if (cover_ && coverKey_ == key) {
-        if (QQuickItem* view = SessionWindowFactory::rootView(*cover_)) {
-            for (auto it = content.cbegin(); it != content.cend(); ++it)
-                view->setProperty(it.key().toUtf8().constData(), it.value());
-        }
-        return;
-    }
-    removeCover();
-    QVariantMap properties = content;
-    const CoverTextArea::Layout words = CoverTextArea::of(frame->size(), std::nullopt);
-    properties.insert(QStringLiteral("textArea"), words.area);
-    properties.insert(QStringLiteral("textColumn"), words.column);
-    cover_ = SessionWindowFactory::make(qml(), QStringLiteral("ui/session/SiteCoverView.qml"),
-                                        properties, SessionWindowFactory::Sizing::FillWindow);
-    cover_->setTitle(QStringLiteral("Tessilor site cover"));
-    if (QQuickItem* view = SessionWindowFactory::rootView(*cover_); view != nullptr && tabs_)
-        connect(view, SIGNAL(turnOnAsked()), this, SLOT(turnOnTabReading()));
-    // As large as the browser window, it may fill a screen: such a window
-    // that takes the focus counts as full screen in some window managers.
-    cover_->setFlag(Qt::WindowDoesNotAcceptFocus);
-    covers_.makeCovering(cover_.get(), frame->toAlignedRect(), CoverWindows::Level::Floating);
-    cover_->setGeometry(frame->toAlignedRect());
-    fitCoverAroundPanel();
-    cover_->show();
-    covers_.raise(cover_.get());
-    coverKey_ = key;
-    if (panel_)
-        covers_.raise(panel_.get());
-}
-
-void SessionPresenter::fitCoverAroundPanel() {
-    if (!cover_)
-        return;
-    QQuickItem* view = SessionWindowFactory::rootView(*cover_);
-    if (view == nullptr)
-        return;
-    std::optional<QRectF> panel;
-    std::optional<QRectF> card;
-    if (panel_) {
-        panel = QRectF(panel_->geometry()).translated(-cover_->position());
-        // Around its card the panel's window is see-through.
-        card = panel->adjusted(panelInset, panelInset, -panelInset, -panelInset);
-    }
-    const CoverTextArea::Layout words = CoverTextArea::of(QSizeF(cover_->size()), card);
-    view->setProperty("textArea", words.area);
-    view->setProperty("textColumn", words.column);
-    const std::optional<QPoint> bare = CoverPeephole::place(cover_->size(), panel);
-    covers_.setOutline(cover_.get(), CoverPeephole::outline(cover_->size(), bare));
-    // The page shows through the bare pixel but takes no click there: a
-    // right-click would open its menu over the cover.
-    covers_.setPointerStop(cover_.get(), bare ? QRegion(QRect(*bare, QSize(1, 1))) : QRegion());
-}
-
-bool SessionPresenter::coverOffersTurnOn() const {
-    return coverHasReason_ && tabs_ && tabs_->state() == AccessibilitySwitch::State::off;
-}
-
-void SessionPresenter::turnOnTabReading() {
-    if (coverOffersTurnOn())
-        tabs_->turnOn();
-}
-
-void SessionPresenter::followTabsSwitch() {
-    if (!cover_)
-        return;
-    if (QQuickItem* view = SessionWindowFactory::rootView(*cover_))
-        view->setProperty("offersTurnOn", coverOffersTurnOn());
+    if (cover)
+        siteCover_.cover(*cover);
+    else
+        siteCover_.lift();
 }
 
 // --- Raising ---------------------------------------------------------------
@@ -326,7 +202,7 @@ void SessionPresenter::raise() {
 }
 
 bool SessionPresenter::isOurs(QWindow* window) const {
-    if (window == panel_.get() || window == cover_.get() || window == dialog_.get())
+    if (window == panel_.get() || window == siteCover_.window() || window == dialog_.get())
         return true;
     for (const auto& dim : dims_) {
         if (window == dim->window.get())
@@ -363,8 +239,7 @@ void SessionPresenter::lowerRaisedWindows() {
 }
 
 void SessionPresenter::restackAboveDims() {
-    if (cover_)
-        covers_.raise(cover_.get());
+    siteCover_.raise();
     if (panel_)
         covers_.raise(panel_.get());
     for (const auto& backdrop : backdrops_)
@@ -380,7 +255,7 @@ void SessionPresenter::dismiss() {
     applyLockdown(std::nullopt);
     setDim(false, false);
     lowerRaisedWindows();
-    removeCover();
+    siteCover_.lift();
     for (const auto& connection : std::as_const(panelMoves_))
         disconnect(connection);
     panelMoves_.clear();

@@ -9,6 +9,7 @@
 #include "session/HiddenWindows.h"
 #include "session/SessionPresenting.h"
 #include "ui/session/PresenterChrome.h"
+#include "ui/session/SiteCoverWindow.h"
 
 #include <QList>
 #include <QObject>
@@ -129,8 +130,8 @@ public:
     QQuickWindow* panel() const { return panel_.get(); }
     QWindow* focusHolder() const { return focusHolder_.get(); }
     std::optional<QPoint> panelOrigin() const { return panelOrigin_; }
-    QQuickWindow* coverWindow() const { return cover_.get(); }
-    const std::optional<QString>& coverKey() const { return coverKey_; }
+    QQuickWindow* coverWindow() const { return siteCover_.window(); }
+    const std::optional<QString>& coverKey() const { return siteCover_.key(); }
     QQuickWindow* dialog() const { return dialog_.get(); }
     qsizetype backdropCount() const { return qsizetype(backdrops_.size()); }
     const std::optional<Lockdown>& lockdown() const { return lockdown_; }
@@ -149,7 +150,7 @@ private:
         QRect screen;              // the screen it covers
     };
 
-    // Panel and cover.
+    // The panel.
     void showTimerPanel(SessionEngine* engine);
     void placePanel();
     // Where the panel stands at its size now: at its place, moved the least
@@ -159,16 +160,6 @@ private:
     void rememberPanelPlace();
     // Tells the card how tall it may be: the free area it stands in.
     void fitCardToFreeArea();
-    void removeCover();
-    // Lays the cover's text clear of the panel, and its bare pixel too.
-    void fitCoverAroundPanel();
-    // Whether the cover offers to turn the desktop's accessibility on.
-    bool coverOffersTurnOn() const;
-    void followTabsSwitch();
-    Q_SLOT void turnOnTabReading();
-    // The application's front window wider than 200 and taller than 150,
-    // or that window (`id`) when it qualifies.
-    std::optional<QRectF> frontWindowFrame(const QString& appId, quint64 id);
     void raiseOwnWindows();
     void lowerRaisedWindows();
     bool isOurs(QWindow* window) const;
@@ -236,9 +227,6 @@ private:
     // keep a larger card on screen leave it as it is.
     std::optional<QPoint> panelOrigin_;
     QList<QMetaObject::Connection> panelMoves_;
-    std::unique_ptr<QQuickWindow> cover_;
-    std::optional<QString> coverKey_;
-    bool coverHasReason_ = false;
     std::vector<std::unique_ptr<QQuickWindow>> backdrops_;
     std::unique_ptr<QQuickWindow> dialog_;
     QList<QPointer<QQuickWindow>> raised_;
@@ -254,8 +242,10 @@ private:
     QSet<qint64> hiddenByUs_;
     AppWindows& appWindows_;
     QString hiddenWindowsFile_;
-    AccessibilitySwitch* tabs_ = nullptr;
     QList<HiddenWindows::Entry> outOfSight_; // as written to hiddenWindowsFile_
     QMetaObject::Connection activationObserver_;
     QMetaObject::Connection windowsObserver_;
+    // After the windows it retires into and the QML engine its view is made
+    // with, so it goes before them.
+    SiteCoverWindow siteCover_;
 };
