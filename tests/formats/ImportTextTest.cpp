@@ -179,7 +179,7 @@ TEST(ImportTextTest, ASyntaxFaultSaysWhatWasExpectedWhere) {
         {"{\"a\": 1,\n", "it ends before an object, list or text is closed (line 1, column 8)"},
         {"{\"a\": \"\u00e9t\u00e9",
          "it ends before an object, list or text is closed (line 1, column 10)"},
-        {"{\"a\": tru}", "a value is not valid JSON (line 1, column 9)"},
+        {"{\"a\": tru}", "a value is not valid JSON (line 1, column 7)"},
         {"{\"a\": 1}", nullptr},
     };
     for (const auto& c : cases) {
