@@ -285,6 +285,9 @@ std::optional<QString> syntaxFault(const QString& text) {
             words = std::move(structure->words);
         }
     }
+    // At the first byte of the character the fault lies in.
+    while (position > 0 && position < bytes.size() && (uchar(bytes.at(position)) & 0xC0) == 0x80)
+        --position;
     // The cleaned text is a piece of the text: count in the text as given, in
     // characters, not bytes of its UTF-8 form.
     const qsizetype start = std::max<qsizetype>(text.indexOf(cleaned), 0);
