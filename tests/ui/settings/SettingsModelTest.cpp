@@ -158,9 +158,13 @@ TEST_F(SettingsModelTest, AnAppIdIsStoredAndNamedAsItIsAndNeverRun) {
     model->addAllowedApp(QStringLiteral("org.gnome.Terminal"));
     EXPECT_EQ(stored()->alwaysAllowedApps().mid(stored()->alwaysAllowedApps().size() - 2),
               (QStringList{hostile, QStringLiteral("org.gnome.Terminal")}));
+    // The terminal shows once, in the place of the default that stands for it.
     const QVariantList chips = model->allowedApps();
-    EXPECT_EQ(chips.at(chips.size() - 1).toMap().value(QStringLiteral("name")), QStringLiteral("Terminal"));
-    EXPECT_EQ(chips.at(chips.size() - 2).toMap().value(QStringLiteral("id")), hostile);
+    QStringList names;
+    for (const QVariant& chip : chips)
+        names << chip.toMap().value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names.count(QStringLiteral("Terminal")), 1);
+    EXPECT_EQ(chips.at(chips.size() - 1).toMap().value(QStringLiteral("id")), hostile);
     EXPECT_TRUE(platform.applications.launched.isEmpty());
     EXPECT_FALSE(QFile::exists(marker));
 }
