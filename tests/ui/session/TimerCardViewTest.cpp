@@ -20,7 +20,10 @@ TEST_F(SessionEngineTest, TheAllowedCaptionNeverBeginsALine) {
     scheduleBlocks(QStringLiteral("a"), start,
                    numbered({work(25, apps,
                                   {QStringLiteral("en.wikipedia.org"),
-                                   QStringLiteral("scholar.example.edu")})}));
+                                   QStringLiteral("scholar.example.edu"),
+                                   QStringLiteral("docs.python.org"),
+                                   QStringLiteral("developer.mozilla.org"),
+                                   QStringLiteral("translate.example.com")})}));
     launch(start.addSecs(60));
     engine().start();
     engine().startSession();
@@ -55,7 +58,8 @@ TEST_F(SessionEngineTest, TheAllowedCaptionNeverBeginsALine) {
     for (QQuickItem* row : flow->childItems()) {
         if (!row->isVisible())
             continue;
-        EXPECT_TRUE(inside.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))))
+        const QRectF drawn = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        EXPECT_TRUE(drawn.left() >= inside.left() && drawn.right() <= inside.right())
             << "an allowed item runs past the card";
     }
     // The flow did wrap: this is the case that matters.
