@@ -127,8 +127,9 @@ TEST_F(RemindersImportPageTest, CommitAddsTheFileMarksPastItemsDoneAndMovesOn) {
     EXPECT_EQ(storedIds(), (QStringList{QStringLiteral("essay"), QStringLiteral("exam")}));
     EXPECT_EQ(stored(QStringLiteral("essay"))->acknowledged(), QList<QDateTime>{fixture.at(9, 0)});
     EXPECT_TRUE(stored(QStringLiteral("exam"))->acknowledged().isEmpty());
-    EXPECT_EQ(services.lastMessage(),
-              QStringLiteral("Reminders: 1 category added, 0 updated; 2 reminders added, 0 updated."));
+    EXPECT_EQ(
+        services.lastMessage(),
+        QStringLiteral("Reminders: 1 category added, 0 updated; 2 reminders added, 0 updated."));
     EXPECT_EQ(services.requestedSection(), MainSection::reminders);
 }
 

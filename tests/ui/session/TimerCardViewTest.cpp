@@ -17,13 +17,12 @@ TEST_F(SessionEngineTest, TheAllowedCaptionNeverBeginsALine) {
     const QStringList apps{
         QStringLiteral("org.example.Notes"), QStringLiteral("org.example.Reader"),
         QStringLiteral("org.example.Dictionary"), QStringLiteral("org.example.Flashcards")};
-    scheduleBlocks(QStringLiteral("a"), start,
-                   numbered({work(25, apps,
-                                  {QStringLiteral("en.wikipedia.org"),
-                                   QStringLiteral("scholar.example.edu"),
-                                   QStringLiteral("docs.python.org"),
-                                   QStringLiteral("developer.mozilla.org"),
-                                   QStringLiteral("translate.example.com")})}));
+    scheduleBlocks(
+        QStringLiteral("a"), start,
+        numbered({work(25, apps,
+                       {QStringLiteral("en.wikipedia.org"), QStringLiteral("scholar.example.edu"),
+                        QStringLiteral("docs.python.org"), QStringLiteral("developer.mozilla.org"),
+                        QStringLiteral("translate.example.com")})}));
     launch(start.addSecs(60));
     engine().start();
     engine().startSession();
