@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace ImportText {
@@ -114,6 +115,159 @@ QString faultWords(const QJsonParseError& error) {
     }
 }
 
+// A fault in how the text is put together, found by walking its objects,
+// lists, keys and separators: where the unexpected character stands and what
+// was expected there. Values are only skipped: a fault inside one is the
+// reader's to name, as is a text that simply ends.
+struct StructureFault {
+    qsizetype position;
+    QString words;
+};
+
+QString quotedKey(const QByteArray& key) {
+    constexpr qsizetype shown = 40;
+    const QString text = QString::fromUtf8(key);
+    return u'"' + (text.size() > shown ? text.left(shown) + QStringLiteral("…") : text) + u'"';
+}
+
+std::optional<StructureFault> structureFault(const QByteArray& bytes) {
+    struct Open {
+        bool object;
+        QByteArray name; // the key it is the value of, empty in a list or at the top
+        QByteArray key;  // in an object, the last key read
+    };
+    enum class Expect { value, valueOrClose, key, keyOrClose, colon, separator };
+    QList<Open> open;
+    Expect expect = Expect::value;
+    bool afterComma = false;
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    // The string starting at i, its quotes left out; none when it never ends.
+    const auto readString = [&]() -> std::optional<QByteArray> {
+        const qsizetype start = i + 1;
+        for (qsizetype k = start; k < size; ++k) {
+            if (bytes.at(k) == '\\') {
+                ++k;
+            } else if (bytes.at(k) == '"') {
+                i = k + 1;
+                return bytes.sliced(start, k - start);
+            }
+        }
+        return std::nullopt;
+    };
+    const auto fault = [&](QString words) { return StructureFault{i, std::move(words)}; };
+    for (;;) {
+        while (i < size && isJsonWhiteSpace(bytes.at(i)))
+            ++i;
+        if (i == size)
+            return std::nullopt;
+        const char c = bytes.at(i);
+        switch (expect) {
+        case Expect::value:
+        case Expect::valueOrClose: {
+            const QByteArray name =
+                !open.isEmpty() && open.back().object ? open.back().key : QByteArray();
+            if (c == '{' || c == '[') {
+                open.append({c == '{', name, {}});
+                expect = c == '{' ? Expect::keyOrClose : Expect::valueOrClose;
+                afterComma = false;
+                ++i;
+                continue;
+            }
+            if (c == ']' && expect == Expect::valueOrClose) {
+                open.removeLast();
+                ++i;
+                break;
+            }
+            if (c == '"') {
+                if (!readString())
+                    return std::nullopt;
+                break;
+            }
+            if (c == '}' || c == ']' || c == ',' || c == ':') {
+                if (afterComma)
+                    return fault(QStringLiteral("expected a value after \",\""));
+                if (!name.isEmpty())
+                    return fault(QStringLiteral("expected the value of ") + quotedKey(name));
+                return fault(QStringLiteral("expected a value"));
+            }
+            const qsizetype start = i;
+            while (i < size && (isNumberChar(bytes.at(i)) || std::isalpha(uchar(bytes.at(i)))))
+                ++i;
+            if (i == start)
+                return std::nullopt; // not a value at all: the reader says so
+            break;
+        }
+        case Expect::key:
+        case Expect::keyOrClose:
+            if (c == '"') {
+                const std::optional<QByteArray> key = readString();
+                if (!key)
+                    return std::nullopt;
+                open.back().key = *key;
+                expect = Expect::colon;
+                continue;
+            }
+            if (c == '}' && expect == Expect::keyOrClose) {
+                open.removeLast();
+                ++i;
+                break;
+            }
+            return fault(afterComma ? QStringLiteral("expected a key in double quotes after \",\"")
+                                    : QStringLiteral("expected a key in double quotes"));
+        case Expect::colon:
+            if (c != ':')
+                return fault(QStringLiteral("expected \":\" after the key ") +
+                             quotedKey(open.back().key));
+            expect = Expect::value;
+            afterComma = false;
+            ++i;
+            continue;
+        case Expect::separator: {
+            if (open.isEmpty())
+                return std::nullopt; // more after the end: the reader says so
+            const Open& inner = open.back();
+            if (c == ',') {
+                expect = inner.object ? Expect::key : Expect::value;
+                afterComma = true;
+                ++i;
+                continue;
+            }
+            if (c == (inner.object ? '}' : ']')) {
+                open.removeLast();
+                ++i;
+                break;
+            }
+            if (inner.object)
+                return fault(QStringLiteral("expected \",\" or \"}\" after the value of ") +
+                             quotedKey(inner.key));
+            return fault(QStringLiteral("expected \",\" or \"]\" after an item of ") +
+                         (inner.name.isEmpty()
+                              ? QStringLiteral("the list")
+                              : QStringLiteral("the list ") + quotedKey(inner.name)));
+        }
+        }
+        // A value or a container has just ended.
+        expect = Expect::separator;
+        afterComma = false;
+    }
+}
+
+// Faults of the text's build, which the reader names only as something left
+// open or missing.
+bool isStructural(QJsonParseError::ParseError error) {
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::MissingNameSeparator:
+    case QJsonParseError::MissingValueSeparator:
+    case QJsonParseError::MissingObject:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<QString> syntaxFault(const QString& text) {
@@ -123,14 +277,24 @@ std::optional<QString> syntaxFault(const QString& text) {
     QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError)
         return std::nullopt;
+    qsizetype position = faultPosition(bytes, error);
+    QString words = faultWords(error);
+    if (isStructural(error.error)) {
+        if (std::optional<StructureFault> structure = structureFault(bytes)) {
+            position = structure->position;
+            words = std::move(structure->words);
+        }
+    }
+    // At the first byte of the character the fault lies in.
+    while (position > 0 && position < bytes.size() && (uchar(bytes.at(position)) & 0xC0) == 0x80)
+        --position;
     // The cleaned text is a piece of the text: count in the text as given, in
     // characters, not bytes of its UTF-8 form.
     const qsizetype start = std::max<qsizetype>(text.indexOf(cleaned), 0);
-    const QString before =
-        text.first(start) + QString::fromUtf8(bytes.first(faultPosition(bytes, error)));
+    const QString before = text.first(start) + QString::fromUtf8(bytes.first(position));
     const qsizetype line = before.count(u'\n') + 1;
     const qsizetype column = before.size() - (before.lastIndexOf(u'\n') + 1) + 1;
-    return faultWords(error) + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
+    return words + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
 }
 
 QString blankTrimmed(QStringView text) {

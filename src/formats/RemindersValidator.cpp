@@ -1,5 +1,6 @@
 #include "formats/RemindersValidator.h"
 
+#include "core/CountText.h"
 #include "formats/KnownIdList.h"
 
 #include "formats/ImportPalette.h"
@@ -196,10 +197,8 @@ private:
 } // namespace
 
 QString summary(qsizetype categoryCount, qsizetype reminderCount) {
-    return QString::number(categoryCount) +
-           (categoryCount == 1 ? QStringLiteral(" category") : QStringLiteral(" categories")) +
-           QStringLiteral(" · ") + QString::number(reminderCount) +
-           (reminderCount == 1 ? QStringLiteral(" reminder") : QStringLiteral(" reminders"));
+    return CountText::counted(categoryCount, u"category", u"categories") + QStringLiteral(" · ") +
+           CountText::counted(reminderCount, u"reminder");
 }
 
 ImportValidation<RemindersFile> validate(const QString& text) {

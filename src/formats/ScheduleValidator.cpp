@@ -1,5 +1,6 @@
 #include "formats/ScheduleValidator.h"
 
+#include "core/CountText.h"
 #include "formats/KnownIdList.h"
 
 #include "formats/ImportText.h"
@@ -397,10 +398,8 @@ void Check::overlaps() {
 } // namespace
 
 QString summary(qsizetype templateCount, qsizetype sessionCount) {
-    return QString::number(templateCount) +
-           (templateCount == 1 ? QStringLiteral(" template") : QStringLiteral(" templates")) +
-           QStringLiteral(" · ") + QString::number(sessionCount) +
-           (sessionCount == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+    return CountText::counted(templateCount, u"template") + QStringLiteral(" · ") +
+           CountText::counted(sessionCount, u"session");
 }
 
 ImportValidation<ScheduleFile> validate(const QString& text, bool sabbathMode,

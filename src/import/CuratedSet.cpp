@@ -1,5 +1,7 @@
 #include "import/CuratedSet.h"
 
+#include "core/CountText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -62,6 +64,6 @@ QString CuratedSet::summaryOf(const DeckFile& file) {
     const QString answers = file.answerMode == AnswerMode::multipleChoice
                                 ? QStringLiteral("typed or multiple choice")
                                 : QStringLiteral("typed answers");
-    return QString::number(file.cards.size()) + QStringLiteral(" cards · ") +
-           QString::number(units) + QStringLiteral(" units · ") + answers;
+    return CountText::counted(file.cards.size(), u"card") + QStringLiteral(" · ") +
+           CountText::counted(units, u"unit") + QStringLiteral(" · ") + answers;
 }

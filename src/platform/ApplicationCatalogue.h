@@ -29,11 +29,12 @@ public:
     // sorted by name for the user's language.
     virtual QList<ApplicationInfo> applications() = 0;
     // The name and icon to show for an identifier. An identifier of an
-    // installed application (directly or through the platform's aliases) gives
-    // its name and icon; any other gives no icon and the last piece of the
-    // identifier split at dots, empty pieces dropped, or the identifier itself
-    // when no piece remains ("com.example.Notes" gives "Notes", "" gives "").
-    // `id` in the answer is the installed application's, else the one asked for.
+    // installed application (directly, through the platform's aliases or as
+    // another packaging spells it) gives its name and icon; any other gives no
+    // icon and the last piece of the identifier split at dots, empty pieces
+    // dropped, or the identifier itself when no piece remains
+    // ("com.example.Notes" gives "Notes", "" gives ""). `id` in the answer is
+    // the installed application's, else the one asked for.
     virtual ApplicationInfo nameAndIcon(const QString& id) = 0;
     // Whether `id` is a built-in default that names nothing installed here:
     // a default with no counterpart on this system, or whose counterparts are

@@ -1,6 +1,7 @@
 #include "quiz/QuizText.h"
 
 #include "core/Calendar.h"
+#include "core/CountText.h"
 #include "core/FixedFormat.h"
 #include "quiz/BufferTier.h"
 
@@ -66,10 +67,8 @@ QString dueLabel(const QDateTime& date, const QDateTime& now, bool dueWording) {
             return QStringLiteral("due in %1 h %2 min").arg(hours).arg(minutes % 60);
         return QStringLiteral("due in %1 min").arg(minutes);
     }
-    if (days == 1)
-        return QStringLiteral("in 1 day");
-    if (days > 1)
-        return QStringLiteral("in %1 days").arg(days);
+    if (days >= 1)
+        return QStringLiteral("in ") + CountText::counted(days, u"day");
     if (minutes > 59)
         return QStringLiteral("in %1 h").arg(hours);
     return QStringLiteral("in %1 min").arg(std::max<qint64>(minutes, 1));
@@ -85,10 +84,8 @@ QString time(const QDateTime& date, const Calendar& calendar) {
 }
 
 QString comesBack(qint64 count) {
-    if (count == 1)
-        return QStringLiteral("Return continues \u00B7 this card comes back after 1 other");
-    return QStringLiteral("Return continues \u00B7 this card comes back after %1 others")
-        .arg(count);
+    return QStringLiteral("Return continues \u00B7 this card comes back after ") +
+           CountText::counted(count, u"other");
 }
 
 } // namespace QuizText

@@ -3,6 +3,7 @@
 #include "report/WeeklyReport.h"
 
 #include "core/Calendar.h"
+#include "core/CountText.h"
 #include "core/DurationText.h"
 #include "core/FixedFormat.h"
 
@@ -14,11 +15,6 @@ const QString dot = QStringLiteral(" · ");
 
 QString count(qint64 n) {
     return QString::number(n);
-}
-
-// "1 block", "0 blocks".
-QString counted(qint64 n, const QString& noun) {
-    return count(n) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString clock(const QDateTime& at, const Calendar& calendar) {
@@ -112,10 +108,9 @@ QString WeeklyReport::markdown(const WeeklyReport& report,
     lines.append(QStringLiteral("## Minutes missed by activity"));
     for (const ActivityMinutes& row : report.missedByActivity)
         lines.append(QStringLiteral("- ") + row.activity + QStringLiteral(": ") + count(row.done));
-    lines.append(QStringLiteral("- From ") +
-                 counted(report.expiredSessions, QStringLiteral("expired session")) +
-                 QStringLiteral(" and ") +
-                 counted(report.overriddenSessions, QStringLiteral("override")));
+    lines.append(
+        QStringLiteral("- From ") + CountText::counted(report.expiredSessions, u"expired session") +
+        QStringLiteral(" and ") + CountText::counted(report.overriddenSessions, u"override"));
     lines.append(QString());
 
     lines.append(QStringLiteral("## Sessions"));
@@ -128,7 +123,7 @@ QString WeeklyReport::markdown(const WeeklyReport& report,
     if (report.offTimeCount < 1)
         lines.append(QStringLiteral("- none this week"));
     else
-        lines.append(QStringLiteral("- ") + counted(report.offTimeCount, QStringLiteral("block")) +
+        lines.append(QStringLiteral("- ") + CountText::counted(report.offTimeCount, u"block") +
                      dot + DurationText::minutes(report.offTimeMinutes) +
                      QStringLiteral(" with no questions"));
     lines.append(QString());
@@ -145,10 +140,10 @@ QString WeeklyReport::markdown(const WeeklyReport& report,
     lines.append(QStringLiteral("## App not running"));
     QString notRunning = QStringLiteral("- ") + DurationText::minutes(report.notRunningMinutes()) +
                          QStringLiteral(" across ") +
-                         counted(report.notRunning.size(), QStringLiteral("gap"));
+                         CountText::counted(report.notRunning.size(), u"gap");
     if (report.offTimeCount >= 1)
         notRunning += QStringLiteral(" · plus ") +
-                      counted(report.offTimeCount, QStringLiteral("off-time block")) +
+                      CountText::counted(report.offTimeCount, u"off-time block") +
                       QStringLiteral(" (") + DurationText::minutes(report.offTimeMinutes) +
                       QLatin1Char(')');
     lines.append(notRunning);

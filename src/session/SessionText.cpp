@@ -1,5 +1,6 @@
 #include "session/SessionText.h"
 
+#include "core/CountText.h"
 #include "core/DurationText.h"
 
 #include <QStringList>
@@ -96,13 +97,12 @@ QString nextBlock(const std::optional<SessionBlock>& block) {
 }
 
 QString pauseLabel(qint64 minutes) {
-    return QStringLiteral("Pause for ") + num(minutes) + QStringLiteral(" minute") +
-           (minutes == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("Pause for ") + CountText::counted(minutes, u"minute");
 }
 
 QString nagSummary(qint64 blockCount, qint64 totalMinutes, const QDateTime& end,
                    const TimeWriter& writeTime) {
-    return num(blockCount) + QStringLiteral(" blocks") + separator + minutes(totalMinutes) +
+    return CountText::counted(blockCount, u"block") + separator + minutes(totalMinutes) +
            QStringLiteral(" \u00B7 ends about ") + writeTime(end) +
            QStringLiteral(" if you start now");
 }

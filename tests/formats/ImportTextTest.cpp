@@ -154,6 +154,45 @@ TEST(ImportTextTest, TheLineNoteComesFromTheReadersDescription) {
     EXPECT_EQ(ImportText::explainJSONError("~x", "on line 2"), filePath);
 }
 
+// A fault in how the text is put together names what was expected there and
+// after what, at the character that stands in its way; a text that simply
+// ends, or a value that is no value, keeps the reader's own words.
+TEST(ImportTextTest, ASyntaxFaultSaysWhatWasExpectedWhere) {
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"{\"a\": 1\n \"b\": 2}",
+         "expected \",\" or \"}\" after the value of \"a\" (line 2, column 2)"},
+        {"{\"a\": {\"x\": [1]} \"b\": 2}",
+         "expected \",\" or \"}\" after the value of \"a\" (line 1, column 18)"},
+        {"{\"cards\": [1 2]}",
+         "expected \",\" or \"]\" after an item of the list \"cards\" (line 1, column 14)"},
+        {"{\"reminders\": [\n  {\"title\": \"Quiz\"}\n  {\"title\": \"Exam\"}\n]}",
+         "expected \",\" or \"]\" after an item of the list \"reminders\" (line 3, column 3)"},
+        {"{\"a\": [[1 2]]}",
+         "expected \",\" or \"]\" after an item of the list (line 1, column 11)"},
+        {"{\"tierMinutes\" [1]}",
+         "expected \":\" after the key \"tierMinutes\" (line 1, column 16)"},
+        {"{\"a\": 1, }", "expected a key in double quotes after \",\" (line 1, column 10)"},
+        {"{\"a\": 1 ]", "expected \",\" or \"}\" after the value of \"a\" (line 1, column 9)"},
+        {"{\"a\": 1,\n", "it ends before an object, list or text is closed (line 1, column 8)"},
+        {"{\"a\": \"\u00e9t\u00e9",
+         "it ends before an object, list or text is closed (line 1, column 10)"},
+        {"{\"a\": tru}", "a value is not valid JSON (line 1, column 7)"},
+        {"{\"a\": 1}", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> fault = ImportText::syntaxFault(QString::fromUtf8(c.text));
+        if (!c.fault) {
+            EXPECT_EQ(fault, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(fault.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.fault));
+    }
+}
+
 TEST(ImportTextTest, AWrappedReplyParsesAsItsObject) {
     const QJsonObject object =
         objectOf("Sure! Here is the file:\n```json\n{\"version\": 1, \"cards\": []}\n```\nEnjoy.");

@@ -95,7 +95,7 @@ TEST(CuratedSetTest, ACorruptFileLeavesTheOtherRowItsSummary) {
 
     const QHash<QString, QString> summaries = CuratedSet::summariesIn(folder.path());
     EXPECT_FALSE(summaries.contains(vocabulary.id));
-    EXPECT_EQ(summaries.value(questions.id), "2 cards · 1 units · typed answers");
+    EXPECT_EQ(summaries.value(questions.id), "2 cards · 1 unit · typed answers");
 }
 
 TEST(CuratedSetTest, TheSummaryCountsCardsUnitsAndTheWayOfAnswering) {
@@ -112,8 +112,8 @@ TEST(CuratedSetTest, TheSummaryCountsCardsUnitsAndTheWayOfAnswering) {
     } cases[] = {
         {"units from the cards", deckWithCards({1, 1, 2, 5}), "4 cards · 3 units · typed answers"},
         {"an empty units list", declaredEmpty, "2 cards · 0 units · typed answers"},
-        {"one card, no singular", typed, "1 cards · 1 units · typed answers"},
-        {"multiple choice", multipleChoice, "1 cards · 1 units · typed or multiple choice"},
+        {"one card, one unit", typed, "1 card · 1 unit · typed answers"},
+        {"multiple choice", multipleChoice, "1 card · 1 unit · typed or multiple choice"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CuratedSet::summaryOf(c.file).toStdString(), c.summary) << c.name;

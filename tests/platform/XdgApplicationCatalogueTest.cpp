@@ -61,6 +61,9 @@ TEST_F(XdgApplicationCatalogueTest, ListsVisibleApplicationsInTheLanguagesOrder)
 TEST_F(XdgApplicationCatalogueTest, NamesAndIconsComeFromTheEntryOrTheIdentifier) {
     add("firefox-esr", "Firefox ESR", "Icon=firefox-esr\n");
     add("kitty", "kitty", "Icon=/opt/kitty/kitty.png\n");
+    add("vlc", "VLC media player", "Icon=vlc\nStartupWMClass=vlc\n");
+    add("org.kde.kdenlive", "Kdenlive", "Icon=kdenlive\nStartupWMClass=kdenlive\n");
+    add("facetime", "Not the default");
 
     const struct {
         const char* id;
@@ -71,10 +74,15 @@ TEST_F(XdgApplicationCatalogueTest, NamesAndIconsComeFromTheEntryOrTheIdentifier
         {"com.apple.Safari", {"firefox-esr", "Firefox ESR", "firefox-esr"}},
         {"com.apple.Terminal", {"kitty", "kitty", "/opt/kitty/kitty.png"}},
         {"com.example.Notes", {"com.example.Notes", "Notes", ""}},
+        // Another packaging's spelling names the installed application: by the
+        // last piece of its id, or by the entry's window class.
+        {"org.videolan.VLC", {"vlc", "VLC media player", "vlc"}},
+        {"Kdenlive", {"org.kde.kdenlive", "Kdenlive", "kdenlive"}},
         {"Notes", {"Notes", "Notes", ""}},
         {"com.example.", {"com.example.", "example", ""}},
         {"...", {"...", "...", ""}},
         {"", {"", "", ""}},
+        // A default maps through the alias table only, never by its name.
         {"com.apple.FaceTime", {"com.apple.FaceTime", "FaceTime", ""}},
     };
     for (const auto& c : cases) {

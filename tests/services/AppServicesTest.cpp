@@ -218,13 +218,22 @@ TEST_F(AppServicesTest, ABrokenJsonFileSaysWhereItBreaks) {
         QByteArray bytes;
         const char* error;
     } cases[] = {
-        {"cut.json", "{\"version\": 1,\n \"cards\": [\n  {\"prompt\": \"\u00e9t\u00e9\", \"answers\": [\"summer\"",
+        {"cut.json",
+         "{\"version\": 1,\n \"cards\": [\n  {\"prompt\": \"\u00e9t\u00e9\", \"answers\": "
+         "[\"summer\"",
          "cut.json is not valid JSON: it ends before an object, list or text is closed "
          "(line 3, column 40)."},
-        {"comma.json", "```json\n{\"reminders\": [\n  {\"title\": \"Quiz\"}\n  {\"title\": \"Exam\"}\n]}\n```",
-         "comma.json is not valid JSON: a comma is missing between two values (line 4, column 3)."},
+        {"comma.json",
+         "```json\n{\"reminders\": [\n  {\"title\": \"Quiz\"}\n  {\"title\": \"Exam\"}\n]}\n```",
+         "comma.json is not valid JSON: expected \",\" or \"]\" after an item of the list "
+         "\"reminders\" "
+         "(line 4, column 3)."},
         {"colon.json", "{\"tierMinutes\" [1]}",
-         "colon.json is not valid JSON: a colon is missing after a key (line 1, column 16)."},
+         "colon.json is not valid JSON: expected \":\" after the key \"tierMinutes\" (line 1, "
+         "column 16)."},
+        {"key.json", "{\"version\": 1\n \"reminders\": []}",
+         "key.json is not valid JSON: expected \",\" or \"}\" after the value of \"version\" (line "
+         "2, column 2)."},
         {"blank.json", " \n\t", "blank.json is empty."},
         // Valid JSON of no known kind keeps its own message.
         {"other.json", "{\"name\": 1}",

@@ -64,9 +64,18 @@ bool XdgApplicationCatalogue::launch(const QString& id) {
 const DesktopEntry* XdgApplicationCatalogue::resolve(const QString& id) {
     if (const DesktopEntry* e = catalogue_.entry(id))
         return e;
-    for (const QString& desktopId : AliasTable::desktopIdsFor(id)) {
-        if (const DesktopEntry* e = catalogue_.entry(desktopId))
-            return e;
+    if (AliasTable::isPortable(id)) {
+        for (const QString& desktopId : AliasTable::desktopIdsFor(id)) {
+            if (const DesktopEntry* e = catalogue_.entry(desktopId))
+                return e;
+        }
+        return nullptr;
     }
-    return nullptr;
+    // Another packaging's spelling of an installed application, matched as a
+    // window's class is: "org.videolan.VLC" is vlc.desktop by its last piece,
+    // and "vlc" is org.videolan.VLC.desktop by its StartupWMClass.
+    const QString name = fallbackApplicationName(id);
+    if (const DesktopEntry* e = catalogue_.byStartupWMClass(name))
+        return e;
+    return catalogue_.byFileName(name);
 }

@@ -25,8 +25,9 @@ public:
     void refresh() override { catalogue_.refresh(); }
 
 private:
-    // The installed entry for an id: its own, else the first installed one the
-    // alias table gives for it.
+    // The installed entry for an id: its own; for a built-in default the first
+    // installed one the alias table gives for it; for any other id the entry
+    // whose StartupWMClass or file name is the id's last piece, case ignored.
     const DesktopEntry* resolve(const QString& id);
 
     DesktopCatalogue& catalogue_;

@@ -2,6 +2,7 @@
 
 #include "ui/builder/DeckBuilderPage.h"
 
+#include "core/CountText.h"
 #include "services/AppServices.h"
 
 ImportLoopConfig DeckBuilderPage::deckLoopConfig() {
@@ -44,8 +45,8 @@ DeckBuilderPage::DeckCheck DeckBuilderPage::checkDeckText(const QString& text) {
     for (const DeckValidator::Problem& problem : result->problems)
         check.problems.append(ImportProblem{problem.location, problem.message});
     if (result->cardCount >= 1)
-        check.summary = QString::number(result->cardCount) + QStringLiteral(" cards · ") +
-                        QString::number(result->unitCount) + QStringLiteral(" units");
+        check.summary = CountText::counted(result->cardCount, u"card") + QStringLiteral(" · ") +
+                        CountText::counted(result->unitCount, u"unit");
     check.passed = result->passed();
     return check;
 }

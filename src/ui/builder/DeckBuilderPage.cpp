@@ -160,7 +160,7 @@ void DeckBuilderPage::takePendingImport() {
                                      ? AnswerMode::multipleChoice
                                      : AnswerMode::typed);
         }
-        loop_.loadText(*pending->text);
+        loop_.startOver(*pending->text);
     }
     model_.setStep(DeckBuilderModel::Step::aiLoop);
     if (pending->text)

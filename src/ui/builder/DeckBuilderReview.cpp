@@ -2,6 +2,7 @@
 
 #include "ui/builder/DeckBuilderPage.h"
 
+#include "core/CountText.h"
 #include "db/ModelContext.h"
 #include "formats/DeckParser.h"
 #include "import/DeckImporter.h"
@@ -47,10 +48,9 @@ bool DeckBuilderPage::listComplete() const {
 
 QString DeckBuilderPage::listStatus() const {
     if (listComplete()) {
-        const int units = model_.unitCount();
-        return QStringLiteral("Passed · ") + QString::number(model_.cardCount()) +
-               QStringLiteral(" cards · ") + QString::number(units) + u' ' +
-               model_.unitLabel().toLower() + (units == 1 ? QString() : QStringLiteral("s"));
+        return QStringLiteral("Passed · ") + CountText::counted(model_.cardCount(), u"card") +
+               QStringLiteral(" · ") +
+               CountText::counted(model_.unitCount(), model_.unitLabel().toLower());
     }
     if (model_.cardCount() == 0)
         return QStringLiteral("No cards yet · add one or go back for AI help");
@@ -136,6 +136,7 @@ void DeckBuilderPage::commit() {
             parsed.id = freeDeckID(parsed.id);
 
         UnitOfWork unit(context);
+        qsizetype removed = 0;
         DeckImporter importer(context, services_->events());
         const DeckImporter::Outcome outcome = importer.importDeck(parsed, at);
         Deck* deck = TessilorStore::deck(parsed.id, context);
@@ -152,8 +153,10 @@ void DeckBuilderPage::commit() {
             for (const ParsedDeck::Card& card : parsed.cards)
                 kept.insert(card.id);
             for (Card* card : deck->cards()) {
-                if (!kept.contains(card->cardID()))
+                if (!kept.contains(card->cardID())) {
                     context.remove(card);
+                    ++removed;
+                }
             }
             deck->setAnswerMode(file->answerMode.value_or(AnswerMode::typed));
         }
@@ -165,10 +168,12 @@ void DeckBuilderPage::commit() {
             editing || updating
                 ? file->name + QStringLiteral(" saved: ") + QString::number(outcome.cardsAdded) +
                       QStringLiteral(" added, ") + QString::number(outcome.cardsUpdated) +
-                      QStringLiteral(" updated.")
+                      QStringLiteral(" updated") +
+                      (removed > 0 ? QStringLiteral(", %1 removed.").arg(removed)
+                                   : QStringLiteral("."))
                 : file->name + QStringLiteral(" added with ") +
-                      QString::number(outcome.cardsAdded) +
-                      QStringLiteral(" cards. It starts off; switch it on in Decks.");
+                      CountText::counted(outcome.cardsAdded, u"card") +
+                      QStringLiteral(". It starts off; switch it on in Decks.");
         model_.reset();
         services_->setRequestedSection(MainSection::decks);
         services_->advanceNavigation();

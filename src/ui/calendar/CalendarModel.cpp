@@ -1,5 +1,6 @@
 #include "ui/calendar/CalendarModel.h"
 
+#include "core/CountText.h"
 #include "core/FixedFormat.h"
 #include "db/ModelContext.h"
 #include "import/RemindersImporter.h"
@@ -35,8 +36,7 @@ QString pinText(const ReminderItem& item) {
 QString restDayNote(qsizetype sessions) {
     if (sessions == 0)
         return QStringLiteral("nothing scheduled");
-    return sessions == 1 ? QStringLiteral("1 session scheduled")
-                         : QStringLiteral("%1 sessions scheduled").arg(sessions);
+    return CountText::counted(sessions, u"session") + QStringLiteral(" scheduled");
 }
 
 } // namespace
@@ -371,6 +371,7 @@ void CalendarModel::buildWeek(const Calendar& cal) {
         // be (a step seldom changes that): a tie or an hour repeated at a
         // clock change goes just above the block before.
         double stack = -1;
+        QList<WeekLayout::Drawn> drawn;
         for (const ResolvedOccurrence& r : week) {
             const QDateTime start = r.occurrence.scheduledStart;
             if (cal.date(start) != day)
@@ -379,9 +380,12 @@ void CalendarModel::buildWeek(const Calendar& cal) {
             const auto placement = WeekLayout::place(start, end, day, cal);
             if (!placement)
                 continue;
+            const double top =
+                WeekLayout::clearTop(placement->top, placement->height, start, drawn);
+            drawn.append({end, top + placement->height});
             const QString key = r.occurrence.id();
             week_.shown.insert(key, r);
-            stack = std::max(placement->top, stack + 0.001);
+            stack = std::max(top, stack + 0.001);
             QString titleText = r.name;
             if (r.blocks.size() >= 3)
                 titleText += QStringLiteral(" · %1 blocks").arg(r.blocks.size());
@@ -390,7 +394,7 @@ void CalendarModel::buildWeek(const Calendar& cal) {
                 {"session", r.occurrence.sessionID},
                 {"title", titleText},
                 {"time", CalendarMath::timeLabel(start, r.occurrence.durationMinutes, cal)},
-                {"top", placement->top},
+                {"top", top},
                 {"stack", stack},
                 {"height", placement->height},
                 {"twoLines", placement->height >= WeekLayout::twoLineHeight}});

@@ -32,17 +32,31 @@ Flow {
         placeholderText: "+ add a site"
         placeholderTextColor: NeuPalette.plum
         selectByMouse: true
+        leftPadding: 6
+        rightPadding: 6
+        // Borderless at rest; while it takes typing it shows as a field, its
+        // hint faint behind the cursor.
+        background: Rectangle {
+            objectName: "addSiteFrame"
+            visible: field.activeFocus
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: NeuPalette.plum
+        }
         onAccepted: {
             const typed = text
             text = ""
             chips.add(typed)
         }
         Text {
+            objectName: "addSitePlaceholder"
+            x: field.leftPadding
             anchors.verticalCenter: parent.verticalCenter
             text: field.placeholderText
             textFormat: Text.PlainText
             font: field.font
-            color: field.placeholderTextColor
+            color: field.activeFocus ? NeuPalette.faint : field.placeholderTextColor
             visible: field.length === 0 && field.preeditText.length === 0
         }
     }

@@ -39,6 +39,15 @@ std::optional<Placement> place(const QDateTime& from, const QDateTime& to, QDate
     return Placement{top * hourHeight, height};
 }
 
+double clearTop(double top, double height, const QDateTime& start, const QList<Drawn>& earlier) {
+    double clear = top;
+    for (const Drawn& drawn : earlier) {
+        if (drawn.end <= start)
+            clear = std::max(clear, drawn.bottom);
+    }
+    return std::max(top, std::min(clear, dayHeight - height));
+}
+
 double offset(const QDateTime& instant, QDate day, const Calendar& calendar) {
     return wallHours(instant, day, calendar) * hourHeight;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 
 #include <optional>
 
@@ -29,6 +30,18 @@ struct Placement {
 // day's start; none when nothing of it is left. At least 18 points high.
 std::optional<Placement> place(const QDateTime& from, const QDateTime& to, QDate day,
                                const Calendar& calendar);
+// A block already drawn in a day column: when its time ends, and where its
+// drawing does.
+struct Drawn {
+    QDateTime end;
+    double bottom = 0;
+};
+// The top of a block starting at `start` and placed at `top`, moved down clear
+// of the drawings of the blocks in `earlier` that ended by its start: drawn at
+// least 18 points high, a short block would otherwise lie under the next one
+// a few minutes later, its title hidden. Blocks that overlap in time are left
+// where their times put them. Never below the day's end less `height`.
+double clearTop(double top, double height, const QDateTime& start, const QList<Drawn>& earlier);
 // Where an instant of `day` sits, in points below the day's top.
 double offset(const QDateTime& instant, QDate day, const Calendar& calendar);
 // The start of the hour row at `y` points on `day` (a missing hour gives the

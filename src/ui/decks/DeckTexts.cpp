@@ -1,5 +1,6 @@
 #include "ui/decks/DeckTexts.h"
 
+#include "core/CountText.h"
 #include "model/Deck.h"
 #include "model/Unit.h"
 
@@ -16,10 +17,6 @@ Unit* unitWithIndex(const QList<Unit*>& sorted, qint64 index) {
             return unit;
     }
     return nullptr;
-}
-
-QString plural(qint64 count, const QString& word) {
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 const QString dot = QStringLiteral(" \u00B7 ");
@@ -43,11 +40,11 @@ QString modeText(AnswerMode mode) {
 
 QString summary(const Deck& deck, qint64 cardCount, const Calendar& calendar,
                 const LocalFormat& format) {
-    QString text = plural(cardCount, QStringLiteral("card")) + dot +
-                   plural(deck.units().size(), deck.unitLabel().toLower());
+    QString text = CountText::counted(cardCount, u"card") + dot +
+                   CountText::counted(deck.units().size(), deck.unitLabel().toLower());
     const qsizetype groups = deck.groups().size();
     if (groups >= 2)
-        text += QStringLiteral(" in ") + QString::number(groups) + QStringLiteral(" groups");
+        text += QStringLiteral(" in ") + CountText::counted(groups, u"group");
     return text + dot + QStringLiteral("imported ") +
            format.date(deck.importedAt(), calendar, LocalFormat::monthDay);
 }

@@ -101,5 +101,5 @@ T.AbstractButton {
 
     ToolTip.visible: press.containsMouse && !hold.holding
     ToolTip.delay: 600
-    ToolTip.text: "Press and hold for " + Math.trunc(seconds) + " seconds"
+    ToolTip.text: "Press and hold for " + CountText.counted(Math.trunc(seconds), "second")
 }

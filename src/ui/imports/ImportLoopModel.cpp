@@ -87,6 +87,16 @@ void ImportLoopModel::loadText(const QString& text) {
     setPassed(false);
 }
 
+void ImportLoopModel::startOver(const QString& text) {
+    loadText(text);
+    setSummary(QString());
+    setNote(std::nullopt);
+    if (attempts_ != 0) {
+        attempts_ = 0;
+        emit attemptsChanged();
+    }
+}
+
 void ImportLoopModel::loadFile(const QUrl& url) {
     if (!url.isLocalFile())
         return;

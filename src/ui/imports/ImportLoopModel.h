@@ -71,6 +71,9 @@ public:
     Q_INVOKABLE bool check() { return check(config_); }
     // New text from outside the editor.
     Q_INVOKABLE void loadText(const QString& text);
+    // A new import of `text`, as a page made for it would begin: no check
+    // counted, no summary, no note.
+    void startOver(const QString& text);
     // The text was typed, pasted or changed by hand since it was last
     // brought in from outside (or, never brought in, is not empty).
     bool edited() const { return pasted_ != loaded_; }

@@ -191,9 +191,12 @@ RowLayout {
                             }
                         }
 
+                        // Kept inside the border: in a narrow box the hint
+                        // wraps, centred, rather than running over it.
                         Column {
                             objectName: "dropHint"
                             anchors.centerIn: parent
+                            width: box.width - 2 * 16
                             spacing: 6
                             visible: loop.model ? loop.model.pasted === "" : true
                             Text {
@@ -204,7 +207,12 @@ RowLayout {
                                 color: NeuPalette.muted
                             }
                             Text {
-                                anchors.horizontalCenter: parent.horizontalCenter
+                                objectName: "dropHintText"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
                                 text: "Drop " + (loop.model ? loop.model.dropName : "") + " here, or paste JSON"
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13

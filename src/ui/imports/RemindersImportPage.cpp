@@ -1,5 +1,6 @@
 #include "ui/imports/RemindersImportPage.h"
 
+#include "core/CountText.h"
 #include "ui/imports/ImportErrorText.h"
 
 #include "db/ModelContext.h"
@@ -108,7 +109,7 @@ bool RemindersImportPage::holdsWork() const {
 }
 
 void RemindersImportPage::takeHandedText(const QString& text) {
-    loop_.loadText(text);
+    loop_.startOver(text);
     setStep(1);
     emit handedTextArrived();
 }
@@ -142,14 +143,15 @@ void RemindersImportPage::cancel() {
 QString RemindersImportPage::resultLine(qint64 categoriesAdded, qint64 categoriesUpdated,
                                         qint64 remindersAdded, qint64 remindersUpdated,
                                         qsizetype duplicates) {
-    QString line = QStringLiteral("Reminders: %1 categories added, %2 updated; %3 reminders added, %4 updated")
-                       .arg(categoriesAdded)
-                       .arg(categoriesUpdated)
-                       .arg(remindersAdded)
-                       .arg(remindersUpdated);
+    QString line = QStringLiteral("Reminders: ") +
+                   CountText::counted(categoriesAdded, u"category", u"categories") +
+                   QStringLiteral(" added, %1 updated; ").arg(categoriesUpdated) +
+                   CountText::counted(remindersAdded, u"reminder") +
+                   QStringLiteral(" added, %1 updated").arg(remindersUpdated);
     if (duplicates == 0)
         return line + u'.';
-    return line + QStringLiteral("; %1 duplicate%2 skipped.").arg(duplicates).arg(duplicates == 1 ? QStringLiteral("") : QStringLiteral("s"));
+    return line + QStringLiteral("; ") + CountText::counted(duplicates, u"duplicate") +
+           QStringLiteral(" skipped.");
 }
 
 void RemindersImportPage::commit() {

@@ -1,5 +1,6 @@
 #include "ui/imports/SettingsChangeList.h"
 
+#include "core/CountText.h"
 #include "core/DurationText.h"
 
 #include <algorithm>
@@ -94,8 +95,8 @@ QList<Change> changes(const SettingsPatch& patch, const Inputs& in) {
         add("Acknowledge within", number(now.reminderWindowHours, " h"),
             number(*patch.reminderWindowHours, " h"));
     if (patch.reminderUpcomingDays)
-        add("Show upcoming for", number(now.reminderUpcomingDays, " days"),
-            number(*patch.reminderUpcomingDays, " days"));
+        add("Show upcoming for", CountText::counted(now.reminderUpcomingDays, u"day"),
+            CountText::counted(*patch.reminderUpcomingDays, u"day"));
     if (patch.reminderNotifications)
         add("Reminder notifications", onOff(now.reminderNotifications),
             onOff(*patch.reminderNotifications));
@@ -131,8 +132,8 @@ QList<Change> changes(const SettingsPatch& patch, const Inputs& in) {
     if (patch.sabbathMode)
         add("Sabbath mode", onOff(now.sabbathMode), onOff(*patch.sabbathMode));
     if (patch.backupReminderDays)
-        add("Backup reminder", number(now.backupReminderDays, " days"),
-            number(*patch.backupReminderDays, " days"));
+        add("Backup reminder", CountText::counted(now.backupReminderDays, u"day"),
+            CountText::counted(*patch.backupReminderDays, u"day"));
     if (patch.launchAtLogin)
         add("Launch at login", onOff(now.launchAtLogin), onOff(*patch.launchAtLogin));
     if (patch.offTimeBlocks)

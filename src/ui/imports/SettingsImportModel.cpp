@@ -15,7 +15,6 @@
 #include "services/AppServices.h"
 #include "store/StoreContainer.h"
 
-#include <QSet>
 #include <QVariantMap>
 
 namespace {
@@ -96,7 +95,7 @@ bool SettingsImportModel::holdsWork() const {
 }
 
 void SettingsImportModel::takeHandedText(const QString& text) {
-    loop_.loadText(text);
+    loop_.startOver(text);
     setStep(0);
     emit handedTextArrived();
 }
@@ -136,14 +135,8 @@ void SettingsImportModel::refreshChanges() {
             ApplicationCatalogue* catalogue = services_->desktop().applications;
             const auto appNames = [catalogue](const QStringList& ids) {
                 QStringList names;
-                QSet<QString> named;
-                for (const ApplicationInfo& app : shownApplications(catalogue, ids)) {
-                    // Ids that stand for one installed application (a default
-                    // and its desktop entry) name it once.
-                    const QString standsFor = catalogue ? catalogue->nameAndIcon(app.id).id : app.id;
-                    if (named.contains(standsFor))
-                        continue;
-                    named.insert(standsFor);
+                for (const ShownApplication& shown : shownApplications(catalogue, ids)) {
+                    const ApplicationInfo& app = shown.info;
                     QString name = app.name;
                     // An id nothing installed answers to is named by its last
                     // piece: "firefox" reads as a name, "Firefox".

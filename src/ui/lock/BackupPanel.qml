@@ -22,7 +22,7 @@ TintedPanel {
         Text {
             objectName: "ageLine"
             text: panel.age === undefined ? "No backup yet"
-                                          : "Weekly backup is " + panel.age + " days old"
+                                          : "Weekly backup is " + CountText.counted(panel.age, "day") + " old"
             font.pixelSize: 14
             color: QuizPalette.backupInk
         }

@@ -23,7 +23,7 @@ Item {
         spacing: 10
 
         Text {
-            text: ("Coming up in the next " + list.days + " days").toUpperCase()
+            text: ("Coming up in the next " + CountText.counted(list.days, "day")).toUpperCase()
             font.pixelSize: 11
             font.weight: Font.Bold
             font.letterSpacing: 1.3

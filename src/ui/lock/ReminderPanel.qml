@@ -22,7 +22,7 @@ TintedPanel {
         Text {
             objectName: "reminderTitle"
             Layout.fillWidth: true
-            text: ("Due within " + panel.windowHours + " hours · acknowledge to continue").toUpperCase()
+            text: ("Due within " + CountText.counted(panel.windowHours, "hour") + " · acknowledge to continue").toUpperCase()
             wrapMode: Text.Wrap
             font.pixelSize: 11
             font.weight: Font.Bold

@@ -56,10 +56,19 @@ T.Control {
         interactive: true
         currentIndex: -1
 
-        Component.onCompleted: {
+        // Centred once, when the list first has its rows and its height: in a
+        // popover it is made before the popup gives it a size.
+        property bool centred: false
+        function centreOnce() {
+            if (centred || height <= 0 || count === 0)
+                return
+            centred = true
             forceLayout()
             positionViewAtIndex(column.values.indexOf(column.selectedValue), ListView.Center)
         }
+        Component.onCompleted: centreOnce()
+        onHeightChanged: centreOnce()
+        onCountChanged: centreOnce()
 
         delegate: MouseArea {
             required property int modelData
@@ -67,7 +76,12 @@ T.Control {
 
             width: 64
             height: 32
-            onClicked: column.tapped(modelData)
+            // A click takes the keyboard to this column, so Up and Down
+            // go on from the value picked.
+            onClicked: {
+                column.forceActiveFocus(Qt.MouseFocusReason)
+                column.tapped(modelData)
+            }
 
             Rectangle {
                 anchors.fill: parent

@@ -46,18 +46,27 @@ T.AbstractButton {
         bottomPadding: 4
         rightPadding: 8
 
-        Row {
-            spacing: 6
-            Text {
+        // Whole at its own width; a well made narrower cuts the text before
+        // the chevron and shows it whole on hover.
+        Item {
+            anchors.fill: parent
+            implicitWidth: shown.implicitWidth + 6 + chevron.implicitWidth
+            implicitHeight: Math.max(shown.implicitHeight, chevron.implicitHeight)
+
+            ElidedText {
+                id: shown
+                objectName: "wellText"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, parent.width - 6 - chevron.width))
                 text: well.shownText
-                textFormat: Text.PlainText
-                maximumLineCount: 1
                 font.pixelSize: 13
                 font.bold: true
                 color: NeuPalette.ink
             }
             PickerSymbol {
+                id: chevron
+                anchors.left: shown.right
+                anchors.leftMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.down"
                 pointSize: 9

@@ -57,14 +57,12 @@ NeuCard {
                 color: NeuPalette.ink
                 maximumLineCount: 1
             }
-            Text {
+            ElidedText {
+                objectName: "categoryName"
                 Layout.fillWidth: true
                 text: card.category.name
-                textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: NeuPalette.muted
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
             Text {
                 text: card.category.upcomingCount + " upcoming"

@@ -152,7 +152,7 @@ void ScheduleImportModel::takeHandedText(const QString& text) {
     setEditor(nullptr);
     // The settings may have changed since the page was made.
     loop_.setConfig(loopConfig());
-    loop_.loadText(text);
+    loop_.startOver(text);
     setStep(1);
     emit handedTextArrived();
 }

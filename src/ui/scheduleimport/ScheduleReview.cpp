@@ -1,5 +1,6 @@
 #include "ui/scheduleimport/ScheduleReview.h"
 
+#include "core/CountText.h"
 #include "core/FixedFormat.h"
 #include "quiz/QuizText.h"
 
@@ -62,11 +63,6 @@ QList<ResolvedOccurrence> importedOccurrences(const ScheduleImporter::Pending& p
 
 namespace {
 
-QString counted(qsizetype n, const char* noun) {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) +
-           (n == 1 ? QString() : QStringLiteral("s"));
-}
-
 QString monthDay(const QDateTime& date, const Calendar& calendar) {
     return FixedFormat::format(date, calendar, u"MMM d");
 }
@@ -74,9 +70,9 @@ QString monthDay(const QDateTime& date, const Calendar& calendar) {
 } // namespace
 
 QString countsText(qsizetype conflicts, qsizetype sessions, qsizetype templates) {
-    return QStringLiteral("Passed · ") + QString::number(conflicts) +
-           QStringLiteral(" conflicts · ") + counted(sessions, "session") + QStringLiteral(" · ") +
-           counted(templates, "template");
+    return QStringLiteral("Passed · ") + CountText::counted(conflicts, u"conflict") +
+           QStringLiteral(" · ") + CountText::counted(sessions, u"session") +
+           QStringLiteral(" · ") + CountText::counted(templates, u"template");
 }
 
 QString rangeText(const QList<ResolvedOccurrence>& occurrences,
@@ -92,7 +88,7 @@ QString rangeText(const QList<ResolvedOccurrence>& occurrences,
         return oneYear ? monthDay(date, calendar) : FixedFormat::format(date, calendar, u"MMM d, yyyy");
     };
     return written(lower) + QStringLiteral(" to ") + written(upper) + QStringLiteral(" · ") +
-           counted(occurrences.size(), "occurrence");
+           CountText::counted(occurrences.size(), u"occurrence");
 }
 
 QString blocksText(const QList<SessionBlock>& blocks) {

@@ -77,7 +77,7 @@ Item {
         }
         DialogButtons {
             width: parent.width
-            confirmLabel: "Pause for " + dialog.minutes + " minute" + (dialog.minutes === 1 ? "" : "s")
+            confirmLabel: "Pause for " + CountText.counted(dialog.minutes, "minute")
             confirmColour: SessionPalette.charcoal
             enabled: dialog.reasonGiven
             onConfirmed: dialog.presenter.confirmPause(dialog.minutes, dialog.reason)

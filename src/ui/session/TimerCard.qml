@@ -184,51 +184,60 @@ Item {
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                         }
+                        // Applications, then sites; the caption goes with the
+                        // last of them, so a wrap never starts a line with "·".
                         Repeater {
-                            model: root.c.apps || []
-                            delegate: Rectangle {
+                            model: (root.c.apps || []).map((app) => ({ app: app }))
+                                   .concat((root.c.sites || []).map((site) => ({ site: site })))
+                            delegate: Row {
+                                id: allowedItem
                                 required property var modelData
-                                width: chipText.implicitWidth + 16
-                                height: chipText.implicitHeight + 6
-                                radius: height / 2
-                                color: Qt.rgba(1, 1, 1, 0.18)
+                                required property int index
+                                readonly property bool last: index === (root.c.apps || []).length
+                                                                        + (root.c.sites || []).length - 1
+                                spacing: 6
+                                Rectangle {
+                                    visible: allowedItem.modelData.app !== undefined
+                                    width: chipText.implicitWidth + 16
+                                    height: chipText.implicitHeight + 6
+                                    radius: height / 2
+                                    color: Qt.rgba(1, 1, 1, 0.18)
+                                    Text {
+                                        id: chipText
+                                        anchors.centerIn: parent
+                                        text: allowedItem.modelData.app ? allowedItem.modelData.app.name : ""
+                                        textFormat: Text.PlainText
+                                        color: "white"
+                                        font.pixelSize: 12
+                                        font.weight: Font.Bold
+                                    }
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: root.model.openApp(allowedItem.modelData.app.id)
+                                    }
+                                }
                                 Text {
-                                    id: chipText
-                                    anchors.centerIn: parent
-                                    text: parent.modelData.name
+                                    visible: allowedItem.modelData.site !== undefined
+                                    topPadding: 3
+                                    bottomPadding: 3
+                                    text: allowedItem.modelData.site || ""
                                     textFormat: Text.PlainText
-                                    color: "white"
+                                    color: Qt.rgba(1, 1, 1, 0.85)
                                     font.pixelSize: 12
-                                    font.weight: Font.Bold
+                                    font.weight: Font.DemiBold
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: root.model.openApp(parent.modelData.id)
+                                Text {
+                                    objectName: "allowedCaption"
+                                    visible: allowedItem.last
+                                    topPadding: 3
+                                    bottomPadding: 3
+                                    text: "· allowed during this block"
+                                    textFormat: Text.PlainText
+                                    color: Qt.rgba(1, 1, 1, 0.7)
+                                    font.pixelSize: 12
                                 }
                             }
-                        }
-                        Repeater {
-                            model: root.c.sites || []
-                            delegate: Text {
-                                required property string modelData
-                                topPadding: 3
-                                bottomPadding: 3
-                                text: modelData
-                                textFormat: Text.PlainText
-                                color: Qt.rgba(1, 1, 1, 0.85)
-                                font.pixelSize: 12
-                                font.weight: Font.DemiBold
-                            }
-                        }
-                        Text {
-                            visible: !parent.offComputer
-                            topPadding: 3
-                            bottomPadding: 3
-                            text: "· allowed during this block"
-                            textFormat: Text.PlainText
-                            color: Qt.rgba(1, 1, 1, 0.7)
-                            font.pixelSize: 12
                         }
                     }
                 }

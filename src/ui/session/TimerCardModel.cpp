@@ -70,9 +70,10 @@ void TimerCardModel::refresh() {
     map[QStringLiteral("isWork")] = c.isWork;
     map[QStringLiteral("notes")] = c.notes;
     QVariantList appList;
-    for (const ApplicationInfo& app : shownApplications(&catalogue_, c.apps)) {
-        appList.append(QVariantMap{{QStringLiteral("id"), app.id},
-                                   {QStringLiteral("name"), AppNames::withoutAppSuffix(app.name)}});
+    for (const ShownApplication& app : shownApplications(&catalogue_, c.apps)) {
+        appList.append(
+            QVariantMap{{QStringLiteral("id"), app.info.id},
+                        {QStringLiteral("name"), AppNames::withoutAppSuffix(app.info.name)}});
     }
     map[QStringLiteral("apps")] = appList;
     map[QStringLiteral("sites")] = QVariant(QStringList(c.sites.cbegin(), c.sites.cend()));

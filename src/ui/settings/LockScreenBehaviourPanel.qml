@@ -60,7 +60,7 @@ ColumnLayout {
             objectName: "upcomingWell"
             options: reminderSettings.upcomingChoices
             selected: reminderSettings.upcomingDays
-            label: (n) => n + " days"
+            label: (n) => CountText.counted(n, "day")
             onPick: (n) => reminderSettings.setUpcomingDays(n)
         }
     }

@@ -331,13 +331,27 @@ void SettingsModel::setOffTimeBlocks(const QVariantList& blocks) {
 QVariantList SettingsModel::appRows(const QStringList& ids) const {
     QVariantList rows;
     // The chip keeps the stored id, whatever id the catalogue answers with.
-    for (const ApplicationInfo& info :
+    for (const ShownApplication& app :
          shownApplications(services_ ? services_->desktop().applications : nullptr, ids)) {
-        rows.append(QVariantMap{{QStringLiteral("id"), info.id},
-                                {QStringLiteral("name"), info.name},
-                                {QStringLiteral("icon"), info.iconName}});
+        rows.append(QVariantMap{{QStringLiteral("id"), app.info.id},
+                                {QStringLiteral("name"), app.info.name},
+                                {QStringLiteral("icon"), app.info.iconName}});
     }
     return rows;
+}
+
+QStringList SettingsModel::removingApp(const QStringList& ids, const QString& id) const {
+    // A chip stands for every stored id that names its application.
+    for (const ShownApplication& app :
+         shownApplications(services_ ? services_->desktop().applications : nullptr, ids)) {
+        if (app.storedIds.contains(id)) {
+            QStringList kept = ids;
+            for (const QString& stored : app.storedIds)
+                kept = SettingsEdits::removing(kept, stored);
+            return kept;
+        }
+    }
+    return SettingsEdits::removing(ids, id);
 }
 
 QVariantList SettingsModel::callApps() const {
@@ -357,8 +371,8 @@ void SettingsModel::addCallApp(const QString& id) {
 
 void SettingsModel::removeCallApp(const QString& id) {
     update([&](AppSettings& s) {
-        s.setCallPassThroughApps(SettingsEdits::removing(s.callPassThroughApps(), id));
-        s.setCallApps(SettingsEdits::removing(s.callApps(), id));
+        s.setCallPassThroughApps(removingApp(s.callPassThroughApps(), id));
+        s.setCallApps(removingApp(s.callApps(), id));
     });
 }
 
@@ -369,9 +383,7 @@ void SettingsModel::addAllowedApp(const QString& id) {
 }
 
 void SettingsModel::removeAllowedApp(const QString& id) {
-    update([&](AppSettings& s) {
-        s.setAlwaysAllowedApps(SettingsEdits::removing(s.alwaysAllowedApps(), id));
-    });
+    update([&](AppSettings& s) { s.setAlwaysAllowedApps(removingApp(s.alwaysAllowedApps(), id)); });
 }
 
 // --- Decks ---

@@ -207,6 +207,8 @@ private:
     void setError(const QString& text);
     void reloadDecks();
     QVariantList appRows(const QStringList& ids) const;
+    // `ids` without `id` and every other id that shows in the same chip.
+    QStringList removingApp(const QStringList& ids, const QString& id) const;
     QDateTime now() const;
 
     QPointer<AppServices> services_;

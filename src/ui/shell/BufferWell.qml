@@ -13,7 +13,13 @@ NeuWell {
     padding: 14
 
     contentItem: Column {
+        id: column
         spacing: 6
+
+        // The next-lock text goes beside the minutes where it fits, else on a
+        // line of its own under them, without its leading "· ", wrapped.
+        readonly property bool nextBeside: 10 + 8 + minutesText.implicitWidth + 8
+                                           + nextMetrics.advanceWidth(well.nextLockText) <= width
 
         SectionLabel { text: "Buffer time" }
 
@@ -28,6 +34,7 @@ NeuWell {
                 color: well.tierColor
             }
             Text {
+                id: minutesText
                 objectName: "minutesText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: well.minutes + " min"
@@ -39,11 +46,26 @@ NeuWell {
             Text {
                 objectName: "nextLockText"
                 anchors.verticalCenter: parent.verticalCenter
+                visible: column.nextBeside
                 text: well.nextLockText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font: nextMetrics.font
                 color: NeuPalette.muted
             }
+        }
+        Text {
+            objectName: "nextLockLine"
+            width: column.width
+            visible: !column.nextBeside
+            text: well.nextLockText.replace(/^\u00B7 /, "")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: nextMetrics.font
+            color: NeuPalette.muted
+        }
+        FontMetrics {
+            id: nextMetrics
+            font.pixelSize: 12
         }
     }
 }

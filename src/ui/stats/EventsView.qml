@@ -92,7 +92,7 @@ Rectangle {
                 height: 22
                 EventsCell { width: 150; text: modelData.time }
                 EventsCell { width: 150; text: modelData.kind }
-                EventsCell { width: parent.width - 300; text: modelData.detail }
+                EventsCell { objectName: "eventDetail"; width: parent.width - 300; text: modelData.detail }
             }
         }
 

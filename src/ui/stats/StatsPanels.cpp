@@ -1,6 +1,7 @@
 #include "ui/stats/StatsPanels.h"
 
 #include "core/Calendar.h"
+#include "core/CountText.h"
 #include "core/FixedFormat.h"
 #include "session/SessionText.h"
 
@@ -10,10 +11,6 @@
 namespace StatsPanels {
 
 namespace {
-
-QString plural(qint64 count, const QString& word) {
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 QString percent(double share) {
     return QString::number(std::llround(share * 100)) + QLatin1Char('%');
@@ -89,8 +86,8 @@ QVariantList activityRows(const QList<WeeklyReport::ActivityMinutes>& entries) {
 }
 
 QString missedFooter(qint64 expiredSessions, qint64 overriddenSessions) {
-    return QStringLiteral("From ") + plural(expiredSessions, QStringLiteral("expired session")) +
-           QStringLiteral(" and ") + plural(overriddenSessions, QStringLiteral("override"));
+    return QStringLiteral("From ") + CountText::counted(expiredSessions, u"expired session") +
+           QStringLiteral(" and ") + CountText::counted(overriddenSessions, u"override");
 }
 
 QString gapsText(const QList<WeeklyReport::Gap>& gaps, const Calendar& calendar) {
@@ -108,7 +105,8 @@ QString gapsText(const QList<WeeklyReport::Gap>& gaps, const Calendar& calendar)
 QString offTimeAcross(qint64 count) {
     if (count < 1)
         return {};
-    return QStringLiteral("across ") + plural(count, QStringLiteral("block")) + QStringLiteral(" · no questions");
+    return QStringLiteral("across ") + CountText::counted(count, u"block") +
+           QStringLiteral(" · no questions");
 }
 
 QString graceText(const QList<qint64>& minutes) {

@@ -40,8 +40,8 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "This deletes every review, session, override, pause, grace period and Sabbath exception record. "
               + "Decks, calendar and reminders are kept. Buffer time returns to "
-              + dialog.model.firstRungMinutes
-              + " minutes. Export a backup first if you want to keep the history."
+              + CountText.counted(dialog.model.firstRungMinutes, "minute")
+              + ". Export a backup first if you want to keep the history."
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13

@@ -100,7 +100,7 @@ TEST_F(DeckBuilderPageTest, ANewBuildWhoseIdIsTakenGetsAFreeIdAndLeavesTheOtherD
     EXPECT_EQ(promptsOf(QStringLiteral("greek-3")), QStringList{"new p1"});
     EXPECT_FALSE(added->enabled());
     EXPECT_EQ(services.lastMessage(),
-              "Greek added with 1 cards. It starts off; switch it on in Decks.");
+              "Greek added with 1 card. It starts off; switch it on in Decks.");
 }
 
 // A file of deck "greek" as an assistant returns an exported deck extended:
@@ -193,7 +193,7 @@ TEST_F(DeckBuilderPageTest, ADeckBuiltFromATakenTitleIsAskedForAFreeIdAndAddedUn
     ASSERT_TRUE(added);
     EXPECT_FALSE(added->enabled());
     EXPECT_EQ(services.lastMessage(),
-              "Greek added with 1 cards. It starts off; switch it on in Decks.");
+              "Greek added with 1 card. It starts off; switch it on in Decks.");
 }
 
 TEST_F(DeckBuilderPageTest, ADraftBuiltFromATitleThatAnotherDeckTookSinceIsAddedUnderAFreeId) {
@@ -231,7 +231,7 @@ TEST_F(DeckBuilderPageTest, AnOpenedDeckLosesTheCardsRemovedAndKeepsItsId) {
     EXPECT_EQ(deck->cards().size(), 8);
     EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
     EXPECT_EQ(TessilorStore::decks(context).size(), 1);
-    EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 8 updated.");
+    EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 8 updated, 2 removed.");
 }
 
 TEST_F(DeckBuilderPageTest, ACommitThatCannotBeSavedLeavesNoDeckAndKeepsTheWork) {
@@ -369,6 +369,9 @@ TEST_F(DeckBuilderPageTest, AHandedDeckFileWaitsUncheckedInTheLoopWithTheFilesCh
         EXPECT_EQ(page.loop()->pasted(), c.text);
         EXPECT_FALSE(page.loop()->checked());
         EXPECT_EQ(model.attempts(), 0);
+        // The label counts this file's checks, not the last one's.
+        EXPECT_EQ(page.loop()->attemptLabel(), QStringLiteral(" "));
+        page.loop()->check();
     }
 
     // Without text the loop keeps what it had.
@@ -683,9 +686,9 @@ TEST_F(DeckBuilderPageTest, TheStatusNamesTheFirstIncompleteCardOrCountsTheUnits
     page.setCardPrompt(0, QStringLiteral("p"));
     EXPECT_EQ(page.listStatus(), "Card 1 has no answer");
     page.setCardAnswers(0, QStringLiteral("a"));
-    EXPECT_EQ(page.listStatus(), "Passed · 1 cards · 1 chapter");
+    EXPECT_EQ(page.listStatus(), "Passed · 1 card · 1 chapter");
     page.addUnit();
-    EXPECT_EQ(page.listStatus(), "Passed · 1 cards · 2 chapters");
+    EXPECT_EQ(page.listStatus(), "Passed · 1 card · 2 chapters");
     EXPECT_TRUE(page.canCommit());
 }
 
@@ -704,7 +707,7 @@ TEST_F(DeckBuilderPageTest, APastedFileThatPassesBecomesTheCardsOfADraftOnStepFo
     const auto one = page.checkDeckText(
         QStringLiteral(R"({"cards":[{"id":"1","unit":1,"prompt":"p","answer":"a"}]})"));
     EXPECT_TRUE(one.passed);
-    EXPECT_EQ(one.summary, "1 cards · 1 units");
+    EXPECT_EQ(one.summary, "1 card · 1 unit");
 
     const auto three =
         page.checkDeckText(QStringLiteral(R"({"units":[{"index":1},{"index":2}],"cards":[

@@ -121,7 +121,7 @@ TEST_F(DeckBuilderViewTest, ADeckIsBuiltByHandWithTheKeyboardAlone) {
     ASSERT_TRUE(tabTo(QStringLiteral("closeEditor")));
     press(Qt::Key_Return);
     EXPECT_FALSE(model().editingRow());
-    EXPECT_EQ(page->listStatus(), "Passed · 1 cards · 1 week");
+    EXPECT_EQ(page->listStatus(), "Passed · 1 card · 1 week");
 
     ASSERT_TRUE(tabTo(QStringLiteral("commit")));
     press(Qt::Key_Return);

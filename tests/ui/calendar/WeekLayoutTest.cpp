@@ -26,6 +26,31 @@ TEST(WeekLayoutTest, BlocksLineUpWithTheirHourLabelsOnEveryDay) {
     }
 }
 
+// Two five-minute sessions ten minutes apart: the second is drawn below the
+// first's 18 points, not over its title. Blocks that overlap in time keep
+// their own tops, and nothing is pushed past the day's end.
+TEST(WeekLayoutTest, AShortBlockIsNotHiddenByTheNextOneMinutesLater) {
+    const QDateTime nine = at(plain, 9, 0);
+    const QList<WeekLayout::Drawn> first{{nine.addSecs(5 * 60), 396 + 18}};
+    const struct {
+        QDateTime start;
+        double top;
+        double height;
+        double expected;
+    } cases[] = {
+        {nine.addSecs(10 * 60), 403.33, 18, 414},   // after the first ended: below it
+        {nine.addSecs(30 * 60), 418, 18, 418},      // clear already
+        {nine.addSecs(2 * 60), 397.47, 18, 397.47}, // overlapping in time: drawn over it
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(WeekLayout::clearTop(c.top, c.height, c.start, first), c.expected)
+            << c.top;
+
+    // Late in the day a block moves down only as far as the day's end allows.
+    const QList<WeekLayout::Drawn> late{{at(plain, 23, 25), 1050}};
+    EXPECT_DOUBLE_EQ(WeekLayout::clearTop(1030, 18, at(plain, 23, 25), late), 1038);
+}
+
 TEST(WeekLayoutTest, TheLastHourOfALongDayIsKeptAndADayEndsAtMidnight) {
     const auto late = WeekLayout::place(at(autumn, 23, 15), at(autumn, 23, 45), autumn, berlin);
     ASSERT_TRUE(late);

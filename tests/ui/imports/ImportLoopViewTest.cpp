@@ -41,7 +41,7 @@ protected:
         ImportLoopConfig config;
         if (withPrompt)
             config.prompt = QStringLiteral("Write me a file");
-        config.dropName = QStringLiteral("settings.json");
+        config.dropName = dropName;
         config.help = {{QStringLiteral("What this makes"), QStringLiteral("Settings.")}};
         config.validate = [this](const QString&) { return result; };
         model.setConfig(config);
@@ -77,6 +77,7 @@ protected:
         return item("problemRows")->property("count").toInt();
     }
 
+    QString dropName = QStringLiteral("settings.json");
     ImportLoopConfig::Result result;
     ImportLoopModel model;
     QQmlEngine qml;
@@ -261,6 +262,24 @@ TEST_F(ImportLoopViewTest, TheAttemptCountNeverWidensANarrowCheckCard) {
     EXPECT_LE(label->mapToItem(card, QPointF(label->width(), 0)).x(), inner + 0.5);
     EXPECT_GT(label->mapToItem(card, QPointF(0, 0)).y(),
               item("checkHeading")->mapToItem(card, QPointF(0, 0)).y());
+}
+
+// As narrow as the builder shows it, with a deck's long file name: the hint
+// wraps inside the box's border instead of running over it.
+TEST_F(ImportLoopViewTest, TheDropHintStaysInsideTheBoxsBorder) {
+    dropName = QStringLiteral("introduction-to-new-testament-greek-vocabulary.json");
+    ASSERT_NO_FATAL_FAILURE(show(true, 940));
+    QTest::qWait(50);
+    ViewPicture::save(window, QStringLiteral("import-drop-hint"));
+    QQuickItem* box = item("textBox");
+    const qreal border = box->property("border").value<QObject*>()->property("width").toReal();
+    const QRectF inside = box->mapRectToScene(
+        QRectF(border, border, box->width() - 2 * border, box->height() - 2 * border));
+    QQuickItem* hint = item("dropHintText");
+    EXPECT_TRUE(inside.contains(ViewPicture::drawnText(hint)))
+        << "drawn at x " << ViewPicture::drawnText(hint).x() << " wide "
+        << ViewPicture::drawnText(hint).width() << " in a box " << box->width() << " wide";
+    EXPECT_EQ(hint->property("truncated").toBool(), false);
 }
 
 // As wide as the schedule page shows the loop on 1280×800 and 1366×768

@@ -73,13 +73,14 @@ TEST_F(RemindersImportPageTest, AFileHandedWhileThePageIsShownIsTakenOrAskedAbou
     page.consumePending();
     ASSERT_FALSE(page.loop()->check());
 
-    // The checked text as it came: the new file replaces it, unchecked.
+    // The checked text as it came: the new file replaces it, unchecked, and
+    // its checks are counted from the start.
     services.queueImport(ImportKind::reminders, file);
     EXPECT_EQ(services.pendingImport(), std::nullopt);
     EXPECT_FALSE(page.handed()->asking());
     EXPECT_EQ(page.loop()->pasted(), file);
     EXPECT_EQ(page.loop()->problems(), std::nullopt);
-    EXPECT_EQ(page.loop()->attempts(), 1);
+    EXPECT_EQ(page.loop()->attemptLabel(), QStringLiteral(" "));
 
     // Over the review: asked; "Keep this import" drops the file, not the review.
     ASSERT_TRUE(page.loop()->check());
@@ -126,8 +127,9 @@ TEST_F(RemindersImportPageTest, CommitAddsTheFileMarksPastItemsDoneAndMovesOn) {
     EXPECT_EQ(storedIds(), (QStringList{QStringLiteral("essay"), QStringLiteral("exam")}));
     EXPECT_EQ(stored(QStringLiteral("essay"))->acknowledged(), QList<QDateTime>{fixture.at(9, 0)});
     EXPECT_TRUE(stored(QStringLiteral("exam"))->acknowledged().isEmpty());
-    EXPECT_EQ(services.lastMessage(),
-              QStringLiteral("Reminders: 1 categories added, 0 updated; 2 reminders added, 0 updated."));
+    EXPECT_EQ(
+        services.lastMessage(),
+        QStringLiteral("Reminders: 1 category added, 0 updated; 2 reminders added, 0 updated."));
     EXPECT_EQ(services.requestedSection(), MainSection::reminders);
 }
 

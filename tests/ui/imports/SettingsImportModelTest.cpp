@@ -58,13 +58,13 @@ TEST_F(SettingsImportModelTest, TakesOnlyAWaitingSettingsImport) {
     EXPECT_TRUE(services.pendingImport().has_value());
     EXPECT_EQ(model.loop()->pasted(), QString());
 
-    model.loop()->check(); // the attempt count survives the take-over
+    model.loop()->check(); // a handed file is a new import: counted from the start
     services.setPendingImport(AppServices::PendingImport{ImportKind::settings, ladder});
     model.consumePending();
     EXPECT_FALSE(services.pendingImport().has_value());
     EXPECT_EQ(model.loop()->pasted(), ladder);
     EXPECT_FALSE(model.loop()->problems().has_value());
-    EXPECT_EQ(model.loop()->attempts(), 1);
+    EXPECT_EQ(model.loop()->attempts(), 0);
 }
 
 TEST_F(SettingsImportModelTest, ReviewsInTableOrderAndAppliesOnlyOnApply) {
@@ -267,7 +267,7 @@ TEST(SettingsChangeListTest, WritesEachKindOfValue) {
     SettingsChangeList::Inputs inputs{SettingsFile{}, {}, names, berlin, LocalFormat::user()};
     const QList<Change> rows = SettingsChangeList::changes(patch, inputs);
     const QList<Change> expected{
-        {QStringLiteral("Show upcoming for"), QStringLiteral("10 days"), QStringLiteral("1 days")},
+        {QStringLiteral("Show upcoming for"), QStringLiteral("10 days"), QStringLiteral("1 day")},
         {QStringLiteral("Video"), QStringLiteral("Any playing video"), QStringLiteral("Full-screen video only")},
         {QStringLiteral("Question gap"), QStringLiteral("20%"), QStringLiteral("20%")},
         {QStringLiteral("Calendar starts at"), QStringLiteral("7:00"), QStringLiteral("7:00")},

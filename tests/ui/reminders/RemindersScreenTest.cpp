@@ -212,4 +212,26 @@ TEST_F(RemindersScreenTest, ALongTitleTakesWhatTheOtherColumnsLeave) {
     }
 }
 
+// A category name too long for its card is cut and shows whole under the
+// pointer, at the page's width on both laptop screens.
+TEST_F(RemindersScreenTest, ACutCategoryNameShowsWholeOnHover) {
+    const QString name = QStringLiteral(
+        "Introduction to New Testament Greek, readings and weekly vocabulary for the spring term "
+        "with the department's own exercises and a review of every chapter before the finals");
+    auto* greek = new Category("greek", "NT5150", name, "#397097");
+    context().insert(greek);
+    addReminder(greek, "r1", "Vocabulary quiz", 24 * 2);
+    context().save();
+    for (const auto& [width, height] : QList<std::pair<int, int>>{{1048, 740}, {1134, 708}}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(show(width, height));
+        ViewPicture::save(window, QStringLiteral("reminders-category-%1").arg(width));
+        QQuickItem* cut = item(QStringLiteral("categoryName"));
+        ASSERT_NE(cut, nullptr);
+        ASSERT_TRUE(cut->property("truncated").toBool());
+        EXPECT_TRUE(ViewPicture::tipShown(window, cut, name));
+        root.reset();
+    }
+}
+
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(ScheduleImportModelTest, AnOverlapOpensTheResolverAndItsCommitLeadsToTheR
     ASSERT_NE(resolver, nullptr);
     EXPECT_TRUE(resolver->isImport());
     EXPECT_EQ(resolver->importedIDs(), QSet<QString>{QStringLiteral("a")});
-    EXPECT_EQ(model.countsText(), QStringLiteral("Passed · 1 conflicts · 1 session · 1 template"));
+    EXPECT_EQ(model.countsText(), QStringLiteral("Passed · 1 conflict · 1 session · 1 template"));
 
     const ResolvedOccurrence imported = resolver->current()->second;
     resolver->setStart(imported, on(11, 10));

@@ -14,9 +14,10 @@ SessionBlock block(const char* label, BlockKind kind, qint64 minutes) {
     return b;
 }
 
-TEST(ScheduleReviewTest, CountsKeepConflictsPluralAndCountSessionsAndTemplates) {
+TEST(ScheduleReviewTest, CountsOfConflictsSessionsAndTemplatesAreSingularForOne) {
     EXPECT_EQ(ScheduleReview::countsText(0, 2, 1), QStringLiteral("Passed · 0 conflicts · 2 sessions · 1 template"));
-    EXPECT_EQ(ScheduleReview::countsText(1, 1, 2), QStringLiteral("Passed · 1 conflicts · 1 session · 2 templates"));
+    EXPECT_EQ(ScheduleReview::countsText(1, 1, 2),
+              QStringLiteral("Passed · 1 conflict · 1 session · 2 templates"));
 }
 
 TEST(ScheduleReviewTest, BlocksNameWorkByLabelAndRestAsRest) {

@@ -132,6 +132,22 @@ TEST_F(SettingsModelTest, AlwaysAllowedAppsAreTheirOwnListAndLoseEveryCopy) {
     EXPECT_EQ(stored()->callApps(), calls);
 }
 
+// The terminal default and the terminal it stands for are one chip, and
+// removing the chip takes both out of the list.
+TEST_F(SettingsModelTest, OneChipStandsForEveryIdOfItsApplication) {
+    platform.applications.installed = {{QStringLiteral("xterm"), QStringLiteral("XTerm"), {}}};
+    TessilorStore::settings(context())->setAlwaysAllowedApps(
+        {QStringLiteral("com.apple.Terminal"), QStringLiteral("gimp"), QStringLiteral("xterm")});
+    context().save();
+    model->load();
+    const QVariantList chips = model->allowedApps();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.at(0).toMap().value(QStringLiteral("name")), QStringLiteral("XTerm"));
+
+    model->removeAllowedApp(chips.at(0).toMap().value(QStringLiteral("id")).toString());
+    EXPECT_EQ(stored()->alwaysAllowedApps(), QStringList{QStringLiteral("gimp")});
+}
+
 TEST_F(SettingsModelTest, AnAppIdIsStoredAndNamedAsItIsAndNeverRun) {
     platform.applications.installed = {{QStringLiteral("org.gnome.Terminal"),
                                         QStringLiteral("Terminal"), QStringLiteral("terminal")}};
@@ -142,9 +158,13 @@ TEST_F(SettingsModelTest, AnAppIdIsStoredAndNamedAsItIsAndNeverRun) {
     model->addAllowedApp(QStringLiteral("org.gnome.Terminal"));
     EXPECT_EQ(stored()->alwaysAllowedApps().mid(stored()->alwaysAllowedApps().size() - 2),
               (QStringList{hostile, QStringLiteral("org.gnome.Terminal")}));
+    // The terminal shows once, in the place of the default that stands for it.
     const QVariantList chips = model->allowedApps();
-    EXPECT_EQ(chips.at(chips.size() - 1).toMap().value(QStringLiteral("name")), QStringLiteral("Terminal"));
-    EXPECT_EQ(chips.at(chips.size() - 2).toMap().value(QStringLiteral("id")), hostile);
+    QStringList names;
+    for (const QVariant& chip : chips)
+        names << chip.toMap().value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names.count(QStringLiteral("Terminal")), 1);
+    EXPECT_EQ(chips.at(chips.size() - 1).toMap().value(QStringLiteral("id")), hostile);
     EXPECT_TRUE(platform.applications.launched.isEmpty());
     EXPECT_FALSE(QFile::exists(marker));
 }

@@ -88,6 +88,35 @@ TestCase {
         compare(stage.all("occurrence").length, 3, "nothing was saved")
     }
 
+    // Before anything is typed the site field shows its placeholder, whole,
+    // inside the opened block and the sheet, and a click shows the field.
+    function test_theSiteFieldShowsItsPlaceholderBeforeTyping() {
+        const stage = openNewSession()
+        tabTo("openBlock")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => stage.first("addSite") !== null)
+        const field = stage.first("addSite")
+        waitForRendering(stage)
+        const hint = findChild(field, "addSitePlaceholder")
+        verify(hint.visible)
+        verify(field.height >= hint.contentHeight, "the field is " + field.height + " high")
+        const shown = hint.mapToItem(stage, 0, 0)
+        verify(shown.y >= 0 && shown.y + hint.contentHeight <= stage.height, "on screen at " + shown.y)
+        for (let item = field.parent; item && item !== stage; item = item.parent) {
+            if (!item.clip)
+                continue
+            const inside = hint.mapToItem(item, 0, 0)
+            verify(inside.y >= 0 && inside.y + hint.contentHeight <= item.height
+                   && inside.x >= 0 && inside.x + hint.contentWidth <= item.width,
+                   "cut by " + item + " at " + inside.x + "," + inside.y)
+        }
+        // Clicked, it shows as a field to type in.
+        verify(!findChild(field, "addSiteFrame").visible)
+        mouseClick(field)
+        verify(field.activeFocus)
+        verify(findChild(field, "addSiteFrame").visible)
+    }
+
     function test_aBlockIsOpenedAndGivenASiteFromTheKeyboard() {
         const stage = openNewSession()
         tabTo("openBlock")

@@ -305,7 +305,7 @@ TestCase {
     function test_backupAge_data() {
         return [
             { tag: "never", age: undefined, text: "No backup yet" },
-            { tag: "one day", age: 1, text: "Weekly backup is 1 days old" },
+            { tag: "one day", age: 1, text: "Weekly backup is 1 day old" },
             { tag: "ten days", age: 10, text: "Weekly backup is 10 days old" },
         ]
     }

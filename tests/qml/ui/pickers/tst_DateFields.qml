@@ -86,6 +86,30 @@ TestCase {
         compare(owner.value.toISOString(), Support.at("2026-03-11T17:00:00+01:00").toISOString())
     }
 
+    // Opened from its field, the picker shows the chosen hour in the middle of
+    // its column, and a click in the minutes takes the keyboard there.
+    function test_theTimePickerOpensOnTheHourAndFollowsAClick() {
+        const owner = make({ value: Support.at("2026-03-11T21:35:00+01:00") })
+        mouseClick(owner.row.timeField)
+        tryVerify(() => owner.row.timeField.popover.shown)
+        const picker = owner.row.timeField.popover.contentItem
+        const hours = Support.byName(picker, "hours")
+        const minutes = Support.byName(picker, "minutes")
+        waitForRendering(picker)
+        tryVerify(() => {
+            const cell = Support.columnCell(hours, "9")
+            return cell && Math.abs(cell.mapToItem(hours, 0, cell.height / 2).y - hours.height / 2) <= 1
+        }, 1000, "the hour 9 is centred in its column")
+
+        const cell = Support.columnCell(minutes, "40")
+        verify(cell.mapToItem(minutes, 0, 0).y >= 0 && cell.mapToItem(minutes, 0, cell.height).y <= minutes.height)
+        mouseClick(cell)
+        compare(owner.row.timeField.text, "9:40 PM")
+        verify(minutes.activeFocus, "the minutes take the keyboard")
+        keyClick(Qt.Key_Down)
+        compare(owner.row.timeField.text, "9:45 PM")
+    }
+
     function cleanup() {
         PickerCalendar.localeName = ""
     }

@@ -72,6 +72,19 @@ TestCase {
         compare(label.text, data.text)
     }
 
+    // As the builder's card editor sets it: 90 wide, a long unit name is cut
+    // before the chevron and nothing is drawn past the well's edge.
+    function test_aNarrowedWellCutsItsTextInsideItself() {
+        const well = make(wellComponent, { width: 90, displayText: "Lesson on irregular verbs" })
+        const label = Support.byName(well, "wellText")
+        verify(label.truncated)
+        const chevron = Support.findAll(well, (item) => item.name === "chevron.down")[0]
+        verify(label.x + label.width <= chevron.x, "the text ends before the chevron")
+        verify(chevron.mapToItem(well, chevron.width, 0).x <= well.width, "the chevron is inside")
+        well.displayText = "Week"
+        verify(!label.truncated)
+    }
+
     function test_aPickReportsAndCloses() {
         const well = make(wellComponent, { selected: 10 })
         mouseClick(well)

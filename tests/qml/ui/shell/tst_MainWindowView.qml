@@ -91,6 +91,31 @@ TestCase {
         compare(findChild(view, "nextLockText").text, "· next 3:45 PM")
     }
 
+    // The longest next-lock text stays inside the sidebar's well at every
+    // window size: beside the minutes where it fits, else on its own line
+    // without a "·" to begin it.
+    function test_theNextLockTextStaysInsideTheWell_data() {
+        return [{ tag: "1366x768", width: 1366, height: 768 },
+                { tag: "1280x800", width: 1280, height: 800 },
+                { tag: "1920x1080", width: 1920, height: 1080 }]
+    }
+    function test_theNextLockTextStaysInsideTheWell(data) {
+        view.width = data.width
+        view.height = data.height
+        shell.nextLockText = "· after the rest day"
+        waitForRendering(view)
+        const well = findChild(view, "bufferWell")
+        const beside = findChild(view, "nextLockText")
+        const line = findChild(view, "nextLockLine")
+        const shown = beside.visible ? beside : line
+        verify(beside.visible !== line.visible)
+        const right = shown.mapToItem(well, shown.contentWidth, 0).x
+        verify(right <= well.width - well.rightPadding + 0.5,
+               "ends at " + right + " in a well of " + well.width)
+        if (line.visible)
+            compare(line.text, "after the rest day")
+    }
+
     function test_theLastErrorShowsAsPlainTextUntilDismissed() {
         const notice = findChild(view, "errorNotice")
         verify(!notice.visible)
