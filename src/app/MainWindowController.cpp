@@ -135,6 +135,8 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::show() {
     if (!window_)
         build();
+    // A screen let go while the window was put away is made again first.
+    model_->setPutAway(false);
     if (!windowShown_)
         pictureUntilDrawn();
     windowShown_ = true;
@@ -200,7 +202,9 @@ void MainWindowController::setWindow(std::unique_ptr<TessilorWindow> window) {
 
 void MainWindowController::releaseWhileHidden() {
     // A moment after the window hides, its view, with the screen and whatever
-    // was typed there, moves into a new window, not shown, and the hidden one
+    // was typed there (a screen that says it holds no input is let go, and
+    // made again when the window shows), moves into a new window, not shown,
+    // and the hidden one
     // goes with its scene graph and graphics (a hidden window never syncs, so
     // nothing else lets them go). Then the engine lets go of what only the
     // screens left behind used, the shadow tiles are dropped, and the heap,
@@ -209,6 +213,8 @@ void MainWindowController::releaseWhileHidden() {
     QTimer::singleShot(releaseDelay, window_.get(), [this] {
         if (window_->isVisible() || view_.isNull())
             return;
+        // A screen that holds no input goes too; the view keeps the others.
+        model_->setPutAway(true);
         std::unique_ptr<TessilorWindow> hidden = std::move(window_);
         setWindow(emptyWindow(mainTitle, mainStyle, hidden->width(), hidden->height()));
         moveView(*view_, *hidden, *window_);

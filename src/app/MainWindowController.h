@@ -25,7 +25,8 @@ class QSettings;
 // The one main window: built on the first show, its view (the section, the
 // screen and whatever was typed there) kept for as long as the controller.
 // Closing only hides it; a moment later the view moves into a new window, not
-// shown, and what drawing it took goes with the hidden one. Its frame is kept
+// shown, and what drawing it took goes with the hidden one, as does a screen
+// that holds no input (made again when the window shows). Its frame is kept
 // between runs under "TessilorMain" (the frame's corner and the content's
 // size) and fitted into the screen's free area, title bar included, whenever
 // a window is made for the view. Main thread only.

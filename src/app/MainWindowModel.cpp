@@ -64,6 +64,13 @@ void MainWindowModel::appear() {
     }
 }
 
+void MainWindowModel::setPutAway(bool putAway) {
+    if (putAway_ == putAway)
+        return;
+    putAway_ = putAway;
+    emit putAwayChanged();
+}
+
 void MainWindowModel::select(int section) {
     if (const auto chosen = MainSections::fromInt(section))
         setSection(*chosen);

@@ -28,6 +28,7 @@ class MainWindowModel final : public QObject {
     Q_PROPERTY(QString nextLockText READ nextLockText NOTIFY bufferChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY lastMessageChanged)
+    Q_PROPERTY(bool putAway READ putAway NOTIFY putAwayChanged)
 
 public:
     // The key under which the last section's home is kept.
@@ -46,6 +47,12 @@ public:
     // and then withdrawn. Later requests follow the navigation counter.
     void appear();
 
+    // Whether the window has been hidden long enough for what it drew to go:
+    // meanwhile a screen that holds no input is let go, and made again when
+    // the window shows.
+    bool putAway() const { return putAway_; }
+    void setPutAway(bool putAway);
+
     // A sidebar row was clicked.
     Q_INVOKABLE void select(int section);
     // Files dropped on the window: the first local file goes to the
@@ -59,6 +66,7 @@ signals:
     void bufferChanged();
     void lastErrorChanged();
     void lastMessageChanged();
+    void putAwayChanged();
 
 private:
     int sectionValue() const { return int(section_); }
@@ -83,6 +91,7 @@ private:
     QString tierColor_;
     int tierMinutes_ = 0;
     QString nextLockText_;
+    bool putAway_ = false;
     // Redraws the next-lock text when its time comes, so a passed time never shows.
     TimerHandle nextLockTurn_;
 };

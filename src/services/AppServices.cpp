@@ -18,6 +18,8 @@
 #include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
+#include <QDebug>
+
 #include <exception>
 
 AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop, QObject* parent)
@@ -51,11 +53,15 @@ AppServices::AppServices(std::unique_ptr<ModelContext> context, Desktop desktop,
         sessions_->sessionLockCleared(kind, reason);
         sabbath_->lockCleared(kind, reason);
     });
-    // The settings record is made at launch, so every reader after it finds one.
+    // The settings record is made at launch, so every reader after it finds
+    // one. A store that can neither read nor make it (a full disk) still
+    // starts: the readers fall back to the defaults, and a record made but
+    // not saved goes into the store with the next save that succeeds.
     try {
         TessilorStore::settings(*context_);
-    } catch (const std::exception&) {
-        // A store that cannot give them fails at the first reader, which says so.
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The settings could not be made at launch: " +
+                                    QString::fromUtf8(error.what());
     }
     lock_->setOnPhaseChanged(this, [this] { reloadState(); });
     reloadState();

@@ -349,6 +349,52 @@ TEST_F(MainWindowControllerShowTest, BuildsOneWindowAndKeepsItsSectionAndFrame) 
     }
 }
 
+// Put away, the window lets go of a screen that holds no input and makes it
+// again, on the same weeks, when it shows; the calendar, its session editor
+// open, keeps the screen, the editor and what was typed in it.
+TEST_F(MainWindowControllerShowTest, APutAwayWindowLetsGoOfAScreenThatHoldsNoInput) {
+    MainWindowController controller(*services, engine, settings);
+    const auto screen = [&]() -> QObject* {
+        const auto* loader =
+            controller.window()->contentItem()->findChild<QObject*>(QStringLiteral("screenLoader"));
+        return loader ? loader->property("item").value<QObject*>() : nullptr;
+    };
+    const auto putAwayAndShow = [&] {
+        const QPointer<TessilorWindow> hidden = controller.window();
+        hidden->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); },
+                                    MainWindowController::releaseDelay + 2000));
+        controller.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    };
+
+    controller.open(MainSection::stats);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    QPointer<QObject> shown = screen();
+    ASSERT_NE(shown, nullptr);
+    shown->property("model").value<QObject*>()->setProperty("weekOffset", 2); // two weeks back
+    putAwayAndShow();
+    EXPECT_TRUE(shown.isNull());
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->property("model").value<QObject*>()->property("weekOffset").toInt(), 2);
+    EXPECT_EQ(controller.model()->section(), MainSection::stats);
+
+    // A new session's editor, its name typed.
+    controller.open(MainSection::calendar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->property("calendar").isValid(); }));
+    auto* calendarModel = screen()->property("calendar").value<QObject*>();
+    ASSERT_NE(calendarModel, nullptr);
+    QMetaObject::invokeMethod(calendarModel, "openNewSession");
+    QObject* editor = calendarModel->property("editor").value<QObject*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->setProperty("name", QStringLiteral("Organic chemistry")));
+    shown = screen();
+    putAwayAndShow();
+    EXPECT_EQ(screen(), shown.data());
+    EXPECT_EQ(calendarModel->property("editor").value<QObject*>(), editor);
+    EXPECT_EQ(editor->property("name").toString(), "Organic chemistry");
+}
+
 // The QML files an engine reads while it is watched: a file it still holds
 // is not read again.
 class ReadFiles : public QQmlAbstractUrlInterceptor {

@@ -1,6 +1,7 @@
 #include "platform/media/ContainerStreams.h"
 
 #include "platform/MediaFixtures.h"
+#include "platform/MuxedFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +70,14 @@ TEST(ContainerStreams, ReadsTheStreamListOfEachContainer) {
     }
 }
 
+TEST(ContainerStreams, FilesARealMuxerWroteAreWhatTheyHold) {
+    for (const MuxedFiles::File& file : MuxedFiles::all) {
+        SCOPED_TRACE(file.name);
+        ASSERT_FALSE(MuxedFiles::bytes(file.name).isEmpty());
+        EXPECT_EQ(ContainerStreams::kindOfFile(MuxedFiles::path(file.name)), file.kind);
+    }
+}
+
 TEST(ContainerStreams, MatroskaTracksAfterTheMediaAreFoundThroughTheSeekHead) {
     // A live cluster (its size unknown) before the track list: only the seek
     // head says where the list lies, as an offset within the segment.
@@ -92,7 +101,7 @@ TEST(ContainerStreams, MatroskaTracksAfterTheMediaAreFoundThroughTheSeekHead) {
     EXPECT_EQ(ContainerStreams::kindOfBytes(voided), kUnknown);
 }
 
-TEST(ContainerStreams, BrokenFilesAreUnknownAndCostABoundedRead) {
+TEST(ContainerStreams, BrokenFilesAreUnknownCutOnesNeverTheWrongKindAndAllCostABoundedRead) {
     // Boxes and elements that go on and on, or claim more than the file holds.
     QByteArray tinyBoxes = box("ftyp", "isom");
     for (int i = 0; i < 100'000; ++i)
@@ -100,35 +109,52 @@ TEST(ContainerStreams, BrokenFilesAreUnknownAndCostABoundedRead) {
     QByteArray voids = ebmlHeader("webm") + QByteArray::fromHex("1853806701FFFFFFFFFFFFFF");
     for (int i = 0; i < 100'000; ++i)
         voids += QByteArray::fromHex("EC80");
+    // Packets in sync that never carry a program table.
+    QByteArray nullPackets;
+    for (int i = 0; i < 20'000; ++i)
+        nullPackets += QByteArray::fromHex("471FFF10") + QByteArray(184, '\xFF');
     const QList<QByteArray> broken{
         tinyBoxes,
         voids,
+        nullPackets,
         QByteArray::fromHex("1A45DFA301FFFFFFFFFFFFFF"), // a header without end
         QByteArray::fromHex("00000001") + "moov" + QByteArray::fromHex("FFFFFFFFFFFFFFFF"),
         QByteArray::fromHex("00000004") + "ftyp",                // shorter than its own head
         ogg({QByteArray("OpusHead", 8)}).replace(26, 1, "\xFF"), // more segments than bytes
+        // The first tables alone, a byte of the program map changed: its
+        // checksum no longer matches.
+        MuxedFiles::bytes("television.ts").left(188 * 5).replace(188 * 2 + 20, 1, "\x04"),
     };
-    // And every way of cutting a good file short.
-    QList<QByteArray> files = broken;
-    for (const QByteArray& whole : {mkvVideoAndSound(), mp4("isom", {mp4Track("vide")}),
-                                    ogg({QByteArray("\x80theora", 7)}), aviFile().left(400)}) {
-        for (qsizetype length = 0; length < whole.size(); length += 5)
-            files.append(whole.left(length));
-    }
-
-    for (const QByteArray& file : files) {
+    const auto kindOf = [](const QByteArray& file, qint64 size) {
         int reads = 0;
         qint64 bytes = 0;
-        const MediaKind kind =
-            ContainerStreams::kindOf(file.size(), [&](qint64 offset, qint64 length) {
-                ++reads;
-                bytes += length;
-                return file.mid(qsizetype(offset), qsizetype(length));
-            });
+        const MediaKind kind = ContainerStreams::kindOf(size, [&](qint64 offset, qint64 length) {
+            ++reads;
+            bytes += length;
+            return file.mid(qsizetype(offset), qsizetype(length));
+        });
         EXPECT_LE(reads, ContainerStreams::kMaxReads);
         EXPECT_LE(bytes, ContainerStreams::kMaxBytes);
-        if (broken.contains(file)) {
-            EXPECT_EQ(kind, kUnknown) << file.left(40).toHex().toStdString();
+        return kind;
+    };
+    for (const QByteArray& file : broken)
+        EXPECT_EQ(kindOf(file, file.size()), kUnknown) << file.left(40).toHex().toStdString();
+
+    // Every way of cutting a good file short: what it holds, or unknown when
+    // the cut took part of its list of streams.
+    QList<std::pair<QByteArray, MediaKind>> whole{{mkvVideoAndSound(), kVideo},
+                                                  {mp4("isom", {mp4Track("vide")}), kVideo},
+                                                  {ogg({QByteArray("\x80theora", 7)}), kVideo},
+                                                  {aviFile().left(400), kVideo}};
+    for (const MuxedFiles::File& file : MuxedFiles::all)
+        whole.append({MuxedFiles::bytes(file.name), file.kind});
+    for (const auto& [file, kind] : whole) {
+        for (qsizetype length = 0; length < file.size(); ++length) {
+            const MediaKind cut = kindOf(file, length);
+            if (cut != kUnknown) {
+                ASSERT_EQ(cut, kind) << "cut after " << length << " bytes of "
+                                     << file.left(16).toHex().toStdString();
+            }
         }
     }
 }

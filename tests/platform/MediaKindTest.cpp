@@ -1,6 +1,7 @@
 #include "platform/media/MediaKind.h"
 
 #include "platform/MediaFixtures.h"
+#include "platform/MuxedFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +43,13 @@ TEST(MediaKind, ALocalFileIsJudgedByItsStreamsOrContentAnAddressByItsName) {
         {"a film named as a song",
          file("song.m4a", MediaFixtures::mp4("M4A ", {MediaFixtures::mp4Track("vide")})),
          MediaKind::video},
+        // A transport stream's type is a video's, whatever it carries.
+        {"radio in a transport stream", file("radio.ts", MuxedFiles::bytes("radio.ts")),
+         MediaKind::audio},
+        {"a transport stream without its program map",
+         file("news.ts", MuxedFiles::bytes("radio.ts").left(188 * 2) +
+                             MuxedFiles::bytes("radio.ts").mid(188 * 3, 188 * 5)),
+         MediaKind::unknown},
         {"a song by its name", file("song.flac", {}), MediaKind::audio},
         {"a film by its name", file("film.mkv", {}), MediaKind::video},
         {"a text file", file("notes.txt", "notes"), MediaKind::unknown},

@@ -47,10 +47,11 @@ class AppServicesTest : public ::testing::Test {
 protected:
     AppServicesTest() { rebuild(); }
 
-    void rebuild() {
+    // A new container over the store, or over the context given.
+    void rebuild(std::unique_ptr<ModelContext> context = nullptr) {
         services.reset();
         services = std::make_unique<AppServices>(
-            store.open(),
+            context ? std::move(context) : store.open(),
             AppServices::Desktop{platform.clock, [this] { return calendar; }, platform.systemSignals,
                                  platform.permission, platform.probes, platform.keyboard,
                                  platform.presentation, platform.identity, platform.notifications,
@@ -136,6 +137,32 @@ TEST_F(AppServicesTest, ARemovedTerminalStaysRemovedAcrossLaunches) {
             rebuild();
             EXPECT_EQ(TessilorStore::settings(context())->alwaysAllowedApps(), xcode);
         }
+    }
+}
+
+// A store that fails to give the settings at launch, in a read or in the
+// save of a new record, still gives a container that runs; the record made
+// goes into the store with the next save, once.
+TEST_F(AppServicesTest, AStoreThatFailsTheSettingsAtLaunchStillStarts) {
+    const StoreError diskFull = StoreError::store(StoreError::injectedFailure, "disk full");
+    const std::function<void(ModelContext&)> failures[] = {
+        [&](ModelContext& context) { context.failNextFetch(diskFull); },
+        [&](ModelContext& context) { context.failNextSave(diskFull); },
+    };
+    for (const auto& fail : failures) {
+        TempStore fresh{TessilorSchemaV4::models()};
+        std::unique_ptr<ModelContext> failing = fresh.open();
+        fail(*failing);
+        ASSERT_NO_THROW(rebuild(std::move(failing)));
+        services->lock().start();
+        services->sessions().start();
+        EXPECT_EQ(services->tier(), 0);
+
+        services->events().append(EventKind::appLaunched, std::nullopt, EventPayload::none(),
+                                  platform.clock.now());
+        ASSERT_NO_THROW(context().save());
+        EXPECT_EQ(fresh.open()->fetch<AppSettings>().size(), 1);
+        services.reset(); // before its store goes
     }
 }
 

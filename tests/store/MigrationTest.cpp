@@ -12,6 +12,7 @@
 #include "db/StoreDatabase.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,17 @@ protected:
             database->exec(row);
     }
     int storedVersion() { return openStoreDatabase(path)->userVersion(); }
+    // The bytes of the store file and of its write-ahead log and shared
+    // memory, those that exist, each under its suffix.
+    QMap<QString, QByteArray> storeBytes() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile file(path + suffix);
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(suffix, file.readAll());
+        }
+        return files;
+    }
 };
 
 // A settings row as versions 1 and 2 wrote it (the named columns; the others take their defaults).
@@ -209,6 +221,7 @@ TEST_F(MigrationTest, AFailedStageLeavesTheStoreAsItWas) {
     writeOldStore(&TessilorSchemaV1::create,
                   {"INSERT INTO Course (pk, id, name, color) VALUES (1, 'bio', 'Biology', '#112233')",
                    "CREATE TABLE Category (x)"});
+    const QMap<QString, QByteArray> before = storeBytes();
     try {
         TessilorStore::makeContainer(path);
         FAIL() << "the migration succeeded";
@@ -217,6 +230,7 @@ TEST_F(MigrationTest, AFailedStageLeavesTheStoreAsItWas) {
         EXPECT_EQ(error.description(), "The store could not be brought from version 1 to version 2.");
         ASSERT_NE(error.underlying(), nullptr);
     }
+    EXPECT_EQ(storeBytes(), before);
     auto database = openStoreDatabase(path);
     EXPECT_EQ(database->userVersion(), 1);
     EXPECT_EQ(database->scalar(QStringLiteral("SELECT count(*) FROM Course")).toInt(), 1);
@@ -230,12 +244,14 @@ TEST_F(MigrationTest, ALaterFailedStageUndoesTheEarlierOnesToo) {
                    "ALTER TABLE AppSettings ADD COLUMN activePeriodStart INTEGER"});
     const QVariant schemaBefore = openStoreDatabase(path)->scalar(
         QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"));
+    const QMap<QString, QByteArray> before = storeBytes();
     try {
         TessilorStore::makeContainer(path);
         FAIL() << "the migration succeeded";
     } catch (const StoreError& error) {
         EXPECT_EQ(error.description(), "The store could not be brought from version 2 to version 3.");
     }
+    EXPECT_EQ(storeBytes(), before);
     auto database = openStoreDatabase(path);
     EXPECT_EQ(database->userVersion(), 1);
     EXPECT_EQ(database->scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")),

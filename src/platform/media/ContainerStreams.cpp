@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -100,12 +103,14 @@ constexpr quint32 kTrackType = 0x83;
 constexpr quint32 kFlagEnabled = 0xB9;
 
 // An element's id (marker bits kept) and where its data lies; `end` is held
-// to its parent's, and an element of unknown size runs to it.
+// to its parent's, and an element of unknown size runs to it. `cut` when its
+// size runs past its parent's end (in a file cut short, past the file's).
 struct Element {
     quint32 id = 0;
     qint64 data = 0;
     qint64 end = 0;
     bool sized = true;
+    bool cut = false;
 };
 
 // A variable-length integer at `pos`, moved past it; none when it is malformed,
@@ -145,8 +150,10 @@ std::optional<Element> elementAt(const QByteArray& bytes, qsizetype pos, qint64 
     if (!size || base + pos > limit)
         return std::nullopt;
     Element element{quint32(*id), base + pos, limit, !unknownSize};
-    if (element.sized)
+    if (element.sized) {
         element.end = endWithin(element.data, *size, limit);
+        element.cut = *size > quint64(limit - element.data);
+    }
     return element;
 }
 
@@ -269,8 +276,14 @@ MediaKind matroska(Source& source) {
         const auto element = elementIn(source, pos, segment->end);
         if (!element)
             break;
-        if (element->id == kTracks)
-            return matroskaTracks(source.at(element->data, element->end - element->data));
+        if (element->id == kTracks) {
+            // Only the whole list says what the file holds: a file cut
+            // between its tracks would seem to hold the first ones alone.
+            const qint64 length = element->end - element->data;
+            const QByteArray tracks = source.at(element->data, length);
+            return element->cut || tracks.size() < length ? MediaKind::unknown
+                                                          : matroskaTracks(tracks);
+        }
         if (element->id == kSeekHead && !jumped) {
             constexpr qint64 kSeekHeadBytes = 4096;
             const auto target = tracksPosition(
@@ -296,10 +309,12 @@ quint32 fourCC(const char* code) {
            quint32(quint8(code[2])) << 8 | quint32(quint8(code[3]));
 }
 
+// `cut` when the box's size runs past its parent's end.
 struct Box {
     quint32 type = 0;
     qint64 data = 0;
     qint64 end = 0;
+    bool cut = false;
 };
 
 std::optional<Box> boxIn(Source& source, qint64 pos, qint64 limit) {
@@ -320,7 +335,8 @@ std::optional<Box> boxIn(Source& source, qint64 pos, qint64 limit) {
     }
     if (size < quint64(headLength) || headLength > limit - pos)
         return std::nullopt;
-    return Box{quint32(bigEndian(head, 4, 4)), pos + headLength, endWithin(pos, size, limit)};
+    return Box{quint32(bigEndian(head, 4, 4)), pos + headLength, endWithin(pos, size, limit),
+               size > quint64(limit - pos)};
 }
 
 std::optional<Box> childBox(Source& source, const Box& parent, quint32 type) {
@@ -372,13 +388,14 @@ MediaKind mp4(Source& source) {
     // The movie box may follow the media, at the end of the file.
     const Box file{0, 0, source.size()};
     const auto movie = childBox(source, file, fourCC("moov"));
-    if (!movie)
+    // Only a whole movie box lists every track.
+    if (!movie || movie->cut)
         return MediaKind::unknown;
     Streams streams;
     for (qint64 pos = movie->data; pos < movie->end;) {
         const auto box = boxIn(source, pos, movie->end);
-        if (!box)
-            break;
+        if (!box || box->cut)
+            return MediaKind::unknown;
         if (box->type == fourCC("trak"))
             streams.add(mp4Track(source, *box));
         pos = box->end;
@@ -424,8 +441,11 @@ MediaKind ogg(Source& source) {
     const QByteArray bytes = source.at(0, kFirstPages);
     Streams streams;
     qsizetype pos = 0;
-    while (pos + kPageHead <= bytes.size() && bytes.mid(pos, 5) == QByteArray("OggS\0", 5) &&
-           (quint8(bytes.at(pos + 5)) & 0x02) != 0) {
+    while (pos + kPageHead <= bytes.size() && bytes.mid(pos, 5) == QByteArray("OggS\0", 5)) {
+        // The first pages of all streams come before any other page: the
+        // list is whole once another page begins.
+        if ((quint8(bytes.at(pos + 5)) & 0x02) == 0)
+            return streams.kind();
         const int segments = quint8(bytes.at(pos + 26));
         const qsizetype data = pos + kPageHead + segments;
         if (data > bytes.size())
@@ -443,7 +463,8 @@ MediaKind ogg(Source& source) {
         streams.add(oggStream(bytes.mid(data, std::min<qsizetype>(packetLength, 16))));
         pos = data + pageLength;
     }
-    return streams.kind();
+    // Cut short, or not an Ogg file past its start: more streams may follow.
+    return MediaKind::unknown;
 }
 
 // --- AVI: RIFF chunks
@@ -478,8 +499,13 @@ MediaKind avi(Source& source) {
             break;
         const quint32 size = littleEndian32(head, 4);
         if (head.startsWith("LIST") && head.mid(8, 4) == "hdrl") {
-            const QByteArray list =
-                source.at(pos + 12, std::min<qint64>(size, kHeaderListBytes) - 4);
+            // Only the whole list names every stream.
+            const qint64 length = qint64(size) - 4;
+            if (length < 0 || length > kHeaderListBytes)
+                return MediaKind::unknown;
+            const QByteArray list = source.at(pos + 12, length);
+            if (list.size() < length)
+                return MediaKind::unknown;
             Streams streams;
             eachChunk(list, 0, list.size(),
                       [&](const QByteArray& id, qsizetype data, qsizetype end) {
@@ -502,6 +528,272 @@ MediaKind avi(Source& source) {
     return MediaKind::unknown;
 }
 
+// --- MPEG transport streams: the program tables among the first packets
+
+constexpr int kTsPacket = 188;
+constexpr quint8 kTsSync = 0x47;
+
+// Packets of 188 bytes, or of 192 with a time stamp before each (Blu-ray's
+// .m2ts): the packet's length and where its sync byte lies.
+struct TsLayout {
+    int stride = kTsPacket;
+    int sync = 0;
+};
+
+std::optional<TsLayout> tsLayout(const QByteArray& bytes) {
+    for (const TsLayout layout : {TsLayout{kTsPacket, 0}, TsLayout{kTsPacket + 4, 4}}) {
+        // A file with its tables has two packets at least; five in a row
+        // make a chance match unlikely.
+        if (bytes.size() < layout.sync + kTsPacket + layout.stride)
+            continue;
+        const qsizetype whole = (bytes.size() - layout.sync - kTsPacket) / layout.stride + 1;
+        bool synced = true;
+        for (qsizetype i = 0; i < std::min<qsizetype>(whole, 5) && synced; ++i)
+            synced = quint8(bytes.at(layout.sync + i * layout.stride)) == kTsSync;
+        if (synced)
+            return layout;
+    }
+    return std::nullopt;
+}
+
+// The tables' checksum (CRC-32/MPEG-2): over a whole section, its checksum
+// included, it comes to zero.
+bool sectionIntact(const QByteArray& section) {
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : section) {
+        crc ^= quint32(quint8(byte)) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
+    }
+    return crc == 0;
+}
+
+// Each whole, intact, current table section carried on a PID that `wanted`
+// accepts, in the order the packets give them; stops where the packets lose
+// their sync.
+template <typename Wanted, typename Visit>
+void eachTsSection(const QByteArray& bytes, const TsLayout& layout, Wanted wanted, Visit visit) {
+    std::map<int, QByteArray> open; // per PID, the section being put together
+    const auto drain = [&](int pid, QByteArray& section) {
+        while (section.size() >= 3) {
+            if (quint8(section.at(0)) == 0xFF) { // stuffing: no more sections here
+                section.clear();
+                return;
+            }
+            const qsizetype length = 3 + ((quint8(section.at(1)) & 0x0F) << 8 | quint8(section.at(2)));
+            if (section.size() < length)
+                return;
+            const QByteArray whole = section.left(length);
+            section.remove(0, length);
+            // Syntax, at least the fixed fields and a checksum, current, intact.
+            if ((quint8(whole.at(1)) & 0x80) && length >= 12 && (quint8(whole.at(5)) & 0x01) &&
+                sectionIntact(whole))
+                visit(pid, whole);
+        }
+    };
+    for (qsizetype p = layout.sync; p + kTsPacket <= bytes.size(); p += layout.stride) {
+        const auto at = [&](qsizetype i) { return quint8(bytes.at(p + i)); };
+        if (at(0) != kTsSync)
+            return;
+        const int pid = (at(1) & 0x1F) << 8 | at(2);
+        const int control = at(3) >> 4 & 0x03;
+        if ((at(1) & 0x80) || !(control & 0x01) || !wanted(pid)) // damaged, or no payload
+            continue;
+        const qsizetype payload = (control & 0x02) ? 5 + at(4) : 4;
+        if (payload >= kTsPacket)
+            continue;
+        const QByteArray data = bytes.mid(p + payload, kTsPacket - payload);
+        QByteArray& section = open[pid];
+        if (at(1) & 0x40) { // a section starts here, after the end of the one before
+            const int pointer = quint8(data.at(0));
+            if (1 + pointer > data.size()) {
+                section.clear();
+                continue;
+            }
+            if (!section.isEmpty()) {
+                section += data.mid(1, pointer);
+                drain(pid, section);
+            }
+            section = data.mid(1 + pointer);
+        } else if (section.isEmpty()) {
+            continue; // the middle of a section whose start was not seen
+        } else {
+            section += data;
+        }
+        drain(pid, section);
+    }
+}
+
+quint16 bigEndian16(const QByteArray& bytes, qsizetype pos) {
+    return quint16(bigEndian(bytes, pos, 2));
+}
+
+// Each descriptor in bytes [from, to): its tag and its data.
+template <typename Visit>
+void eachDescriptor(const QByteArray& bytes, qsizetype from, qsizetype to, Visit visit) {
+    for (qsizetype pos = from; pos + 2 <= to;) {
+        const int length = quint8(bytes.at(pos + 1));
+        if (pos + 2 + length > to)
+            return;
+        visit(quint8(bytes.at(pos)), bytes.mid(pos + 2, length));
+        pos += 2 + length;
+    }
+}
+
+// What an elementary stream of a program map holds, from its stream type
+// and, for private data, its descriptors; `bluRay` when the program is
+// registered as one, whose private types have their own meaning.
+Stream tsStream(int type, const QByteArray& descriptors, bool bluRay) {
+    switch (type) {
+    case 0x01: case 0x02: case 0x10: case 0x1B: case 0x1E: case 0x1F: case 0x20: case 0x21:
+    case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x28: case 0x29: case 0x2A:
+    case 0x2B: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x42: case 0xD1:
+    case 0xD2: case 0xEA:
+        return Stream::video; // MPEG-1/2/4, AVC and its kin, HEVC, VVC, JPEG 2000, AVS, Dirac, VC-1
+    case 0x03: case 0x04: case 0x0F: case 0x11: case 0x1C: case 0x2D: case 0x2E: case 0x81:
+    case 0x87:
+        return Stream::audio; // MPEG audio, AAC, MPEG-H, AC-3, E-AC-3
+    case 0x05: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
+    case 0x0E: case 0x12: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x18:
+    case 0x19: case 0x1A: case 0x1D: case 0x27: case 0x2C: case 0x2F: case 0x30: case 0x7F:
+        return Stream::other; // sections, carousels, metadata, text, time lines
+    case 0x80: case 0x82: case 0x83: case 0x84: case 0x85: case 0x86: case 0xA1: case 0xA2:
+        // On a Blu-ray: PCM, DTS, TrueHD and E-AC-3; elsewhere 0x82 are
+        // subtitles, 0x86 splice cues, 0x80 an old cable video.
+        if (bluRay)
+            return Stream::audio;
+        return type == 0x82 || type == 0x85 || type == 0x86 ? Stream::other : Stream::unknown;
+    case 0x90: case 0x91: case 0x92:
+        return bluRay ? Stream::other : Stream::unknown; // a Blu-ray's subtitles and menus
+    case 0x06:
+        break; // private data: its descriptors say what
+    default:
+        return Stream::unknown;
+    }
+    Stream stream = Stream::unknown;
+    eachDescriptor(descriptors, 0, descriptors.size(), [&](int tag, const QByteArray& data) {
+        if (stream != Stream::unknown)
+            return;
+        if (tag == 0x05 && data.size() >= 4) { // registration: a format's own name
+            const QByteArray format = data.left(4);
+            for (const char* name : {"AC-3", "EAC3", "AC-4", "DTS1", "DTS2", "DTS3", "Opus", "BSSD", "mlpa"})
+                if (format == name)
+                    stream = Stream::audio;
+            for (const char* name : {"HEVC", "VC-1", "AV01", "drac", "VVC "})
+                if (format == name)
+                    stream = Stream::video;
+            for (const char* name : {"ID3 ", "KLVA"})
+                if (format == name)
+                    stream = Stream::other;
+        } else if (tag == 0x6A || tag == 0x7A || tag == 0x7B || tag == 0x7C || tag == 0x81) {
+            stream = Stream::audio; // AC-3, E-AC-3, DTS, AAC
+        } else if (tag == 0x7F && !data.isEmpty()) { // an extension: DTS-HD, AC-4, DTS-UHD
+            const int extension = quint8(data.at(0));
+            if (extension == 0x0E || extension == 0x15 || extension == 0x21)
+                stream = Stream::audio;
+        } else if (tag == 0x45 || tag == 0x46 || tag == 0x56 || tag == 0x59) {
+            stream = Stream::other; // teletext, VBI data, subtitles
+        }
+    });
+    return stream;
+}
+
+// The program association table, all its sections: program number to the
+// PID of that program's map.
+struct TsPrograms {
+    std::map<int, int> maps;
+    std::set<int> sections;
+    int lastSection = -1;
+    bool whole() const { return !maps.empty() && int(sections.size()) == lastSection + 1; }
+};
+
+TsPrograms tsPrograms(const QByteArray& bytes, const TsLayout& layout) {
+    TsPrograms programs;
+    eachTsSection(bytes, layout, [](int pid) { return pid == 0; },
+                  [&](int, const QByteArray& section) {
+                      const int number = quint8(section.at(6));
+                      const int last = quint8(section.at(7));
+                      if (quint8(section.at(0)) != 0x00 || number > last)
+                          return;
+                      if (last != programs.lastSection) // a table of another size: start again
+                          programs = TsPrograms{{}, {}, last};
+                      programs.sections.insert(number);
+                      for (qsizetype pos = 8; pos + 4 <= section.size() - 4; pos += 4) {
+                          const int program = bigEndian16(section, pos);
+                          if (program != 0) // 0 names the network table
+                              programs.maps[program] = bigEndian16(section, pos + 2) & 0x1FFF;
+                      }
+                  });
+    return programs;
+}
+
+// The streams of every program, once each program's map was found.
+std::optional<MediaKind> tsStreams(const QByteArray& bytes, const TsLayout& layout,
+                                   const TsPrograms& programs) {
+    std::set<int> mapPids;
+    for (const auto& [program, pid] : programs.maps)
+        mapPids.insert(pid);
+    std::map<int, std::vector<Stream>> found;
+    eachTsSection(bytes, layout, [&](int pid) { return mapPids.count(pid) > 0; },
+                  [&](int pid, const QByteArray& section) {
+                      const int program = bigEndian16(section, 3);
+                      const auto named = programs.maps.find(program);
+                      if (quint8(section.at(0)) != 0x02 || named == programs.maps.end() ||
+                          named->second != pid || found.count(program) > 0)
+                          return;
+                      const qsizetype end = section.size() - 4;
+                      const qsizetype infoEnd = 12 + (bigEndian16(section, 10) & 0x0FFF);
+                      if (infoEnd > end)
+                          return;
+                      bool bluRay = false;
+                      eachDescriptor(section, 12, infoEnd, [&](int tag, const QByteArray& data) {
+                          bluRay = bluRay || (tag == 0x05 && data.startsWith("HDMV"));
+                      });
+                      std::vector<Stream> streams;
+                      qsizetype pos = infoEnd;
+                      for (; pos + 5 <= end;) {
+                          const qsizetype infoLength = bigEndian16(section, pos + 3) & 0x0FFF;
+                          if (pos + 5 + infoLength > end)
+                              return; // a map that overruns itself says nothing
+                          streams.push_back(tsStream(quint8(section.at(pos)),
+                                                     section.mid(pos + 5, infoLength), bluRay));
+                          pos += 5 + infoLength;
+                      }
+                      if (pos == end)
+                          found[program] = std::move(streams);
+                  });
+    if (found.size() < programs.maps.size())
+        return std::nullopt;
+    Streams streams;
+    for (const auto& [program, list] : found)
+        for (const Stream stream : list)
+            streams.add(stream);
+    return streams.kind();
+}
+
+MediaKind mpegTs(Source& source) {
+    // The tables come first and again every fraction of a second, so they lie
+    // within the first packets; the read grows until they are found.
+    constexpr qint64 kFirstRead = 32 * 1024;
+    constexpr qint64 kMostRead = 512 * 1024;
+    QByteArray bytes = source.at(0, kFirstRead);
+    const auto layout = tsLayout(bytes);
+    if (!layout)
+        return MediaKind::unknown;
+    for (;;) {
+        const TsPrograms programs = tsPrograms(bytes, *layout);
+        if (programs.whole()) {
+            if (const auto kind = tsStreams(bytes, *layout, programs))
+                return *kind;
+        }
+        const qint64 more = std::min<qint64>(bytes.size(), kMostRead - bytes.size());
+        const QByteArray next = more > 0 ? source.at(bytes.size(), more) : QByteArray();
+        if (next.isEmpty())
+            return MediaKind::unknown;
+        bytes += next;
+    }
+}
+
 } // namespace
 
 MediaKind ContainerStreams::kindOf(qint64 size, const ReadAt& read) {
@@ -515,6 +807,8 @@ MediaKind ContainerStreams::kindOf(qint64 size, const ReadAt& read) {
         return avi(source);
     if (head.size() >= 8 && isFirstBox(quint32(bigEndian(head, 4, 4))))
         return mp4(source);
+    if (head.startsWith(char(kTsSync)) || (head.size() > 4 && quint8(head.at(4)) == kTsSync))
+        return mpegTs(source);
     return MediaKind::unknown;
 }
 

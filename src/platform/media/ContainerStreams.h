@@ -10,9 +10,11 @@
 // What a media file holds, from its container's list of streams, whatever the
 // file is called: video when a stream is a picture stream, audio when its
 // streams are sound (with subtitles or the like at most), unknown when the
-// container is none of Matroska/WebM, MP4/QuickTime, Ogg and AVI, or its list
-// cannot be read. Only headers are read, and never more than kMaxReads reads
-// of kMaxBytes in all, so a broken or hostile file costs little.
+// container is none of Matroska/WebM, MP4/QuickTime, Ogg, AVI and MPEG-TS, or
+// its list cannot be read whole (a file cut short is never taken for sound
+// because its picture streams were cut off). Only headers are read (a
+// transport stream's program tables), and never more than kMaxReads reads of
+// kMaxBytes in all, so a broken or hostile file costs little.
 namespace ContainerStreams {
 
 constexpr int kMaxReads = 256;

@@ -30,6 +30,10 @@ MediaKind mediaKindOf(const QString& address) {
     const QMimeType type = url.isLocalFile()
                                ? mime.mimeTypeForFile(url.toLocalFile())
                                : mime.mimeTypeForFile(url.path(), QMimeDatabase::MatchExtension);
+    // A transport stream carries radio as well as television: its type says
+    // nothing of what a file holds, only its streams do.
+    if (type.inherits(QStringLiteral("video/mp2t")))
+        return MediaKind::unknown;
     // Subtypes such as "audio/x-flac+ogg" name their kind themselves; others
     // only through a parent.
     const MediaKind own = kindOfType(type.name());

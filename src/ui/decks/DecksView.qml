@@ -13,6 +13,13 @@ Item {
     property QtObject services
     property QtObject shell
     readonly property alias model: decks
+    // Input lives in the card sheet alone; without it (and without a message
+    // of the screen's standing, which goes with it) the screen may go while
+    // the window is put away, and is made again showing the same deck.
+    readonly property bool holdsInput: decks.editing || (shell !== null && shell.lastMessage !== "")
+    readonly property var viewState: decks.shown.id
+    property var restoredState
+    Component.onCompleted: if (restoredState !== undefined) decks.select(restoredState)
 
     implicitWidth: 1008
     implicitHeight: 760

@@ -30,6 +30,7 @@ Item {
     }
 
     ModalStage {
+        id: stage
         anchors.fill: parent
 
         RowLayout {
@@ -121,23 +122,43 @@ Item {
                 }
 
                 // The section's screen, made when its section is chosen and
-                // released when another is; a window put away keeps it, with
-                // whatever the user was typing. Each screen takes the service
-                // container and this model.
+                // released when another is. A window put away keeps it, with
+                // whatever the user was typing, unless the screen says it
+                // holds no input (`holdsInput` false) and no modal is open:
+                // then it goes, and is made again when the window shows, given
+                // back what it showed (its `viewState`, as `restoredState`).
+                // Each screen takes the service container and this model.
                 Loader {
                     id: screenLoader
                     objectName: "screenLoader"
                     anchors.fill: parent
                     readonly property url wanted: view.shell ? view.shell.screenUrl : ""
+                    readonly property bool putAway: view.shell ? view.shell.putAway === true : false
+                    property url releasedUrl: ""
+                    property var releasedState
                     // A screen may ask for another section from its own
                     // handler: it is replaced once that handler has returned.
                     onWantedChanged: Qt.callLater(load)
                     Component.onCompleted: load()
-                    function load() {
-                        if (wanted.toString() === "")
+                    onPutAwayChanged: {
+                        if (!putAway) {
+                            load()
+                        } else if (item !== null && item.holdsInput === false && stage.presented === null) {
+                            releasedUrl = source
+                            releasedState = item.viewState
                             source = ""
-                        else
-                            setSource(wanted, { services: view.shell.services, shell: view.shell })
+                        }
+                    }
+                    function load() {
+                        if (wanted.toString() === "") {
+                            source = ""
+                        } else if (source.toString() !== wanted.toString() || item === null) {
+                            const properties = { services: view.shell.services, shell: view.shell }
+                            if (releasedState !== undefined && releasedUrl.toString() === wanted.toString())
+                                properties.restoredState = releasedState
+                            releasedState = undefined
+                            setSource(wanted, properties)
+                        }
                     }
                 }
 

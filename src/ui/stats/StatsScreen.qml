@@ -10,6 +10,11 @@ Item {
     property QtObject services
     property QtObject shell
     readonly property alias model: stats
+    // Nothing typed here: the screen may go while the window is put away,
+    // and is made again on the same weeks.
+    readonly property bool holdsInput: false
+    readonly property var viewState: [stats.weekOffset, stats.compareOffset]
+    property var restoredState
 
     StatsModel {
         id: stats
@@ -17,7 +22,13 @@ Item {
         snapshotNow: screen.ViewEnvironment.snapshotNow
     }
 
-    Component.onCompleted: stats.load()
+    Component.onCompleted: {
+        if (restoredState !== undefined) {
+            stats.weekOffset = restoredState[0]
+            stats.compareOffset = restoredState[1]
+        }
+        stats.load()
+    }
 
     // Read once per load: every panel and list below binds to these copies.
     readonly property var panels: stats.panels

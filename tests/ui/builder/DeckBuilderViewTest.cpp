@@ -290,8 +290,15 @@ TEST_F(DeckBuilderViewTest, TheLastCardOpensWithItsWholeEditorInView) {
     EXPECT_LE(shown.bottom(), list->height());
 }
 
-// The narrow answers column keeps its whole title, over more lines.
+// The narrow answers column (a long prompt, a short answer) keeps its whole
+// title, over more lines.
 TEST_F(DeckBuilderViewTest, TheAnswersColumnTitleIsShownWhole) {
+    DeckFile::Card card;
+    card.id = QStringLiteral("1");
+    card.unit = 1;
+    card.prompt = QStringLiteral("What is the capital of the Federal Republic of Germany?");
+    card.answer = QStringLiteral("Berlin");
+    model().setCards({card});
     model().setStep(Step::review);
     QTest::qWait(20);
     QQuickItem* title = shownItem(view.get(), QStringLiteral("answersTitle"));

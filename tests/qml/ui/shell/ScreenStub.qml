@@ -4,4 +4,6 @@ import QtQuick
 Item {
     property QtObject services
     property QtObject shell
+    // Set by a test: whether the screen holds input (undefined: it does not say).
+    property var holdsInput
 }

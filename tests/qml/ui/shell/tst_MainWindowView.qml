@@ -31,6 +31,7 @@ TestCase {
             property string nextLockText: "· not scheduled"
             property string lastError: ""
             property string lastMessage: ""
+            property bool putAway: false
             property string selected: ""
             property int dismissedErrors: 0
             function select(s) { selected += s + "," }
@@ -65,6 +66,28 @@ TestCase {
         shell.screenUrl = ""
         tryCompare(loader, "item", null)
         verify(page.visible)
+    }
+
+    // Put away, the window lets go of a screen that says it holds no input,
+    // and makes it again when it shows; a screen with input (or one that
+    // does not say) is kept.
+    function test_aPutAwayWindowKeepsOnlyAScreenThatHoldsInput() {
+        shell.screenUrl = Qt.resolvedUrl("ScreenStub.qml")
+        const loader = findChild(view, "screenLoader")
+        tryCompare(loader, "status", Loader.Ready)
+        for (const holds of [undefined, true, false]) {
+            const screen = loader.item
+            if (holds !== undefined)
+                screen.holdsInput = holds
+            shell.putAway = true
+            if (holds === false)
+                tryCompare(loader, "item", null)
+            else
+                compare(loader.item, screen, "held: " + holds)
+            shell.putAway = false
+            tryCompare(loader, "status", Loader.Ready)
+            compare(loader.item.shell, shell)
+        }
     }
 
     function test_theHomeRowIsSelectedAndARowClickAsksForItsSection() {
