@@ -130,22 +130,24 @@ TEST_F(MainWindowSessionDesktopTest, TheBrowserTabsSwitchScrollsClearOfThePanelA
     const QRect card = cardOnScreen();
     ASSERT_TRUE(card.intersects(onScreen(window))) << "the panel does not stand over the window";
 
-    // The wheel over the page, as far as it goes.
+    // The wheel over the page, a notch at a time, until the switch is clear.
     QQuickItem* scroll = shown(QStringLiteral("settingsScroll"));
-    ASSERT_NE(scroll, nullptr);
-    const QRect page = itemOnScreen(scroll);
-    desktop->movePointer(page.left() + 100, page.center().y());
-    for (int notch = 0; notch < 40; ++notch) {
-        desktop->pressButton(5);
-        desktop->releaseButton(5);
-    }
     QQuickItem* toggle = shown(QStringLiteral("tabsToggle"));
+    ASSERT_NE(scroll, nullptr);
     ASSERT_NE(toggle, nullptr);
-    EXPECT_TRUE(waitUntil([&] {
+    const QRect page = itemOnScreen(scroll);
+    const auto clear = [&] {
         const QRect at = itemOnScreen(toggle);
         return page.contains(at) && !at.intersects(card);
-    }, 5s)) << "the switch never comes clear of the panel";
+    };
+    desktop->movePointer(page.left() + 100, page.center().y());
+    for (int notch = 0; notch < 40 && !clear(); ++notch) {
+        desktop->pressButton(5);
+        desktop->releaseButton(5);
+        runEventLoop(150ms);
+    }
     saveScreenshot(QStringLiteral("settings-in-a-block"));
+    ASSERT_TRUE(clear()) << "the switch never comes clear of the panel";
 
     desktop->click(itemOnScreen(toggle).center());
     EXPECT_TRUE(waitUntil([&] { return platform.accessibilitySwitch.turnOffs == 1; }, 5s))

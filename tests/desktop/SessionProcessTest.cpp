@@ -318,8 +318,8 @@ TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
 }
 
 // Tessilor quit in the middle of a work block and the next question's time
-// passed meanwhile: started again, it takes the block up and asks nothing
-// until the block is over; then the question comes.
+// passed meanwhile: started again, it takes the block up and asks nothing;
+// the session's end sets the question a rung later.
 TEST_F(SessionProcess, AnOverdueQuestionWaitsForTheBlockTakenUpAtARestart) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     {
@@ -351,11 +351,14 @@ TEST_F(SessionProcess, AnOverdueQuestionWaitsForTheBlockTakenUpAtARestart) {
     EXPECT_EQ(questionsAsked(), 0) << "a question lock came up in the block";
     EXPECT_FALSE(desktop->keyboardIsGrabbed()) << "a lock holds the keyboard in the block";
 
-    // The block ends; the next due check asks the question.
+    // The block ends and the session with it: the question moves to a rung
+    // after the end, and nothing is asked meanwhile.
     EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::completed; }, 40s))
         << "the block never ended";
-    EXPECT_TRUE(waitUntil([&] { return questionsAsked() == 1 && desktop->keyboardIsGrabbed(); }, 30s))
-        << "no question after the block";
-    saveScreenshot(QStringLiteral("question-after-block"));
+    const auto nextQuestion = [&] { return TessilorStore::appState(*openStore())->nextInterruptAt(); };
+    EXPECT_GT(nextQuestion(), std::optional(QDateTime::currentDateTimeUtc().addSecs(8 * 60)));
+    runEventLoop(3s);
+    saveScreenshot(QStringLiteral("after-the-block"));
+    EXPECT_EQ(questionsAsked(), 0) << "a question lock came up at the end of the block";
     stop(tessilor);
 }

@@ -205,9 +205,13 @@ TEST_F(AppServicesTest, ARestartInAWorkBlockHoldsAnOverdueQuestionBackUntilTheSe
     platform.clock.advanceTo(at(10, 9, 9).addSecs(50));
     EXPECT_TRUE(services->lock().phase().isIdle());
 
-    // The block ends at 9:10; the next due check brings the question.
+    // The block ends at 9:10 and the session with it: the question comes a
+    // rung later, at 9:20, at the first due check from then.
     platform.clock.advanceTo(at(10, 9, 10).addSecs(16));
     EXPECT_FALSE(services->sessions().hasOpenRun());
+    EXPECT_EQ(TessilorStore::appState(context())->nextInterruptAt(), std::optional(at(10, 9, 20)));
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    platform.clock.advanceTo(at(10, 9, 20).addSecs(16));
     EXPECT_TRUE(services->lock().phase().isEngaged(LockKind::interrupt));
     EXPECT_EQ(overlay.calls, QStringList{QStringLiteral("show interrupt")});
 }
