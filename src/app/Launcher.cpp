@@ -166,10 +166,7 @@ void Launcher::startEngines() {
     // The QML engine is made now that the tray item is up: the first lock
     // needs it soon, and a window then opens without making it.
     engine_.get();
-    services.heartbeat().start();
-    services.lock().start();
-    services.sessions().start();
-    services.sabbath().start();
+    services.startEngines();
     // Notifications are kept by Tessilor itself on Linux: re-armed at every launch.
     services.reminders().reschedule();
     checkFirstLaunch();
@@ -225,9 +222,11 @@ void Launcher::showMainWindow() {
             storeFailureWindow_->show();
         return;
     }
-    if (!mainWindow_)
+    if (!mainWindow_) {
         mainWindow_ = std::make_unique<MainWindowController>(*services_, engine_,
                                                              &platform().coverWindows());
+        mainWindow_->followSessionPanel(presenter_.get());
+    }
     mainWindow_->show();
 }
 

@@ -7,6 +7,8 @@
 #include "app/QmlModule.h"
 #include "app/WindowPlacement.h"
 #include "platform/CoverWindows.h"
+#include "session/SessionEngine.h"
+#include "ui/session/SessionPresenter.h"
 #include "ui/design/ShadowImages.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -157,8 +160,41 @@ void MainWindowController::open(MainSection section,
     show();
 }
 
+void MainWindowController::followSessionPanel(const SessionPresenter* presenter) {
+    sessionPanel_ = presenter;
+    followSessionCardSoon();
+}
+
+void MainWindowController::followSessionCardSoon() {
+    if (model_)
+        QMetaObject::invokeMethod(model_.get(), [this] { followSessionCard(); }, Qt::QueuedConnection);
+}
+
+void MainWindowController::followSessionCard() {
+    if (!model_)
+        return;
+    QRectF over;
+    const QQuickWindow* panel = sessionPanel_ ? sessionPanel_->panel() : nullptr;
+    if (panel != nullptr && panel->isVisible() && window_ && window_->isVisible()) {
+        // Around its card the panel is see-through.
+        const int inset = SessionPresenter::panelInset;
+        const QRect card = panel->geometry().adjusted(inset, inset, -inset, -inset);
+        const QRect content = window_->geometry();
+        if (card.intersects(content))
+            over = QRectF(card.translated(-content.topLeft()));
+    }
+    model_->setSessionCard(over);
+}
+
 void MainWindowController::build() {
     model_ = std::make_unique<MainWindowModel>(services_, settings_);
+    // The panel comes, goes and changes with the session's ticks; a move the
+    // user makes shows at the next one.
+    SessionEngine* sessions = &services_.sessions();
+    QObject::connect(sessions, &SessionEngine::nowChanged, model_.get(),
+                     [this] { followSessionCardSoon(); });
+    QObject::connect(sessions, &SessionEngine::currentChanged, model_.get(),
+                     [this] { followSessionCardSoon(); });
     // Taken before the shared engine is made too: a first window makes it.
     pagesBeforeWindow_ = ResidentFilePages::take();
     auto window = makeWindow(engine_.get(), QmlModule::fileUrl(QStringLiteral("ui/shell/MainWindowView.qml")),
@@ -197,7 +233,11 @@ void MainWindowController::setWindow(std::unique_ptr<TessilorWindow> window) {
             saveFrame();
             releaseWhileHidden();
         }
+        followSessionCardSoon();
     });
+    for (auto moved : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                       &QWindow::heightChanged})
+        QObject::connect(window_.get(), moved, window_.get(), [this] { followSessionCardSoon(); });
 }
 
 void MainWindowController::releaseWhileHidden() {

@@ -21,6 +21,7 @@ class MainWindowModel;
 class QQmlEngine;
 class QQuickItem;
 class QSettings;
+class SessionPresenter;
 
 // The one main window: built on the first show, its view (the section, the
 // screen and whatever was typed there) kept for as long as the controller.
@@ -56,6 +57,10 @@ public:
     // through the container, as any requester does, then shows the window.
     void open(MainSection section, const std::optional<QString>& deckBuilderEditing = std::nullopt);
 
+    // The session's timer panel, whose card the screens keep room to scroll
+    // their controls clear of while it stands over the window.
+    void followSessionPanel(const SessionPresenter* presenter);
+
     // None before the first show(); another window, showing the same view,
     // once a hidden one has given back its memory.
     TessilorWindow* window() const { return window_.get(); }
@@ -80,12 +85,17 @@ private:
     void build();
     void placeWindow();
     void saveFrame();
+    // Tells the view where the session's card stands over the window, on the
+    // next turn: after the panel has followed the change that asked.
+    void followSessionCardSoon();
+    void followSessionCard();
 
     AppServices& services_;
     QmlEngineSource engine_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings& settings_;
     CoverWindows* covers_;
+    const SessionPresenter* sessionPanel_ = nullptr; // outlives the controller
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<TessilorWindow> window_;
     // The window's content: the sidebar, the section's screen and the modals.

@@ -151,3 +151,10 @@ void MainWindowModel::refreshBuffer() {
     nextLockText_ = next;
     emit bufferChanged();
 }
+
+void MainWindowModel::setSessionCard(const QRectF& card) {
+    if (card == sessionCard_)
+        return;
+    sessionCard_ = card;
+    emit sessionCardChanged();
+}

@@ -4,6 +4,7 @@
 #include "services/MainSection.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -29,6 +30,7 @@ class MainWindowModel final : public QObject {
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY lastMessageChanged)
     Q_PROPERTY(bool putAway READ putAway NOTIFY putAwayChanged)
+    Q_PROPERTY(QRectF sessionCard READ sessionCard NOTIFY sessionCardChanged)
 
 public:
     // The key under which the last section's home is kept.
@@ -61,12 +63,18 @@ public:
     Q_INVOKABLE void dismissError();
     Q_INVOKABLE void dismissMessage();
 
+    // Where the running session's timer card stands over the window, in the
+    // window's coordinates; empty when none does.
+    QRectF sessionCard() const { return sessionCard_; }
+    void setSessionCard(const QRectF& card);
+
 signals:
     void sectionChanged();
     void bufferChanged();
     void lastErrorChanged();
     void lastMessageChanged();
     void putAwayChanged();
+    void sessionCardChanged();
 
 private:
     int sectionValue() const { return int(section_); }
@@ -92,6 +100,7 @@ private:
     int tierMinutes_ = 0;
     QString nextLockText_;
     bool putAway_ = false;
+    QRectF sessionCard_;
     // Redraws the next-lock text when its time comes, so a passed time never shows.
     TimerHandle nextLockTurn_;
 };

@@ -85,6 +85,16 @@ bool AppServices::interruptsSuppressed() const {
     return sabbath_->suppressesInterrupts();
 }
 
+void AppServices::startEngines() {
+    heartbeat_->start();
+    // A run left open by the last process (a restart in the middle of a work
+    // block) and a rest day's exception are known before the first due check,
+    // so a question whose time passed meanwhile stays held back.
+    sessions_->start();
+    sabbath_->start();
+    lock_->start();
+}
+
 void AppServices::reloadState() {
     try {
         const AppState* state = TessilorStore::appState(*context_);

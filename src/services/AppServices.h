@@ -123,6 +123,11 @@ public:
     // not taken as an exception.
     bool interruptsSuppressed() const;
 
+    // Starts the heartbeat and the engines, once, at launch. The engines that
+    // hold question locks back take up what the last run left in the store
+    // before the lock controller judges its first lock.
+    void startEngines();
+
     // Copies the state record's rung and next interrupt time for the views.
     Q_INVOKABLE void reloadState();
     Q_INVOKABLE void clearLastError() { setLastError(std::nullopt); }

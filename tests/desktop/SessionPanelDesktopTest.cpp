@@ -8,6 +8,7 @@
 #include "ui/ViewPicture.h"
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -387,12 +388,22 @@ TEST_F(SessionPanelDesktopTest, TheCoversWordsStayWholeAndClearOfThePanelOnALapt
         })) << text(onScreen(coverWindow));
         const QRect card = cardOnScreen();
         runEventLoop(200ms); // the words follow the panel's place
-        saveScreenshot(QStringLiteral("cover-laptop-") +
-                       (browser.x() == free.x() ? QStringLiteral("left") : QStringLiteral("right")));
         QQuickItem* column = find(coverWindow, QStringLiteral("coverText"));
         ASSERT_NE(column, nullptr);
-        // Most of their size, beside or above the card.
+        // Most of their size, beside or above the card: the headline as it is
+        // drawn, its type's size through every scale on the way to the window,
+        // against its full size.
+        QQuickItem* headline = find(coverWindow, QStringLiteral("coverHeadline"));
+        ASSERT_NE(headline, nullptr);
+        const auto headlineShare = [&] {
+            const double scale = headline->mapRectToScene(QRectF(0, 0, 100, 100)).height() / 100;
+            return headline->property("font").value<QFont>().pixelSize() * scale / 34;
+        };
+        EXPECT_TRUE(waitUntil([&] { return headlineShare() >= 0.7; }, 3s))
+            << "the headline is drawn at " << headlineShare() << " of its size";
         EXPECT_GE(column->scale(), 0.7) << "column " << column->width();
+        saveScreenshot(QStringLiteral("cover-laptop-") +
+                       (browser.x() == free.x() ? QStringLiteral("left") : QStringLiteral("right")));
         const QRect words = column->mapRectToScene(QRectF(0, 0, column->width(), column->implicitHeight()))
                                 .toAlignedRect()
                                 .translated(browser.topLeft());

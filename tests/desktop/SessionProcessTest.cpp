@@ -9,9 +9,11 @@
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Event.h"
 #include "model/OccurrenceRecord.h"
 #include "schedule/SessionOccurrence.h"
 #include "store/StoreContainer.h"
+#include "values/EventKind.h"
 #include "values/SessionBlock.h"
 
 #include <QDateTime>
@@ -303,5 +305,51 @@ TEST_F(SessionProcess, WhatABlockHidBeforeACrashComesBackAtTheNextStart) {
     launch();
     EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }, 10s))
         << "the application hidden before the crash stayed hidden";
+    stop(tessilor);
+}
+
+// Tessilor quit in the middle of a work block and the next question's time
+// passed meanwhile: started again, it takes the block up and asks nothing;
+// the session's end sets the question a rung later.
+TEST_F(SessionProcess, AnOverdueQuestionWaitsForTheBlockTakenUpAtARestart) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        const std::unique_ptr<ModelContext> context = openStore();
+        addParisDeck(*context, now);
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setTypingIdleSeconds(0); // the test's own keys never hold a lock back
+        TessilorStore::appState(*context)->setNextInterruptAt(now.addSecs(-120));
+        // The block, of two minutes, has a quarter of a minute left.
+        OccurrenceRecord* record = context->fetchFirst<OccurrenceRecord>(
+            FetchRequest().where(QStringLiteral("id"), SessionOccurrence::id(sessionID, blockStart)));
+        ASSERT_NE(record, nullptr);
+        record->setStartedAt(now.addSecs(-105));
+        record->setBlockStartedAt(now.addSecs(-105));
+        record->setSnapshotBlocks({SessionBlock{0, QStringLiteral("Work"), QStringLiteral("Reading"),
+                                                BlockKind::work, 2, std::nullopt, {}, {}}});
+        context->save();
+    }
+    const auto questionsAsked = [&] {
+        const std::unique_ptr<ModelContext> context = openStore();
+        return context->fetch<Event>(FetchRequest().where(QStringLiteral("kindRaw"),
+                                                          rawValue(EventKind::interruptEngaged)))
+            .size();
+    };
+    launch();
+    ASSERT_NE(one("Tessilor session"), XCB_WINDOW_NONE) << "the block was not taken up";
+    runEventLoop(3s); // the first due checks and an engage retry
+    saveScreenshot(QStringLiteral("restart-in-block"));
+    EXPECT_EQ(questionsAsked(), 0) << "a question lock came up in the block";
+    EXPECT_FALSE(desktop->keyboardIsGrabbed()) << "a lock holds the keyboard in the block";
+
+    // The block ends and the session with it: the question moves to a rung
+    // after the end, and nothing is asked meanwhile.
+    EXPECT_TRUE(waitUntil([&] { return storedStatus() == SessionStatus::completed; }, 40s))
+        << "the block never ended";
+    const auto nextQuestion = [&] { return TessilorStore::appState(*openStore())->nextInterruptAt(); };
+    EXPECT_GT(nextQuestion(), std::optional(QDateTime::currentDateTimeUtc().addSecs(8 * 60)));
+    runEventLoop(3s);
+    saveScreenshot(QStringLiteral("after-the-block"));
+    EXPECT_EQ(questionsAsked(), 0) << "a question lock came up at the end of the block";
     stop(tessilor);
 }

@@ -4,6 +4,9 @@
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/Unit.h"
 #include "model/OccurrenceRecord.h"
 #include "schedule/DraftSession.h"
 #include "schedule/DraftTemplate.h"
@@ -25,6 +28,23 @@ inline void markSetUp(ModelContext& context, const QDateTime& now) {
     AppState* state = TessilorStore::appState(context);
     state->setLastBackupAt(now);
     state->setNextInterruptAt(now.addDays(1));
+}
+
+// One enabled deck of three typed questions about Paris, all answered
+// "paris", made at `now`. Saved by the caller.
+inline void addParisDeck(ModelContext& context, const QDateTime& now) {
+    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
+    context.insert(deck);
+    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+    deck->setCurrentUnit(1, now);
+    for (const auto& [id, prompt] : {std::pair{"c1", "Capital of France?"},
+                                     std::pair{"c2", "City of the Louvre?"},
+                                     std::pair{"c3", "City of the Eiffel Tower?"}}) {
+        auto* card = new Card(deck->id(), QString::fromLatin1(id), 1, QString::fromLatin1(prompt),
+                              {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
+        card->setDeck(deck);
+    }
 }
 
 // A set-up store as Tessilor leaves it when it stops in the middle of `block`,

@@ -124,19 +124,8 @@ void prepareStoreWithALockDue(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(path);
-    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
-                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, now);
-    context->insert(deck);
-    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
-    deck->setCurrentUnit(1, now);
     // Whichever card comes first, "paris" answers it.
-    for (const auto& [id, prompt] : {std::pair{"c1", "Capital of France?"},
-                                     std::pair{"c2", "City of the Louvre?"},
-                                     std::pair{"c3", "City of the Eiffel Tower?"}}) {
-        auto* card = new Card(deck->id(), QString::fromLatin1(id), 1, QString::fromLatin1(prompt),
-                              {QStringLiteral("paris")}, std::nullopt, std::nullopt, {});
-        card->setDeck(deck);
-    }
+    addParisDeck(*context, now);
     markSetUp(*context, now);
     TessilorStore::settings(*context)->setTypingIdleSeconds(0);
     TessilorStore::appState(*context)->setNextInterruptAt(now.addSecs(-60));

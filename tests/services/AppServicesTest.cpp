@@ -5,6 +5,9 @@
 #include "lock/LockController.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/Unit.h"
 #include "model/Event.h"
 #include "platform/fake/FakePlatform.h"
 #include "quiz/BackupWriting.h"
@@ -188,6 +191,56 @@ TEST_F(AppServicesTest, InterruptsWaitForAnOpenRunAndOnTheRestDayUnlessExcepted)
     services->sessions().refresh();
     ASSERT_TRUE(services->sessions().hasOpenRun());
     EXPECT_TRUE(services->interruptsSuppressed());
+}
+
+TEST_F(AppServicesTest, ARestartInAWorkBlockHoldsAnOverdueQuestionBackUntilTheSessionEnds) {
+    // A deck with a question to ask, and a ten-minute work block running since 9:00.
+    const QDateTime start = at(10, 9);
+    auto* deck = new Deck(QStringLiteral("geo"), QStringLiteral("Geography"), QStringLiteral("course"),
+                          QStringLiteral("Week"), std::nullopt, 1, 1, true, AnswerMode::typed, start);
+    context().insert(deck);
+    deck->addUnit(new Unit(1, QStringLiteral("Capitals"), UnitStatus::future));
+    deck->setCurrentUnit(1, start);
+    (new Card(deck->id(), QStringLiteral("c1"), 1, QStringLiteral("Capital of France?"),
+              {QStringLiteral("paris")}, std::nullopt, std::nullopt, {}))
+        ->setDeck(deck);
+    ScheduleDraft draft = ScheduleStore::load(context(), calendar);
+    draft.templates.insert(QStringLiteral("t"),
+                           DraftTemplate{QStringLiteral("t"), QStringLiteral("Study"),
+                                         {SessionBlock{0, QStringLiteral("B"), QStringLiteral("Maths"),
+                                                       BlockKind::work, 10, std::nullopt, {}, {}}}});
+    draft.sessions.insert(QStringLiteral("s"),
+                          DraftSession{QStringLiteral("s"), QStringLiteral("t"), start, std::nullopt});
+    ScheduleStore::save(draft, context());
+    services->sessions().refresh();
+    services->sessions().startSession();
+    ASSERT_TRUE(services->sessions().hasOpenRun());
+
+    // Tessilor quits; the question's time passes; it starts again at 9:05.
+    platform.clock.setNow(at(10, 9, 5));
+    TessilorStore::appState(context())->setNextInterruptAt(at(10, 9, 2));
+    context().save();
+    rebuild();
+    overlay.calls.clear();
+    services->startEngines();
+
+    EXPECT_TRUE(services->sessions().hasOpenRun()) << "the run was not taken up";
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    EXPECT_TRUE(overlay.calls.isEmpty()) << overlay.calls.join(u',').toStdString();
+    // A wake or an unlock in the block judges no lock either.
+    emit platform.systemSignals.screenUnlocked();
+    platform.clock.advanceTo(at(10, 9, 9).addSecs(50));
+    EXPECT_TRUE(services->lock().phase().isIdle());
+
+    // The block ends at 9:10 and the session with it: the question comes a
+    // rung later, at 9:20, at the first due check from then.
+    platform.clock.advanceTo(at(10, 9, 10).addSecs(16));
+    EXPECT_FALSE(services->sessions().hasOpenRun());
+    EXPECT_EQ(TessilorStore::appState(context())->nextInterruptAt(), std::optional(at(10, 9, 20)));
+    EXPECT_TRUE(services->lock().phase().isIdle());
+    platform.clock.advanceTo(at(10, 9, 20).addSecs(16));
+    EXPECT_TRUE(services->lock().phase().isEngaged(LockKind::interrupt));
+    EXPECT_EQ(overlay.calls, QStringList{QStringLiteral("show interrupt")});
 }
 
 TEST_F(AppServicesTest, AQueuedImportOpensItsScreenWithTheTextWaiting) {

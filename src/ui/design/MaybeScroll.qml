@@ -10,6 +10,8 @@ import Tessilor
 // off at the area's bottom. With `cutsAtEnds`, what scrolls past the area's
 // top or bottom edge is cut there (so it never passes over what stands above
 // or below), while the sides keep `sideRoom` for the content's shadows.
+// `startRoom` and `endRoom` let the content scroll that much further down or
+// up, so what stands under a window above the area can be brought clear.
 Item {
     id: root
 
@@ -18,6 +20,8 @@ Item {
     property Component delegate
     property bool cutsAtEnds: false
     property real sideRoom: 24
+    property real startRoom: 0
+    property real endRoom: 0
     default property alias content: stack.data
     readonly property bool snapshot: ViewEnvironment.isSnapshot
     readonly property Flickable flickable: lazy ? list : plain
@@ -40,10 +44,12 @@ Item {
             interactive: !root.snapshot
             contentWidth: width
             contentHeight: stack.implicitHeight
+            topMargin: root.startRoom
+            bottomMargin: root.endRoom
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
-                policy: !root.snapshot && plain.contentHeight > plain.height ? ScrollBar.AlwaysOn
-                                                                              : ScrollBar.AlwaysOff
+                policy: !root.snapshot && plain.contentHeight + plain.topMargin + plain.bottomMargin > plain.height
+                        ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             Column {
@@ -63,10 +69,12 @@ Item {
             model: root.lazy ? root.model : null
             delegate: root.delegate
             spacing: 0
+            topMargin: root.startRoom
+            bottomMargin: root.endRoom
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
-                policy: !root.snapshot && list.contentHeight > list.height ? ScrollBar.AlwaysOn
-                                                                            : ScrollBar.AlwaysOff
+                policy: !root.snapshot && list.contentHeight + list.topMargin + list.bottomMargin > list.height
+                        ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
         }
     }

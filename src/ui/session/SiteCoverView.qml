@@ -15,8 +15,20 @@ Rectangle {
     property bool offersTurnOn: false
     signal turnOnAsked()
     // A low or narrow area (beside or above the timer panel) takes smaller
-    // type first, so that less has to be shrunk.
+    // gaps first, so that less has to be shrunk.
     readonly property bool compact: textArea.height < 400 || textArea.width < 400
+    // The headline is what the cover says: it keeps at least this share of
+    // its size. Where the whole column would shrink it further, the smaller
+    // words below it give way first, down to the same share of theirs.
+    readonly property real headlineShare: 0.7
+    property real smallWords: 1
+    function fitSmallWords() {
+        const column = coverText
+        if (column.scale < headlineShare - 0.005 && smallWords > headlineShare + 0.001)
+            smallWords = Math.max(headlineShare, smallWords - 0.05)
+    }
+    onTextAreaChanged: smallWords = 1
+    onTextColumnChanged: smallWords = 1
     // Where the words go, margins taken off: the cover less its edges, or the
     // part of it clear of the timer panel. Too small for them, they shrink.
     property rect textArea: Qt.rect(48, 48, Math.max(0, width - 96), Math.max(0, height - 96))
@@ -28,11 +40,13 @@ Rectangle {
     color: Hex.color("#ba4949", 0.92)
 
     Column {
+        id: coverText
         objectName: "coverText"
         // Scaled down to the area where it does not fit whole.
         width: cover.textColumn
         scale: implicitHeight > 0 ? Math.min(1, cover.textArea.width / width,
                                              cover.textArea.height / implicitHeight) : 1
+        onScaleChanged: Qt.callLater(cover.fitSmallWords)
         transformOrigin: Item.TopLeft
         x: cover.textArea.x + (cover.textArea.width - width * scale) / 2
         y: cover.textArea.y + (cover.textArea.height - implicitHeight * scale) / 2
@@ -45,9 +59,9 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Qt.rgba(1, 1, 1, 0.75)
-            font.pixelSize: 12
+            font.pixelSize: 12 * cover.smallWords
             font.weight: Font.Bold
-            font.letterSpacing: 1.7
+            font.letterSpacing: 1.7 * cover.smallWords
         }
         Text {
             objectName: "coverHeadline"
@@ -58,7 +72,7 @@ Rectangle {
                                                 : " is not on the site list for ") + cover.blockLabel
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: cover.compact ? 24 : 34
+            font.pixelSize: 34
             font.weight: Font.Black
         }
         Text {
@@ -70,7 +84,7 @@ Rectangle {
             text: cover.reason
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.85)
-            font.pixelSize: 15
+            font.pixelSize: 15 * cover.smallWords
         }
         Column {
             objectName: "coverTurnOn"
@@ -80,8 +94,8 @@ Rectangle {
             Rectangle {
                 objectName: "coverTurnOnButton"
                 x: (parent.width - width) / 2
-                width: turnOnText.implicitWidth + 40
-                height: 40
+                width: turnOnText.implicitWidth + 40 * cover.smallWords
+                height: 40 * cover.smallWords
                 radius: 10
                 color: turnOnTap.pressed ? Qt.rgba(1, 1, 1, 0.8) : "white"
                 Text {
@@ -90,7 +104,7 @@ Rectangle {
                     text: "Turn on reading of browser tabs"
                     textFormat: Text.PlainText
                     color: "#ba4949"
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * cover.smallWords
                     font.weight: Font.Bold
                 }
                 TapHandler {
@@ -106,7 +120,7 @@ Rectangle {
                       + "and after you log out. Settings \u203A System turns it off again."
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.75)
-                font.pixelSize: 12
+                font.pixelSize: 12 * cover.smallWords
             }
         }
         // The allowed sites in bold: the sentence is split into plain runs
@@ -126,7 +140,7 @@ Rectangle {
                       + ((cover.sites || []).length > 0 ? "Allowed right now: " : "No sites are allowed in this block.")
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.85)
-                font.pixelSize: 15
+                font.pixelSize: 15 * cover.smallWords
                 wrapMode: Text.Wrap
                 width: Math.min(Math.ceil(natural.advanceWidth) + 1, parent.width)
             }
@@ -147,7 +161,7 @@ Rectangle {
                     text: modelData + (index < (cover.sites.length - 1) ? ", " : "")
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.85)
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * cover.smallWords
                     font.weight: Font.Bold
                 }
             }
@@ -160,7 +174,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Qt.rgba(1, 1, 1, 0.6)
-            font.pixelSize: 12
+            font.pixelSize: 12 * cover.smallWords
         }
     }
 }

@@ -67,6 +67,21 @@ Item {
                     y: 18
                     width: scrollPlace.width
                     height: scrollPlace.height
+                    // The session's timer card over the page: the cards
+                    // scroll clear of it, past the end or before the start.
+                    readonly property rect card: {
+                        const c = screen.shell && screen.shell.sessionCard ? screen.shell.sessionCard
+                                                                             : Qt.rect(0, 0, 0, 0)
+                        if (c.width <= 0 || c.height <= 0 || width <= 0)
+                            return Qt.rect(0, 0, 0, 0)
+                        const at = scroll.mapFromItem(null, c.x, c.y, c.width, c.height)
+                        const over = at.x < width && at.x + at.width > 0 && at.y < height
+                                     && at.y + at.height > 0
+                        return over ? at : Qt.rect(0, 0, 0, 0)
+                    }
+                    readonly property bool cardBelow: card.height > 0 && card.y + card.height / 2 > height / 2
+                    endRoom: cardBelow ? height - card.y + 16 : 0
+                    startRoom: card.height > 0 && !cardBelow ? card.y + card.height + 16 : 0
 
                     Item {
                         width: parent.width
