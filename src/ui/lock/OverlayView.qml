@@ -27,6 +27,13 @@ Item {
     readonly property real cardWidth: Math.min(view.screenSize.width - 128, 760)
     readonly property real tallestCard: view.screenSize.height - 128 - view.holdRoom
     readonly property bool scrolls: card.height > view.tallestCard
+    // A question card taller than that keeps its rounded outline whole on
+    // screen: the outline stays put and the card's content scrolls inside it,
+    // cut clear of the rounded corners.
+    readonly property bool scrollsInside: scrolls && view.model.card === OverlayModel.Question
+    readonly property real cardRadius: 24
+    readonly property real boxHeight: Math.min(card.height, view.tallestCard)
+    readonly property real boxTop: (view.height - view.boxHeight - view.holdRoom) / 2
 
     Rectangle {
         anchors.fill: parent
@@ -35,15 +42,26 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
+    Item {
+        objectName: "cardOutline"
+        visible: view.showsCard && view.scrollsInside
+        x: (view.width - width) / 2
+        y: view.boxTop
+        width: card.width
+        height: view.boxHeight - view.shadowBelow
+        CardShadow { anchors.fill: parent; radius: view.cardRadius }
+        Rectangle { anchors.fill: parent; radius: view.cardRadius; color: "white" }
+    }
+
     Flickable {
         id: scroller
         objectName: "cardScroller"
         visible: view.showsCard
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: -view.holdRoom / 2
-        width: view.cardWidth + 2 * view.shadowSide
-        height: Math.min(card.height, view.tallestCard)
+        y: view.boxTop + (view.scrollsInside ? view.cardRadius : 0)
+        width: view.scrollsInside ? card.width : view.cardWidth + 2 * view.shadowSide
+        height: view.scrollsInside ? view.boxHeight - view.shadowBelow - 2 * view.cardRadius
+                                   : view.boxHeight
         contentWidth: width
         contentHeight: stack.height
         boundsBehavior: Flickable.StopAtBounds
@@ -57,8 +75,9 @@ Item {
             parent: view
             z: 1
             x: scroller.x + card.x + card.width - width - 6
-            y: scroller.y + 12
-            height: scroller.height - (view.scrolls ? view.shadowBelow : 0) - 24
+            y: scroller.y + (view.scrollsInside ? 0 : 12)
+            height: view.scrollsInside ? scroller.height
+                                       : scroller.height - (view.scrolls ? view.shadowBelow : 0) - 24
             policy: view.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
@@ -97,7 +116,8 @@ Item {
         Item {
             id: stack
             width: scroller.width
-            height: card.height + (view.scrolls ? view.shadowBelow : 0)
+            height: view.scrollsInside ? card.height - 2 * view.cardRadius
+                                       : card.height + (view.scrolls ? view.shadowBelow : 0)
 
             // As wide as the card asks for (the Lord's Day card is narrower),
             // up to the lock's width, centred.
@@ -106,6 +126,9 @@ Item {
                 width: item && item.implicitWidth > 0 ? Math.min(item.implicitWidth, view.cardWidth)
                                                       : view.cardWidth
                 x: (parent.width - width) / 2
+                // Inside the outline the card's own rounded ends lie under
+                // the outline's.
+                y: view.scrollsInside ? -view.cardRadius : 0
                 active: view.showsCard
                 sourceComponent: view.model.card === OverlayModel.Question ? questionCard
                                  : view.model.card === OverlayModel.StartNag ? startNagCard
@@ -119,8 +142,7 @@ Item {
     EscHoldBar {
         id: holdBar
         objectName: "escHoldBar"
-        anchors.top: scroller.bottom
-        anchors.topMargin: 12
+        y: view.boxTop + view.boxHeight + 12
         anchors.horizontalCenter: parent.horizontalCenter
         visible: view.showsCard && opacity > 0
         progress: view.model.escProgress

@@ -73,10 +73,22 @@ QString detail(const std::optional<QString>& reason, const EventPayload& payload
     return parts.join(QStringLiteral(" · "));
 }
 
+QString time(const QDateTime& instant, const Calendar& calendar, const LocalFormat& format) {
+    return format.date(instant, calendar, LocalFormat::monthDayYear) + QStringLiteral(", ") +
+           format.timeWithSeconds(instant, calendar);
+}
+
+QStringList widestTimes(const Calendar& calendar, const LocalFormat& format) {
+    QStringList times;
+    for (int month = 1; month <= 12; ++month) {
+        for (const QTime at : {QTime(12, 59, 59), QTime(23, 59, 59)})
+            times.append(time(QDateTime(QDate(2026, month, 28), at, calendar.timeZone()), calendar, format));
+    }
+    return times;
+}
+
 QVariantMap row(const Event& event, const Calendar& calendar, const LocalFormat& format) {
-    const QString time = format.date(event.timestamp(), calendar, LocalFormat::monthDayYear) +
-                         QStringLiteral(", ") + format.timeWithSeconds(event.timestamp(), calendar);
-    return {{QStringLiteral("time"), time},
+    return {{QStringLiteral("time"), time(event.timestamp(), calendar, format)},
             {QStringLiteral("kind"), event.kindRaw()},
             {QStringLiteral("detail"), detail(event.reason(), event.payloadValue(), calendar, format)}};
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -25,9 +26,15 @@ std::optional<QString> detailText(const EventPayload& payload, const Calendar& c
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
                const Calendar& calendar, const LocalFormat& format);
 
-// {time, kind, detail} of a stored event; the time is the locale's abbreviated
-// date and its time with the seconds: "Mar 10, 2025, 8:00:00 AM",
-// "10. März 2025, 08:00:00".
+// The locale's abbreviated date and its time with the seconds:
+// "Mar 10, 2025, 8:00:00 AM", "10. März 2025, 08:00:00".
+QString time(const QDateTime& instant, const Calendar& calendar, const LocalFormat& format);
+
+// Times as wide as the locale writes them, one for each month, at 12:59:59
+// and 23:59:59 on its 28th: what the time column must hold.
+QStringList widestTimes(const Calendar& calendar, const LocalFormat& format);
+
+// {time, kind, detail} of a stored event, its time as `time` writes it.
 QVariantMap row(const Event& event, const Calendar& calendar, const LocalFormat& format);
 
 } // namespace EventRows

@@ -20,6 +20,10 @@ EventsModel::~EventsModel() {
     disconnect(saved_);
 }
 
+QStringList EventsModel::widestTimes() const {
+    return EventRows::widestTimes(Calendar(zone_), LocalFormat::user());
+}
+
 QObject* EventsModel::servicesObject() const {
     return services_.data();
 }

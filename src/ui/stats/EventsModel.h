@@ -33,6 +33,8 @@ class EventsModel : public QObject {
     Q_PROPERTY(bool hasNewer READ hasNewer NOTIFY rowsChanged)
     Q_PROPERTY(bool hasOlder READ hasOlder NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
+    // Times as wide as the user's locale writes them, to size the time column by.
+    Q_PROPERTY(QStringList widestTimes READ widestTimes NOTIFY rowsChanged)
 
 public:
     static constexpr int pageSize = 200;
@@ -53,6 +55,7 @@ public:
     bool hasNewer() const { return page() > 0; }
     bool hasOlder() const { return olderFrom_.has_value(); }
     QString countText() const;
+    QStringList widestTimes() const;
 
     // Reads the current page again; a failed read shows no rows.
     Q_INVOKABLE void reload();

@@ -18,6 +18,18 @@ Rectangle {
         services: view.services
     }
 
+    // The time column holds the widest time the locale writes, and a gap.
+    readonly property real timeWidth: {
+        let widest = 0
+        for (const time of events.widestTimes)
+            widest = Math.max(widest, timeMetrics.advanceWidth(time))
+        return Math.ceil(widest) + 12
+    }
+    FontMetrics {
+        id: timeMetrics
+        font.pixelSize: 12
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -68,9 +80,9 @@ Rectangle {
             Row {
                 anchors.fill: parent
                 anchors.leftMargin: 8
-                EventsCell { width: 150; text: "Time"; font.bold: true }
+                EventsCell { width: view.timeWidth; text: "Time"; font.bold: true }
                 EventsCell { width: 150; text: "Kind"; font.bold: true }
-                EventsCell { width: parent.width - 300; text: "Detail"; font.bold: true }
+                EventsCell { width: parent.width - view.timeWidth - 150; text: "Detail"; font.bold: true }
             }
         }
 
@@ -90,9 +102,9 @@ Rectangle {
                 x: 8
                 width: table.width - 8
                 height: 22
-                EventsCell { width: 150; text: modelData.time }
+                EventsCell { objectName: "eventTime"; width: view.timeWidth; text: modelData.time }
                 EventsCell { width: 150; text: modelData.kind }
-                EventsCell { objectName: "eventDetail"; width: parent.width - 300; text: modelData.detail }
+                EventsCell { objectName: "eventDetail"; width: parent.width - view.timeWidth - 150; text: modelData.detail }
             }
         }
 

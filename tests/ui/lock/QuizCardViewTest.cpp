@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -230,6 +231,40 @@ TEST_P(QuizCardViewTest, TheBottomCornersShowTheShadowAroundThem) {
         SCOPED_TRACE(inCorner);
         EXPECT_NEAR(at(inCorner, bottom - 2), at(beside, bottom - 2), 4);
         EXPECT_NEAR(at(inCorner, bottom - 2), at(below, bottom + 3), 4);
+    }
+}
+
+// A card taller than the screen keeps its rounded outline on screen at both
+// ends, wherever it is scrolled to: never a white edge cut square by the
+// window or the scroller. Found down a column just inside the card's left
+// edge; a column nearer the edge has not reached the white yet at that row.
+TEST_P(QuizCardViewTest, TheCardIsRoundAtBothEndsWhereverItIsScrolled) {
+    model.setOpaque(true);
+    settle();
+    auto* scroller = item(QStringLiteral("cardScroller"));
+    QQuickItem* frame = item(QStringLiteral("questionFrame"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(frame, nullptr);
+    const int left = qRound(frame->mapToScene(QPointF(0, 0)).x());
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "scrolled to the end" : "at the start");
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", atEnd ? std::max(end, 0.0) : 0.0);
+        settle();
+        picture(atEnd ? "outline-end" : "outline-start");
+        const QImage shown = window.grabWindow();
+        const auto white = [&](int x, int y) { return shown.pixelColor(x, y).lightness() >= 250; };
+        int top = 0;
+        while (top < shown.height() && !white(left + 8, top))
+            ++top;
+        int bottom = shown.height() - 1;
+        while (bottom > top && !white(left + 8, bottom))
+            --bottom;
+        ASSERT_LT(top, bottom) << "no card found";
+        EXPECT_GT(top, 0) << "the card runs off the top of the window";
+        EXPECT_LT(bottom, shown.height() - 1) << "the card runs off the bottom of the window";
+        EXPECT_FALSE(white(left + 1, top)) << "the top is cut square at " << top;
+        EXPECT_FALSE(white(left + 1, bottom)) << "the bottom is cut square at " << bottom;
     }
 }
 

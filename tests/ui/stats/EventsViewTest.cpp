@@ -1,9 +1,11 @@
 #include "services/ServicesFixture.h"
 
+#include "core/LocalFormat.h"
 #include "store/EventLog.h"
 
 #include "ui/ViewPicture.h"
 
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,4 +39,34 @@ TEST(EventsViewTest, ALongDetailIsCutInItsColumn) {
     const QString whole = details.front()->property("text").toString();
     ASSERT_TRUE(whole.startsWith(reason));
     EXPECT_TRUE(details.front()->property("truncated").toBool());
+}
+
+// The time column holds the widest time the user's locale writes: the
+// twelve-hour clock's "PM" and the day-first order alike show whole.
+TEST(EventsViewTest, TheTimeShowsWholeInTheUsersLocale) {
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const LocalFormat::Pin pin{QLocale(QString::fromLatin1(name))};
+        ServicesFixture fixture;
+        fixture.services->events().append(EventKind::override, QStringLiteral("late"),
+                                          EventPayload::minutes(30),
+                                          QDateTime(QDate(2026, 12, 30), QTime(12, 59, 59)));
+        QQmlEngine qml;
+        QQmlComponent component(&qml);
+        component.setData("import Tessilor\nEventsView {}", QUrl());
+        std::unique_ptr<QQuickItem> view(
+            qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+                {{QStringLiteral("services"),
+                  QVariant::fromValue<QObject*>(fixture.services.get())}})));
+        ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        QQuickWindow window;
+        ASSERT_TRUE(ViewPicture::present(window, view.get(), 560, 380));
+        ViewPicture::save(window, QStringLiteral("events-time-") + QLatin1String(name));
+
+        const QList<QQuickItem*> times =
+            ViewPicture::shownItemsNamed(view.get(), QStringLiteral("eventTime"));
+        ASSERT_EQ(times.size(), 1);
+        EXPECT_TRUE(times.front()->property("text").toString().contains(QStringLiteral("59:59")));
+        EXPECT_FALSE(times.front()->property("truncated").toBool());
+    }
 }
