@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,10 @@ TEST(EventsViewTest, TheTimeShowsWholeInTheUsersLocale) {
                 {{QStringLiteral("services"),
                   QVariant::fromValue<QObject*>(fixture.services.get())}})));
         ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        view->setSize(QSizeF(560, 380));
         QQuickWindow window;
         ASSERT_TRUE(ViewPicture::present(window, view.get(), 560, 380));
+        QTest::qWait(50);
         ViewPicture::save(window, QStringLiteral("events-time-") + QLatin1String(name));
 
         const QList<QQuickItem*> times =
