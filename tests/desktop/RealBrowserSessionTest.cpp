@@ -361,6 +361,8 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
         desktop->click(fromBottomCentre(panel, pauseFromBottom));
         ASSERT_TRUE(waitUntil([&] { return !storedPauseReason().has_value(); }, 10s)) << "no resume";
     }
+}
+
 TEST_F(RealBrowserSessionTest, FirefoxFullScreenStaysUnderItsCover) {
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startFirefox(pages.url("/other"));

@@ -69,11 +69,6 @@ protected:
     static bool eventually(const std::function<bool()>& condition,
                            std::chrono::milliseconds within = std::chrono::seconds(10));
 
-    // The dropdown's "Open Tessilor" and "Quit" rows, in pixels above the
-    // middle of its bottom edge.
-    static constexpr int openRowFromBottom = 74;
-    static constexpr int quitRowFromBottom = 30;
-
     QTemporaryDir home;
     QProcessEnvironment extraEnvironment;
     QProcess tessilor;
