@@ -175,7 +175,9 @@ protected:
 
         desktop->tap(f11);
         ASSERT_TRUE(waitUntil([&] { return desktop->frameOf(window).size() == desktop->screenSize(); }, 10s))
-            << "F11 did not make the browser full screen";
+            << "F11 did not make the browser full screen: its frame is " << desktop->frameOf(window).width()
+            << "x" << desktop->frameOf(window).height() << " on a screen of " << desktop->screenSize().width()
+            << "x" << desktop->screenSize().height();
         const auto overTheBrowser = [&] {
             const xcb_window_t cover = shown("Tessilor site cover");
             return cover != XCB_WINDOW_NONE &&
