@@ -14,6 +14,21 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The event viewer over the fixture's services; none (and a failure) when
+// its QML does not load.
+std::unique_ptr<QQuickItem> makeView(QQmlEngine& qml, ServicesFixture& fixture) {
+    QQmlComponent component(&qml);
+    component.setData("import Tessilor\nEventsView {}", QUrl());
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("services"), QVariant::fromValue<QObject*>(fixture.services.get())}})));
+    EXPECT_NE(view, nullptr) << component.errorString().toStdString();
+    return view;
+}
+
+} // namespace
+
 // The event viewer at its window's first size: a reason longer than the
 // detail column is cut there, by the cut text that shows whole on hover.
 TEST(EventsViewTest, ALongDetailIsCutInItsColumn) {
@@ -23,13 +38,8 @@ TEST(EventsViewTest, ALongDetailIsCutInItsColumn) {
     fixture.services->events().append(EventKind::override, reason, EventPayload::minutes(30),
                                       fixture.at(9, 0));
     QQmlEngine qml;
-    QQmlComponent component(&qml);
-    component.setData("import Tessilor\nEventsView {}", QUrl());
-    std::unique_ptr<QQuickItem> view(
-        qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("services"),
-              QVariant::fromValue<QObject*>(fixture.services.get())}})));
-    ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+    const std::unique_ptr<QQuickItem> view = makeView(qml, fixture);
+    ASSERT_NE(view, nullptr);
     QQuickWindow window;
     ASSERT_TRUE(ViewPicture::present(window, view.get(), 560, 380));
     ViewPicture::save(window, QStringLiteral("events-detail"));
@@ -53,13 +63,8 @@ TEST(EventsViewTest, TheTimeShowsWholeInTheUsersLocale) {
                                           EventPayload::minutes(30),
                                           QDateTime(QDate(2026, 12, 30), QTime(12, 59, 59)));
         QQmlEngine qml;
-        QQmlComponent component(&qml);
-        component.setData("import Tessilor\nEventsView {}", QUrl());
-        std::unique_ptr<QQuickItem> view(
-            qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-                {{QStringLiteral("services"),
-                  QVariant::fromValue<QObject*>(fixture.services.get())}})));
-        ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        const std::unique_ptr<QQuickItem> view = makeView(qml, fixture);
+        ASSERT_NE(view, nullptr);
         view->setSize(QSizeF(560, 380));
         QQuickWindow window;
         ASSERT_TRUE(ViewPicture::present(window, view.get(), 560, 380));
