@@ -341,6 +341,13 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
         ASSERT_TRUE(waitUntil([&] { return (dialog = shown("Tessilor dialog")) != XCB_WINDOW_NONE; }, 10s))
             << "no pause dialog";
         ASSERT_TRUE(desktop->waitUntilDrawn(dialog));
+        // The window manager hands the focus over as it maps the dialog;
+        // a user types once it shows as focused.
+        if (!waitUntil([&] { return desktop->focusIsOn(dialog); }, 3s)) {
+            saveScreenshot(QStringLiteral("unfocused-from-") + from);
+            FAIL() << "the pause dialog opened without the focus, which is on " << desktop->focusedWindow()
+                   << " (the panel is " << panel << ", the browser " << browser << ")";
+        }
         const QByteArray reason = fromTray ? "phoned" : "called";
         desktop->type(reason.left(3));
         runEventLoop(2500ms); // ticks of the block
@@ -355,8 +362,9 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
 
         desktop->click(fromBottomCentre(dialog, confirmFromBottom));
         std::optional<QString> stored;
-        EXPECT_TRUE(waitUntil([&] { return (stored = storedPauseReason()).has_value(); }, 10s))
-            << "no pause: the reason never reached the dialog";
+        if (!waitUntil([&] { return (stored = storedPauseReason()).has_value(); }, 10s))
+            saveScreenshot(QStringLiteral("unpaused-from-") + from);
+        EXPECT_TRUE(stored.has_value()) << "no pause: the reason never reached the dialog";
         EXPECT_EQ(stored.value_or(QString()), QString::fromLatin1(reason));
         saveScreenshot(QStringLiteral("paused-from-") + from);
         // The panel's action resumes.

@@ -1,3 +1,5 @@
+#include "FailureRecap.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 // Qt runs on X11 here, never offscreen.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    auto* recap = new FailureRecap; // the listeners own it
+    ::testing::UnitTest::GetInstance()->listeners().Append(recap);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fputs("tessilor_desktop_tests needs an X display: run it through "
                    "tools/desktop-tests.sh\n",
@@ -16,5 +20,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    recap->print();
+    return result;
 }
