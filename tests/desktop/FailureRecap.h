@@ -10,12 +10,14 @@
 // is often read only from its end, where the failed tests are named.
 class FailureRecap : public ::testing::EmptyTestEventListener {
 public:
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        current = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    // Called with gtest's own lock held: nothing here may ask gtest anything.
     void OnTestPartResult(const ::testing::TestPartResult& result) override {
         if (!result.failed())
             return;
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string line = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "";
-        line += " at " + std::string(result.file_name() != nullptr ? result.file_name() : "?") + ":" +
+        std::string line = current + " at " + std::string(result.file_name() != nullptr ? result.file_name() : "?") + ":" +
                 std::to_string(result.line_number()) + ": ";
         std::string message = result.message();
         if (message.size() > 600)
@@ -32,5 +34,6 @@ public:
     }
 
 private:
+    std::string current;
     std::vector<std::string> failures;
 };
