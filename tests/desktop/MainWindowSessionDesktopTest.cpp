@@ -141,9 +141,12 @@ TEST_F(MainWindowSessionDesktopTest, TheBrowserTabsSwitchScrollsClearOfThePanelA
         return page.contains(at) && !at.intersects(card);
     };
     desktop->movePointer(page.left() + 100, page.center().y());
-    for (int notch = 0; notch < 40 && !clear(); ++notch) {
-        desktop->pressButton(5);
-        desktop->releaseButton(5);
+    for (int notch = 0; notch < 60 && !clear(); ++notch) {
+        // A notch past the clear stretch (the page still gliding) comes back one.
+        const bool past = itemOnScreen(toggle).top() < page.top();
+        const int button = past ? 4 : 5;
+        desktop->pressButton(button);
+        desktop->releaseButton(button);
         runEventLoop(150ms);
     }
     saveScreenshot(QStringLiteral("settings-in-a-block"));

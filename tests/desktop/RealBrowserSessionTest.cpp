@@ -373,6 +373,35 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
     }
 }
 
+// The main window in use during a block stands over the dims; the allowed
+// browser the user turns to then comes over it, and its page is read (a
+// browser hidden under another window may show no page to read).
+TEST_F(RealBrowserSessionTest, AnAllowedBrowserTurnedToComesOverTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    const xcb_window_t main = shown("Tessilor");
+    desktop->activate(main);
+    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(tessilor.processId()); }, 10s))
+        << "the main window never took the focus";
+    runEventLoop(1500ms);
+
+    startFirefox(pages.url("/allowed"));
+    xcb_window_t browser = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil([&] {
+        browser = desktop->activeWindow();
+        return browser != XCB_WINDOW_NONE && browser != main && !desktop->focusIsWith(tessilor.processId());
+    }, 90s)) << "Firefox never came in front";
+    const bool over = waitUntil([&] { return stacksAbove(browser, {main}); }, 5s);
+    saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
+    EXPECT_TRUE(over) << "the main window stays over the browser in front";
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 4000) {
+        ASSERT_EQ(shown("Tessilor site cover"), XCB_WINDOW_NONE)
+            << "the allowed page was covered " << watched.elapsed() << " ms on";
+        runEventLoop(200ms);
+    }
+}
+
 TEST_F(RealBrowserSessionTest, FirefoxFullScreenStaysUnderItsCover) {
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startFirefox(pages.url("/other"));

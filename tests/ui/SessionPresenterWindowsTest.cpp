@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTest>
 
 TEST_F(SessionPresenterTest, DimsLeaveHolesOverTheAllowedApplicationsOnly) {
     runApp(11, QStringLiteral("code"));
@@ -77,15 +78,32 @@ TEST_F(SessionPresenterTest, FocusIsTakenOnceAndTheDimsComeBackAfterAScreenChang
     EXPECT_FALSE(presenter->dimFocusHeld());
 }
 
-TEST_F(SessionPresenterTest, OwnWindowsRiseAboveTheDimsAndGoBackToNormalAfterwards) {
+TEST_F(SessionPresenterTest, OwnWindowsInUseRiseAboveTheDimsAndGoBackToNormalAfterwards) {
     QQuickWindow own;
     own.resize(200, 100);
     own.show();
+    own.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
     presenter->raise(); // dims down: nothing of ours is raised
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
 
     presenter->setDim(true, false);
     ASSERT_EQ(presenter->raisedWindows().size(), 1);
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+
+    // Another application in front (no window of Tessilor's has the focus):
+    // ours go back among the others, and rise again once in use.
+    auto* last = new QWindow;
+    last->resize(10, 10);
+    last->show();
+    last->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(last));
+    delete last;
+    presenter->raise();
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
+    EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+    own.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
     EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
 
     presenter->setDim(false, false);

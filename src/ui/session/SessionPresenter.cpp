@@ -62,6 +62,15 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
             connect(screen, &QScreen::geometryChanged, this, &SessionPresenter::screensChanged);
         });
+        // Tessilor's windows come over the dims while it is in use, and go
+        // back among the others once another application is in front.
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
+            if (!dimVisible_ || (QGuiApplication::focusWindow() != nullptr) != raised_.isEmpty())
+                return;
+            raiseOwnWindows();
+            if (!raised_.isEmpty())
+                restackAboveDims();
+        });
         // Leaving Tessilor mid-session gives the desktop back first.
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionPresenter::dismiss);
     }
@@ -216,6 +225,14 @@ bool SessionPresenter::isOurs(QWindow* window) const {
 }
 
 void SessionPresenter::raiseOwnWindows() {
+    // Kept above every other application, a window of Tessilor's the size of
+    // the screen would hide the allowed application the user turned to (and
+    // a browser hidden that way shows no page to read and refuses full
+    // screen): only while Tessilor is in use.
+    if (QGuiApplication::focusWindow() == nullptr) {
+        lowerRaisedWindows();
+        return;
+    }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         auto* quick = qobject_cast<QQuickWindow*>(window);
         if (quick == nullptr || !window->isVisible() || isOurs(window))
