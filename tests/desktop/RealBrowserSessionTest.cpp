@@ -367,7 +367,10 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
         EXPECT_TRUE(stored.has_value()) << "no pause: the reason never reached the dialog";
         EXPECT_EQ(stored.value_or(QString()), QString::fromLatin1(reason));
         saveScreenshot(QStringLiteral("paused-from-") + from);
-        // The panel's action resumes.
+        // The panel's action resumes, once the dialog and its backdrop are gone.
+        ASSERT_TRUE(waitUntil([&] {
+            return shown("Tessilor dialog") == XCB_WINDOW_NONE && shown("Tessilor backdrop") == XCB_WINDOW_NONE;
+        }, 10s)) << "the pause dialog stayed after the pause";
         desktop->click(fromBottomCentre(panel, pauseFromBottom));
         ASSERT_TRUE(waitUntil([&] { return !storedPauseReason().has_value(); }, 10s)) << "no resume";
     }

@@ -196,6 +196,12 @@ protected:
         suite->desktop->key(XCB_KEY_RELEASE, modifier);
         suite->desktop->sync();
     }
+    void chord(xcb_keysym_t first, xcb_keysym_t second, xcb_keysym_t key) {
+        suite->desktop->key(XCB_KEY_PRESS, first);
+        chord(second, key);
+        suite->desktop->key(XCB_KEY_RELEASE, first);
+        suite->desktop->sync();
+    }
     void press(xcb_keysym_t key) {
         suite->desktop->tap(key);
         suite->desktop->sync();
@@ -454,6 +460,22 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     expectCoverOver(first, "the first window over the second, in one place");
     suite->desktop->activate(second);
     expectFollows(Look::uncovered, "the second window again, in one place");
+
+    // A private window (Ctrl+Shift+N), its title the tab's and more.
+    chord(kControl, kShift, 'n');
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t active = suite->desktop->activeWindow();
+        return active != first && active != second && active != XCB_WINDOW_NONE;
+    })) << "Ctrl+Shift+N opened no window";
+    const xcb_window_t priv = suite->desktop->activeWindow();
+    runEventLoop(500ms);
+    typeAddress(suite->pages.address("/other"));
+    expectFollows(Look::covered, "a private window, off the list");
+    expectCoverOver(priv, "a private window, off the list");
+    typeAddress(suite->pages.address("/allowed"));
+    expectFollows(Look::uncovered, "a private window, allowed");
+    suite->desktop->activate(first);
+    expectFollows(Look::covered, "the first window, past the private one");
 }
 
 } // namespace
