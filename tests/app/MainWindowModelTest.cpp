@@ -366,6 +366,7 @@ TEST_F(MainWindowControllerShowTest, APutAwayWindowLetsGoOfAScreenThatHoldsNoInp
                                     MainWindowController::releaseDelay + 2000));
         controller.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() != nullptr; })) << "no screen after the window showed";
     };
 
     controller.open(MainSection::stats);

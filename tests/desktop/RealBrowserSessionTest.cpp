@@ -118,6 +118,36 @@ protected:
         startChromiumWithProfile(programs, home.filePath(QStringLiteral("chromium")), {address});
     }
 
+    // The main window in use during a block stands over the dims.
+    void useTheMainWindow() {
+        const xcb_window_t main = shown("Tessilor");
+        desktop->activate(main);
+        ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(tessilor.processId()); }, 10s))
+            << "the main window never took the focus";
+        runEventLoop(1500ms);
+    }
+    // The allowed browser just started comes over the main window, and its
+    // page is read, not covered: a browser hidden under another window may
+    // show no page to read.
+    void turnToTheAllowedBrowser() {
+        const xcb_window_t main = shown("Tessilor");
+        xcb_window_t browser = XCB_WINDOW_NONE;
+        ASSERT_TRUE(waitUntil([&] {
+            browser = desktop->activeWindow();
+            return browser != XCB_WINDOW_NONE && !desktop->focusIsWith(tessilor.processId());
+        }, 90s)) << "the browser never came in front";
+        const bool over = waitUntil([&] { return stacksAbove(browser, {main}); }, 5s);
+        saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
+        EXPECT_TRUE(over) << "the main window stays over the browser in front";
+        runEventLoop(2s); // a page still loading may be covered for a moment
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 5000) {
+            ASSERT_EQ(shown("Tessilor site cover"), XCB_WINDOW_NONE)
+                << "the allowed page was covered " << watched.elapsed() << " ms on";
+            runEventLoop(200ms);
+        }
+    }
     // The browser's page off the list comes under the cover; a click on the
     // panel leaves it there, and a right-click through the cover's bare pixel
     // opens no menu of the page's.
@@ -376,33 +406,20 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
     }
 }
 
-// The main window in use during a block stands over the dims; the allowed
-// browser the user turns to then comes over it, and its page is read (a
-// browser hidden under another window may show no page to read).
-TEST_F(RealBrowserSessionTest, AnAllowedBrowserTurnedToComesOverTheMainWindow) {
+TEST_F(RealBrowserSessionTest, AnAllowedFirefoxTurnedToComesOverTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
-    const xcb_window_t main = shown("Tessilor");
-    desktop->activate(main);
-    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsWith(tessilor.processId()); }, 10s))
-        << "the main window never took the focus";
-    runEventLoop(1500ms);
-
+    ASSERT_NO_FATAL_FAILURE(useTheMainWindow());
     startFirefox(pages.url("/allowed"));
-    xcb_window_t browser = XCB_WINDOW_NONE;
-    ASSERT_TRUE(waitUntil([&] {
-        browser = desktop->activeWindow();
-        return browser != XCB_WINDOW_NONE && browser != main && !desktop->focusIsWith(tessilor.processId());
-    }, 90s)) << "Firefox never came in front";
-    const bool over = waitUntil([&] { return stacksAbove(browser, {main}); }, 5s);
-    saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
-    EXPECT_TRUE(over) << "the main window stays over the browser in front";
-    QElapsedTimer watched;
-    watched.start();
-    while (watched.elapsed() < 4000) {
-        ASSERT_EQ(shown("Tessilor site cover"), XCB_WINDOW_NONE)
-            << "the allowed page was covered " << watched.elapsed() << " ms on";
-        runEventLoop(200ms);
-    }
+    turnToTheAllowedBrowser();
+}
+
+TEST_F(RealBrowserSessionTest, AnAllowedChromiumTurnedToComesOverTheMainWindow) {
+    if (QStandardPaths::findExecutable(kChromium).isEmpty())
+        GTEST_SKIP() << "Chromium is not installed";
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    ASSERT_NO_FATAL_FAILURE(useTheMainWindow());
+    startChromium(pages.url("/allowed"));
+    turnToTheAllowedBrowser();
 }
 
 TEST_F(RealBrowserSessionTest, FirefoxFullScreenStaysUnderItsCover) {
