@@ -134,7 +134,7 @@ protected:
         xcb_window_t browser = XCB_WINDOW_NONE;
         ASSERT_TRUE(waitUntil([&] {
             browser = desktop->activeWindow();
-            return browser != XCB_WINDOW_NONE && !desktop->focusIsWith(tessilor.processId());
+            return browser != XCB_WINDOW_NONE && browser != main && !desktop->focusIsWith(tessilor.processId());
         }, 90s)) << "the browser never came in front";
         const bool over = waitUntil([&] { return stacksAbove(browser, {main}); }, 5s);
         saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
