@@ -148,6 +148,8 @@ TEST_F(MainWindowSessionDesktopTest, TheBrowserTabsSwitchScrollsClearOfThePanelA
         desktop->pressButton(button);
         desktop->releaseButton(button);
         runEventLoop(150ms);
+        if (clear())
+            runEventLoop(600ms); // judged once the page has stopped gliding
     }
     saveScreenshot(QStringLiteral("settings-in-a-block"));
     ASSERT_TRUE(clear()) << "the switch never comes clear of the panel";
