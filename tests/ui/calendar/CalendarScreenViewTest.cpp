@@ -243,7 +243,9 @@ TEST_F(CalendarScreenViewTest, AMonthCellShowsTheChipsThatFitWholeAndCountsTheRe
     calendar->reload();
     calendar->setMode(1);
 
-    for (const auto& [width, height] : QList<std::pair<int, int>>{{1048, 740}, {1134, 708}, {1688, 1020}}) {
+    for (const QSize size : {QSize(1048, 740), QSize(1134, 708), QSize(1688, 1020)}) {
+        const int width = size.width();
+        const int height = size.height();
         SCOPED_TRACE(width);
         window.resize(width, height);
         root->setSize(QSizeF(width, height));
