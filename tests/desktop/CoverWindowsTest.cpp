@@ -1,8 +1,7 @@
 #include "DesktopFixture.h"
+#include "RealCoverWindows.h"
 
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11CoverWindows.h"
-#include "platform/x11/X11KeyboardGrab.h"
 #include "platform/x11/X11WindowList.h"
 
 #include <QElapsedTimer>
@@ -100,10 +99,7 @@ class CoverWindowsTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        connection = X11Connection::open();
-        ASSERT_TRUE(connection);
-        ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
-        covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
+        ASSERT_NO_FATAL_FAILURE(openCoverWindows(connection, covers));
     }
 
     QRect screen() const { return {QPoint(0, 0), desktop->screenSize()}; }

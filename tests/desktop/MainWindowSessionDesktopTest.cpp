@@ -2,14 +2,13 @@
 // panel stands in its corner over the window, and the Settings page still
 // lets every control be scrolled clear of it and clicked.
 #include "DesktopFixture.h"
+#include "RealCoverWindows.h"
 
 #include "app/MainWindowController.h"
 #include "db/TempStore.h"
 #include "lock/FakeOverlay.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11CoverWindows.h"
-#include "platform/x11/X11KeyboardGrab.h"
 #include "quiz/BackupWriting.h"
 #include "schedule/DraftSession.h"
 #include "schedule/DraftTemplate.h"
@@ -40,10 +39,7 @@ class MainWindowSessionDesktopTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        connection = X11Connection::open();
-        ASSERT_TRUE(connection);
-        ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
-        covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
+        ASSERT_NO_FATAL_FAILURE(openCoverWindows(connection, covers));
         FakePlatform& p = platform;
         presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{
             p.clock, *covers, p.appRegistry, p.appWindows, p.presentation, p.lockdownShortcuts,

@@ -1,4 +1,5 @@
 #include "DesktopFixture.h"
+#include "RealCoverWindows.h"
 
 #include "platform/PresentationControl.h"
 #include "platform/QtClock.h"
@@ -11,8 +12,6 @@
 #include "platform/x11/X11AppRegistry.h"
 #include "platform/x11/X11AppWindows.h"
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11CoverWindows.h"
-#include "platform/x11/X11KeyboardGrab.h"
 #include "ui/session/SessionPresenter.h"
 
 #include <QGuiApplication>
@@ -32,10 +31,7 @@ class SessionPresenterDesktopTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        connection = X11Connection::open();
-        ASSERT_TRUE(connection);
-        ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
-        covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
+        ASSERT_NO_FATAL_FAILURE(openCoverWindows(connection, covers));
         registry = std::make_unique<X11AppRegistry>(*connection, identity, systemSignals);
         appWindows = std::make_unique<X11AppWindows>(*connection);
         presenter = std::make_unique<SessionPresenter>(SessionPresenter::Collaborators{

@@ -65,7 +65,9 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         // Tessilor's windows come over the dims while it is in use, and go
         // back among the others once another application is in front.
         connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
-            if (!dimVisible_ || (QGuiApplication::focusWindow() != nullptr) != raised_.isEmpty())
+            const bool inUse = QGuiApplication::focusWindow() != nullptr;
+            // Only a change between in use and not moves anything.
+            if (!dimVisible_ || inUse == !raised_.isEmpty())
                 return;
             raiseOwnWindows();
             if (!raised_.isEmpty())
