@@ -97,6 +97,19 @@ protected:
         }
         return XCB_WINDOW_NONE;
     }
+    // When, within `duration`, the cover first stops being `standing` (up or
+    // gone), in ms from now; none if it held all through.
+    std::optional<qint64> coverChangeWithin(bool standing, std::chrono::milliseconds duration,
+                                            std::chrono::milliseconds step) {
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < duration.count()) {
+            if ((shown("Tessilor site cover") != XCB_WINDOW_NONE) != standing)
+                return watched.elapsed();
+            runEventLoop(step);
+        }
+        return std::nullopt;
+    }
     // The pause reason stored for the block's session; none while it runs on.
     std::optional<QString> storedPauseReason() {
         const std::unique_ptr<ModelContext> context = openStore();
@@ -140,13 +153,8 @@ protected:
         saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
         EXPECT_TRUE(over) << "the main window stays over the browser in front";
         runEventLoop(2s); // a page still loading may be covered for a moment
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 5000) {
-            ASSERT_EQ(shown("Tessilor site cover"), XCB_WINDOW_NONE)
-                << "the allowed page was covered " << watched.elapsed() << " ms on";
-            runEventLoop(200ms);
-        }
+        const std::optional<qint64> covered = coverChangeWithin(false, 5s, 200ms);
+        ASSERT_FALSE(covered) << "the allowed page was covered " << *covered << " ms on";
     }
     // The browser's page off the list comes under the cover; a click on the
     // panel leaves it there, and a right-click through the cover's bare pixel
@@ -165,13 +173,8 @@ protected:
         // On the card's kind switch, which is no control.
         const QRect card = desktop->rootGeometry(panel).adjusted(40, 40, -40, -40);
         desktop->click(card.topLeft() + QPoint(card.width() / 2, 24));
-        QElapsedTimer stayed;
-        stayed.start();
-        while (stayed.elapsed() < 3000) {
-            ASSERT_NE(shown("Tessilor site cover"), XCB_WINDOW_NONE)
-                << "the cover went " << stayed.elapsed() << " ms after the click on the panel";
-            runEventLoop(100ms);
-        }
+        const std::optional<qint64> lifted = coverChangeWithin(true, 3s, 100ms);
+        ASSERT_FALSE(lifted) << "the cover went " << *lifted << " ms after the click on the panel";
         EXPECT_FALSE(desktop->focusIsWith(tessilor.processId())) << "the panel took the focus";
         saveScreenshot(QStringLiteral("%1-panel-clicked").arg(QLatin1String(browser)));
 
