@@ -1,7 +1,11 @@
 // Judging a player's track, as the video probe does whenever a player's track
 // changes, on the main thread: a film whose movie box lies after 2 GiB of
 // media (a sparse file, the longest walk through an MP4's boxes) and a
-// Matroska film. Target: well under a millisecond each, from the page cache.
+// Matroska film, target well under a millisecond each from the page cache;
+// and a transport stream whose packets never carry a program table, the most
+// any file costs (read to the transport stream's bound, as a recording joined
+// mid-broadcast with its first tables near that bound is), target under two
+// milliseconds.
 // Run: build/bench/tessilor_bench --benchmark_filter=MediaKind
 #include "platform/media/MediaKind.h"
 
@@ -16,7 +20,8 @@ namespace {
 
 using namespace MediaFixtures;
 
-void judge(benchmark::State& state, const QByteArray& head, qint64 gap, const QByteArray& tail) {
+void judge(benchmark::State& state, const QByteArray& head, qint64 gap, const QByteArray& tail,
+           MediaKind kind = MediaKind::video) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("film")));
     if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() ||
@@ -28,8 +33,8 @@ void judge(benchmark::State& state, const QByteArray& head, qint64 gap, const QB
     file.close();
     const QString address = QUrl::fromLocalFile(file.fileName()).toString();
     for (auto _ : state) {
-        if (mediaKindOf(address) != MediaKind::video)
-            state.SkipWithError("not taken for a video");
+        if (mediaKindOf(address) != kind)
+            state.SkipWithError("taken for another kind");
     }
 }
 
@@ -46,5 +51,13 @@ void BM_MediaKindOfMatroska(benchmark::State& state) {
     judge(state, matroskaVideo(), 0, {});
 }
 BENCHMARK(BM_MediaKindOfMatroska)->Unit(benchmark::kMicrosecond);
+
+void BM_MediaKindOfTransportStreamWithoutTables(benchmark::State& state) {
+    QByteArray packets;
+    for (int i = 0; i < 30'000; ++i) // 5.6 MB, past the bound
+        packets += bigEndian(0x471FFF10, 4) + QByteArray(184, '\xFF');
+    judge(state, packets, 0, {}, MediaKind::unknown);
+}
+BENCHMARK(BM_MediaKindOfTransportStreamWithoutTables)->Unit(benchmark::kMicrosecond);
 
 } // namespace

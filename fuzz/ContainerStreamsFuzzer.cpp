@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         spent += length;
         return bytes.mid(qsizetype(offset), qsizetype(length));
     });
-    if (reads > ContainerStreams::kMaxReads || spent > ContainerStreams::kMaxBytes)
+    if (reads > ContainerStreams::kMaxReads || spent > ContainerStreams::kMaxTransportStreamBytes)
         std::abort();
     return 0;
 }

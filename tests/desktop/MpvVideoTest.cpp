@@ -1,11 +1,12 @@
 // A real media player, mpv with its MPRIS plugin, playing files this test
 // writes: only a video in a window of its own holds a lock back, whatever the
-// file is called.
+// file is called, and a broadcast capture cut within a packet too.
 
 #include "DbusPeer.h"
 #include "DesktopFixture.h"
 
 #include "platform/MediaFixtures.h"
+#include "platform/MuxedFiles.h"
 
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/proc/ProcCameraProbe.h"
@@ -58,6 +59,7 @@ protected:
         write(QStringLiteral("tone.webm"), MediaFixtures::webmSound());
         write(QStringLiteral("clip.avi"), MediaFixtures::aviFile());
         write(QStringLiteral("lecture"), MediaFixtures::matroskaVideo());
+        write(QStringLiteral("capture.ts"), MuxedFiles::bytes("television.ts").mid(100));
 
         connection = X11Connection::open();
         ASSERT_TRUE(connection);
@@ -176,7 +178,7 @@ TEST_F(MpvVideoTest, MusicOrAPlayerWithoutAWindowNeverHoldsTheLockBack) {
 }
 
 TEST_F(MpvVideoTest, AVideoInAWindowHoldsTheLockBack) {
-    for (const char* file : {"clip.avi", "lecture"}) {
+    for (const char* file : {"clip.avi", "lecture", "capture.ts"}) {
         SCOPED_TRACE(file);
         play(QString::fromLatin1(file), {QStringLiteral("--vo=x11")});
         ASSERT_TRUE(waitUntil([&] { return playerSaysPlaying(); }, 15s));

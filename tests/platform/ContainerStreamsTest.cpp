@@ -20,6 +20,23 @@ QByteArray mkvVideoAndSound() {
     return matroska("matroska", {track(1, kVideoTrack, "V_VP9"), track(2, kAudioTrack, "A_OPUS")});
 }
 
+struct Judged {
+    MediaKind kind;
+    int reads = 0;
+    qint64 bytes = 0;
+};
+
+// The first `size` bytes of `file` judged, counting what was read.
+Judged judge(const QByteArray& file, qint64 size) {
+    Judged judged{kUnknown};
+    judged.kind = ContainerStreams::kindOf(size, [&](qint64 offset, qint64 length) {
+        ++judged.reads;
+        judged.bytes += length;
+        return file.mid(qsizetype(offset), qsizetype(length));
+    });
+    return judged;
+}
+
 } // namespace
 
 TEST(ContainerStreams, ReadsTheStreamListOfEachContainer) {
@@ -109,36 +126,39 @@ TEST(ContainerStreams, BrokenFilesAreUnknownCutOnesNeverTheWrongKindAndAllCostAB
     QByteArray voids = ebmlHeader("webm") + QByteArray::fromHex("1853806701FFFFFFFFFFFFFF");
     for (int i = 0; i < 100'000; ++i)
         voids += QByteArray::fromHex("EC80");
-    // Packets in sync that never carry a program table.
+    // Packets in step that never carry a program table, past the most a
+    // transport stream is read for.
     QByteArray nullPackets;
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < 30'000; ++i)
         nullPackets += QByteArray::fromHex("471FFF10") + QByteArray(184, '\xFF');
-    const QList<QByteArray> broken{
-        tinyBoxes,
-        voids,
-        nullPackets,
-        QByteArray::fromHex("1A45DFA301FFFFFFFFFFFFFF"), // a header without end
-        QByteArray::fromHex("00000001") + "moov" + QByteArray::fromHex("FFFFFFFFFFFFFFFF"),
-        QByteArray::fromHex("00000004") + "ftyp",                // shorter than its own head
-        ogg({QByteArray("OpusHead", 8)}).replace(26, 1, "\xFF"), // more segments than bytes
+    constexpr qint64 header = ContainerStreams::kMaxBytes;
+    constexpr qint64 stream = ContainerStreams::kMaxTransportStreamBytes;
+    const struct {
+        QByteArray file;
+        qint64 most; // bytes read at most
+    } broken[] = {
+        {tinyBoxes, header},
+        {voids, header},
+        {nullPackets, stream},
+        {QByteArray::fromHex("1A45DFA301FFFFFFFFFFFFFF"), header}, // a header without end
+        {QByteArray::fromHex("00000001") + "moov" + QByteArray::fromHex("FFFFFFFFFFFFFFFF"),
+         header},
+        {QByteArray::fromHex("00000004") + "ftyp", header}, // shorter than its own head
+        // More segments than bytes.
+        {ogg({QByteArray("OpusHead", 8)}).replace(26, 1, "\xFF"), header},
         // The first tables alone, a byte of the program map changed: its
         // checksum no longer matches.
-        MuxedFiles::bytes("television.ts").left(188 * 5).replace(188 * 2 + 20, 1, "\x04"),
+        {MuxedFiles::bytes("television.ts").left(188 * 5).replace(188 * 2 + 20, 1, "\x04"), stream},
     };
-    const auto kindOf = [](const QByteArray& file, qint64 size) {
-        int reads = 0;
-        qint64 bytes = 0;
-        const MediaKind kind = ContainerStreams::kindOf(size, [&](qint64 offset, qint64 length) {
-            ++reads;
-            bytes += length;
-            return file.mid(qsizetype(offset), qsizetype(length));
-        });
-        EXPECT_LE(reads, ContainerStreams::kMaxReads);
-        EXPECT_LE(bytes, ContainerStreams::kMaxBytes);
-        return kind;
+    const auto kindOf = [](const QByteArray& file, qint64 size,
+                           qint64 most = ContainerStreams::kMaxTransportStreamBytes) {
+        const Judged judged = judge(file, size);
+        EXPECT_LE(judged.reads, ContainerStreams::kMaxReads);
+        EXPECT_LE(judged.bytes, most);
+        return judged.kind;
     };
-    for (const QByteArray& file : broken)
-        EXPECT_EQ(kindOf(file, file.size()), kUnknown) << file.left(40).toHex().toStdString();
+    for (const auto& [file, most] : broken)
+        EXPECT_EQ(kindOf(file, file.size(), most), kUnknown) << file.left(40).toHex().toStdString();
 
     // Every way of cutting a good file short: what it holds, or unknown when
     // the cut took part of its list of streams.
@@ -156,6 +176,56 @@ TEST(ContainerStreams, BrokenFilesAreUnknownCutOnesNeverTheWrongKindAndAllCostAB
                                      << file.left(16).toHex().toStdString();
             }
         }
+    }
+}
+
+// A capture may start anywhere in a packet and a recording joined
+// mid-broadcast has its first tables megabytes in: the packets are read from
+// where they fall in step, whatever came before, as far as the tables.
+TEST(ContainerStreams, TransportStreamsAreReadFromWhereTheirPacketsFallInStep) {
+    // Every cut at the start: what it holds while a whole program table and
+    // map remain after the cut, unknown once the last ones are cut.
+    const struct {
+        const char* name;
+        qsizetype lastTables; // where the last program table's packet starts
+        MediaKind kind;
+    } cuts[] = {
+        {"television.ts", 16 * 188, kVideo},
+        {"radio.m2ts", 19 * 192 + 4, kAudio}, // each packet after a four-byte time stamp
+    };
+    for (const auto& c : cuts) {
+        const QByteArray file = MuxedFiles::bytes(c.name);
+        ASSERT_FALSE(file.isEmpty()) << c.name;
+        for (qsizetype cut = 0; cut < file.size(); ++cut) {
+            ASSERT_EQ(ContainerStreams::kindOfBytes(file.mid(cut)),
+                      cut <= c.lastTables ? c.kind : kUnknown)
+                << c.name << " cut " << cut << " bytes in";
+        }
+    }
+
+    const QByteArray television = MuxedFiles::bytes("television.ts");
+    const QByteArray radio = MuxedFiles::bytes("radio.ts");
+    constexpr qint64 most = ContainerStreams::kMaxTransportStreamBytes;
+    const struct {
+        const char* name;
+        QByteArray file;
+        MediaKind kind;
+    } joined[] = {
+        {"television, its tables 1.3 MB in", MuxedFiles::joinedMidBroadcast(television, 1'300'000),
+         kVideo},
+        {"radio, its tables 1.3 MB in", MuxedFiles::joinedMidBroadcast(radio, 1'300'000), kAudio},
+        {"a packet torn on the way", MuxedFiles::joinedMidBroadcast(television, 1'300'000, 700'000),
+         kVideo},
+        {"its tables just within the bound",
+         MuxedFiles::joinedMidBroadcast(television, most - 188 * 8), kVideo},
+        {"its tables past the bound", MuxedFiles::joinedMidBroadcast(television, most), kUnknown},
+    };
+    for (const auto& c : joined) {
+        SCOPED_TRACE(c.name);
+        const Judged judged = judge(c.file, c.file.size());
+        EXPECT_EQ(judged.kind, c.kind);
+        EXPECT_LE(judged.bytes, most);
+        EXPECT_LE(judged.reads, 10); // read in large pieces
     }
 }
 

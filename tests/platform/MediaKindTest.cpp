@@ -46,6 +46,11 @@ TEST(MediaKind, ALocalFileIsJudgedByItsStreamsOrContentAnAddressByItsName) {
         // A transport stream's type is a video's, whatever it carries.
         {"radio in a transport stream", file("radio.ts", MuxedFiles::bytes("radio.ts")),
          MediaKind::audio},
+        {"a capture cut within a packet",
+         file("capture.ts", MuxedFiles::bytes("television.ts").mid(100)), MediaKind::video},
+        {"radio recorded from mid-broadcast, its tables 1.3 MB in",
+         file("late.ts", MuxedFiles::joinedMidBroadcast(MuxedFiles::bytes("radio.ts"), 1'300'000)),
+         MediaKind::audio},
         {"a transport stream without its program map",
          file("news.ts", MuxedFiles::bytes("radio.ts").left(188 * 2) +
                              MuxedFiles::bytes("radio.ts").mid(188 * 3, 188 * 5)),

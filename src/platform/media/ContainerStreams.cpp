@@ -23,11 +23,13 @@ public:
     Source(qint64 size, const ReadAt& read) : size_(std::max<qint64>(size, 0)), read_(read) {}
 
     qint64 size() const { return size_; }
+    // Only a transport stream, whose tables lie among its media, is read further.
+    void allowTransportStream() { budget_ = ContainerStreams::kMaxTransportStreamBytes; }
 
     QByteArray at(qint64 offset, qint64 length) {
         if (offset < 0 || offset >= size_ || length <= 0 || reads_ >= ContainerStreams::kMaxReads)
             return {};
-        length = std::min({length, size_ - offset, ContainerStreams::kMaxBytes - spent_});
+        length = std::min({length, size_ - offset, budget_ - spent_});
         if (length <= 0)
             return {};
         ++reads_;
@@ -43,6 +45,7 @@ private:
     const ReadAt& read_;
     int reads_ = 0;
     qint64 spent_ = 0;
+    qint64 budget_ = ContainerStreams::kMaxBytes;
 };
 
 // `offset + length`, held to `limit` (sizes in files reach 2^64).
@@ -528,30 +531,62 @@ MediaKind avi(Source& source) {
     return MediaKind::unknown;
 }
 
-// --- MPEG transport streams: the program tables among the first packets
+// --- MPEG transport streams: the program tables among the packets
 
 constexpr int kTsPacket = 188;
 constexpr quint8 kTsSync = 0x47;
+// Sync bytes a packet apart, this many in a row, mark packets in step: a
+// chance match is unlikely.
+constexpr int kTsInStep = 5;
 
-// Packets of 188 bytes, or of 192 with a time stamp before each (Blu-ray's
-// .m2ts): the packet's length and where its sync byte lies.
-struct TsLayout {
-    int stride = kTsPacket;
-    int sync = 0;
+// The bytes read so far from the file's start, and whether they reach its end.
+struct TsBytes {
+    QByteArray bytes;
+    bool toTheEnd = false;
 };
 
-std::optional<TsLayout> tsLayout(const QByteArray& bytes) {
-    for (const TsLayout layout : {TsLayout{kTsPacket, 0}, TsLayout{kTsPacket + 4, 4}}) {
-        // A file with its tables has two packets at least; five in a row
-        // make a chance match unlikely.
-        if (bytes.size() < layout.sync + kTsPacket + layout.stride)
-            continue;
-        const qsizetype whole = (bytes.size() - layout.sync - kTsPacket) / layout.stride + 1;
-        bool synced = true;
-        for (qsizetype i = 0; i < std::min<qsizetype>(whole, 5) && synced; ++i)
-            synced = quint8(bytes.at(layout.sync + i * layout.stride)) == kTsSync;
-        if (synced)
-            return layout;
+// Packets of 188 bytes, or of 192 with a time stamp before each (Blu-ray's
+// .m2ts): the packet's length and where the first sync byte in step lies.
+struct TsLayout {
+    int stride = kTsPacket;
+    qsizetype first = 0;
+};
+
+// Whether packets of `stride` start at `pos`: sync bytes there and a packet
+// apart, kTsInStep in a row, or fewer where the file ends first (two at
+// least: a file with its tables has two packets).
+bool inStep(const TsBytes& ts, qsizetype pos, int stride) {
+    if (pos + kTsPacket > ts.bytes.size())
+        return false;
+    const qsizetype whole = (ts.bytes.size() - pos - kTsPacket) / stride + 1;
+    if (whole < kTsInStep && (!ts.toTheEnd || whole < 2))
+        return false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(whole, kTsInStep); ++i) {
+        if (quint8(ts.bytes.at(pos + i * stride)) != kTsSync)
+            return false;
+    }
+    return true;
+}
+
+// The first place from `from` where packets of `stride` are in step.
+std::optional<qsizetype> nextInStep(const TsBytes& ts, qsizetype from, int stride) {
+    for (qsizetype pos = ts.bytes.indexOf(char(kTsSync), from); pos >= 0;
+         pos = ts.bytes.indexOf(char(kTsSync), pos + 1)) {
+        if (inStep(ts, pos, stride))
+            return pos;
+    }
+    return std::nullopt;
+}
+
+// Where the packets first fall in step: at the start of a file written whole,
+// anywhere in a capture cut at its start.
+std::optional<TsLayout> tsLayout(const TsBytes& ts) {
+    for (qsizetype pos = ts.bytes.indexOf(char(kTsSync)); pos >= 0;
+         pos = ts.bytes.indexOf(char(kTsSync), pos + 1)) {
+        for (const int stride : {kTsPacket, kTsPacket + 4}) {
+            if (inStep(ts, pos, stride))
+                return TsLayout{stride, pos};
+        }
     }
     return std::nullopt;
 }
@@ -569,10 +604,12 @@ bool sectionIntact(const QByteArray& section) {
 }
 
 // Each whole, intact, current table section carried on a PID that `wanted`
-// accepts, in the order the packets give them; stops where the packets lose
-// their sync.
+// accepts, in the order the packets give them. Where the packets fall out of
+// step (bytes lost in a capture), they are taken up again where they are back
+// in step, and the sections under way are dropped.
 template <typename Wanted, typename Visit>
-void eachTsSection(const QByteArray& bytes, const TsLayout& layout, Wanted wanted, Visit visit) {
+void eachTsSection(const TsBytes& ts, const TsLayout& layout, Wanted wanted, Visit visit) {
+    const QByteArray& bytes = ts.bytes;
     std::map<int, QByteArray> open; // per PID, the section being put together
     const auto drain = [&](int pid, QByteArray& section) {
         while (section.size() >= 3) {
@@ -591,10 +628,15 @@ void eachTsSection(const QByteArray& bytes, const TsLayout& layout, Wanted wante
                 visit(pid, whole);
         }
     };
-    for (qsizetype p = layout.sync; p + kTsPacket <= bytes.size(); p += layout.stride) {
+    for (qsizetype p = layout.first; p + kTsPacket <= bytes.size(); p += layout.stride) {
+        if (quint8(bytes.at(p)) != kTsSync) {
+            const auto again = nextInStep(ts, p + 1, layout.stride);
+            if (!again)
+                return;
+            open.clear();
+            p = *again;
+        }
         const auto at = [&](qsizetype i) { return quint8(bytes.at(p + i)); };
-        if (at(0) != kTsSync)
-            return;
         const int pid = (at(1) & 0x1F) << 8 | at(2);
         const int control = at(3) >> 4 & 0x03;
         if ((at(1) & 0x80) || !(control & 0x01) || !wanted(pid)) // damaged, or no payload
@@ -707,9 +749,9 @@ struct TsPrograms {
     bool whole() const { return !maps.empty() && int(sections.size()) == lastSection + 1; }
 };
 
-TsPrograms tsPrograms(const QByteArray& bytes, const TsLayout& layout) {
+TsPrograms tsPrograms(const TsBytes& ts, const TsLayout& layout) {
     TsPrograms programs;
-    eachTsSection(bytes, layout, [](int pid) { return pid == 0; },
+    eachTsSection(ts, layout, [](int pid) { return pid == 0; },
                   [&](int, const QByteArray& section) {
                       const int number = quint8(section.at(6));
                       const int last = quint8(section.at(7));
@@ -728,13 +770,13 @@ TsPrograms tsPrograms(const QByteArray& bytes, const TsLayout& layout) {
 }
 
 // The streams of every program, once each program's map was found.
-std::optional<MediaKind> tsStreams(const QByteArray& bytes, const TsLayout& layout,
+std::optional<MediaKind> tsStreams(const TsBytes& ts, const TsLayout& layout,
                                    const TsPrograms& programs) {
     std::set<int> mapPids;
     for (const auto& [program, pid] : programs.maps)
         mapPids.insert(pid);
     std::map<int, std::vector<Stream>> found;
-    eachTsSection(bytes, layout, [&](int pid) { return mapPids.count(pid) > 0; },
+    eachTsSection(ts, layout, [&](int pid) { return mapPids.count(pid) > 0; },
                   [&](int pid, const QByteArray& section) {
                       const int program = bigEndian16(section, 3);
                       const auto named = programs.maps.find(program);
@@ -772,25 +814,28 @@ std::optional<MediaKind> tsStreams(const QByteArray& bytes, const TsLayout& layo
 }
 
 MediaKind mpegTs(Source& source) {
-    // The tables come first and again every fraction of a second, so they lie
-    // within the first packets; the read grows until they are found.
-    constexpr qint64 kFirstRead = 32 * 1024;
-    constexpr qint64 kMostRead = 512 * 1024;
-    QByteArray bytes = source.at(0, kFirstRead);
-    const auto layout = tsLayout(bytes);
+    // The tables come first in a file written whole and again every fraction
+    // of a second; a recording joined mid-broadcast has its first ones
+    // megabytes in. Each read doubles what was read until they are found.
+    constexpr qint64 kFirstRead = 64 * 1024;
+    source.allowTransportStream();
+    TsBytes ts{source.at(0, kFirstRead)};
+    ts.toTheEnd = ts.bytes.size() >= source.size();
+    const auto layout = tsLayout(ts);
     if (!layout)
         return MediaKind::unknown;
     for (;;) {
-        const TsPrograms programs = tsPrograms(bytes, *layout);
+        const TsPrograms programs = tsPrograms(ts, *layout);
         if (programs.whole()) {
-            if (const auto kind = tsStreams(bytes, *layout, programs))
+            if (const auto kind = tsStreams(ts, *layout, programs))
                 return *kind;
         }
-        const qint64 more = std::min<qint64>(bytes.size(), kMostRead - bytes.size());
-        const QByteArray next = more > 0 ? source.at(bytes.size(), more) : QByteArray();
+        const QByteArray next =
+            ts.toTheEnd ? QByteArray() : source.at(ts.bytes.size(), ts.bytes.size());
         if (next.isEmpty())
             return MediaKind::unknown;
-        bytes += next;
+        ts.bytes += next;
+        ts.toTheEnd = ts.bytes.size() >= source.size();
     }
 }
 
@@ -807,9 +852,8 @@ MediaKind ContainerStreams::kindOf(qint64 size, const ReadAt& read) {
         return avi(source);
     if (head.size() >= 8 && isFirstBox(quint32(bigEndian(head, 4, 4))))
         return mp4(source);
-    if (head.startsWith(char(kTsSync)) || (head.size() > 4 && quint8(head.at(4)) == kTsSync))
-        return mpegTs(source);
-    return MediaKind::unknown;
+    // A transport stream has no header, and a capture may start anywhere.
+    return mpegTs(source);
 }
 
 MediaKind ContainerStreams::kindOfBytes(const QByteArray& bytes) {
