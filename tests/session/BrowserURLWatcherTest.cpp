@@ -102,9 +102,9 @@ TEST_F(BrowserURLWatcherTest, AStaleReadingIsAnsweredWhileTheRefreshWaits) {
     }
     EXPECT_EQ(tabs.requests.size(), 2);
     EXPECT_EQ(tabs.answerHeld(TabReading::unavailable(TabUnavailable::timedOut)), 1);
-    const BrowserTabReading late = watcher.reading(chrome, 1);
-    EXPECT_EQ(late.kind, BrowserTabReading::Kind::unreadable);
-    EXPECT_TRUE(late.reason.contains(QLatin1String("did not answer"))) << late.reason.toStdString();
+    EXPECT_EQ(watcher.reading(chrome, 1),
+              BrowserTabReading::unreadable(
+                  QStringLiteral("The browser did not answer in time. If it stays busy, restart it.")));
 }
 
 // A wall clock set back must not keep an old reading fresh until it catches up.
@@ -183,34 +183,55 @@ TEST(BrowserURLWatcherLifetime, AnswersAfterTheWatcherIsGoneAreDropped) {
 // for a second like an address.
 TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesWordsTheUserCanActOn) {
     using U = TabUnavailable;
+    const auto reason = [](const char* text) {
+        return BrowserTabReading::unreadable(QString::fromUtf8(text));
+    };
+    const BrowserTabReading unrecognised =
+        reason("The browser told an address Tessilor cannot make out. Switch to a tab with an "
+               "allowed site.");
+    const BrowserTabReading failed =
+        reason("Tessilor could not read this tab: the desktop's accessibility answered with an "
+               "error. If this stays, restart the browser.");
     const struct {
         const char* name;
         TabReading tab;
-        const char* action; // for an address: the address
+        BrowserTabReading reading;
     } cases[] = {
-        {"address", TabReading::of(page), "https://example.org/a"},
-        {"invalid address", TabReading::of(QUrl()), "Switch to a tab with an allowed site"},
-        {"unrecognised", TabReading::unavailable(U::unrecognisedAddress),
-         "Switch to a tab with an allowed site"},
-        {"timed out", TabReading::unavailable(U::timedOut), "restart it"},
+        {"address", TabReading::of(page), BrowserTabReading::url(page)},
+        {"invalid address", TabReading::of(QUrl()), unrecognised},
+        {"unrecognised", TabReading::unavailable(U::unrecognisedAddress), unrecognised},
+        {"timed out", TabReading::unavailable(U::timedOut),
+         reason("The browser did not answer in time. If it stays busy, restart it.")},
         // A new tab before its page is there.
-        {"no address", TabReading::unavailable(U::noAddress), "Open an allowed site in it"},
-        {"no window", TabReading::unavailable(U::noWindow), "Click into the page"},
-        {"failed, no detail", TabReading::unavailable(U::failed), "restart the browser"},
+        {"no address", TabReading::unavailable(U::noAddress),
+         reason("This tab shows no page yet. Open an allowed site in it, or switch to a tab with "
+                "one.")},
+        {"no window", TabReading::unavailable(U::noWindow),
+         reason("The browser does not tell of this window yet. Click into the page; if this "
+                "stays, restart the browser.")},
+        {"failed, no detail", TabReading::unavailable(U::failed), failed},
         {"failed, detail",
          TabReading::unavailable(U::failed, "org.freedesktop.DBus.Error.NoReply: Not allowed"),
-         "restart the browser"},
+         failed},
         {"accessibility off", TabReading::unavailable(U::accessibilityOff),
-         "Turn on Browser tabs in Tessilor's Settings"},
+         reason("Tessilor cannot read tabs while the desktop's accessibility is off. Turn on "
+                "Browser tabs in Tessilor's Settings \u203A System.")},
         {"no bus installed", TabReading::unavailable(U::noAccessibilityBus),
-         "Install at-spi2-core"},
+         reason("Tessilor cannot read tabs: this desktop runs no accessibility bus. Install "
+                "at-spi2-core, then log out and in again.")},
         {"a bus installed but not running",
          TabReading::unavailable(U::noAccessibilityBus, "/usr/libexec/at-spi-bus-launcher"),
-         "have your desktop run /usr/libexec/at-spi-bus-launcher when you log in"},
+         reason("Tessilor cannot read tabs: the desktop's accessibility bus is installed but does "
+                "not run. Turn on Browser tabs in Tessilor's Settings \u203A System to start it; "
+                "if it does not start, have your desktop run /usr/libexec/at-spi-bus-launcher "
+                "when you log in.")},
         {"started before the switch", TabReading::unavailable(U::notRunning),
-         "Restart the browser"},
+         reason("The browser was started before the desktop's accessibility was on, so it does "
+                "not tell its tabs. Restart the browser.")},
         {"pages not shared", TabReading::unavailable(U::pagesNotShared),
-         "--disable-renderer-accessibility"},
+         reason("This browser's window tells nothing of its tabs. Restart the browser; if that "
+                "does not help, remove options that turn its accessibility off (such as "
+                "--disable-renderer-accessibility) from its launcher.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,19 +242,9 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesWordsTheUserCanActOn) {
 
         EXPECT_EQ(watcher.reading(chrome, 1), BrowserTabReading::pending());
         clock.advance(0ms);
-        const BrowserTabReading reading = watcher.reading(chrome, 1);
-        if (c.tab.address && c.tab.address->isValid()) {
-            EXPECT_EQ(reading, BrowserTabReading::url(QUrl(c.action)));
-        } else {
-            ASSERT_EQ(reading.kind, BrowserTabReading::Kind::unreadable);
-            const QString& reason = reading.reason;
-            EXPECT_TRUE(reason.contains(QLatin1String(c.action))) << reason.toStdString();
-            EXPECT_TRUE(reason.front().isUpper() && reason.endsWith(u'.')) << reason.toStdString();
-            for (const char* raw : {"URL", "DBus", "Not allowed", "Privacy"})
-                EXPECT_FALSE(reason.contains(QLatin1String(raw))) << reason.toStdString();
-        }
+        EXPECT_EQ(watcher.reading(chrome, 1), c.reading);
         clock.advance(899ms);
-        EXPECT_EQ(watcher.reading(chrome, 1), reading);
+        EXPECT_EQ(watcher.reading(chrome, 1), c.reading);
         EXPECT_EQ(tabs.requests, QStringList{chrome});
     }
 }
