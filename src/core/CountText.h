@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// A count with its noun, as every screen writes it: the plural form unless
-// the count is 1 ("1 block", "0 blocks", "2 blocks"), digits without grouping.
+// A count with its noun, as the screens write it (the start nag's summary
+// aside, which keeps "blocks" for one): the plural form unless the count is 1
+// ("1 block", "0 blocks", "2 blocks"), digits without grouping.
 namespace CountText {
 
 // The plural adds "s".

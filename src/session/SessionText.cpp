@@ -102,7 +102,8 @@ QString pauseLabel(qint64 minutes) {
 
 QString nagSummary(qint64 blockCount, qint64 totalMinutes, const QDateTime& end,
                    const TimeWriter& writeTime) {
-    return CountText::counted(blockCount, u"block") + separator + minutes(totalMinutes) +
+    // The card's count is always "blocks", one block included.
+    return num(blockCount) + QStringLiteral(" blocks") + separator + minutes(totalMinutes) +
            QStringLiteral(" \u00B7 ends about ") + writeTime(end) +
            QStringLiteral(" if you start now");
 }

@@ -119,7 +119,7 @@ TEST(SessionTextTest, Sentences) {
     const QDateTime end(QDate(2025, 3, 10), QTime(15, 5), Qt::UTC);
     EXPECT_EQ(
         SessionText::nagSummary(1, 25, end, writeTime),
-        QString::fromUtf8("1 block \u00B7 25 min \u00B7 ends about 4:05 PM if you start now"));
+        QString::fromUtf8("1 blocks \u00B7 25 min \u00B7 ends about 4:05 PM if you start now"));
     EXPECT_EQ(
         SessionText::nagSummary(3, 90, end, writeTime),
         QString::fromUtf8("3 blocks \u00B7 1 h 30 min \u00B7 ends about 4:05 PM if you start now"));

@@ -111,7 +111,7 @@ TEST(StartNagContent, SmallRunsKeepThePluralAndAnEmptyFooter) {
     const Case cases[] = {
         {"one block",
          {block(0, BlockKind::work, 25, QStringLiteral("Focus"), QStringLiteral("Maths"))},
-         QStringLiteral("1 block \u00B7 25 min \u00B7 ends about 9:26 AM if you start now"),
+         QStringLiteral("1 blocks \u00B7 25 min \u00B7 ends about 9:26 AM if you start now"),
          QStringLiteral("If this expires it counts as 25 min missed across Maths"),
          {QStringLiteral("01")}},
         {"no blocks",
