@@ -72,6 +72,7 @@ TEST_F(RemindersImportPageTest, AFileHandedWhileThePageIsShownIsTakenOrAskedAbou
     services.queueImport(ImportKind::reminders, broken);
     page.consumePending();
     ASSERT_FALSE(page.loop()->check());
+    ASSERT_EQ(page.loop()->attempts(), 1);
 
     // The checked text as it came: the new file replaces it, unchecked, and
     // its checks are counted from the start.
@@ -80,10 +81,13 @@ TEST_F(RemindersImportPageTest, AFileHandedWhileThePageIsShownIsTakenOrAskedAbou
     EXPECT_FALSE(page.handed()->asking());
     EXPECT_EQ(page.loop()->pasted(), file);
     EXPECT_EQ(page.loop()->problems(), std::nullopt);
+    EXPECT_EQ(page.loop()->attempts(), 0);
     EXPECT_EQ(page.loop()->attemptLabel(), QStringLiteral(" "));
 
     // Over the review: asked; "Keep this import" drops the file, not the review.
     ASSERT_TRUE(page.loop()->check());
+    EXPECT_EQ(page.loop()->attempts(), 1);
+    EXPECT_EQ(page.loop()->attemptLabel(), QStringLiteral("Attempt 2"));
     page.checkPassed();
     ASSERT_EQ(page.step(), 2);
     page.review()->addRow();
