@@ -432,4 +432,26 @@ TEST_F(LockScreenDesktopTest, ALockBackFromACallTakesTheKeyboardOnceAnotherClien
     EXPECT_EQ(witness.keyPresses(), 0);
 }
 
+// The desktop's chords with Super (KDE's Meta), also with Shift, and with a
+// Meta key of its own (on Alt's modifier here) type nothing into the answer.
+TEST_F(LockScreenDesktopTest, ChordsWithSuperOrMetaTypeNothingIntoTheAnswer) {
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+
+    constexpr xcb_keysym_t super = 0xffeb, meta = 0xffe7, shift = 0xffe1;
+    chord({super}, 'd');
+    chord({super, shift}, 'd');
+    chord({super}, '2');
+    chord({shift, meta}, 'd'); // Meta_L sits on the keymap's second level
+    desktop->type("paris");
+    chord({}, 0xff0d); // Return
+    EXPECT_TRUE(waitUntil([&] {
+        return services->lock().session() != nullptr &&
+               services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
+    })) << "the answer field holds more than the answer typed";
+}
+
 } // namespace
