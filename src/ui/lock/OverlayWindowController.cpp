@@ -2,6 +2,7 @@
 
 #include "platform/CoverWindows.h"
 #include "platform/KeyboardCapture.h"
+#include "ui/lock/ModalWindows.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ void OverlayWindowController::screensChanged() {
 // MARK: - Presenting
 
 void OverlayWindowController::show(LockKind kind, QuizSession* session) {
+    ModalWindows::cancelAll();
     model_.setKind(kind);
     model_.setSession(session);
     model_.setEscProgress(0);
@@ -129,6 +131,8 @@ void OverlayWindowController::suspend() {
 void OverlayWindowController::resume() {
     if (!suspended_)
         return;
+    // A dialog may have been opened from the tray while the lock stood aside.
+    ModalWindows::cancelAll();
     suspended_ = false;
     rebuildWindows();
     stopMonitoring();

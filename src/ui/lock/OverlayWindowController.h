@@ -31,10 +31,11 @@ class QScreen;
 //
 // Keys act on the lock only when they reach the lock's own windows, and not
 // at all while a prompt over the lock holds the keyboard; chords with Super,
-// Meta or Hyper type nothing on either. Every window is rebuilt from the
-// current screens when a screen comes, goes or moves. Times come from the
-// clock handed in (the hold's 0.05 s progress timer, the 0.25 s fade). Main
-// thread only.
+// Meta or Hyper type nothing on either. A lock that comes cancels Tessilor's
+// open dialogs, whose modality would keep its keys and clicks. Every window is
+// rebuilt from the current screens when a screen comes, goes or moves. Times
+// come from the clock handed in (the hold's 0.05 s progress timer, the 0.25 s
+// fade). Main thread only.
 class OverlayWindowController final : public QObject, public OverlayPresenting {
     Q_OBJECT
 
