@@ -205,10 +205,13 @@ xcb_keycode_t DesktopClient::keycodeOf(xcb_keysym_t keysym) {
         nullptr));
     xcb_keycode_t found = 0;
     if (mapping) {
+        // A key's first level first; else a level the caller reaches with its modifier held.
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        for (int i = 0; i < count && found == 0; ++i)
-            if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + i);
+        const int levels = mapping->keysyms_per_keycode;
+        for (int level = 0; level < levels && found == 0; ++level)
+            for (int i = 0; i < count && found == 0; ++i)
+                if (keysyms[i * levels + level] == keysym)
+                    found = xcb_keycode_t(setup->min_keycode + i);
     }
     EXPECT_NE(found, 0) << "no key for keysym " << keysym;
     return found;

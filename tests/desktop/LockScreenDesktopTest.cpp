@@ -19,13 +19,19 @@
 #include "store/MigrationPlan.h"
 #include "store/StoreContainer.h"
 #include "ui/ViewPicture.h"
+#include "ui/stats/StatsModel.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 
@@ -137,6 +143,27 @@ bool holdsCard(const QQuickItem& item) {
 bool showsCard(const QQuickWindow& window) {
     return holdsCard(*window.contentItem());
 }
+
+// Counts the events of one type that reach a window, without taking them.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type, int& count)
+        : watched_(watched), type_(type), count_(count) {
+        watched_.installEventFilter(this);
+    }
+    ~EventCounter() override { watched_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == type_;
+        return false;
+    }
+
+private:
+    QObject& watched_;
+    QEvent::Type type_;
+    int& count_;
+};
 
 // The real lock screen on Xvfb with openbox: the covering windows and the
 // keyboard grab are the X11 ones; the rest of the desktop is faked so the
@@ -430,6 +457,84 @@ TEST_F(LockScreenDesktopTest, ALockBackFromACallTakesTheKeyboardOnceAnotherClien
     witness.keyPresses();
     chord({}, 'x');
     EXPECT_EQ(witness.keyPresses(), 0);
+}
+
+// The desktop's chords with Super (KDE's Meta), also with Shift, and with a
+// Meta key of its own (on Alt's modifier here) type nothing into the answer.
+TEST_F(LockScreenDesktopTest, ChordsWithSuperOrMetaTypeNothingIntoTheAnswer) {
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+
+    constexpr xcb_keysym_t super = 0xffeb, meta = 0xffe7, shift = 0xffe1;
+    chord({super}, 'd');
+    chord({super, shift}, 'd');
+    chord({super}, '2');
+    chord({shift, meta}, 'd'); // Meta_L sits on the keymap's second level
+    desktop->type("paris");
+    chord({}, 0xff0d); // Return
+    EXPECT_TRUE(waitUntil([&] {
+        return services->lock().session() != nullptr &&
+               services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
+    })) << "the answer field holds more than the answer typed";
+}
+
+// Statistics' export dialog left open when the lock comes: the lock cancels it,
+// so typing, clicks and the Esc hold reach the lock and nothing is written.
+TEST_F(LockScreenDesktopTest, ALockOverAnOpenExportDialogTakesTheKeysAndClicksAndNothingIsWritten) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path()); // where the dialog proposes the file
+    StatsModel stats(*services);
+    stats.load();
+
+    // Run inside the dialog's own event loop, as the lock's due check would.
+    QTimer::singleShot(0, [&] {
+        if (!waitUntil([] { return QGuiApplication::modalWindow() != nullptr; })) {
+            ADD_FAILURE() << "the export dialog never opened";
+            return;
+        }
+        services->lock().fireDue(LockKind::interrupt, now());
+        EXPECT_TRUE(services->lock().phase().isEngaged());
+        QQuickWindow* card = screen->overlay().keyWindow();
+        EXPECT_TRUE(waitUntil([&] { return card->isActive(); }));
+        EXPECT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+
+        desktop->type("xyz");
+        chord({}, 0xff0d); // Return
+        EXPECT_TRUE(waitUntil([&] {
+            return services->lock().session() != nullptr &&
+                   services->lock().session()->phaseKind() == QuizSession::PhaseKind::missed;
+        })) << "the typed answer did not reach the lock";
+
+        int clicks = 0;
+        EventCounter counter(*card, QEvent::MouseButtonPress, clicks);
+        desktop->click(card->geometry().topLeft() + QPoint(40, 40));
+        EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << "the click did not reach the lock";
+
+        constexpr xcb_keysym_t escape = 0xff1b;
+        key(XCB_KEY_PRESS, escape);
+        EXPECT_TRUE(waitUntil([&] {
+            platform.clock.advance(100ms);
+            return screen->overlay().model().escProgress() > 0;
+        })) << "the first Esc press did not start the hold";
+        key(XCB_KEY_RELEASE, escape);
+        runEventLoop(100ms);
+
+        // Never left waiting on a dialog the lock did not cancel.
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the dialog is still open under the lock";
+            dialog->close();
+        }
+    });
+    stats.exportReport();
+    QDir::setCurrent(before);
+
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(stats.message(), QString()) << "the export went ahead";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/CoverWindows.h"
 #include "platform/KeyboardCapture.h"
+#include "ui/lock/ModalWindows.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ void OverlayWindowController::screensChanged() {
 // MARK: - Presenting
 
 void OverlayWindowController::show(LockKind kind, QuizSession* session) {
+    ModalWindows::cancelAll();
     model_.setKind(kind);
     model_.setSession(session);
     model_.setEscProgress(0);
@@ -129,6 +131,8 @@ void OverlayWindowController::suspend() {
 void OverlayWindowController::resume() {
     if (!suspended_)
         return;
+    // A dialog may have been opened from the tray while the lock stood aside.
+    ModalWindows::cancelAll();
     suspended_ = false;
     rebuildWindows();
     stopMonitoring();
@@ -237,27 +241,46 @@ void OverlayWindowController::routeKeyboard() {
 
 void OverlayWindowController::startMonitoring() {
     monitoring_ = true;
+    superChords_.forget();
 }
 
 void OverlayWindowController::stopMonitoring() {
     monitoring_ = false;
+    superChords_.forget();
     escTimer_.cancel();
 }
 
+// Watches the lock's windows and a prompt over them.
 bool OverlayWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QObject::eventFilter(watched, event);
-    return handleKeyEvent(static_cast<const QKeyEvent&>(*event));
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (prompt_ && watched == prompt_.data())
+            return superChords_.isChord(key);
+        return handleKeyEvent(key);
+    }
+    case QEvent::FocusOut:
+        superChords_.forget();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
     if (!monitoring_)
         return false;
+    const bool chord = superChords_.isChord(event);
     // Keys meant for a prompt over the lock never act on the lock.
     if (prompt_)
         return true;
     const bool press = event.type() == QEvent::KeyPress;
     if (event.key() != Qt::Key_Escape) {
+        // The desktop's chords neither type nor pick; Esc keeps its hold whatever is held.
+        if (chord)
+            return true;
         if (press && model_.handleKey(event.key(), event.modifiers()))
             return true;
         return false;
@@ -306,12 +329,18 @@ void OverlayWindowController::cancelEscHold() {
 }
 
 void OverlayWindowController::promptOpened(QWindow* prompt) {
+    if (prompt_)
+        prompt_->removeEventFilter(this);
     prompt_ = prompt;
+    if (prompt_)
+        prompt_->installEventFilter(this);
     cancelEscHold();
     routeKeyboard();
 }
 
 void OverlayWindowController::promptClosed() {
+    if (prompt_)
+        prompt_->removeEventFilter(this);
     prompt_ = nullptr;
     routeKeyboard();
     if (QQuickWindow* key = isShowing() ? keyWindow() : nullptr)

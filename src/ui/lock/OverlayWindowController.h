@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "ui/design/QmlEngineSource.h"
 #include "ui/lock/OverlayModel.h"
+#include "ui/lock/SuperKeyChords.h"
 
 #include <QList>
 #include <QObject>
@@ -29,10 +30,12 @@ class QScreen;
 // asks the lock engine to skip the lock.
 //
 // Keys act on the lock only when they reach the lock's own windows, and not
-// at all while a prompt over the lock holds the keyboard. Every window is
+// at all while a prompt over the lock holds the keyboard; chords with Super,
+// Meta or Hyper type nothing on either. A lock that comes cancels Tessilor's
+// open dialogs, whose modality would keep its keys and clicks. Every window is
 // rebuilt from the current screens when a screen comes, goes or moves. Times
-// come from the clock handed in (the hold's 0.05 s progress timer, the
-// 0.25 s fade). Main thread only.
+// come from the clock handed in (the hold's 0.05 s progress timer, the 0.25 s
+// fade). Main thread only.
 class OverlayWindowController final : public QObject, public OverlayPresenting {
     Q_OBJECT
 
@@ -110,6 +113,7 @@ private:
     // Whether keys on the lock's windows act on it (the key monitor).
     bool monitoring_ = false;
     EscHoldKeys escKeys_{holdSeconds};
+    SuperKeyChords superChords_;
     TimerHandle escTimer_;
     struct Fade {
         QList<QPointer<QQuickWindow>> windows;

@@ -1,5 +1,6 @@
 #include "ui/lock/OverlayFixture.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -7,6 +8,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// A prompt's window that counts the key presses it gets.
+class PromptWindow : public QWindow {
+public:
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
 
 TEST_F(OverlayTest, ShowCoversEveryScreenAboveEverythingAndHandsTheKeyboardToTheCardWindow) {
     overlay.show(LockKind::interrupt, &makeSession());
@@ -187,10 +197,16 @@ TEST_F(OverlayTest, WhileAPromptHoldsTheKeyboardKeysNeverActOnTheLock) {
     overlay.setOnEscHold(nullptr, [&] { ++holds; });
     QuizSession& quiz = makeSession(AnswerMode::multipleChoice);
     overlay.show(LockKind::interrupt, &quiz);
-    QWindow prompt;
+    PromptWindow prompt;
 
     overlay.promptOpened(&prompt);
     EXPECT_EQ(platform.keyboard.keyWindow, &prompt);
+    // The prompt takes typing, but no chord with Super.
+    QKeyEvent superD(QEvent::KeyPress, Qt::Key_D, Qt::MetaModifier, QStringLiteral("d"));
+    QKeyEvent d(QEvent::KeyPress, Qt::Key_D, {}, QStringLiteral("d"));
+    QCoreApplication::sendEvent(&prompt, &superD);
+    QCoreApplication::sendEvent(&prompt, &d);
+    EXPECT_EQ(prompt.presses, 1);
     send(Qt::Key_1);
     send(Qt::Key_Escape);
     platform.clock.advance(6000ms);
@@ -199,6 +215,40 @@ TEST_F(OverlayTest, WhileAPromptHoldsTheKeyboardKeysNeverActOnTheLock) {
 
     overlay.promptClosed();
     EXPECT_EQ(platform.keyboard.keyWindow, overlay.keyWindow());
+    EXPECT_TRUE(send(Qt::Key_1));
+    EXPECT_NE(quiz.phaseKind(), QuizSession::PhaseKind::answering);
+}
+
+// Super and Hyper reach Qt as the Meta modifier (Mod4); a Meta key on Alt's
+// modifier shows only as its own key press.
+TEST_F(OverlayTest, ChordsWithSuperMetaOrHyperNeitherTypeNorPickWhileEscStillHolds) {
+    QuizSession& quiz = makeSession(AnswerMode::multipleChoice);
+    overlay.show(LockKind::interrupt, &quiz);
+
+    EXPECT_TRUE(send(Qt::Key_D, true, Qt::MetaModifier));
+    EXPECT_TRUE(send(Qt::Key_D, true, Qt::MetaModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(send(Qt::Key_2, true, Qt::MetaModifier));
+    // Meta_L on the second level of its key: once Shift is up, its release reads as Alt.
+    constexpr quint32 metaKey = 205;
+    EXPECT_FALSE(overlay.handleKeyEvent(
+        QKeyEvent(QEvent::KeyPress, Qt::Key_Meta, Qt::ShiftModifier, metaKey, 0, 0)));
+    EXPECT_TRUE(send(Qt::Key_1, true, Qt::AltModifier));
+    EXPECT_FALSE(overlay.handleKeyEvent(
+        QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, metaKey, 0, 0)));
+    EXPECT_FALSE(send(Qt::Key_D)); // let go
+    EXPECT_FALSE(send(Qt::Key_Hyper_L));
+    EXPECT_TRUE(send(Qt::Key_3));
+    EXPECT_EQ(quiz.phaseKind(), QuizSession::PhaseKind::answering);
+
+    // A key let go while the lock's window had lost the keyboard is not held for ever.
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(overlay.keyWindow(), &focusOut);
+    EXPECT_FALSE(send(Qt::Key_D)); // typing reaches the card again
+
+    EXPECT_TRUE(send(Qt::Key_Escape, true, Qt::MetaModifier));
+    platform.clock.advance(1000ms);
+    EXPECT_GT(overlay.model().escProgress(), 0);
+    send(Qt::Key_Escape, false, Qt::MetaModifier);
     EXPECT_TRUE(send(Qt::Key_1));
     EXPECT_NE(quiz.phaseKind(), QuizSession::PhaseKind::answering);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSet>
+
+class QKeyEvent;
+
+// Chords with Super (the key KDE calls Meta), Meta or Hyper belong to the
+// desktop: on the lock they type nothing and pick nothing. Qt on X11 reports
+// them as the Meta modifier when they sit on Mod4, as the usual keymaps put
+// Super and Hyper; a Meta key on Alt's modifier, or a Hyper key on Mod3, shows
+// only as its own key press, so those keys are followed while they are held.
+class SuperKeyChords {
+public:
+    // Follows one key event of the lock's windows. True for a press made with
+    // such a key held; those keys' own presses and every release are no chords.
+    bool isChord(const QKeyEvent& event);
+    // A key let go where the lock does not see it would stay held: the lock
+    // forgets them when its window loses the keyboard.
+    void forget() { held_.clear(); }
+
+private:
+    // Scan codes; a synthetic event without one is named by its key.
+    QSet<quint32> held_;
+};
