@@ -95,14 +95,14 @@ void SessionEngine::refresh() {
         occurrences.append(r.occurrence);
     const QList<SessionWindow> windows = SessionWindows::windows(occurrences);
     passOverNewSessions(draft, windows, now);
-    const QSet<QString> finished = finishedKeys() + passedOverKeys();
+    const QSet<QString> finished = finishedKeys();
 
     QList<SessionWindow> open;
     for (const SessionWindow& window : windows) {
         if (!finished.contains(window.occurrence.id()))
             open.append(window);
     }
-    expireClosedWindows(open, resolved, now);
+    expireClosedWindows(open, resolved, passedOverKeys(), now);
 
     QList<SessionWindow> upcoming;
     for (const SessionWindow& window : std::as_const(open)) {
@@ -144,8 +144,9 @@ void SessionEngine::passOverNewSessions(const ScheduleDraft& draft,
     if (added.isEmpty())
         return;
     *knownSessions_ += added;
-    // An occurrence that lay in the past when its session was saved was never
-    // due: a daily session made in the evening does not miss this morning's.
+    // An occurrence that lay in the past when its session was saved is never
+    // counted as missed: a daily session made in the evening does not miss
+    // yesterday's. While its window is still open it is due like any other.
     commitChanges([&] {
         for (const SessionWindow& window : windows) {
             const SessionOccurrence& occurrence = window.occurrence;
@@ -161,7 +162,8 @@ void SessionEngine::passOverNewSessions(const ScheduleDraft& draft,
 }
 
 void SessionEngine::expireClosedWindows(const QList<SessionWindow>& open,
-                                        const ResolvedMap& resolved, const QDateTime& now) {
+                                        const ResolvedMap& resolved,
+                                        const QSet<QString>& passedOver, const QDateTime& now) {
     using Kind = SessionRun::Phase::Kind;
     for (const SessionWindow& window : open) {
         if (!window.isPastDeadline(now))
@@ -172,6 +174,15 @@ void SessionEngine::expireClosedWindows(const QList<SessionWindow>& open,
         if (isCurrent && (current_->run.phase.kind == Kind::active ||
                           current_->run.phase.kind == Kind::paused))
             continue;
+        if (passedOver.contains(key)) {
+            // Its nag ends without a trace: it stays passed over.
+            if (isCurrent) {
+                if (OccurrenceRecord* stored = recordOrNone(key))
+                    commitChanges([&] { stored->setStatusRaw(pending); });
+                takeDown(now);
+            }
+            continue;
+        }
         SessionRun run;
         if (isCurrent) {
             run = current_->run;
@@ -308,10 +319,12 @@ QSet<QString> SessionEngine::finishedKeys() const {
 QSet<QString> SessionEngine::passedOverKeys() const {
     QSet<QString> keys;
     try {
-        for (const OccurrenceRecord* r : context_.fetch<OccurrenceRecord>(
-                 FetchRequest().where(QStringLiteral("statusRaw"), pending)))
-            if (isPassedOver(*r))
-                keys.insert(r->id());
+        for (const QString& status : {pending, nagging}) {
+            for (const OccurrenceRecord* r : context_.fetch<OccurrenceRecord>(
+                     FetchRequest().where(QStringLiteral("statusRaw"), status)))
+                if (isPassedOver(*r))
+                    keys.insert(r->id());
+        }
     } catch (const std::exception&) {
         return {};
     }
@@ -319,7 +332,9 @@ QSet<QString> SessionEngine::passedOverKeys() const {
 }
 
 bool SessionEngine::isPassedOver(const OccurrenceRecord& record) {
-    return record.status() == SessionStatus::pending && record.finishedAt().has_value();
+    const SessionStatus status = record.status();
+    return (status == SessionStatus::pending || status == SessionStatus::nagging) &&
+           record.finishedAt().has_value();
 }
 
 std::optional<SessionEngine::Entry> SessionEngine::entry(const SessionWindow& window,

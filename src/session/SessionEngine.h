@@ -212,10 +212,11 @@ public:
     QList<SessionWindow> upcomingWindows(const QDateTime& around) const;
     // Keys of the occurrences finished as completed, expired or overridden.
     QSet<QString> finishedKeys() const;
-    // Keys of the occurrences that started before their session was saved:
-    // never nagged, offered, expired or counted.
+    // Keys of the occurrences that started before their session was saved and
+    // have not run: nagged and offered while their window is open, like any
+    // other, but never expired or counted as missed.
     QSet<QString> passedOverKeys() const;
-    // A pending record closed without a run marks such an occurrence.
+    // The mark: a record that has not run, given an end when its session was saved.
     static bool isPassedOver(const OccurrenceRecord& record);
     static std::optional<Entry> entry(const SessionWindow& window, const ResolvedMap& resolved);
     // The occurrence's record, made and inserted when there is none; its
@@ -236,11 +237,12 @@ signals:
 private:
     void beginNag(const SessionOccurrence& occurrence, const SessionWindow& window,
                   const ResolvedOccurrence& resolved);
-    // Closes the past occurrences of sessions saved since the last rescan.
+    // Marks the past occurrences of sessions saved since the last rescan as passed over.
     void passOverNewSessions(const ScheduleDraft& draft, const QList<SessionWindow>& windows,
                              const QDateTime& now);
+    // A passed-over occurrence is not expired; its nag, if any, just ends.
     void expireClosedWindows(const QList<SessionWindow>& open, const ResolvedMap& resolved,
-                             const QDateTime& now);
+                             const QSet<QString>& passedOver, const QDateTime& now);
     OccurrenceRecord* recordOrNone(const QString& key) const;
     // Runs one operation's store changes as a unit: saved whole, or undone
     // whole, so nothing the engine leaves behind can make later saves fail.
@@ -268,7 +270,7 @@ private:
                                                        const ResolvedMap& resolved);
     static ResolvedMap resolveAround(const ScheduleDraft& draft, const QDateTime& around);
     std::optional<TodayRow> todayRow(const SessionWindow& window, const ResolvedMap& resolved,
-                                     const OccurrenceRecord* stored,
+                                     const OccurrenceRecord* stored, const QDateTime& now,
                                      const Calendar& calendar) const;
 
     void setCurrent(const std::optional<Current>& current);

@@ -77,8 +77,10 @@ void SessionEngine::startSession() {
         stored->setStartedAt(now);
         stored->setBlockIndex(0);
         stored->setBlockStartedAt(now);
-        // A dismissed nag no longer counts once the session runs.
+        // A dismissed nag no longer counts once the session runs, nor does
+        // the mark of an occurrence passed over when its session was saved.
         stored->setNagSkippedAt(std::nullopt);
+        stored->setFinishedAt(std::nullopt);
         // The blocks it started with, so a restart runs the same ones.
         stored->setSnapshotBlocks(started.run.blocks);
         appendIgnoringFailure(EventKind::sessionStarted, std::nullopt, EventPayload::session(key),

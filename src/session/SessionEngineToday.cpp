@@ -25,10 +25,7 @@ QList<SessionEngine::TodayRow> SessionEngine::todayRows(const std::optional<QDat
             continue;
         // Only today's few records are read, each by its unique key.
         const OccurrenceRecord* stored = recordOrNone(window.occurrence.id());
-        // Over before its session was saved: never part of the day's plan.
-        if (stored && isPassedOver(*stored))
-            continue;
-        if (std::optional<TodayRow> row = todayRow(window, resolved, stored, calendar))
+        if (std::optional<TodayRow> row = todayRow(window, resolved, stored, day, calendar))
             rows.append(*row);
     }
     return rows;
@@ -36,7 +33,8 @@ QList<SessionEngine::TodayRow> SessionEngine::todayRows(const std::optional<QDat
 
 std::optional<SessionEngine::TodayRow>
 SessionEngine::todayRow(const SessionWindow& window, const ResolvedMap& resolved,
-                        const OccurrenceRecord* stored, const Calendar& calendar) const {
+                        const OccurrenceRecord* stored, const QDateTime& now,
+                        const Calendar& calendar) const {
     const QString key = window.occurrence.id();
     const auto found = resolved.constFind(key);
     if (found == resolved.constEnd())
@@ -44,7 +42,12 @@ SessionEngine::todayRow(const SessionWindow& window, const ResolvedMap& resolved
 
     TodayRow row{key, found->name, window.occurrence.durationMinutes, TodayRow::Status::upcoming,
                  {}};
-    switch (stored ? stored->status() : SessionStatus::pending) {
+    SessionStatus status = stored ? stored->status() : SessionStatus::pending;
+    // Passed over rather than expired once its window closed, but just as
+    // out of reach.
+    if (stored && isPassedOver(*stored) && window.isPastDeadline(now))
+        status = SessionStatus::expired;
+    switch (status) {
     case SessionStatus::pending:
         row.detail = QuizText::time(window.occurrence.scheduledStart, calendar);
         if (window.mustStartBy) {

@@ -1,5 +1,5 @@
 // A schedule file handed to a running Tessilor opens the schedule import
-// with the file waiting; its overlap with a stored session is resolved, the
+// with the file waiting; its overlaps with stored sessions are resolved, the
 // session editor opened from the review's row and closed again, and the
 // schedule added to the calendar from the keyboard alone.
 #include "TessilorLaunch.h"
@@ -107,6 +107,64 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
     ASSERT_EQ(draft.templates.value(storedTemplate).blocks.size(), 1);
     EXPECT_EQ(draft.templates.value(storedTemplate).blocks[0].minutes, 30);
     EXPECT_EQ(draft.templates.value(QStringLiteral("t")).blocks[0].minutes, 60);
+}
+
+// Two overlaps: the first stored session is moved an hour earlier from its
+// time picker, which closes as the second pair takes the cards, so the next Up
+// moves nothing; the second is shortened and the schedule added.
+TEST_F(ScheduleImportProcess, APickerOpenOnAResolvedOverlapMovesNoOtherSession) {
+    const QDateTime tomorrowsNine = nine.addDays(1);
+    {
+        const std::unique_ptr<ModelContext> context = openStore();
+        AppSettings* settings = TessilorStore::settings(*context);
+        settings->setOnboardingDone(true);
+        settings->setAccessibilityExplained(true);
+        ScheduleDraft draft = ScheduleStore::load(*context, calendar);
+        for (const auto& [id, start] : {std::pair{QStringLiteral("s1"), nine},
+                                        std::pair{QStringLiteral("s2"), tomorrowsNine}})
+            draft.addSession(id, QStringLiteral("Stored"), start, std::nullopt,
+                             {SessionBlock{0, QStringLiteral("Reading"), QStringLiteral("History"),
+                                           BlockKind::work, 60, std::nullopt, {}, {}}});
+        ScheduleStore::save(draft, *context);
+    }
+    // The file: a session half an hour into each stored one.
+    const QByteArray schedule = QStringLiteral(R"({"version": 1,
+            "templates": [{"id": "t", "name": "Imported", "blocks": [
+                {"label": "Notes", "activity": "History", "kind": "work", "minutes": 60}]}],
+            "sessions": [{"id": "a", "templateId": "t", "scheduledStart": "%1"},
+                         {"id": "b", "templateId": "t", "scheduledStart": "%2"}]})")
+                                    .arg(nine.addSecs(1800).toUTC().toString(Qt::ISODate),
+                                         tomorrowsNine.addSecs(1800).toUTC().toString(Qt::ISODate))
+                                    .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(startAndHand(schedule));
+    tap(XK_space); // "Check it"
+    QThread::msleep(800);
+
+    // From the first block's minutes back to the start's time field; Return opens its picker.
+    tap(XK_Tab, XK_Shift_L);
+    tap(XK_Return);
+    saveScreenshot(QStringLiteral("picker-1-open"));
+    tap(XK_Up); // 8:00: the first overlap is gone
+    saveScreenshot(QStringLiteral("picker-2-next-pair"));
+    tap(XK_Up);
+    saveScreenshot(QStringLiteral("picker-3-second-up"));
+    // The keyboard is back on the time field: Tab reaches the block's minutes.
+    tap(XK_Tab);
+    desktop->type("30");
+    tap(XK_Return);
+    tap(XK_space); // "Next: review ›"
+    tap(XK_Return); // "Add to calendar →"
+
+    ASSERT_TRUE(eventually([&] { return stored().sessions.size() == 4; }))
+        << "the schedule was not added";
+    const ScheduleDraft draft = stored();
+    EXPECT_EQ(draft.sessions.value(QStringLiteral("s1")).start, nine.addSecs(-3600));
+    EXPECT_EQ(draft.sessions.value(QStringLiteral("s2")).start, tomorrowsNine)
+        << "a key moved the session of the next overlap";
+    EXPECT_EQ(draft.sessions.value(QStringLiteral("b")).start, tomorrowsNine.addSecs(1800));
+    const QString secondTemplate = draft.sessions.value(QStringLiteral("s2")).templateID;
+    ASSERT_EQ(draft.templates.value(secondTemplate).blocks.size(), 1);
+    EXPECT_EQ(draft.templates.value(secondTemplate).blocks[0].minutes, 30);
 }
 
 // A file whose sessions name templates it does not hold: its problems are

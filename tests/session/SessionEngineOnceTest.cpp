@@ -4,7 +4,8 @@
 
 // Each occurrence runs, ends and is counted once: one the menu starts ahead of
 // its day is not nagged, expired or offered again when the day comes, and an
-// occurrence that lay in the past when its session was saved is never due.
+// occurrence that lay in the past when its session was saved is never counted
+// as missed.
 class SessionOnceTest : public SessionEngineTest {
 protected:
     using Status = SessionEngine::TodayRow::Status;
@@ -121,35 +122,113 @@ TEST_F(SessionOnceTest, AnOccurrenceStartedNowAndEndedEarlyIsNotOfferedAgain) {
     EXPECT_EQ(logged(EventKind::sessionStarted).size(), 2);
 }
 
-TEST_F(SessionOnceTest, OccurrencesBeforeASessionWasSavedAreNeverDue) {
-    schedule(QStringLiteral("old"), at(2025, 3, 20, 9), 30); // planned before the launch
+// Saved after its start, an occurrence is due like any other while its window
+// is open: listed, nagged, and what the menu starts once the nag is skipped.
+// Left until its window closes, it is not counted as missed.
+TEST_F(SessionOnceTest, AnOccurrenceStartedBeforeItsSessionWasSavedIsDueWhileItsWindowIsOpen) {
+    struct Case {
+        const char* name;
+        bool daily;
+        QDateTime start; // today's occurrence
+        QDateTime savedAt;
+        QString detail;
+        QDateTime closes;
+        bool startFromMenu; // else the user types until the window closes
+    };
+    // The daily session runs from yesterday, 30 minutes at 8:00 PM; the
+    // one-off comes before a session stored for 8:00 PM.
+    const Case cases[] = {
+        {"daily, started from the menu", true, at(2025, 3, 10, 20), at(2025, 3, 10, 21, 5),
+         QStringLiteral("8:00 PM · start by Tue 7:30 PM"), at(2025, 3, 11, 19, 30), true},
+        {"daily, left", true, at(2025, 3, 10, 20), at(2025, 3, 10, 21, 5),
+         QStringLiteral("8:00 PM · start by Tue 7:30 PM"), at(2025, 3, 11, 19, 30), false},
+        {"one-off, started from the menu", false, at(2025, 3, 10, 18, 50), at(2025, 3, 10, 19),
+         QStringLiteral("6:50 PM · start by 7:30 PM"), at(2025, 3, 10, 19, 30), true},
+        {"one-off, left", false, at(2025, 3, 10, 18, 50), at(2025, 3, 10, 19),
+         QStringLiteral("6:50 PM · start by 7:30 PM"), at(2025, 3, 10, 19, 30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = TempStore(TessilorSchemaV4::models());
+        if (!c.daily)
+            schedule(QStringLiteral("later"), at(2025, 3, 10, 20), 60); // planned before the launch
+        launch(c.savedAt);
+        state()->setTierIndex(3);
+        app->context->save();
+        engine().start();
+        if (!c.startFromMenu)
+            typing();
+        const QDateTime first = c.daily ? c.start.addDays(-1) : c.start;
+        saveNow(morning, first, c.daily);
+        engine().refresh(); // as whoever saves does
+        const QString key = SessionOccurrence::id(morning, c.start);
+
+        // Nagged at once, and its row says so.
+        ASSERT_TRUE(engine().current());
+        EXPECT_EQ(engine().current()->occurrence.id(), key);
+        ASSERT_TRUE(rowOf(key));
+        EXPECT_EQ(rowOf(key)->status, Status::active);
+
+        if (c.startFromMenu) {
+            ASSERT_TRUE(lock().phase().isEngaged(LockKind::sessionNag));
+            lock().send(LockEvent::escHold(now()));
+            EXPECT_FALSE(engine().current());
+            const std::optional<SessionEngine::TodayRow> row = rowOf(key);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->status, Status::upcoming);
+            EXPECT_EQ(row->detail, c.detail);
+            ASSERT_TRUE(engine().offersNext());
+            EXPECT_EQ(engine().next()->occurrence.id(), key);
+            engine().startSession();
+            ASSERT_TRUE(engine().current());
+            EXPECT_EQ(engine().current()->occurrence.id(), key);
+            EXPECT_EQ(runPhase(), SessionRun::Phase::Kind::active);
+            EXPECT_EQ(rowOf(key)->status, Status::active);
+            EXPECT_EQ(logged(EventKind::sessionStarted).size(), 1);
+            continue;
+        }
+
+        // The nag waits for the typing to stop, until the window closes.
+        EXPECT_TRUE(lock().phase().isArmed(LockKind::sessionNag));
+        clock().setNow(c.closes);
+        engine().tick();
+        EXPECT_FALSE(engine().current());
+        EXPECT_TRUE(lock().phase().isIdle());
+        ASSERT_TRUE(engine().next());
+        EXPECT_NE(engine().next()->occurrence.id(), key);
+        EXPECT_EQ(recordOf(key)->status(), SessionStatus::pending);
+        EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+        EXPECT_TRUE(blockRecords().isEmpty());
+        EXPECT_EQ(state()->tierIndex(), 3);
+        EXPECT_EQ(report().expiredSessions, 0);
+        if (!c.daily) { // the daily one's row is yesterday's by now
+            ASSERT_TRUE(rowOf(key));
+            EXPECT_EQ(rowOf(key)->status, Status::expired);
+        }
+    }
+}
+
+TEST_F(SessionOnceTest, AnOccurrenceOverBeforeItsSessionWasSavedIsNeverCounted) {
     launch(at(2025, 3, 10, 19));
     engine().start();
-
-    // Saved at 19:00: a daily session from 9:00 this morning, and a one-off
-    // at 18:50 whose window would still be open.
-    const QDateTime nine = at(2025, 3, 10, 9);
-    saveNow(morning, nine, true);
-    saveNow(QStringLiteral("late"), at(2025, 3, 10, 18, 50), false);
+    // Saved at 19:00, from yesterday 9:00: yesterday's window closed at 8:30
+    // this morning, today's is open until 8:30 tomorrow.
+    const QDateTime yesterday = at(2025, 3, 9, 9);
+    saveNow(morning, yesterday, true);
     engine().refresh();
+    ASSERT_TRUE(engine().current());
+    EXPECT_EQ(engine().current()->occurrence.scheduledStart, yesterday.addDays(1));
 
+    // After a restart past both windows: neither is expired or counted.
+    launch(at(2025, 3, 11, 8, 40));
+    engine().start();
     EXPECT_FALSE(engine().current());
-    EXPECT_FALSE(lock().phase().isArmed() || lock().phase().isEngaged());
     EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
     EXPECT_TRUE(blockRecords().isEmpty());
-    ASSERT_TRUE(engine().next());
-    EXPECT_EQ(engine().next()->occurrence.scheduledStart, nine.addDays(1));
-    EXPECT_FALSE(rowOf(SessionOccurrence::id(morning, nine)));
-
-    // Also after a restart, and once their windows have long closed.
-    launch(at(2025, 3, 11, 8));
-    engine().start();
-    EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
-    EXPECT_FALSE(engine().current());
     EXPECT_EQ(report().expiredSessions, 0);
-    // Tomorrow's occurrence is due as usual.
+    // Today's occurrence is due as usual.
     clock().setNow(at(2025, 3, 11, 9));
     engine().refresh();
     ASSERT_TRUE(engine().current());
-    EXPECT_EQ(engine().current()->occurrence.scheduledStart, nine.addDays(1));
+    EXPECT_EQ(engine().current()->occurrence.scheduledStart, yesterday.addDays(2));
 }

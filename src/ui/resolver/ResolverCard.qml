@@ -4,7 +4,9 @@ import Tessilor
 
 // One occurrence of the pair on show: its start, its length, its blocks with
 // their minutes, which edits reach it, and its delete button. Every change
-// goes straight to the resolver (`model`), naming the card by its `side`.
+// goes straight to the resolver (`model`), naming the occurrence by its key.
+// A date or time picker edits the occurrence it was opened for, and closes
+// once the card shows another (when the pair on show gives way to the next).
 Rectangle {
     id: card
 
@@ -13,6 +15,30 @@ Rectangle {
     property var occurrence: ({})
     readonly property var blocks: occurrence.blocks || []
     readonly property color accent: Hex.color(occurrence.accent || "#BA4949")
+    readonly property string key: occurrence.key || ""
+
+    readonly property bool pickerOpen: startField.dateField.open || startField.timeField.open
+    // The occurrence the open picker edits; a move of its own may re-key it.
+    property string pickerKey: ""
+    property bool movingStart: false
+
+    onPickerOpenChanged: pickerKey = pickerOpen ? key : ""
+    onKeyChanged: if (!movingStart) closePickersIfMovedOn()
+
+    function moveStart(value) {
+        movingStart = true
+        const movedKey = card.model.setStartOf(pickerKey, value)
+        movingStart = false
+        if (pickerOpen)
+            pickerKey = movedKey
+        closePickersIfMovedOn()
+    }
+    function closePickersIfMovedOn() {
+        if (!pickerOpen || key === pickerKey)
+            return
+        startField.dateField.open = false
+        startField.timeField.open = false
+    }
 
     // The keyboard starts on the first block's minutes.
     function focusFirstMinutes() {
@@ -67,11 +93,12 @@ Rectangle {
                 spacing: 6
                 SectionLabel { text: "Starts" }
                 DateTimeField {
+                    id: startField
                     objectName: "startField"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 40
                     date: card.occurrence.start || new Date()
-                    onEdited: (value) => card.model.setStartOf(card.side, value)
+                    onEdited: (value) => card.moveStart(value)
                 }
             }
             ColumnLayout {
@@ -139,7 +166,7 @@ Rectangle {
                         anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         minutes: blockRow.block.minutes || 0
-                        onCommitted: (typed) => card.model.setBlockMinutesOf(card.side, blockRow.index, typed)
+                        onCommitted: (typed) => card.model.setBlockMinutesOf(card.key, blockRow.index, typed)
                     }
                     Text {
                         id: minLabel
@@ -178,7 +205,7 @@ Rectangle {
                     visible: !!card.occurrence.recurring
                     options: [card.occurrence.thisOption || "", card.occurrence.seriesOption || ""]
                     selection: card.occurrence.scope || 0
-                    onEdited: (choice) => card.model.setScopeOf(card.side, choice)
+                    onEdited: (choice) => card.model.setScopeOf(card.key, choice)
                 }
             }
             Item { Layout.fillWidth: true }
@@ -187,7 +214,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignBottom
                 kind: ButtonKind.Secondary
                 text: "Delete this one"
-                onClicked: card.model.removeOf(card.side)
+                onClicked: card.model.removeOf(card.key)
             }
         }
     }

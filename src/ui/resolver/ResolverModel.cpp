@@ -54,25 +54,43 @@ void ResolverModel::remove(const ResolvedOccurrence& occurrence) {
     refresh();
 }
 
-std::optional<ResolvedOccurrence> ResolverModel::side(int side) const {
+std::optional<ResolvedOccurrence> ResolverModel::shown(const QString& key) const {
     const std::optional<Conflict> pair = current();
-    if (!pair || side < 0 || side > 1)
+    if (!pair)
         return std::nullopt;
-    return side == 0 ? pair->first : pair->second;
+    for (const ResolvedOccurrence* occurrence : {&pair->first, &pair->second}) {
+        if (occurrence->occurrence.id() == key)
+            return *occurrence;
+    }
+    return std::nullopt;
 }
 
-void ResolverModel::setScopeOf(int which, int scope) {
-    if (const auto occurrence = side(which))
+void ResolverModel::setScopeOf(const QString& key, int scope) {
+    if (const auto occurrence = shown(key))
         setScope(*occurrence, scope == 1 ? Scope::wholeSeries : Scope::thisOccurrence);
 }
 
-void ResolverModel::setStartOf(int which, const QDateTime& start) {
-    if (const auto occurrence = side(which))
-        setStart(*occurrence, start);
+QString ResolverModel::setStartOf(const QString& key, const QDateTime& start) {
+    const auto occurrence = shown(key);
+    if (!occurrence)
+        return {};
+    if (!start.isValid())
+        return key;
+    setStart(*occurrence, start);
+    // Wherever the scope put it, the occurrence now starts at `start`.
+    const std::optional<Conflict> pair = current();
+    if (!pair)
+        return {};
+    for (const ResolvedOccurrence* moved : {&pair->first, &pair->second}) {
+        if (moved->occurrence.sessionID == occurrence->occurrence.sessionID &&
+            moved->occurrence.scheduledStart == start)
+            return moved->occurrence.id();
+    }
+    return {};
 }
 
-void ResolverModel::setBlockMinutesOf(int which, int position, const QString& text) {
-    const auto occurrence = side(which);
+void ResolverModel::setBlockMinutesOf(const QString& key, int position, const QString& text) {
+    const auto occurrence = shown(key);
     if (!occurrence || position < 0 || position >= occurrence->blocks.size())
         return;
     const qint64 current = occurrence->blocks[position].minutes;
@@ -84,8 +102,8 @@ void ResolverModel::setBlockMinutesOf(int which, int position, const QString& te
     setBlockMinutes(*occurrence, position, minutes);
 }
 
-void ResolverModel::removeOf(int which) {
-    if (const auto occurrence = side(which))
+void ResolverModel::removeOf(const QString& key) {
+    if (const auto occurrence = shown(key))
         remove(*occurrence);
 }
 

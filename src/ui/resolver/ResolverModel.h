@@ -70,12 +70,15 @@ public:
     void setBlockMinutes(const ResolvedOccurrence& occurrence, qsizetype position, qint64 minutes);
     void remove(const ResolvedOccurrence& occurrence);
 
-    // --- For the screen: `side` is 0 for the first card of the pair, 1 for the second ---
-    Q_INVOKABLE void setScopeOf(int side, int scope);
-    Q_INVOKABLE void setStartOf(int side, const QDateTime& start);
+    // --- For the screen: each edit names its occurrence by key (a card's `key`)
+    // and changes it only while it is one of the pair on show ---
+    Q_INVOKABLE void setScopeOf(const QString& key, int scope);
+    // Returns the key the occurrence has after the move (a move can change
+    // it) while it is still on show, else an empty text.
+    Q_INVOKABLE QString setStartOf(const QString& key, const QDateTime& start);
     // A minutes field's text, read as ResolverText::minutesFromText reads it.
-    Q_INVOKABLE void setBlockMinutesOf(int side, int position, const QString& text);
-    Q_INVOKABLE void removeOf(int side);
+    Q_INVOKABLE void setBlockMinutesOf(const QString& key, int position, const QString& text);
+    Q_INVOKABLE void removeOf(const QString& key);
     Q_INVOKABLE void next();
     // Handing back is only possible once nothing overlaps.
     Q_INVOKABLE void commit();
@@ -99,7 +102,8 @@ signals:
     void cancelRequested();
 
 private:
-    std::optional<ResolvedOccurrence> side(int side) const;
+    // The occurrence of the pair on show with this key.
+    std::optional<ResolvedOccurrence> shown(const QString& key) const;
     void refresh();
     QVariantMap card(const ResolvedOccurrence& occurrence) const;
 

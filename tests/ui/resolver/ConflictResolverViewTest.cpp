@@ -15,7 +15,11 @@ protected:
     void show(bool isImport = true) {
         oneOff("a", at(3, 9), {60, 20});
         oneOff("b", at(3, 9, 30), {60});
-        open({QStringLiteral("b")}, isImport);
+        present({QStringLiteral("b")}, isImport);
+    }
+    // The resolver on screen over the fixture's draft.
+    void present(QSet<QString> imported, bool isImport = true) {
+        open(std::move(imported), isImport);
         QQmlComponent component(&qml);
         component.setData("import Tessilor\nConflictResolverView { width: 1036 }", QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
@@ -164,6 +168,39 @@ TEST_F(ConflictResolverViewTest, EscClosesThePickerFirstAndNeverDropsAnImport) {
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(cancels.size(), 0) << "Esc dropped the import";
     EXPECT_TRUE(item("commitButton")->hasActiveFocus());
+}
+
+// A picker left open as its pair gives way to the next closes: the keys
+// that follow reach no session the user was not shown in it.
+TEST_F(ConflictResolverViewTest, APickerEditsOnlyThePairItWasOpenedFor) {
+    oneOff("a", at(3, 9), {60});
+    oneOff("b", at(3, 9, 30), {60});
+    oneOff("c", at(4, 9), {60});
+    oneOff("d", at(4, 9, 30), {60});
+    present({QStringLiteral("b"), QStringLiteral("d")});
+    QQuickItem* first = item("card0");
+    ASSERT_NE(first, nullptr);
+    auto* timeField = find(first, QStringLiteral("startField"))->property("timeField").value<QQuickItem*>();
+    ASSERT_NE(timeField, nullptr);
+    auto* popover = timeField->property("popover").value<QQuickItem*>();
+    const auto pickerOpen = [&] { return popover->property("shown").toBool(); };
+    const auto startOf = [&](const char* id) {
+        return model->draft().sessions.value(QString::fromLatin1(id)).start;
+    };
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
+    timeField->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(pickerOpen));
+    // Up: a starts at 8:00 and ends before b; c and d take the cards.
+    QTest::keyClick(&window, Qt::Key_Up);
+    EXPECT_EQ(startOf("a"), at(3, 8));
+    EXPECT_EQ(text("resolverSubtitle").section(QLatin1Char(' '), 0, 3), QStringLiteral("Conflict 1 of 1"));
+    EXPECT_FALSE(pickerOpen()) << "the picker stayed on another pair";
+    shot("picker-closed-on-next-pair");
+    QTest::keyClick(&window, Qt::Key_Up);
+    EXPECT_EQ(startOf("c"), at(4, 9));
+    EXPECT_TRUE(model->hasConflict());
 }
 
 // The calendar's resolver holds an edit that is not saved yet: only its own

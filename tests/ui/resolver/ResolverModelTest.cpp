@@ -247,11 +247,34 @@ TEST_F(ResolverModelTest, AMinutesTextTheModelCannotReadLeavesTheBlock) {
     oneOff("b", at(3, 9, 30), {60});
     ResolverModel& m = open();
     QSignalSpy changes(&m, &ResolverModel::changed);
-    m.setBlockMinutesOf(0, 0, QString());
+    m.setBlockMinutesOf(key("a", at(3, 9)), 0, QString());
     EXPECT_EQ(m.draft().templates.value("a").blocks, blocks({60}));
     EXPECT_EQ(changes.size(), 1); // the field is told to show 60 again
-    m.setBlockMinutesOf(0, 0, QStringLiteral("0"));
+    m.setBlockMinutesOf(key("a", at(3, 9)), 0, QStringLiteral("0"));
     EXPECT_EQ(m.draft().templates.value("a").blocks, blocks({1}));
+}
+
+// The screen's edits name their occurrence: one that is not on show is left
+// alone, and a move tells the key the occurrence has after it.
+TEST_F(ResolverModelTest, AnEditReachesOnlyAnOccurrenceOnShow) {
+    oneOff("a", at(3, 9), {60});
+    oneOff("b", at(3, 9, 30), {60});
+    oneOff("c", at(4, 9), {60});
+    oneOff("d", at(4, 9, 30), {60});
+    ResolverModel& m = open();
+
+    EXPECT_EQ(m.setStartOf(key("c", at(4, 9)), at(4, 7)), QString());
+    m.removeOf(key("d", at(4, 9, 30)));
+    EXPECT_EQ(pairs().size(), 2);
+
+    // Moved clear of b: the pair on show is now c and d, and a is not among them.
+    EXPECT_EQ(m.setStartOf(key("a", at(3, 9)), at(3, 8)), QString());
+    ASSERT_TRUE(m.current());
+    EXPECT_EQ(m.current()->first.occurrence.id(), key("c", at(4, 9)));
+    // A one-off's start is in its key.
+    EXPECT_EQ(m.setStartOf(key("c", at(4, 9)), at(4, 9, 10)), key("c", at(4, 9, 10)));
+    EXPECT_EQ(m.setStartOf(key("c", at(4, 9)), at(4, 8)), QString());
+    EXPECT_TRUE(m.hasConflict());
 }
 
 } // namespace
