@@ -109,7 +109,7 @@ xcb_window_t DesktopClient::show(const WindowSetup& setup) {
     sync();
     // The window manager gives new ordinary windows the focus and raises
     // them: wait for that too, or a later activation could be overtaken by it.
-    const bool ordinary = setup.type.isEmpty();
+    const bool ordinary = setup.type.isEmpty() && !setup.keptAbove;
     if (ordinary)
         ordinaryWindows_.append(window);
     EXPECT_TRUE(waitUntil([&] {
