@@ -410,6 +410,8 @@ TEST_F(CoverWindowsTest, AWindowKeptOverAnotherStaysOverItInFullScreen) {
 }
 
 TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappensToIt) {
+    if (covers->hasCompositor())
+        GTEST_SKIP() << "the window manager composites, and would lose its selection to this test's";
     ClickWindow beneath;
     beneath.setFlags(Qt::FramelessWindowHint);
     beneath.setGeometry(100, 100, 400, 300);
@@ -478,7 +480,8 @@ TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappe
 }
 
 TEST_F(CoverWindowsTest, TranslucencyFollowsTheCompositingManager) {
-    EXPECT_FALSE(covers->hasCompositor()) << "plain Xvfb with openbox composites nothing";
+    if (covers->hasCompositor())
+        GTEST_SKIP() << "the window manager composites, and would lose its selection to this test's";
     QList<bool> changes;
     covers->onCompositorChanged([&](bool present) { changes.append(present); });
     {

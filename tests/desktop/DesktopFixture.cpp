@@ -87,22 +87,33 @@ xcb_window_t DesktopClient::show(const WindowSetup& setup) {
                      {uint32_t(*setup.opacity * std::numeric_limits<uint32_t>::max())});
     if (!setup.type.isEmpty())
         setCardinals(atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, {atom(setup.type.constData())});
+    QList<uint32_t> states;
     if (setup.fullScreen)
-        setCardinals(atom("_NET_WM_STATE"), XCB_ATOM_ATOM, {atom("_NET_WM_STATE_FULLSCREEN")});
+        states.append(atom("_NET_WM_STATE_FULLSCREEN"));
+    if (setup.keptAbove)
+        states.append(atom("_NET_WM_STATE_ABOVE"));
+    if (!states.isEmpty())
+        setCardinals(atom("_NET_WM_STATE"), XCB_ATOM_ATOM, states);
     // Placed where asked, as a user-placed window is.
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, int32_t(g.x()), int32_t(g.y()));
     xcb_icccm_size_hints_set_size(&hints, 1, int32_t(g.width()), int32_t(g.height()));
     xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
+    // It takes the keyboard, as every toolkit's window says (without the
+    // hint some window managers never focus it).
+    xcb_icccm_wm_hints_t wmHints{};
+    xcb_icccm_wm_hints_set_input(&wmHints, 1);
+    xcb_icccm_wm_hints_set_normal(&wmHints);
+    xcb_icccm_set_wm_hints(connection_, window, &wmHints);
     xcb_map_window(connection_, window);
     sync();
-    // openbox gives new ordinary windows the focus and raises them: wait for
-    // that too, or a later activation could be overtaken by it.
-    const bool ordinary = setup.type.isEmpty();
+    // The window manager gives new ordinary windows the focus and raises
+    // them: wait for that too, or a later activation could be overtaken by it.
+    const bool ordinary = setup.type.isEmpty() && !setup.keptAbove;
     if (ordinary)
         ordinaryWindows_.append(window);
     EXPECT_TRUE(waitUntil([&] {
-        return isViewable(window) && stackingFrontToBack().contains(window) &&
+        return isViewable(window) && isManaged(window) &&
                (!setup.fullScreen || rootGeometry(window).size() == screenSize()) &&
                (!ordinary || isFrontmost(window));
     })) << "the window manager did not show window "
@@ -134,7 +145,7 @@ void DesktopClient::destroy(xcb_window_t window) {
     ordinaryWindows_.removeAll(window);
     xcb_destroy_window(connection_, window);
     sync();
-    EXPECT_TRUE(waitUntil([&] { return !stackingFrontToBack().contains(window); }));
+    EXPECT_TRUE(waitUntil([&] { return !isManaged(window); }));
 }
 
 void DesktopClient::sendToRoot(xcb_window_t window, const char* type,
@@ -279,6 +290,18 @@ QList<xcb_window_t> DesktopClient::stackingFrontToBack() {
                                std::make_reverse_iterator(windows));
 }
 
+bool DesktopClient::isManaged(xcb_window_t window) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(windows, windows + count, window) != windows + count;
+}
+
 xcb_window_t DesktopClient::activeWindow() {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_,
@@ -332,6 +355,26 @@ QList<xcb_window_t> DesktopClient::childrenOf(xcb_window_t window) {
         return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+bool DesktopClient::isFullScreen(xcb_window_t window) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(states, states + count, atom("_NET_WM_STATE_FULLSCREEN")) != states + count;
+}
+
+bool DesktopClient::stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others) {
+    const QList<xcb_window_t> bottomFirst = childrenOf(root());
+    const qsizetype position = bottomFirst.indexOf(topLevelOf(window));
+    return position >= 0 && std::all_of(others.cbegin(), others.cend(), [&](xcb_window_t other) {
+               const qsizetype below = bottomFirst.indexOf(topLevelOf(other));
+               return below >= 0 && below < position;
+           });
 }
 
 QByteArray DesktopClient::titleOf(xcb_window_t window) {

@@ -40,6 +40,7 @@ public:
         std::optional<double> opacity; // _NET_WM_WINDOW_OPACITY
         QByteArray type;               // e.g. "_NET_WM_WINDOW_TYPE_DOCK"
         bool fullScreen = false;       // asked for before it is shown
+        bool keptAbove = false;        // _NET_WM_STATE_ABOVE, asked for before it is shown
         std::optional<uint32_t> background; // a pixel value (0xRRGGBB) it is filled with
 
         // Chainable, so a table row reads as one line.
@@ -53,6 +54,7 @@ public:
         WindowSetup& withOpacity(double value) { return set(opacity, std::optional(value)); }
         WindowSetup& withType(QByteArray value) { return set(type, std::move(value)); }
         WindowSetup& asFullScreen() { return set(fullScreen, true); }
+        WindowSetup& asKeptAbove() { return set(keptAbove, true); }
         WindowSetup& withBackground(uint32_t value) { return set(background, std::optional(value)); }
 
     private:
@@ -113,6 +115,10 @@ public:
 
     // The window manager's view.
     QList<xcb_window_t> stackingFrontToBack();
+    // Whether the window manager lists `window` among its clients
+    // (_NET_CLIENT_LIST: xfwm4 leaves out the stacking list while it has a
+    // single client).
+    bool isManaged(xcb_window_t window);
     xcb_window_t activeWindow();
     bool isViewable(xcb_window_t window);
     bool isFrontmost(xcb_window_t window);
@@ -126,6 +132,10 @@ public:
     // The children of `window`, bottom first: what the X server stacks,
     // whatever the window manager claims.
     QList<xcb_window_t> childrenOf(xcb_window_t window);
+    // Whether the window manager lists `window` as full screen (_NET_WM_STATE).
+    bool isFullScreen(xcb_window_t window);
+    // Whether the X server stacks `window` (its frame) above each of `others`.
+    bool stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others);
     // A window's _NET_WM_NAME as it is stored (empty without one).
     QByteArray titleOf(xcb_window_t window);
     // The root's _NET_WORKAREA for the first desktop: the free area.

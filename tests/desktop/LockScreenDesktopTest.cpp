@@ -165,7 +165,7 @@ private:
     int& count_;
 };
 
-// The real lock screen on Xvfb with openbox: the covering windows and the
+// The real lock screen on the test display: the covering windows and the
 // keyboard grab are the X11 ones; the rest of the desktop is faked so the
 // lock engages at once. One deck asks "Capital of France?", typed.
 class LockScreenDesktopTest : public DesktopTest {
@@ -313,6 +313,49 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     platform.clock.advance(250ms);
     EXPECT_TRUE(waitUntil([&] { return screen->overlay().fadingWindowCount() == 0; }));
     EXPECT_EQ(witness.keyPresses(), 0);
+}
+
+// A browser in front, full screen, and a window kept above every other (a
+// video's): the lock stands over both for as long as it lasts; at its end the
+// browser has the keys again and both windows are as they were.
+TEST_F(LockScreenDesktopTest, TheLockStandsOverAFullScreenBrowserAndAWindowKeptAboveUntilItsEnd) {
+    const xcb_window_t above = desktop->show(aWindow().asKeptAbove().withGeometry({900, 60, 320, 180}));
+    const xcb_window_t browser = desktop->show(
+        aWindow().withPid(foreignPid(1)).withClass("firefox").asFullScreen());
+    desktop->activate(browser);
+    KeyWitness witness(browser);
+
+    services->lock().fireDue(LockKind::interrupt, now());
+    ASSERT_TRUE(services->lock().phase().isEngaged());
+    QQuickWindow* card = screen->overlay().keyWindow();
+    const auto cardId = xcb_window_t(card->winId());
+    ASSERT_TRUE(waitUntil([&] { return card->isActive() && desktop->stacksAbove(cardId, {browser, above}); }))
+        << "the lock is not over the browser and the window kept above";
+    // Looked at for a while, as the window manager may restack them.
+    for (int look = 0; look < 10; ++look) {
+        runEventLoop(200ms);
+        ASSERT_TRUE(desktop->stacksAbove(cardId, {browser, above}))
+            << "the lock went under the browser or the window kept above";
+    }
+    saveScreenshot(QStringLiteral("engaged"));
+
+    desktop->type("paris");
+    chord({}, 0xff0d); // Return
+    ASSERT_TRUE(waitUntil([&] {
+        return services->lock().session() != nullptr &&
+               services->lock().session()->phaseKind() == QuizSession::PhaseKind::correct;
+    }));
+    EXPECT_EQ(witness.keyPresses(), 0) << "the browser had keys typed into the lock";
+    platform.clock.advance(650ms);
+    platform.clock.advance(250ms);
+    ASSERT_TRUE(waitUntil([&] { return screen->overlay().fadingWindowCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser) && desktop->activeWindow() == browser; }, 3s))
+        << "after the lock the focus is on " << desktop->focusedWindow();
+    EXPECT_TRUE(desktop->isViewable(above) && desktop->isViewable(browser));
+    EXPECT_EQ(desktop->rootGeometry(browser).size(), desktop->screenSize()) << "the browser left full screen";
+    desktop->type("x");
+    EXPECT_EQ(witness.keyPresses(), 1) << "a key typed after the lock did not reach the browser";
+    saveScreenshot(QStringLiteral("ended"));
 }
 
 TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNotTakeTheTypedAnswer) {

@@ -12,10 +12,21 @@ bool DesktopClient::belongsTo(xcb_window_t window, qint64 pid) {
 QList<xcb_window_t> DesktopClient::shownWindowsOf(qint64 pid) {
     QList<xcb_window_t> shown;
     for (const xcb_window_t top : childrenOf(root())) {
-        // A managed window sits inside the window manager's frame.
-        for (const xcb_window_t window : QList{top} + childrenOf(top))
-            if (belongsTo(window, pid) && isViewable(window))
-                shown.append(window);
+        // A managed window sits inside the window manager's frame, or one
+        // level further in (KWin wraps it once more).
+        QList<xcb_window_t> level{top};
+        for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+            QList<xcb_window_t> inner;
+            for (const xcb_window_t window : std::as_const(level)) {
+                if (belongsTo(window, pid)) {
+                    if (isViewable(window))
+                        shown.append(window);
+                } else {
+                    inner += childrenOf(window);
+                }
+            }
+            level = inner;
+        }
     }
     return shown;
 }
@@ -41,6 +52,8 @@ xcb_window_t DesktopClient::activeWindowOf(qint64 pid) {
 }
 
 xcb_window_t DesktopClient::trayItemOf(qint64 pid) {
+    // Docked, not managed: however deep the window manager puts its own windows.
+    const QList<xcb_window_t> managed = stackingFrontToBack();
     QList<xcb_window_t> pending{root()};
     while (!pending.isEmpty()) {
         const xcb_window_t window = pending.takeFirst();
@@ -51,7 +64,7 @@ xcb_window_t DesktopClient::trayItemOf(qint64 pid) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             if (tree->root != window && tree->parent != root() && belongsTo(children[i], pid) &&
-                isViewable(children[i]))
+                isViewable(children[i]) && !managed.contains(children[i]))
                 return children[i];
             pending.append(children[i]);
         }

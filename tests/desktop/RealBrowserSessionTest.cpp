@@ -125,10 +125,26 @@ protected:
     }
 
     void startFirefox(const QString& address) {
-        startFirefoxWithProfile(programs, home.filePath(QStringLiteral("firefox")), address);
+        bringToFront(startFirefoxWithProfile(programs, home.filePath(QStringLiteral("firefox")), address));
     }
     void startChromium(const QString& address) {
-        startChromiumWithProfile(programs, home.filePath(QStringLiteral("chromium")), {address});
+        bringToFront(startChromiumWithProfile(programs, home.filePath(QStringLiteral("chromium")), {address}));
+    }
+    // The browser's first window, once shown, turned to as a taskbar does: a
+    // window manager that keeps the focus from a program started outside a
+    // launcher (Metacity) opens it behind the one in front.
+    void bringToFront(const QProcess& browser) {
+        std::optional<xcb_window_t> window;
+        const bool opened = waitUntil([&] {
+            for (const xcb_window_t listed : desktop->stackingFrontToBack()) {
+                if (desktop->belongsTo(listed, browser.processId()) && desktop->isViewable(listed))
+                    return (window = listed).has_value();
+            }
+            return false;
+        }, 90s);
+        ASSERT_TRUE(opened) << "the browser opened no window";
+        if (desktop->activeWindow() != *window)
+            desktop->requestActivation(*window);
     }
 
     // The main window in use during a block stands over the dims.
@@ -149,7 +165,7 @@ protected:
             browser = desktop->activeWindow();
             return browser != XCB_WINDOW_NONE && browser != main && !desktop->focusIsWith(tessilor.processId());
         }, 90s)) << "the browser never came in front";
-        const bool over = waitUntil([&] { return stacksAbove(browser, {main}); }, 5s);
+        const bool over = waitUntil([&] { return desktop->stacksAbove(browser, {main}); }, 5s);
         saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
         EXPECT_TRUE(over) << "the main window stays over the browser in front";
         runEventLoop(2s); // a page still loading may be covered for a moment
@@ -195,7 +211,7 @@ protected:
     }
     // The browser in front under its cover goes full screen (F11): the cover
     // follows it there and stays over it, the timer panel over both, for as
-    // long as full screen lasts.
+    // long as full screen lasts, and back out of it (F11 again).
     void pressFullScreen(const char* browser) {
         const QString name = QLatin1String(browser);
         ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
@@ -215,8 +231,8 @@ protected:
             const xcb_window_t cover = shown("Tessilor site cover");
             return cover != XCB_WINDOW_NONE &&
                    desktop->rootGeometry(cover) == desktop->rootGeometry(window) &&
-                   stacksAbove(cover, {window}) && desktop->isViewable(panel) &&
-                   stacksAbove(panel, {cover});
+                   desktop->stacksAbove(cover, {window}) && desktop->isViewable(panel) &&
+                   desktop->stacksAbove(panel, {cover});
         };
         const bool covered = waitUntil(overTheBrowser, 5s);
         if (!covered)
@@ -232,24 +248,19 @@ protected:
                 FAIL() << "the cover or the panel went under the full-screen browser within "
                        << second << " s (cover " << cover << " at " << at.x() << "," << at.y() << " "
                        << at.width() << "x" << at.height() << ", cover above "
-                       << (cover != XCB_WINDOW_NONE && stacksAbove(cover, {window})) << ", panel above "
-                       << (cover != XCB_WINDOW_NONE && stacksAbove(panel, {cover})) << ", panel shown "
+                       << (cover != XCB_WINDOW_NONE && desktop->stacksAbove(cover, {window})) << ", panel above "
+                       << (cover != XCB_WINDOW_NONE && desktop->stacksAbove(panel, {cover})) << ", panel shown "
                        << desktop->isViewable(panel) << ")";
             }
         }
         saveScreenshot(name + QStringLiteral("-full-screen"));
-    }
-    // The window's place among the root's children, bottom first: what the
-    // X server draws, whatever the window manager claims.
-    qsizetype stackPosition(xcb_window_t window) {
-        return desktop->childrenOf(desktop->root()).indexOf(desktop->topLevelOf(window));
-    }
-    bool stacksAbove(xcb_window_t window, const QList<xcb_window_t>& others) {
-        const qsizetype position = stackPosition(window);
-        return position >= 0 && std::all_of(others.cbegin(), others.cend(), [&](xcb_window_t other) {
-                   const qsizetype below = stackPosition(other);
-                   return below >= 0 && below < position;
-               });
+
+        desktop->tap(f11);
+        ASSERT_TRUE(waitUntil([&] { return !desktop->isFullScreen(window); }, 10s))
+            << "F11 again did not take the browser out of full screen";
+        const bool back = waitUntil(overTheBrowser, 5s);
+        saveScreenshot(name + QStringLiteral("-out-of-full-screen"));
+        EXPECT_TRUE(back) << "out of full screen, the browser is not under its cover and the panel";
     }
     QList<xcb_window_t> viewableTopLevels() {
         QList<xcb_window_t> shownNow = desktop->childrenOf(desktop->root());
@@ -319,6 +330,33 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
     EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 30s))
         << "Tessilor started again does not cover the page";
     saveScreenshot(QStringLiteral("firefox-after-a-restart"));
+}
+
+// Firefox minimised under its cover, as its title bar's button does: the
+// timer panel is on screen; restored, the page is covered again, the panel
+// over the cover.
+TEST_F(RealBrowserSessionTest, AMinimisedCoveredFirefoxComesBackUnderItsCover) {
+    ASSERT_NO_FATAL_FAILURE(launchTessilor());
+    const xcb_window_t browser = coveredFirefox();
+    ASSERT_NE(browser, XCB_WINDOW_NONE);
+    const xcb_window_t panel = shown("Tessilor session");
+    ASSERT_NE(panel, XCB_WINDOW_NONE) << "no timer panel";
+    runEventLoop(1s);
+
+    desktop->iconify(browser);
+    runEventLoop(3s);
+    saveScreenshot(QStringLiteral("minimised"));
+    EXPECT_TRUE(desktop->isViewable(panel)) << "the timer panel went with the minimised Firefox";
+
+    desktop->activate(browser);
+    const bool covered = waitUntil([&] {
+        const xcb_window_t cover = shown("Tessilor site cover");
+        return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->rootGeometry(browser) &&
+               desktop->stacksAbove(cover, {browser}) && desktop->isViewable(panel) &&
+               desktop->stacksAbove(panel, {cover});
+    }, 10s);
+    saveScreenshot(QStringLiteral("restored"));
+    EXPECT_TRUE(covered) << "restored, the page is not under its cover and the panel";
 }
 
 // Tray › "Open Tessilor" over the covered page: the main window takes the
@@ -425,13 +463,13 @@ TEST_F(RealBrowserSessionTest, AnAllowedChromiumTurnedToComesOverTheMainWindow) 
     turnToTheAllowedBrowser();
 }
 
-TEST_F(RealBrowserSessionTest, FirefoxFullScreenStaysUnderItsCover) {
+TEST_F(RealBrowserSessionTest, FirefoxInAndOutOfFullScreenStaysUnderItsCover) {
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startFirefox(pages.url("/other"));
     pressFullScreen("firefox");
 }
 
-TEST_F(RealBrowserSessionTest, ChromiumFullScreenStaysUnderItsCover) {
+TEST_F(RealBrowserSessionTest, ChromiumInAndOutOfFullScreenStaysUnderItsCover) {
     if (QStandardPaths::findExecutable(kChromium).isEmpty())
         GTEST_SKIP() << "Chromium is not installed";
     ASSERT_NO_FATAL_FAILURE(launchTessilor());

@@ -20,8 +20,8 @@ constexpr uint32_t green = 0x00FF00;
 constexpr qint64 browserPid = 4242;
 
 // A site cover over a browser window of another client on the real desktop,
-// which runs no compositor, with the timer panel over it; the engine and the
-// window list are faked, the windows and the focus are X11's.
+// with the timer panel over it; the engine and the window list are faked, the
+// windows and the focus are X11's.
 class SessionCoverDesktopTest : public SessionEngineTest {
 protected:
     void SetUp() override {
@@ -31,7 +31,6 @@ protected:
         ASSERT_TRUE(connection);
         ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
         covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
-        ASSERT_FALSE(covers->hasCompositor());
 
         browser = desktop->show(aWindow()
                                     .withPid(browserPid)
@@ -204,6 +203,36 @@ TEST_F(SessionCoverDesktopTest, AClosingWindowHandsTheFocusBackPastThePanel) {
         << "the focus went to " << desktop->focusedWindow() << ", the panel is "
         << id(presenter->panel());
     saveScreenshot(QStringLiteral("closed"));
+}
+
+// The pause and the end-early dialog open over the covered page with the
+// keys, above the cover and the panel; closed, they hand the keys back to the
+// browser beneath, past the panel and the cover.
+TEST_F(SessionCoverDesktopTest, TheDialogsComeOverTheCoverWithTheKeysAndGiveThemBack) {
+    const xcb_window_t cover = id(showCover(QStringLiteral("news.test")));
+    const xcb_window_t panel = id(presenter->panel());
+    desktop->activate(browser);
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
+        ASSERT_NE(presenter->dialog(), nullptr);
+        const xcb_window_t dialog = id(presenter->dialog());
+        const bool over = waitUntil([&] {
+            return desktop->isViewable(dialog) && desktop->focusIsOn(dialog) &&
+                   desktop->stacksAbove(dialog, {cover, panel, browser});
+        });
+        saveScreenshot(pause ? QStringLiteral("pause") : QStringLiteral("end-early"));
+        EXPECT_TRUE(over) << "the focus is on " << desktop->focusedWindow() << ", the dialog "
+                          << (desktop->stacksAbove(dialog, {cover, panel}) ? "over" : "under")
+                          << " the cover and the panel";
+
+        presenter->closeDialog();
+        EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }, 3s))
+            << "the focus went to " << desktop->focusedWindow() << ", the panel is " << panel
+            << ", the cover " << cover;
+        EXPECT_TRUE(desktop->stacksAbove(cover, {browser}) && desktop->stacksAbove(panel, {cover}))
+            << "the cover or the panel went under the browser";
+    }
 }
 
 // The cover stays one window while its site changes, and its bare pixel shows

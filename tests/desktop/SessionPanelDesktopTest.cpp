@@ -21,9 +21,8 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t green = 0x00FF00;
 
-// The timer panel of a running session on the real desktop, which runs no
-// compositor: the engine and every other facility are faked, the windows are
-// X11's.
+// The timer panel of a running session on the real desktop: the engine and
+// every other facility are faked, the windows are X11's.
 class SessionPanelDesktopTest : public SessionEngineTest {
 protected:
     void SetUp() override {
@@ -33,7 +32,6 @@ protected:
         ASSERT_TRUE(connection);
         ASSERT_NE(X11KeyboardGrab::qtConnection(), nullptr) << "Qt does not run on X11";
         covers = std::make_unique<X11CoverWindows>(*connection, X11KeyboardGrab::qtConnection());
-        ASSERT_FALSE(covers->hasCompositor());
     }
     void TearDown() override {
         presenter.reset();
@@ -147,6 +145,8 @@ protected:
 } // namespace
 
 TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSize) {
+    if (covers->hasCompositor())
+        GTEST_SKIP() << "the window manager composites: the panel's clear margin is drawn";
     desktop->show(aWindow().withGeometry(QRect(QPoint(0, 0), desktop->screenSize())).withBackground(green));
     startSession();
     ASSERT_NE(presenter->panel(), nullptr);

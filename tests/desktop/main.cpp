@@ -6,7 +6,8 @@
 #include <cstdio>
 
 // The desktop tests talk to a real X server with a window manager:
-// tools/desktop-tests.sh gives them a private Xvfb display with openbox.
+// tools/desktop-tests.sh gives them a private Xvfb display with openbox, or
+// the window manager WINDOW_MANAGER names.
 // Qt runs on X11 here, never offscreen.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
