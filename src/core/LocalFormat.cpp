@@ -2,8 +2,13 @@
 
 #include "core/Calendar.h"
 
-#include <QList>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -13,156 +18,81 @@ std::optional<QLocale>& pinnedLocale() {
     return pinned;
 }
 
-// A Qt date or time format taken apart: the text before the first field, then
-// each field with the letters written onto it and the separator after it
-// (after the last field, the text that ends the format).
-struct Piece {
-    QChar letter; // d M y h H m s z t, or A for the AM/PM marker
-    QString field; // as written: "dddd", "AP"
-    std::optional<QString> text; // written as this text instead of the field
-    QString suffix;
-    QString separator;
-};
-
-struct Format {
-    QString lead;
-    QList<Piece> pieces;
-};
-
-bool isFieldLetter(QChar c) {
-    return QStringView(u"dMyhHmsztAa").contains(c);
+icu::Locale icuLocale(const QLocale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale result = icu::Locale::forLanguageTag(locale.bcp47Name().toStdString(), status);
+    if (U_FAILURE(status))
+        result = icu::Locale::getRoot();
+    status = U_ZERO_ERROR;
+    result.setKeywordValue("calendar", "gregorian", status);
+    return result;
 }
 
-Format parse(const QString& format) {
-    Format parsed;
-    QString literal;
-    auto flushLiteral = [&] {
-        if (parsed.pieces.isEmpty()) {
-            parsed.lead = literal;
-        } else {
-            Piece& last = parsed.pieces.last();
-            // Letters written straight after a field belong to it.
-            qsizetype letters = 0;
-            while (letters < literal.size() && literal[letters].isLetter())
-                ++letters;
-            last.suffix = literal.left(letters);
-            last.separator = literal.mid(letters);
+// The locale's formatter for a skeleton (the fields wanted, in ICU's letters),
+// or null when ICU cannot make one. Making one loads the locale's data, so
+// each thread keeps those it made. They write in UTC: the caller hands in the
+// wall time as if it were a UTC instant.
+icu::SimpleDateFormat* formatter(const QLocale& locale, const QString& skeleton) {
+    thread_local std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> made;
+    const QString key = locale.bcp47Name() + u' ' + skeleton;
+    if (const auto found = made.find(key); found != made.end())
+        return found->second.get();
+
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale language = icuLocale(locale);
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(language, status));
+    if (U_SUCCESS(status)) {
+        const icu::UnicodeString fields(reinterpret_cast<const UChar*>(skeleton.utf16()),
+                                        int32_t(skeleton.size()));
+        const icu::UnicodeString pattern = generator->getBestPattern(fields, status);
+        if (U_SUCCESS(status))
+            format = std::make_unique<icu::SimpleDateFormat>(pattern, language, status);
+        if (U_FAILURE(status))
+            format.reset();
+    }
+    if (format)
+        format->setTimeZone(*icu::TimeZone::getGMT());
+    return made.emplace(key, std::move(format)).first->second.get();
+}
+
+QString written(const QLocale& locale, const QString& skeleton, const QDateTime& instant,
+                const Calendar& calendar) {
+    if (!instant.isValid())
+        return {};
+    icu::SimpleDateFormat* format = formatter(locale, skeleton);
+    if (!format)
+        return {};
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    constexpr qint64 msPerDay = 24 * 60 * 60 * 1000;
+    const qint64 wallTime = (calendar.date(instant).toJulianDay() - unixEpochJulianDay) * msPerDay +
+                            calendar.wallTime(instant).msecsSinceStartOfDay();
+    icu::UnicodeString text;
+    format->format(UDate(wallTime), text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// ICU's field letters for the parts: y, MMM or MMMM, E or EEEE, d.
+QString skeleton(LocalFormat::Parts parts) {
+    auto name = [](LocalFormat::Name width, QChar letter) {
+        switch (width) {
+        case LocalFormat::Name::none:
+            return QString();
+        case LocalFormat::Name::abbreviated:
+            return QString(3, letter);
+        case LocalFormat::Name::full:
+            break;
         }
-        literal.clear();
+        return QString(4, letter);
     };
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const QChar c = format[i];
-        if (c == u'\'') {
-            ++i;
-            if (i < format.size() && format[i] == u'\'') {
-                literal += u'\'';
-                ++i;
-                continue;
-            }
-            while (i < format.size()) {
-                if (format[i] == u'\'') {
-                    if (i + 1 < format.size() && format[i + 1] == u'\'') {
-                        literal += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                literal += format[i++];
-            }
-            continue;
-        }
-        if (!isFieldLetter(c)) {
-            literal += c;
-            ++i;
-            continue;
-        }
-        flushLiteral();
-        qsizetype end = i + 1;
-        if (c == u'A' || c == u'a') {
-            if (end < format.size() && (format[end] == u'P' || format[end] == u'p'))
-                ++end;
-        } else {
-            while (end < format.size() && format[end] == c)
-                ++end;
-        }
-        const QChar letter = c == u'a' ? QChar(u'A') : c;
-        parsed.pieces.append(Piece{letter, format.mid(i, end - i), {}, {}, {}});
-        i = end;
-    }
-    flushLiteral();
-    return parsed;
-}
-
-QString quoted(const QString& literal) {
-    if (literal.isEmpty())
-        return {};
-    QString text = literal;
-    text.replace(u'\'', QStringLiteral("''"));
-    return QChar(u'\'') + text + QChar(u'\'');
-}
-
-// Where fields were left out between two kept ones, the lightest of the
-// separators around them joins the two: white space alone if there is one,
-// else the shortest ("MMMM d, yyyy" without the day is "MMMM yyyy").
-QString joining(const QList<QString>& separators) {
-    for (const QString& s : separators) {
-        if (!s.isEmpty() && s.trimmed().isEmpty())
-            return s;
-    }
-    QString lightest = separators.value(0);
-    for (const QString& s : separators) {
-        if (s.size() < lightest.size())
-            lightest = s;
-    }
-    return lightest;
-}
-
-// The format again with only the kept pieces: a piece left out first goes
-// with the separator after it, one left out last with the one before it and
-// the end text.
-QString rebuild(const Format& format, const QList<bool>& keep) {
-    QString text;
-    QString literal = format.lead; // quoted as one run: '' would read as a quote
-    qsizetype previous = -1;
-    for (qsizetype i = 0; i < format.pieces.size(); ++i) {
-        if (!keep[i])
-            continue;
-        const Piece& piece = format.pieces[i];
-        if (previous >= 0) {
-            QList<QString> separators;
-            for (qsizetype j = previous; j < i; ++j)
-                separators.append(format.pieces[j].separator);
-            literal += joining(separators);
-        }
-        if (piece.text) {
-            literal += *piece.text;
-        } else {
-            text += quoted(literal) + piece.field;
-            literal.clear();
-        }
-        literal += piece.suffix;
-        previous = i;
-    }
-    if (previous >= 0 && previous == format.pieces.size() - 1)
-        literal += format.pieces.last().separator;
-    return text + quoted(literal);
-}
-
-QString nameField(QChar letter, LocalFormat::Name name) {
-    return QString(name == LocalFormat::Name::full ? 4 : 3, letter);
-}
-
-QString timeText(const QLocale& locale, QTime time, QLocale::FormatType type, QStringView dropped) {
-    if (!time.isValid())
-        return {};
-    const Format format = parse(locale.timeFormat(type));
-    QList<bool> keep;
-    for (const Piece& piece : format.pieces)
-        keep.append(!dropped.contains(piece.letter));
-    return locale.toString(time, rebuild(format, keep));
+    QString fields;
+    if (parts.year)
+        fields += u'y';
+    fields += name(parts.month, u'M') + name(parts.weekday, u'E');
+    if (parts.day)
+        fields += u'd';
+    return fields;
 }
 
 } // namespace
@@ -190,48 +120,14 @@ LocalFormat::Pin::~Pin() {
 }
 
 QString LocalFormat::date(const QDateTime& instant, const Calendar& calendar, Parts parts) const {
-    if (!instant.isValid())
-        return {};
-    const QDate day = calendar.date(instant);
-    Format format = parse(locale_.dateFormat(QLocale::LongFormat));
-    QList<bool> keep;
-    for (Piece& piece : format.pieces) {
-        const bool name = piece.field.size() >= 3;
-        if (piece.letter == u'd' && name) {
-            keep.append(parts.weekday != Name::none);
-            piece.field = nameField(u'd', parts.weekday);
-        } else if (piece.letter == u'd') {
-            keep.append(parts.day);
-        } else if (piece.letter == u'M') {
-            keep.append(parts.month != Name::none);
-            if (name)
-                piece.field = nameField(u'M', parts.month);
-        } else if (piece.letter == u'y') {
-            keep.append(parts.year);
-        } else {
-            keep.append(true);
-        }
-    }
-    if (!parts.day && parts.month != Name::none) {
-        // "Dezember 2026", not the form some languages give a month with its day.
-        const auto type = parts.month == Name::full ? QLocale::LongFormat : QLocale::ShortFormat;
-        for (Piece& piece : format.pieces) {
-            if (piece.letter == u'M' && piece.field.size() >= 3)
-                piece.text = locale_.standaloneMonthName(day.month(), type);
-        }
-    }
-    return locale_.toString(day, rebuild(format, keep));
+    return written(locale_, skeleton(parts), instant, calendar);
 }
 
+// j is the hour on the locale's own clock, with its day-period marker on a 12-hour one.
 QString LocalFormat::time(const QDateTime& instant, const Calendar& calendar) const {
-    if (!instant.isValid())
-        return {};
-    // Some short forms carry the seconds too (C: "HH:mm:ss").
-    return timeText(locale_, calendar.wallTime(instant), QLocale::ShortFormat, u"szt");
+    return written(locale_, QStringLiteral("jmm"), instant, calendar);
 }
 
-QString LocalFormat::timeWithSeconds(const QDateTime& instant, const Calendar& calendar) const {
-    if (!instant.isValid())
-        return {};
-    return timeText(locale_, calendar.wallTime(instant), QLocale::LongFormat, u"zt");
+QString LocalFormat::dateTimeWithSeconds(const QDateTime& instant, const Calendar& calendar) const {
+    return written(locale_, QStringLiteral("yMMMdjmmss"), instant, calendar);
 }

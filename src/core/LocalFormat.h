@@ -9,17 +9,15 @@
 class Calendar;
 
 // Dates and times as the user's own locale writes them: its order of parts,
-// its names and punctuation, its 12- or 24-hour clock. The date and time
-// fields, the month calendar's title, the tray's date, the rest-day header,
-// the event viewer and a few review texts are written this way; Tessilor's
-// own sentences keep their fixed US English (FixedFormat).
+// its names, units and punctuation, its 12- or 24-hour clock. The date and
+// time fields, the month calendar's title, the tray's date, the rest-day
+// header, the event viewer and a few review texts are written this way;
+// Tessilor's own sentences keep their fixed US English (FixedFormat).
 //
-// Qt knows a short and a long form per locale and nothing between, so a date
-// of chosen parts ("Wed, Dec 16", "16. Dez. 2026") is cut from the locale's
-// long date: a part left out goes with the separator that joins it, names
-// are abbreviated or written in full as asked (a numeric month stays a
-// number), and a unit written onto a number (the 日 of 16日) stays with it.
-// A month named without its day takes its stand-alone form.
+// ICU's pattern generator gives the locale's own pattern for the set of parts
+// asked for, so "Wed, Dec 16" is "2026. dec. 16., Sze" in Hungarian and
+// "12月16日(水)" in Japanese. Dates are Gregorian whatever the locale's own
+// calendar (Tessilor's calendar is), in the locale's digits.
 class LocalFormat {
 public:
     enum class Name { none, abbreviated, full };
@@ -52,7 +50,7 @@ public:
     // LC_TIME and LANG.
     static LocalFormat user();
     // The user's on a machine set to `machine`. The C and POSIX locales name
-    // no language and read as en_US (C's short time has seconds, for one).
+    // no language and read as en_US.
     static LocalFormat forMachine(const QLocale& machine);
 
     // Pins the user's locale for the process while it lives; main thread only.
@@ -69,12 +67,16 @@ public:
 
     const QLocale& locale() const { return locale_; }
 
-    // The instant's local date in the calendar's zone; empty when invalid.
+    // Each text is the instant's wall time in the calendar's zone; empty when
+    // the instant is invalid.
+
+    // The date's parts.
     QString date(const QDateTime& instant, const Calendar& calendar, Parts parts) const;
-    // The hour and minute: "9:05 AM" in en_US, "09:05" in de_DE and en_GB.
+    // The hour and minute: "9:05 PM" in en_US, "21:05" in de_DE and en_GB.
     QString time(const QDateTime& instant, const Calendar& calendar) const;
-    // The same with the seconds: "9:05:07 AM", "09:05:07".
-    QString timeWithSeconds(const QDateTime& instant, const Calendar& calendar) const;
+    // The abbreviated month, day and year with the time and its seconds, joined
+    // as the locale joins them: "Dec 16, 2026, 9:05:07 PM", "16. Dez. 2026, 21:05:07".
+    QString dateTimeWithSeconds(const QDateTime& instant, const Calendar& calendar) const;
 
 private:
     QLocale locale_;

@@ -1,6 +1,7 @@
 #include "app/DropdownModel.h"
 
 #include "app/TrayFixture.h"
+#include "core/LocalFormat.h"
 #include "services/TrayText.h"
 #include "UserLocale.h"
 

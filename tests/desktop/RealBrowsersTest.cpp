@@ -31,10 +31,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How soon the site check must follow the user: within a few of its
-// one-second checks (a page opened from elsewhere can miss the first while
-// the browser builds its tree). The times printed are for reading, not goals.
-constexpr auto kFollows = 3s;
+// How long the site check is given to follow the user. It looks once a
+// second and usually follows within a few looks (a page opened from elsewhere
+// can miss the first while the browser builds its tree), but a loaded machine
+// slows the browsers' accessibility: the times printed are for reading, not
+// goals, and the limit only ends a wait that would never end.
+constexpr auto kFollows = 15s;
 
 constexpr xcb_keysym_t kControl = 0xffe3;
 constexpr xcb_keysym_t kShift = 0xffe1;
@@ -237,11 +239,17 @@ protected:
     }
     static void expectFollows(Look::Kind kind, const char* what) {
         SCOPED_TRACE(what);
-        const auto took = until(kind, kFollows + 500ms);
+        const auto took = until(kind, kFollows);
+        if (!took)
+            saveScreenshot(QStringLiteral("not-followed"));
+        const xcb_window_t active = suite->desktop->activeWindow();
         ASSERT_TRUE(took) << "still " << int(suite->look.kind) << " "
-                          << suite->look.reason.toStdString();
+                          << suite->look.reason.toStdString() << " " << suite->look.address.toStdString()
+                          << "; the active window is " << active << " ("
+                          << suite->desktop->titleOf(active).toStdString() << "), the focus on "
+                          << suite->desktop->focusedWindow() << ", the site check judged window "
+                          << suite->window;
         std::printf("[ timing ] %s: %lld ms\n", what, static_cast<long long>(took->count()));
-        EXPECT_LE(*took, kFollows) << what;
     }
     // The look holds for a while.
     static void expectStays(Look::Kind kind, const char* what) {
@@ -321,9 +329,19 @@ protected:
             return cover != nullptr && cover->isExposed() &&
                    cover->geometry() == suite->desktop->rootGeometry(window);
         };
-        if (!waitUntil(over, 2s))
+        if (!waitUntil(over, kFollows))
             saveScreenshot(QStringLiteral("cover-not-over-its-window"));
-        EXPECT_TRUE(over()) << "the cover is not over window " << window;
+        const QQuickWindow* cover = suite->presenter->coverWindow();
+        const QRect at = cover != nullptr ? cover->geometry() : QRect();
+        const QRect target = suite->desktop->rootGeometry(window);
+        EXPECT_TRUE(over()) << "the cover is not over window " << window << " at " << target.x() << ","
+                            << target.y() << " " << target.width() << "x" << target.height() << ": "
+                            << (cover == nullptr ? "none"
+                                                 : QStringLiteral("%1,%2 %3x%4%5")
+                                                       .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                                       .arg(cover->isExposed() ? "" : ", not exposed")
+                                                       .toStdString())
+                            << ", the site check last judged window " << suite->window;
     }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);

@@ -74,8 +74,7 @@ QString detail(const std::optional<QString>& reason, const EventPayload& payload
 }
 
 QString time(const QDateTime& instant, const Calendar& calendar, const LocalFormat& format) {
-    return format.date(instant, calendar, LocalFormat::monthDayYear) + QStringLiteral(", ") +
-           format.timeWithSeconds(instant, calendar);
+    return format.dateTimeWithSeconds(instant, calendar);
 }
 
 QStringList widestTimes(const Calendar& calendar, const LocalFormat& format) {

@@ -18,7 +18,8 @@ class Event;
 namespace EventRows {
 
 // The payload's one-line text; none for a payload without details. Times
-// of day in the locale's short form ("9:05 PM", "21:05") in the calendar's zone.
+// of day as the locale writes the hour and minute ("9:05 PM", "21:05"), in
+// the calendar's zone.
 std::optional<QString> detailText(const EventPayload& payload, const Calendar& calendar,
                                   const LocalFormat& format);
 
@@ -26,8 +27,8 @@ std::optional<QString> detailText(const EventPayload& payload, const Calendar& c
 QString detail(const std::optional<QString>& reason, const EventPayload& payload,
                const Calendar& calendar, const LocalFormat& format);
 
-// The locale's abbreviated date and its time with the seconds:
-// "Mar 10, 2025, 8:00:00 AM", "10. März 2025, 08:00:00".
+// The locale's abbreviated date and its time with the seconds, joined as the
+// locale joins them: "Mar 10, 2025, 8:00:00 AM", "10. März 2025, 08:00:00".
 QString time(const QDateTime& instant, const Calendar& calendar, const LocalFormat& format);
 
 // Times as wide as the locale writes them, one for each month, at 12:59:59

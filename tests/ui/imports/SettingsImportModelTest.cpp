@@ -4,6 +4,7 @@
 #include "services/ServicesFixture.h"
 #include "UserLocale.h"
 
+#include "core/LocalFormat.h"
 #include "db/StoreError.h"
 #include "model/AppSettings.h"
 #include "model/Deck.h"

@@ -35,11 +35,11 @@ TEST_F(PickerCalendarTest, WritesTheFieldTextsAsTheLocaleDoes) {
         const char* month;
     };
     const Case cases[] = {
-        {"en_US", utc(2026, 3, 11, 8, 5), "Wed, Mar 11, 2026", "Wed, Mar 11", "9:05 AM", "March 2026"},
-        {"en_US", utc(2026, 3, 11, 11, 30), "Wed, Mar 11, 2026", "Wed, Mar 11", "12:30 PM", "March 2026"},
-        {"en_US", utc(2026, 5, 9, 22, 0), "Sun, May 10, 2026", "Sun, May 10", "12:00 AM", "May 2026"},
+        {"en_US", utc(2026, 3, 11, 8, 5), "Wed, Mar 11, 2026", "Wed, Mar 11", "9:05\u202FAM", "March 2026"},
+        {"en_US", utc(2026, 3, 11, 11, 30), "Wed, Mar 11, 2026", "Wed, Mar 11", "12:30\u202FPM", "March 2026"},
+        {"en_US", utc(2026, 5, 9, 22, 0), "Sun, May 10, 2026", "Sun, May 10", "12:00\u202FAM", "May 2026"},
         // Late on March 31 in UTC is already April in Berlin.
-        {"en_US", utc(2026, 3, 31, 22, 30), "Wed, Apr 1, 2026", "Wed, Apr 1", "12:30 AM", "April 2026"},
+        {"en_US", utc(2026, 3, 31, 22, 30), "Wed, Apr 1, 2026", "Wed, Apr 1", "12:30\u202FAM", "April 2026"},
         {"de_DE", utc(2026, 3, 11, 21, 59), "Mi., 11. März 2026", "Mi., 11. März", "22:59", "März 2026"},
         {"de_DE", utc(2026, 5, 9, 22, 0), "So., 10. Mai 2026", "So., 10. Mai", "00:00", "Mai 2026"},
         {"en_GB", utc(2026, 12, 3, 7, 0), "Thu, 3 Dec 2026", "Thu, 3 Dec", "08:00", "December 2026"},
@@ -59,7 +59,7 @@ TEST_F(PickerCalendarTest, WritesTheFieldTextsAsTheLocaleDoes) {
 TEST_F(PickerCalendarTest, UnpinnedTheTextsAreTheUsersLocale) {
     const QDateTime morning = utc(2026, 3, 11, 8, 5);
     EXPECT_EQ(calendar.dateText(morning), inUserLocale("Wed, Mar 11, 2026", "Mi., 11. März 2026"));
-    EXPECT_EQ(calendar.timeText(morning), inUserLocale("9:05 AM", "09:05"));
+    EXPECT_EQ(calendar.timeText(morning), inUserLocale("9:05\u202FAM", "09:05"));
     QSignalSpy revisions(&calendar, &PickerCalendar::revisionChanged);
     calendar.setLocaleName(QStringLiteral("en_GB"));
     EXPECT_EQ(revisions.count(), 1);

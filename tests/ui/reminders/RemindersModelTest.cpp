@@ -175,7 +175,7 @@ TEST_F(RemindersModelTest, NewReminderIsSavedTrimmedAndScheduled) {
 TEST_F(RemindersModelTest, TheLeadLineFollowsTheLocaleTheDueDatesStayEnglish) {
     Category* work = addCategory("work", "Work");
     addReminder(work, "essay", 47); // due Wednesday 8:00, on locks 36 h before
-    const char* const cases[][2] = {{"en_US", "Mon, Mar 10 \u00B7 8:00 PM"},
+    const char* const cases[][2] = {{"en_US", "Mon, Mar 10 \u00B7 8:00\u202FPM"},
                                     {"de_DE", "Mo., 10. März \u00B7 20:00"},
                                     {"en_GB", "Mon, 10 Mar \u00B7 20:00"}};
     for (const auto& [locale, from] : cases) {

@@ -81,7 +81,7 @@ TEST_F(EventsModelTest, RowsShowTimeKindAndDetailNewestFirstUnknownKindsIncluded
     EXPECT_EQ(column(0, "detail"), "why");
     EXPECT_EQ(column(1, "kind"), "statsReset");
     EXPECT_EQ(column(1, "detail"), "");
-    EXPECT_EQ(column(1, "time"), inUserLocale("Mar 10, 2025, 8:00:00 AM", "10. März 2025, 08:00:00"));
+    EXPECT_EQ(column(1, "time"), inUserLocale("Mar 10, 2025, 8:00:00\u202FAM", "10. März 2025, 08:00:00"));
 }
 
 // The viewer writes times as the user's locale does: its date, and its clock.
@@ -95,8 +95,8 @@ TEST_F(EventsModelTest, TimesFollowTheUsersLocale) {
         const char* time;
         const char* detail;
     };
-    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "Mar 10, 2025, 12:00:09 PM",
-                               "not running 8:00 AM → 11:35 AM"},
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "Mar 10, 2025, 12:00:09\u202FPM",
+                               "not running 8:00\u202FAM → 11:35\u202FAM"},
                           Case{QLocale(QLocale::German, QLocale::Germany), "10. März 2025, 12:00:09",
                                "not running 08:00 → 11:35"},
                           Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "10 Mar 2025, 12:00:09",

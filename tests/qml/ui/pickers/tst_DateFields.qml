@@ -53,7 +53,7 @@ TestCase {
     function test_showsTheDateAndTime() {
         const owner = make()
         compare(owner.row.dateField.text, "Wed, Mar 11, 2026")
-        compare(owner.row.timeField.text, "9:05 AM")
+        compare(owner.row.timeField.text, "9:05\u202FAM")
         compare(owner.row.dateField.symbol, "calendar")
         compare(owner.row.timeField.symbol, "clock")
     }
@@ -81,7 +81,7 @@ TestCase {
         tryVerify(() => owner.row.timeField.popover.shown)
         const picker = owner.row.timeField.popover.contentItem
         mouseClick(Support.byName(picker, "preset 5:00 PM"))
-        compare(owner.row.timeField.text, "5:00 PM")
+        compare(owner.row.timeField.text, "5:00\u202FPM")
         compare(owner.row.dateField.text, day)
         compare(owner.value.toISOString(), Support.at("2026-03-11T17:00:00+01:00").toISOString())
     }
@@ -104,10 +104,10 @@ TestCase {
         const cell = Support.columnCell(minutes, "40")
         verify(cell.mapToItem(minutes, 0, 0).y >= 0 && cell.mapToItem(minutes, 0, cell.height).y <= minutes.height)
         mouseClick(cell)
-        compare(owner.row.timeField.text, "9:40 PM")
+        compare(owner.row.timeField.text, "9:40\u202FPM")
         verify(minutes.activeFocus, "the minutes take the keyboard")
         keyClick(Qt.Key_Down)
-        compare(owner.row.timeField.text, "9:45 PM")
+        compare(owner.row.timeField.text, "9:45\u202FPM")
     }
 
     function cleanup() {
@@ -118,8 +118,8 @@ TestCase {
     // calendar's weekday initials and the time picker's dial stay English.
     function test_theFieldsFollowTheLocale_data() {
         return [
-            { tag: "en_US", date: "Thu, Dec 3, 2026", time: "8:00 AM", month: "December 2026",
-              picked: "5:00 PM" },
+            { tag: "en_US", date: "Thu, Dec 3, 2026", time: "8:00\u202FAM", month: "December 2026",
+              picked: "5:00\u202FPM" },
             { tag: "de_DE", date: "Do., 3. Dez. 2026", time: "08:00", month: "Dezember 2026",
               picked: "17:00" },
             { tag: "en_GB", date: "Thu, 3 Dec 2026", time: "08:00", month: "December 2026",
