@@ -19,7 +19,7 @@ packages=(
   fonts-sil-gentiumplus fonts-noto-color-emoji
   xvfb xauth openbox x11-utils dbus trayer xdotool wmctrl
   xfwm4 kwin-x11 metacity libx11-protocol-perl
-  firefox-esr chromium at-spi2-core dconf-service
+  firefox-esr chromium at-spi2-core dconf-service dconf-gsettings-backend libglib2.0-bin gsettings-desktop-schemas
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
   mpv mpv-mpris
 )

@@ -138,16 +138,13 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::show() {
     if (!window_)
         build();
+    // A screen let go while the window was put away is made again before the
+    // window shows, so its picture and its first frame hold the screen, not
+    // the bare page that would stand until the screen had drawn.
+    model_->setPutAway(false);
     if (!windowShown_)
         pictureUntilDrawn();
     windowShown_ = true;
-    // A screen let go while the window was put away is made again once the
-    // window has drawn: the window comes at once with its page's title, and
-    // the screen follows in the next frame.
-    if (model_->putAway())
-        QObject::connect(window_.get(), &QQuickWindow::frameSwapped, model_.get(),
-                         [model = model_.get()] { model->setPutAway(false); },
-                         Qt::SingleShotConnection);
     window_->show();
     window_->raise();
     window_->requestActivate();

@@ -47,6 +47,11 @@ void applyCards(Deck& deck, const ParsedDeck& parsed, DeckImporter::Outcome& out
         byID.insert(card->cardID(), card);
     for (const ParsedDeck::Card& entry : parsed.cards) {
         if (Card* card = byID.value(entry.id)) {
+            if (card->unitIndex() != entry.unitIndex || card->prompt() != entry.prompt ||
+                card->acceptedAnswers() != entry.acceptedAnswers ||
+                card->distractors() != entry.distractors || card->hint() != entry.hint ||
+                card->tags() != entry.tags)
+                ++outcome.cardsChanged;
             card->setUnitIndex(entry.unitIndex);
             card->setPrompt(entry.prompt);
             card->setAcceptedAnswers(entry.acceptedAnswers);

@@ -27,6 +27,7 @@ public:
         qint64 cardsAdded = 0;
         qint64 cardsUpdated = 0; // every listed card that existed, changed or not
         qint64 unitsAdded = 0;
+        qint64 cardsChanged = 0; // the updated cards whose stored text the file changed
 
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };

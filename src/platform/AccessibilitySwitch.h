@@ -23,6 +23,10 @@ public:
     using QObject::QObject;
 
     virtual State state() const = 0;
+    // Whether the desktop's own setting is on: with a bus, as `state` says;
+    // without one, the setting as the desktop keeps it, which stays on for
+    // every application until switched off here or in the desktop.
+    virtual bool settingOn() const = 0;
     // Why the last turnOn() or turnOff() did not take, in words for the user;
     // empty when it did, or before either was asked.
     virtual QString error() const = 0;
@@ -32,5 +36,5 @@ public:
     virtual void turnOff() = 0;
 
 signals:
-    void changed(); // the state or the error
+    void changed(); // the state, the setting or the error
 };

@@ -337,6 +337,15 @@ QList<SettingsFile::OffTimeBlock> offTimeBlocksOf(ModelContext& context) {
     }
 }
 
+// The time of the earliest event: the start of what the log knows. One row,
+// through the index on the time.
+std::optional<QDateTime> recordedSinceOf(ModelContext& context) {
+    const Event* first = context.fetchFirst<Event>(FetchRequest().sortedBy(timestampField));
+    if (first == nullptr || !first->timestamp().isValid())
+        return std::nullopt;
+    return first->timestamp();
+}
+
 } // namespace
 
 namespace ReportBuilder {
@@ -363,6 +372,7 @@ Common gatherCommon(ModelContext& context, MostMissed mostMissed) {
     if (mostMissed == MostMissed::read)
         common.mostMissed = mostMissedOf(context, decks);
     common.offTimeBlocks = offTimeBlocksOf(context);
+    common.recordedSince = recordedSinceOf(context);
     return common;
 }
 
@@ -411,6 +421,7 @@ ReportInput gather(ModelContext& context, const QDateTime& from, const QDateTime
     input.sessionNames = common.sessionNames;
     input.mostMissed = common.mostMissed;
     input.offTimeBlocks = common.offTimeBlocks;
+    input.recordedSince = common.recordedSince;
     return input;
 }
 

@@ -44,6 +44,7 @@ struct Common {
     QHash<QString, QString> sessionNames;
     QList<ReportInput::MissedCard> mostMissed;
     QList<SettingsFile::OffTimeBlock> offTimeBlocks;
+    std::optional<QDateTime> recordedSince;
 };
 // The most-missed cards need every card's whole answer history: `later`
 // leaves them out, for ratios read elsewhere first.

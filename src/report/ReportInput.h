@@ -68,6 +68,8 @@ struct ReportInput {
     QHash<QString, QString> sessionNames;
     QList<MissedCard> mostMissed; // already chosen and ordered
     QList<SettingsFile::OffTimeBlock> offTimeBlocks;
+    // The time of the store's earliest event, when it holds any.
+    std::optional<QDateTime> recordedSince;
 
     friend bool operator==(const ReportInput&, const ReportInput&) = default;
 };

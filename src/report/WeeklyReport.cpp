@@ -277,10 +277,16 @@ WeeklyReport WeeklyReport::compute(const ReportInput& input, const QDateTime& we
     std::stable_sort(report.notRunning.begin(), report.notRunning.end(),
                      [](const Gap& a, const Gap& b) { return a.from < b.from; });
 
-    const OffTime off = offTime(input.offTimeBlocks, weekStart, calendar, now);
+    QList<QDateTime> offTimeMarks;
+    for (const ReportInput::Event& event : input.events) {
+        if (event.kind == EventKind::offTimeBlock)
+            offTimeMarks.append(event.at);
+    }
+    const OffTime off = offTime(input.offTimeBlocks, weekStart, calendar, now, offTimeMarks);
     report.offTimeMinutes = off.minutes;
     report.offTimeCount = off.count;
     report.mostMissed = input.mostMissed;
+    report.recordedSince = input.recordedSince;
     return report;
 }
 
@@ -300,7 +306,8 @@ bool WeeklyReport::readsPayload(EventKind kind) {
 
 WeeklyReport::OffTime WeeklyReport::offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                                             const QDateTime& weekStart, const Calendar& calendar,
-                                            const QDateTime& now) {
+                                            const QDateTime& now,
+                                            const std::optional<QList<QDateTime>>& marks) {
     OffTime result;
     for (int i = 0; i < 7; ++i) {
         const QDateTime day = calendar.addDays(weekStart, i);
@@ -326,7 +333,12 @@ WeeklyReport::OffTime WeeklyReport::offTime(const QList<SettingsFile::OffTimeBlo
             if (!clock.isValid())
                 continue;
             const QDateTime beginning = calendar.instant(date, clock);
-            if (beginning.isValid() && beginning < now) {
+            const QDateTime over = beginning.addSecs(length * 60);
+            const bool seen =
+                !marks || std::any_of(marks->cbegin(), marks->cend(), [&](const QDateTime& at) {
+                    return beginning <= at && at < over;
+                });
+            if (beginning.isValid() && beginning < now && seen) {
                 ++result.count;
                 result.minutes += length;
             }

@@ -76,6 +76,9 @@ struct WeeklyReport {
     qint64 offTimeCount = 0;
     QList<ReportInput::MissedCard> mostMissed;
     QList<LogRow> log; // in time order
+    // When the store's record begins (its earliest event): nothing before is
+    // known. Shown, not exported.
+    std::optional<QDateTime> recordedSince;
 
     friend bool operator==(const WeeklyReport&, const WeeklyReport&) = default;
 
@@ -90,10 +93,15 @@ struct WeeklyReport {
     // Whether compute reads the payload of events of `kind`; the payloads of
     // other kinds may be left none.
     static bool readsPayload(EventKind kind);
-    // Off-time blocks of the week that begin before `now`, with their whole length.
+    // Off-time blocks of the week that begin before `now`, with their whole
+    // length. Given `marks` (when the lock saw an off-time block begin, its
+    // offTimeBlock events), only the blocks with a mark inside them count:
+    // one that began before it was made, or while Tessilor never ran, did
+    // not happen.
     static OffTime offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                            const QDateTime& weekStart, const Calendar& calendar,
-                           const QDateTime& now);
+                           const QDateTime& now,
+                           const std::optional<QList<QDateTime>>& marks = std::nullopt);
     // Seven calendar days after the start; 604,800 s when the calendar cannot form that date.
     static QDateTime weekEndOf(const QDateTime& weekStart, const Calendar& calendar);
 

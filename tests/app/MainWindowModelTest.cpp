@@ -365,8 +365,9 @@ TEST_F(MainWindowControllerShowTest, APutAwayWindowLetsGoOfAScreenThatHoldsNoInp
         EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.isNull(); },
                                     MainWindowController::releaseDelay + 2000));
         controller.show();
+        // Made before the window shows: it never opens on the bare page.
+        ASSERT_NE(screen(), nullptr) << "the window showed before its screen";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() != nullptr; })) << "no screen after the window showed";
     };
 
     controller.open(MainSection::stats);

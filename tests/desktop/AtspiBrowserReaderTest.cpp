@@ -1,3 +1,4 @@
+#include "BrowserDesktop.h"
 #include "DbusPeer.h"
 #include "DesktopFixture.h"
 
@@ -15,7 +16,10 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +368,53 @@ TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchIsKnownAtStartAndSwitchesBo
     ASSERT_TRUE(waitUntil([&] { return !accessibility.error().isEmpty(); }, 3s));
     EXPECT_EQ(accessibility.state(), State::on);
     EXPECT_TRUE(accessibility.error().contains(QLatin1String("screen reader")));
+}
+
+// Where no launcher answers, the desktop's own setting may still be on: the
+// switch shows it, follows it and switches it off by itself.
+TEST_F(AtspiBrowserReaderTest, WithoutALauncherTheDesktopsSettingIsShownAndSwitchedOff) {
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    const QString dconf = QStringLiteral("/usr/libexec/dconf-service");
+    if (gsettings.isEmpty() || !QFile::exists(dconf))
+        GTEST_SKIP() << "gsettings or dconf is missing (tools/setup.sh installs them)";
+    Programs programs;
+    programs.start(dconf, {});
+    ASSERT_TRUE(waitUntil([] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("ca.desrt.dconf"));
+    }, 10s));
+    const auto setInTheDesktop = [&](const char* value) {
+        return QProcess::execute(gsettings, {QStringLiteral("set"),
+                                             QStringLiteral("org.gnome.desktop.interface"),
+                                             QStringLiteral("toolkit-accessibility"),
+                                             QString::fromLatin1(value)}) == 0;
+    };
+    ASSERT_TRUE(setInTheDesktop("true"));
+
+    using State = AccessibilitySwitch::State;
+    DbusAccessibilitySwitch accessibility(QDBusConnection::sessionBus(), nullptr,
+                                          [] { return QString(); });
+    ASSERT_TRUE(waitUntil([&] {
+        return accessibility.state() == State::missing && accessibility.settingOn();
+    }, 5s));
+
+    accessibility.turnOff();
+    ASSERT_TRUE(waitUntil([&] { return !accessibility.settingOn(); }, 5s));
+    EXPECT_EQ(accessibility.state(), State::missing);
+    EXPECT_EQ(accessibility.error(), QString());
+    QProcess get;
+    get.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                          QStringLiteral("toolkit-accessibility")});
+    ASSERT_TRUE(get.waitForFinished(5000));
+    EXPECT_EQ(get.readAllStandardOutput().trimmed(), "false");
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.a11y.Bus")))
+        << "no launcher is started to switch it off";
+
+    // Switched on again in the desktop, it is followed.
+    ASSERT_TRUE(setInTheDesktop("true"));
+    EXPECT_TRUE(waitUntil([&] { return accessibility.settingOn(); }, 5s));
+    ASSERT_TRUE(setInTheDesktop("false"));
 }
 
 } // namespace

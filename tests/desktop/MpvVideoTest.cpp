@@ -8,6 +8,22 @@
 #include "platform/MediaFixtures.h"
 #include "platform/MuxedFiles.h"
 
+#include "app/DropdownModel.h"
+#include "db/TempStore.h"
+#include "lock/FakeOverlay.h"
+#include "lock/LockController.h"
+#include "model/AppState.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "model/Unit.h"
+#include "platform/QtClock.h"
+#include "platform/fake/FakePlatform.h"
+#include "quiz/BackupWriting.h"
+#include "services/AppServices.h"
+#include "session/FakeSessionPresenter.h"
+#include "store/MigrationPlan.h"
+#include "store/StoreContainer.h"
+
 #include "platform/dbus/DbusVideoProbe.h"
 #include "platform/proc/ProcCameraProbe.h"
 #include "platform/x11/X11Capability.h"
@@ -192,6 +208,56 @@ TEST_F(MpvVideoTest, AVideoInAWindowHoldsTheLockBack) {
         EXPECT_TRUE(waitUntil([&] { return !videoPlayingApp().has_value(); }));
         stop();
     }
+}
+
+// A question due while mpv plays a video waits for a pause, and the tray's
+// dropdown says so, naming the player: the real probes, the lock on the real
+// clock, the dropdown as the tray shows it.
+TEST_F(MpvVideoTest, TheTrayDropdownNamesTheVideoThatHoldsADueQuestionBack) {
+    class NoBackups final : public BackupWriting {
+    public:
+        QString write(const QDateTime&) override { return QStringLiteral("/dev/null"); }
+    };
+    play(QStringLiteral("clip.avi"), {QStringLiteral("--vo=x11")});
+    ASSERT_TRUE(waitUntil([&] { return videoPlayingApp() == QStringLiteral("mpv"); }, 15s));
+
+    QtClock clock;
+    FakePlatform fakes{QDateTime::currentDateTimeUtc()};
+    TempStore store{TessilorSchemaV4::models()};
+    FakeOverlay overlay;
+    FakeSessionPresenter presenter;
+    AppServices services(
+        store.open(),
+        AppServices::Desktop{clock, [] { return Calendar::system(); }, fakes.systemSignals,
+                             fakes.permission, *probes, fakes.keyboard, fakes.presentation,
+                             identity, fakes.notifications, fakes.loginItem, fakes.frontTab,
+                             overlay, presenter,
+                             [](ModelContext&, EventLog&) { return std::make_unique<NoBackups>(); }});
+    ModelContext& context = services.context();
+    const QDateTime now = clock.now();
+    auto* deck = new Deck(QStringLiteral("spanish"), QStringLiteral("Spanish"),
+                          QStringLiteral("course"), QStringLiteral("Week"), std::nullopt, 1, 1, true,
+                          AnswerMode::typed, now);
+    context.insert(deck);
+    deck->addUnit(new Unit(1, QStringLiteral("Week 1"), UnitStatus::future));
+    deck->setCurrentUnit(1, now);
+    auto* card = new Card(deck->id(), QStringLiteral("c1"), 1, QStringLiteral("Prompt"),
+                          {QStringLiteral("answer")}, std::nullopt, std::nullopt, {});
+    card->setDeck(deck);
+    TessilorStore::appState(context)->setLastBackupAt(now);
+    // Due a moment ago: the lock's first due check arms it.
+    TessilorStore::appState(context)->setNextInterruptAt(now.addSecs(-1));
+    context.save();
+
+    DropdownModel dropdown(services, [] {}, [] {});
+    dropdown.setActive(true);
+    services.startEngines();
+    ASSERT_TRUE(services.lock().phase().isArmed()) << "the question did not fall due";
+    EXPECT_TRUE(waitUntil([&] {
+        return dropdown.nextLine() ==
+               QStringLiteral("Question ready · waiting for a pause · mpv is playing video");
+    }, 5s)) << dropdown.nextLine().toStdString();
+    EXPECT_FALSE(services.lock().phase().isEngaged());
 }
 
 } // namespace

@@ -79,6 +79,8 @@ TEST_F(ReportBuilderTest, TakesTheWindowsEventsAndNotRunningEventsLoggedAnywhere
         EXPECT_EQ(input.events[2].payload, EventPayload()); // undecodable: none
         EXPECT_EQ(input.events[3].payload, EventPayload::minutes(15));
         EXPECT_EQ(input.events[3].reason, std::nullopt);
+        // The record begins with the earliest event, wherever it lies.
+        EXPECT_EQ(input.recordedSince, from.addDays(-40));
     });
 }
 

@@ -367,8 +367,37 @@ TEST(WeeklyReportCompute, CountsOffTimeBlocksThatHaveBegun) {
     EXPECT_EQ(WeeklyReport::offTime(early, autumnStart, berlin, utc(2025, 10, 26, 0, 45)),
               (WeeklyReport::OffTime{30, 1}));
 
+}
+
+// A block counts only where the lock marked it begun (an offTimeBlock event
+// inside it): not before it was made, nor while Tessilor never ran.
+TEST(WeeklyReportCompute, OffTimeCountsTheBlocksTheLockSawBegin) {
+    const QList<SettingsFile::OffTimeBlock> blocks{
+        {{Weekday::tuesday, Weekday::wednesday}, "22:00", "06:00"}};
+    struct Case {
+        const char* name;
+        QList<QDateTime> marks;
+        qint64 minutes;
+        qint64 count;
+    };
+    const Case cases[] = {
+        {"none marked", {}, 0, 0},
+        {"Wednesday's marked as it began", {local(2025, 3, 26, 22, 0).addSecs(12)}, 480, 1},
+        {"Wednesday's taken in as Tessilor started inside it", {local(2025, 3, 27, 5, 30)}, 480, 1},
+        {"both", {local(2025, 3, 25, 22, 0), local(2025, 3, 26, 23, 0)}, 960, 2},
+        {"a mark before any block", {local(2025, 3, 25, 21, 59)}, 0, 0},
+        {"a mark as a block ends", {local(2025, 3, 27, 6, 0)}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WeeklyReport::offTime(blocks, springStart, berlin, later, c.marks),
+                  (WeeklyReport::OffTime{c.minutes, c.count}));
+    }
+
+    // The report takes its marks from the lock's events.
     ReportInput input;
-    input.offTimeBlocks = {{wednesday, "22:00", "06:00"}};
+    input.offTimeBlocks = blocks;
+    input.events = {event(EventKind::offTimeBlock, local(2025, 3, 26, 22, 0).addSecs(12))};
     const WeeklyReport report = computeSpring(input);
     EXPECT_EQ(report.offTimeMinutes, 480);
     EXPECT_EQ(report.offTimeCount, 1);

@@ -45,17 +45,39 @@ template <typename Done> void ask(QDBusConnection& bus, QDBusMessage call, QObje
 DbusAccessibilitySwitch::DbusAccessibilitySwitch(QDBusConnection session, QObject* parent,
                                                  std::function<QString()> installedLauncher)
     : AccessibilitySwitch(parent), session_(std::move(session)),
-      installedLauncher_(std::move(installedLauncher)) {
+      installedLauncher_(std::move(installedLauncher)), setting_(session_) {
     session_.connect(kBus, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                      SLOT(announced()));
     auto* watcher =
         new QDBusServiceWatcher(kBus, session_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { refresh(); });
+    // Without a launcher the desktop's setting speaks for itself.
+    connect(&setting_, &ToolkitAccessibilitySetting::announced, this, [this] {
+        if (launcherAbsent_)
+            setting_.read();
+    });
+    connect(&setting_, &ToolkitAccessibilitySetting::changed, this,
+            [this] { publish(state_, error_); });
+    connect(&setting_, &ToolkitAccessibilitySetting::written, this,
+            &DbusAccessibilitySwitch::settingWritten);
     // Known from the start, whoever asks first.
     refresh();
 }
 
 DbusAccessibilitySwitch::~DbusAccessibilitySwitch() = default;
+
+bool DbusAccessibilitySwitch::settingOn() const {
+    switch (state_) {
+    case State::on:
+        return true;
+    case State::missing:
+        return launcherAbsent_ ? setting_.value().value_or(false) : launcherSetting_;
+    case State::off:
+    case State::unknown:
+        break;
+    }
+    return false;
+}
 
 void DbusAccessibilitySwitch::refresh() {
     read(std::nullopt);
@@ -71,15 +93,23 @@ void DbusAccessibilitySwitch::read(std::optional<bool> turned) {
 }
 
 void DbusAccessibilitySwitch::statusRead(const QDBusMessage& reply, const Look& look) {
+    if (look.number != looks_)
+        return;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}")) {
         const bool absent = reply.type() == QDBusMessage::ErrorMessage && meansAbsent(reply);
+        launcherAbsent_ = absent;
+        launcherSetting_ = false;
+        if (absent)
+            setting_.read(); // its answer follows through changed()
         return settle(look, State::missing,
                       absent ? AccessibilityBusInstall::whatToDo(installedLauncher_(), false)
                              : reply.errorMessage());
     }
+    launcherAbsent_ = false;
     const QVariantMap status = qdbus_cast<QVariantMap>(reply.arguments().first());
     const bool screenReader = status.value(QStringLiteral("ScreenReaderEnabled")).toBool();
-    if (!status.value(QStringLiteral("IsEnabled")).toBool() && !screenReader)
+    launcherSetting_ = status.value(QStringLiteral("IsEnabled")).toBool() || screenReader;
+    if (!launcherSetting_)
         return settle(look, State::off, look.turned == true ? kNotKeptOn : QString());
     // Switched on: it takes effect only with a bus that runs.
     QDBusMessage call = QDBusMessage::createMethodCall(kBus, kPath, kBus, QStringLiteral("GetAddress"));
@@ -122,14 +152,31 @@ void DbusAccessibilitySwitch::settle(const Look& look, State state, const QStrin
     QString error = why;
     if (!look.turned && state != State::missing)
         error = state == state_ && state != State::on ? error_ : QString();
-    if (state == state_ && error == error_)
-        return;
+    publish(state, error);
+}
+
+void DbusAccessibilitySwitch::publish(State state, const QString& error) {
+    const bool stateOrError = state != state_ || error != error_;
     state_ = state;
     error_ = error;
+    const bool setting = settingOn();
+    if (!stateOrError && setting == publishedSetting_)
+        return;
+    publishedSetting_ = setting;
     emit changed();
 }
 
+void DbusAccessibilitySwitch::settingWritten() {
+    // Switched off with no launcher to ask: the setting as it now reads.
+    publish(state_, setting_.value().value_or(false) ? kNotKeptOff : QString());
+}
+
 void DbusAccessibilitySwitch::turn(bool on) {
+    if (!on && state_ == State::missing && launcherAbsent_) {
+        // No launcher to keep it: the setting is written as the desktop keeps it.
+        setting_.write(false);
+        return;
+    }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kBus, kPath, kProperties, QStringLiteral("Set"));
     call.setArguments(
@@ -138,9 +185,12 @@ void DbusAccessibilitySwitch::turn(bool on) {
     ask(session_, call, this, [this, on, before](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const Look look{before, on};
-            if (meansAbsent(reply))
+            if (meansAbsent(reply)) {
+                launcherAbsent_ = true;
+                setting_.read();
                 return settle(look, State::missing,
                               AccessibilityBusInstall::whatToDo(installedLauncher_(), on));
+            }
             return settle(look, state_, reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
         }
         read(on);

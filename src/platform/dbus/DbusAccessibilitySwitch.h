@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilitySwitch.h"
 #include "platform/dbus/AccessibilityBusInstall.h"
+#include "platform/dbus/ToolkitAccessibilitySetting.h"
 
 #include <QDBusConnection>
 
@@ -17,7 +18,9 @@ class QDBusMessage;
 // on only while the launcher also gives the address of a bus that takes a
 // connection. Reading never starts the launcher; turning it on may, as the
 // desktop would on demand. The launcher's PropertiesChanged and its coming
-// and going are followed, nothing is polled.
+// and going are followed, nothing is polled. Where no launcher answers, the
+// desktop's setting is read, followed and switched off by itself
+// (ToolkitAccessibilitySetting).
 class DbusAccessibilitySwitch final : public AccessibilitySwitch {
     Q_OBJECT
 
@@ -30,6 +33,7 @@ public:
     ~DbusAccessibilitySwitch() override;
 
     State state() const override { return state_; }
+    bool settingOn() const override;
     QString error() const override { return error_; }
     void refresh() override;
     void turnOn() override { turn(true); }
@@ -52,11 +56,19 @@ private:
     void reached(bool ok, const Look& look);
     // The answer of `look`, unless a later look was started meanwhile.
     void settle(const Look& look, State state, const QString& why);
+    // Tells what changed of the state, the error or the setting, if anything.
+    void publish(State state, const QString& error);
+    void settingWritten();
 
     QDBusConnection session_;
     std::function<QString()> installedLauncher_;
+    ToolkitAccessibilitySetting setting_;
     State state_ = State::unknown;
     QString error_;
+    bool publishedSetting_ = false;
+    // What the launcher said of the setting, and whether no launcher answered.
+    bool launcherSetting_ = false;
+    bool launcherAbsent_ = false;
     int looks_ = 0;
     int connections_ = 0;
 };

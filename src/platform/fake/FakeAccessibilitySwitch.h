@@ -7,6 +7,9 @@
 class FakeAccessibilitySwitch final : public AccessibilitySwitch {
 public:
     State state() const override { return state_; }
+    bool settingOn() const override {
+        return state_ == State::on || (state_ == State::missing && settingWithoutBus_);
+    }
     QString error() const override { return error_; }
     void refresh() override { ++refreshes; }
     void turnOn() override {
@@ -26,6 +29,12 @@ public:
         emit changed();
     }
 
+    // Without a bus, the desktop's setting as it stands.
+    void setSettingWithoutBus(bool on) {
+        settingWithoutBus_ = on;
+        emit changed();
+    }
+
     QString refusal;
     int refreshes = 0;
     int turnOns = 0;
@@ -33,12 +42,16 @@ public:
 
 private:
     void turn(State wanted) {
-        if (refusal.isEmpty())
+        // Without a bus only the setting can be switched off.
+        if (refusal.isEmpty() && state_ == State::missing)
+            settingWithoutBus_ = settingWithoutBus_ && wanted == State::on;
+        else if (refusal.isEmpty())
             state_ = wanted;
         error_ = refusal;
         emit changed();
     }
 
     State state_ = State::off;
+    bool settingWithoutBus_ = false;
     QString error_;
 };

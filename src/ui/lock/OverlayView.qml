@@ -27,10 +27,13 @@ Item {
     readonly property real cardWidth: Math.min(view.screenSize.width - 128, 760)
     readonly property real tallestCard: view.screenSize.height - 128 - view.holdRoom
     readonly property bool scrolls: card.height > view.tallestCard
-    // A question card taller than that keeps its rounded outline whole on
-    // screen: the outline stays put and the card's content scrolls inside it,
-    // cut clear of the rounded corners.
-    readonly property bool scrollsInside: scrolls && view.model.card === OverlayModel.Question
+    // A question or Lord's Day card taller than that keeps its rounded
+    // outline whole on screen: the outline stays put and the card's content
+    // scrolls inside it, cut clear of the rounded corners.
+    readonly property bool restDay: view.model.card === OverlayModel.RestDay
+    readonly property bool scrollsInside: scrolls && (view.model.card === OverlayModel.Question || restDay)
+    // The Lord's Day card casts no shadow: its outline takes the room below too.
+    readonly property real outlineHeight: view.boxHeight - (view.restDay ? 0 : view.shadowBelow)
     readonly property real cardRadius: 24
     readonly property real boxHeight: Math.min(card.height, view.tallestCard)
     readonly property real boxTop: (view.height - view.boxHeight - view.holdRoom) / 2
@@ -48,9 +51,13 @@ Item {
         x: (view.width - width) / 2
         y: view.boxTop
         width: card.width
-        height: view.boxHeight - view.shadowBelow
-        CardShadow { anchors.fill: parent; radius: view.cardRadius }
-        Rectangle { anchors.fill: parent; radius: view.cardRadius; color: "white" }
+        height: view.outlineHeight
+        CardShadow { visible: !view.restDay; anchors.fill: parent; radius: view.cardRadius }
+        Rectangle {
+            anchors.fill: parent
+            radius: view.cardRadius
+            color: view.restDay && card.item ? card.item.frameColour : "white"
+        }
     }
 
     Flickable {
@@ -60,7 +67,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: view.boxTop + (view.scrollsInside ? view.cardRadius : 0)
         width: view.scrollsInside ? card.width : view.cardWidth + 2 * view.shadowSide
-        height: view.scrollsInside ? view.boxHeight - view.shadowBelow - 2 * view.cardRadius
+        height: view.scrollsInside ? view.outlineHeight - 2 * view.cardRadius
                                    : view.boxHeight
         contentWidth: width
         contentHeight: stack.height
@@ -170,6 +177,8 @@ Item {
         id: restDayCard
         RestDayCard {
             engine: view.model.sabbathEngine
+            // Scrolled inside the outline, which draws the frame.
+            framed: !view.scrollsInside
             onRevealRequested: (item) => scroller.reveal(item)
         }
     }

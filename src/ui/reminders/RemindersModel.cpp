@@ -231,6 +231,10 @@ void RemindersModel::reload() {
     ++reloadToken_;
     emit contentChanged();
     rebuildSceneEdit();
+    // "Added …" outlives no reminder it names: deleted here, with its
+    // category, or by any other change to the store, it takes the message.
+    if (services_ && !messageReminderId_.isEmpty() && !reminderExists(messageReminderId_))
+        setMessage({});
 }
 
 void RemindersModel::setEditing(ReminderEdit* edit) {
@@ -254,7 +258,8 @@ void RemindersModel::setCategoryEdit(CategoryEdit* edit) {
     emit categoryEditChanged();
 }
 
-void RemindersModel::setMessage(const QString& text) {
+void RemindersModel::setMessage(const QString& text, const QString& reported) {
+    messageReminderId_ = reported;
     if (text == message_)
         return;
     message_ = text;
@@ -349,6 +354,15 @@ void RemindersModel::changed() {
     services_->reminders().reschedule();
 }
 
+bool RemindersModel::reminderExists(const QString& id) const {
+    try {
+        return services_->context().fetchFirst<Reminder>(
+                   FetchRequest().where(QStringLiteral("id"), id)) != nullptr;
+    } catch (const std::exception&) {
+        return true; // unknown: the message stays
+    }
+}
+
 bool RemindersModel::saveReminder() {
     ReminderEdit* edit = editing_;
     if (!edit || !services_)
@@ -366,9 +380,11 @@ bool RemindersModel::saveReminder() {
     if (!edit->isNew() && !existing)
         return false;
 
+    QString addedId;
     const bool saved = commit(QStringLiteral("Could not save the reminder: "), [&] {
         if (!existing) {
-            auto* reminder = new Reminder(ReminderRules::newReminderId(), title, edit->due(), kind);
+            addedId = ReminderRules::newReminderId();
+            auto* reminder = new Reminder(addedId, title, edit->due(), kind);
             reminder->setNotes(notes);
             reminder->setLockLeadHours(edit->leadHours());
             context.insert(reminder);
@@ -385,7 +401,10 @@ bool RemindersModel::saveReminder() {
     });
     if (!saved)
         return false; // the sheet stays open with what was typed
-    setMessage(existing ? QString() : QStringLiteral("Added ") + title + QStringLiteral("."));
+    if (existing)
+        setMessage({});
+    else
+        setMessage(QStringLiteral("Added ") + title + QStringLiteral("."), addedId);
     setEditing(nullptr);
     changed();
     return true;

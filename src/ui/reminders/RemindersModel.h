@@ -122,12 +122,15 @@ private:
     Category* categoryById(const QString& id) const;
     void setEditing(ReminderEdit* edit);
     void setCategoryEdit(CategoryEdit* edit);
-    void setMessage(const QString& text);
+    // `reported`: the reminder an "Added" message names; the message goes
+    // when that reminder does.
+    void setMessage(const QString& text, const QString& reported = {});
     void setError(const QString& text);
     // Runs `change` as one unit of work: true when saved; otherwise it is
     // undone and `error` says why, prefixed with `what`.
     bool commit(const QString& what, const std::function<void()>& change);
     void changed();
+    bool reminderExists(const QString& id) const;
 
     QPointer<AppServices> services_;
     QMetaObject::Connection saved_;
@@ -141,5 +144,6 @@ private:
     QVariant snapshotNow_;
     QVariant snapshotScene_;
     QString message_;
+    QString messageReminderId_;
     QString error_;
 };

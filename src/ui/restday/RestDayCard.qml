@@ -30,6 +30,11 @@ Item {
         return "Start " + (option ? option.long : "") + " grace period"
     }
 
+    // The card draws its own frame unless whoever scrolls it draws the
+    // frame around it (in `frameColour`, with the same corners).
+    property bool framed: true
+    readonly property color frameColour: Qt.rgba(1, 1, 1, 0.12)
+
     implicitWidth: 680
     implicitHeight: card.height
 
@@ -99,7 +104,7 @@ Item {
         width: Math.min(680, root.width)
         height: column.implicitHeight + 40 + 36
         radius: 24
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: root.framed ? root.frameColour : "transparent"
 
         ColumnLayout {
             id: column

@@ -58,31 +58,16 @@ Item {
                         font.weight: Font.Black
                     }
                 }
-                // Three runs, the name in bold; each is plain text.
-                Flow {
+                // Three runs, the name in bold, wrapping together.
+                WordFlow {
+                    objectName: "endNotice"
                     width: parent.width - 48
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        text: "Hold complete. This ends "
-                        textFormat: Text.PlainText
-                        color: SessionPalette.alertText
-                        font.pixelSize: 13
-                    }
-                    Text {
-                        text: dialog.sessionName
-                        textFormat: Text.PlainText
-                        color: SessionPalette.alertText
-                        font.pixelSize: 13
-                        font.weight: Font.Bold
-                        wrapMode: Text.Wrap
-                        width: Math.min(implicitWidth, parent.width)
-                    }
-                    Text {
-                        text: " now."
-                        textFormat: Text.PlainText
-                        color: SessionPalette.alertText
-                        font.pixelSize: 13
-                    }
+                    pixelSize: 13
+                    colour: SessionPalette.alertText
+                    runs: [{ text: "Hold complete. This ends ", bold: false },
+                           { text: dialog.sessionName, bold: true },
+                           { text: " now.", bold: false }]
                 }
             }
         }

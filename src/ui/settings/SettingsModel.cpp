@@ -583,8 +583,8 @@ bool SettingsModel::tabsOffered() const {
 }
 
 bool SettingsModel::tabsOn() const {
-    return tabsOffered() &&
-           services_->accessibilitySwitch()->state() == AccessibilitySwitch::State::on;
+    // The desktop's setting, also where no bus runs to act on it.
+    return tabsOffered() && services_->accessibilitySwitch()->settingOn();
 }
 
 bool SettingsModel::tabsSwitchable() const {
@@ -613,6 +613,10 @@ QString SettingsModel::tabsDetail() const {
     case AccessibilitySwitch::State::missing:
         detail = QStringLiteral("Not available \u00B7 no accessibility bus runs on this desktop, "
                                 "so no browser tab can be read");
+        if (tabs.settingOn())
+            detail += QStringLiteral(". The desktop's accessibility setting is still on, for "
+                                     "every application and after you log out: switch it off "
+                                     "here to turn it off");
         break;
     case AccessibilitySwitch::State::unknown:
         detail = QStringLiteral("Checking\u2026");

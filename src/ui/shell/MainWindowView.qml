@@ -132,6 +132,8 @@ Item {
                     id: screenLoader
                     objectName: "screenLoader"
                     anchors.fill: parent
+                    // A notice takes the foot of the page: nothing lies under it.
+                    anchors.bottomMargin: notices.height > 0 ? notices.height + notices.anchors.margins : 0
                     readonly property url wanted: view.shell ? view.shell.screenUrl : ""
                     readonly property bool putAway: view.shell ? view.shell.putAway === true : false
                     property url releasedUrl: ""
@@ -163,6 +165,7 @@ Item {
                 }
 
                 Column {
+                    id: notices
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom

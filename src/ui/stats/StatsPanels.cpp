@@ -90,9 +90,18 @@ QString missedFooter(qint64 expiredSessions, qint64 overriddenSessions) {
            QStringLiteral(" and ") + CountText::counted(overriddenSessions, u"override");
 }
 
-QString gapsText(const QList<WeeklyReport::Gap>& gaps, const Calendar& calendar) {
-    if (gaps.isEmpty())
-        return QStringLiteral("Running all week.");
+QString gapsText(const WeeklyReport& report, const Calendar& calendar) {
+    const QList<WeeklyReport::Gap>& gaps = report.notRunning;
+    if (gaps.isEmpty()) {
+        // Before the first event nothing is known, running or not.
+        const std::optional<QDateTime>& since = report.recordedSince;
+        if (!since || *since <= report.weekStart)
+            return QStringLiteral("Running all week.");
+        if (*since >= report.weekEnd)
+            return QStringLiteral("No record this week.");
+        return QStringLiteral("Running since ") + FixedFormat::format(*since, calendar, u"EEE h:mm a") +
+               QLatin1Char('.');
+    }
     QStringList lines;
     for (qsizetype i = 0; i < std::min<qsizetype>(2, gaps.size()); ++i)
         lines.append(QStringLiteral("Quit ") + FixedFormat::format(gaps[i].from, calendar, u"EEE h:mm a") +
@@ -159,7 +168,7 @@ QVariantMap panels(const WeeklyReport& p, const std::optional<WeeklyReport>& com
         {QStringLiteral("expiredSessions"), p.expiredSessions},
         {QStringLiteral("overriddenSessions"), p.overriddenSessions},
         {QStringLiteral("notRunning"), SessionText::minutes(p.notRunningMinutes())},
-        {QStringLiteral("gaps"), gapsText(p.notRunning, calendar)},
+        {QStringLiteral("gaps"), gapsText(p, calendar)},
         {QStringLiteral("offTime"), p.offTimeCount < 1 ? QStringLiteral("None")
                                                        : SessionText::minutes(p.offTimeMinutes)},
         {QStringLiteral("offTimeAcross"), offTimeAcross(p.offTimeCount)},

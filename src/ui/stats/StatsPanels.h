@@ -26,8 +26,10 @@ QVariantList activityRows(const QList<WeeklyReport::ActivityMinutes>& entries);
 // "From 1 expired session and 2 overrides".
 QString missedFooter(qint64 expiredSessions, qint64 overriddenSessions);
 
-// "Running all week." or the first two gaps and how many more, joined by " · ".
-QString gapsText(const QList<WeeklyReport::Gap>& gaps, const Calendar& calendar);
+// The first two gaps of the week and how many more, joined by " · "; without
+// gaps "Running all week.", unless the record begins after the week's start:
+// "Running since Tue 9:05 PM.", or "No record this week." when it begins later.
+QString gapsText(const WeeklyReport& report, const Calendar& calendar);
 
 // "across 3 blocks · no questions"; empty below one block.
 QString offTimeAcross(qint64 count);

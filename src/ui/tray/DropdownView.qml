@@ -18,22 +18,6 @@ Rectangle {
     border.width: 1
     border.color: NeuPalette.rule
 
-    // The next-question line as words, so a bold run can wrap with the rest
-    // while every piece stays plain text.
-    function words(lead, bold, tail) {
-        const out = []
-        const add = (text, isBold) => {
-            for (const word of String(text).split(/\s+/)) {
-                if (word.length > 0)
-                    out.push({ text: word, bold: isBold })
-            }
-        }
-        add(lead, false)
-        add(bold, true)
-        add(tail, false)
-        return out
-    }
-
     // A session's line, "name · 1 h 50 min", with the length after the last
     // " · " held together by no-break spaces.
     function unbrokenMinutes(title) {
@@ -112,22 +96,15 @@ Rectangle {
                 }
             }
 
-            Flow {
+            // The middle run in bold, wrapping with the rest.
+            WordFlow {
                 objectName: "nextLine"
                 Layout.fillWidth: true
-                spacing: 3.5
-
-                Repeater {
-                    model: view.words(view.model.nextLead, view.model.nextBold, view.model.nextTail)
-                    Text {
-                        required property var modelData
-                        text: modelData.text
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                        font.weight: modelData.bold ? Font.Bold : Font.Normal
-                        color: Hex.color("#374151")
-                    }
-                }
+                pixelSize: 13
+                colour: Hex.color("#374151")
+                runs: [{ text: view.model.nextLead, bold: false },
+                       { text: view.model.nextBold, bold: true },
+                       { text: view.model.nextTail, bold: false }]
             }
 
             RowLayout {

@@ -148,7 +148,7 @@ TEST_F(DeckBuilderPageTest, AHandedFileThatNamesAStoredDeckUpdatesItAndKeepsItsP
     EXPECT_EQ(learnt->seen(), 6);
     EXPECT_EQ(learnt->correct(), 5);
     EXPECT_EQ(learnt->streak(), 4);
-    EXPECT_EQ(services.lastMessage(), "Greek Vocabulary saved: 1 added, 2 updated.");
+    EXPECT_EQ(services.lastMessage(), "Greek Vocabulary saved: 1 added, 1 updated.");
     EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
 }
 
@@ -231,7 +231,7 @@ TEST_F(DeckBuilderPageTest, AnOpenedDeckLosesTheCardsRemovedAndKeepsItsId) {
     EXPECT_EQ(deck->cards().size(), 8);
     EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
     EXPECT_EQ(TessilorStore::decks(context).size(), 1);
-    EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 8 updated, 2 removed.");
+    EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 3 updated, 2 removed.");
 }
 
 TEST_F(DeckBuilderPageTest, ACommitThatCannotBeSavedLeavesNoDeckAndKeepsTheWork) {

@@ -2,6 +2,7 @@
 
 #include "services/ServicesFixture.h"
 
+#include "db/FetchRequest.h"
 #include "db/ModelContext.h"
 #include "db/StoreError.h"
 #include "model/AppSettings.h"
@@ -12,6 +13,7 @@
 #include "store/StoreContainer.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,69 @@ TEST_F(RemindersModelTest, EditingMovesBetweenCategoriesAndKeepsAcknowledgements
     EXPECT_EQ(r->acknowledged(), QList<QDateTime>{now()});
     EXPECT_EQ(model->message(), "");
     EXPECT_EQ(ids(card(1).value("upcoming")), QStringList{"r1"});
+}
+
+// "Added …" stays while the reminder it names is there, through other
+// changes, and goes with it, deleted alone, with its category or elsewhere.
+TEST_F(RemindersModelTest, TheAddedMessageGoesWithTheReminderItNames) {
+    struct Case {
+        const char* what;
+        std::function<void(RemindersModel&, ModelContext&, const QString& added)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a category added",
+         [](RemindersModel& m, ModelContext&, const QString&) {
+             m.addCategory();
+             m.categoryEdit()->setShortName("Lang");
+             ASSERT_TRUE(m.saveCategory());
+         },
+         true},
+        {"another reminder deleted",
+         [](RemindersModel& m, ModelContext&, const QString&) {
+             m.editReminder("other");
+             ASSERT_TRUE(m.deleteReminder());
+         },
+         true},
+        {"the reminder deleted",
+         [](RemindersModel& m, ModelContext&, const QString& added) {
+             m.editReminder(added);
+             ASSERT_TRUE(m.deleteReminder());
+         },
+         false},
+        {"its category deleted",
+         [](RemindersModel& m, ModelContext&, const QString&) {
+             m.editCategory("exams");
+             ASSERT_TRUE(m.deleteCategory());
+         },
+         false},
+        {"the reminder deleted by another window",
+         [](RemindersModel&, ModelContext& store, const QString& added) {
+             store.remove(store.fetchFirst<Reminder>(FetchRequest().where("id", added)));
+             store.save();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        ServicesFixture own;
+        auto* exams = new Category("exams", "Exams", "Exams", "#397097");
+        auto* other = new Reminder("other", "Other", own.at(9, 0).addDays(2), ReminderKind::exam);
+        own.services->context().insert(exams);
+        own.services->context().insert(other);
+        exams->addReminder(other);
+        own.services->context().save();
+        RemindersModel page(*own.services);
+        page.addReminderIn("exams");
+        page.editing()->setTitle("Vokabeltest");
+        ASSERT_TRUE(page.saveReminder());
+        QString added;
+        for (const Reminder* r : own.services->context().fetch<Reminder>())
+            if (r->title() == "Vokabeltest")
+                added = r->id();
+
+        c.change(page, own.services->context(), added);
+        EXPECT_EQ(page.message().toStdString(), c.kept ? "Added Vokabeltest." : "") << c.what;
+    }
 }
 
 // Every change is saved whole or not at all; a failed one is shown and its

@@ -1,6 +1,7 @@
 #include "sabbath/SabbathEngineFixture.h"
 #include "ui/lock/OverlayModel.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -118,6 +119,39 @@ TEST_F(RestDayCardViewTest, TheScrollBarStaysInsideTheCard) {
         ASSERT_TRUE(bar->isVisible());
         EXPECT_TRUE(frame->mapRectToScene(frame->boundingRect())
                         .contains(bar->mapRectToScene(bar->boundingRect())));
+    }
+}
+
+// With both panels open the card is taller than the screen allows: wherever
+// it is scrolled, its rounded outline stays whole on screen, never cut square
+// by the scroller. Found down a column just inside the card's left edge.
+TEST_F(RestDayCardViewTest, TheCardIsRoundAtBothEndsWhereverItIsScrolled) {
+    click(item("graceButton"));
+    settle();
+    click(item("exceptionButton"));
+    settle();
+    QQuickItem* scroller = item("cardScroller");
+    QQuickItem* frame = item("restDayFrame");
+    ASSERT_TRUE(scroller && frame);
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    ASSERT_GT(end, 0) << "the card fits: nothing here scrolls";
+    const int left = qRound(frame->mapToScene(QPointF(0, 0)).x());
+    for (const qreal y : {qreal(0), end / 2, end}) {
+        SCOPED_TRACE(y);
+        scroller->setProperty("contentY", y);
+        QTest::qWait(50);
+        const QImage shown = window.grabWindow();
+        const int plum = shown.pixelColor(4, 4).lightness();
+        const auto onCard = [&](int x, int at) { return shown.pixelColor(x, at).lightness() >= plum + 8; };
+        int top = 0;
+        while (top < shown.height() && !onCard(left + 8, top))
+            ++top;
+        int bottom = shown.height() - 1;
+        while (bottom > top && !onCard(left + 8, bottom))
+            --bottom;
+        ASSERT_LT(top, bottom) << "no card found";
+        EXPECT_FALSE(onCard(left + 1, top)) << "the top is cut square at " << top;
+        EXPECT_FALSE(onCard(left + 1, bottom)) << "the bottom is cut square at " << bottom;
     }
 }
 

@@ -389,4 +389,22 @@ TEST_F(SettingsModelTest, TheBrowserTabsRowShowsTheDesktopsStateAtEveryStart) {
     }
 }
 
+// Without a bus the desktop's setting may still be on: the switch shows it,
+// and switching off turns it off, with no need to switch on first.
+TEST_F(SettingsModelTest, WithoutABusTheSwitchShowsTheSettingAndTurnsItOff) {
+    FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
+    tabs.set(AccessibilitySwitch::State::missing);
+    tabs.setSettingWithoutBus(true);
+    EXPECT_TRUE(model->tabsOn());
+    EXPECT_TRUE(model->tabsSwitchable());
+    EXPECT_TRUE(model->tabsDetail().startsWith(QLatin1String("Not available")));
+    EXPECT_TRUE(model->tabsDetail().contains(QLatin1String("setting is still on")))
+        << model->tabsDetail().toStdString();
+
+    model->setTabReading(false);
+    EXPECT_EQ(tabs.turnOffs, 1);
+    EXPECT_FALSE(model->tabsOn());
+    EXPECT_FALSE(model->tabsDetail().contains(QLatin1String("still on")));
+}
+
 } // namespace

@@ -89,12 +89,40 @@ TEST(StatsPanels, CountedWordsArePluralExceptForOne) {
 
 TEST(StatsPanels, GapsShowTheFirstTwoAndCountTheRest) {
     const WeeklyReport::Gap gap{local(11, 21, 5), local(12, 7, 40)};
-    EXPECT_EQ(StatsPanels::gapsText({}, berlin), "Running all week.");
-    EXPECT_EQ(StatsPanels::gapsText({gap}, berlin), "Quit Tue 9:05 PM, back 7:40 AM");
-    EXPECT_EQ(StatsPanels::gapsText({gap, gap}, berlin),
-              "Quit Tue 9:05 PM, back 7:40 AM · Quit Tue 9:05 PM, back 7:40 AM");
-    EXPECT_EQ(StatsPanels::gapsText(QList<WeeklyReport::Gap>(5, gap), berlin),
+    const auto gaps = [](QList<WeeklyReport::Gap> notRunning) {
+        WeeklyReport report;
+        report.weekStart = local(10, 0);
+        report.weekEnd = local(17, 0);
+        report.notRunning = std::move(notRunning);
+        return StatsPanels::gapsText(report, berlin);
+    };
+    EXPECT_EQ(gaps({gap}), "Quit Tue 9:05 PM, back 7:40 AM");
+    EXPECT_EQ(gaps({gap, gap}), "Quit Tue 9:05 PM, back 7:40 AM · Quit Tue 9:05 PM, back 7:40 AM");
+    EXPECT_EQ(gaps(QList<WeeklyReport::Gap>(5, gap)),
               "Quit Tue 9:05 PM, back 7:40 AM · Quit Tue 9:05 PM, back 7:40 AM · 3 more");
+}
+
+// Without gaps the week ran throughout only as far as the record reaches.
+TEST(StatsPanels, AWeekWithoutGapsRanAllWeekOnlyFromTheRecordsStart) {
+    const struct {
+        const char* name;
+        std::optional<QDateTime> since;
+        const char* text;
+    } cases[] = {
+        {"no record at all", std::nullopt, "Running all week."},
+        {"a record from before the week", local(3, 12), "Running all week."},
+        {"a record from the week's first instant", local(10, 0), "Running all week."},
+        {"a record begun in the week", local(11, 21, 5), "Running since Tue 9:05 PM."},
+        {"a record begun after the week", local(17, 0), "No record this week."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeeklyReport report;
+        report.weekStart = local(10, 0);
+        report.weekEnd = local(17, 0);
+        report.recordedSince = c.since;
+        EXPECT_EQ(StatsPanels::gapsText(report, berlin), c.text);
+    }
 }
 
 TEST(StatsPanels, MissRatiosTakeTheColourOfTheirBand) {

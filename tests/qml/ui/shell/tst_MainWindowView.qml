@@ -144,7 +144,12 @@ TestCase {
         verify(!notice.visible)
         shell.lastError = "<i>notes.json</i> is not a Tessilor deck, schedule, reminders or settings file."
         verify(notice.visible)
+        // The page ends above the notice: nothing of it lies under the notice.
+        const loader = findChild(view, "screenLoader")
         waitForRendering(view)
+        const pageEnd = loader.mapToItem(view, 0, loader.height).y
+        const noticeTop = notice.mapToItem(view, 0, 0).y
+        verify(pageEnd <= noticeTop, "the page ends at " + pageEnd + ", the notice starts at " + noticeTop)
         compare(findChild(notice, "noticeText").textFormat, Text.PlainText)
         mouseClick(findChild(notice, "dismiss"))
         compare(shell.dismissedErrors, 1)
