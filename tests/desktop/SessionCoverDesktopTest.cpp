@@ -166,9 +166,10 @@ TEST_F(SessionCoverDesktopTest, ThePanelNeverTakesTheFocusAndMovesOnlyWhileTheBu
             runEventLoop(30ms);
         }
         desktop->releaseButton(1);
-        // With the pointer, give or take the few pixels a drag takes to begin.
+        // With the pointer: the point taken is where the button went down,
+        // however late the drag begins.
         const QPoint moved = before.topLeft() + QPoint(-150, -100);
-        EXPECT_TRUE(waitUntil([&] { return (desktop->rootGeometry(panel).topLeft() - moved).manhattanLength() <= 60; }))
+        EXPECT_TRUE(waitUntil([&] { return (desktop->rootGeometry(panel).topLeft() - moved).manhattanLength() <= 2; }))
             << "the panel stands at " << desktop->rootGeometry(panel).x() << "," << desktop->rootGeometry(panel).y();
         // Released: the pointer goes on alone.
         const QRect dropped = desktop->rootGeometry(panel);
