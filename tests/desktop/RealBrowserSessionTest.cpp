@@ -168,7 +168,13 @@ protected:
         const bool over = waitUntil([&] { return desktop->stacksAbove(browser, {main}); }, 5s);
         saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
         EXPECT_TRUE(over) << "the main window stays over the browser in front";
-        runEventLoop(2s); // a page still loading may be covered for a moment
+        // While the page loads the browser may name no address yet, and the
+        // site check covers it; once its title shows, the next look lifts
+        // the cover, and none comes again.
+        ASSERT_TRUE(waitUntil([&] { return desktop->titleOf(browser).contains("/allowed"); }, 30s))
+            << "the allowed page never loaded";
+        EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") == XCB_WINDOW_NONE; }, 1500ms))
+            << "the allowed page stayed covered once loaded";
         const std::optional<qint64> covered = coverChangeWithin(false, 5s, 200ms);
         ASSERT_FALSE(covered) << "the allowed page was covered " << *covered << " ms on";
     }
