@@ -159,7 +159,10 @@ TEST_F(SessionCoverDesktopTest, ThePanelNeverTakesTheFocusAndMovesOnlyWhileTheBu
 
         const QRect before = desktop->rootGeometry(panel);
         const QPoint grip = onScreen("windowCard") + QPoint(0, -60); // the countdown
+        // The pointer rests on the panel before the button goes down, as a
+        // hand's does: a press sent at once may reach the window manager first.
         desktop->movePointer(grip.x(), grip.y());
+        runEventLoop(200ms);
         desktop->pressButton(1);
         for (int step = 1; step <= 10; ++step) {
             desktop->movePointer(grip.x() - 15 * step, grip.y() - 10 * step);
@@ -170,7 +173,8 @@ TEST_F(SessionCoverDesktopTest, ThePanelNeverTakesTheFocusAndMovesOnlyWhileTheBu
         // however late the drag begins.
         const QPoint moved = before.topLeft() + QPoint(-150, -100);
         EXPECT_TRUE(waitUntil([&] { return (desktop->rootGeometry(panel).topLeft() - moved).manhattanLength() <= 2; }))
-            << "the panel stands at " << desktop->rootGeometry(panel).x() << "," << desktop->rootGeometry(panel).y();
+            << "the panel stands at " << desktop->rootGeometry(panel).x() << "," << desktop->rootGeometry(panel).y()
+            << ", taken at " << before.x() << "," << before.y();
         // Released: the pointer goes on alone.
         const QRect dropped = desktop->rootGeometry(panel);
         desktop->movePointer(grip.x() + 200, grip.y() + 150);
