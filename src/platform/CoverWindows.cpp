@@ -9,7 +9,7 @@ void CoverWindows::applyQtLevel(QWindow* window, Level level, bool covering) {
         flags |= Qt::WindowDoesNotAcceptFocus;
     else if (level == Level::Floating)
         flags |= Qt::WindowStaysOnTopHint;
-    else if (level == Level::Popup || level == Level::Shielding)
+    else if (level == Level::Overlay || level == Level::Popup || level == Level::Shielding)
         flags |= Qt::BypassWindowManagerHint | Qt::WindowStaysOnTopHint;
     if (covering)
         flags |= Qt::FramelessWindowHint;

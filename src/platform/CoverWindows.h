@@ -34,10 +34,20 @@ public:
         // Above other applications' windows; panels and docks stay where the
         // desktop keeps them. A window of this level that takes no focus (Qt's
         // WindowDoesNotAcceptFocus) is never given it by the window manager,
-        // not even when the window in front goes. The timer panel, site cover, dialogs and
-        // Tessilor's own windows while dims are up; within the level the
+        // not even when the window in front goes. Tessilor's own windows
+        // while dims are up, the rest day's grace card; within the level the
         // last raised is in front.
         Floating,
+        // Out of the window manager's reach, placed and stacked by Tessilor
+        // itself, so every desktop shows it alike: above every managed window
+        // (full screen ones and other applications' kept-above ones included)
+        // but Tessilor's own window the user is working in, in the order of
+        // the last raise; under the windows the window manager does not
+        // manage either (menus, notifications, Popup and Shielding). One kept
+        // over another client's window (keepOver) stands directly on that
+        // window instead. Never given the focus but by giveFocus. The timer
+        // panel, the site cover, the session dialogs and their backdrops.
+        Overlay,
         // Above every Floating window, panels and docks included: the tray's
         // dropdown, which must stay reachable over a running session. It
         // takes the focus only when asked for it.
@@ -108,12 +118,12 @@ public:
     // window manager's reach at once, a managed one through the window
     // manager once it manages the window. False when the window system refused.
     virtual bool giveFocus(QWindow* window) = 0;
-    // Keeps the window over another client's window (`other`, as the window
-    // system names it) wherever that one is stacked, full screen in front of
-    // everything included: the window manager keeps the two together, and
-    // takes the window out of sight while the other one is minimised. 0: over
-    // no window any more, and back in sight if it went with the other one.
-    // Kept across hiding and showing. False when the window system refused.
+    // Keeps an Overlay window directly over another client's window (`other`,
+    // as the window system names it) wherever that one is stacked, full screen
+    // in front of everything included, and out of sight while the other one
+    // is (minimised, on another desktop, gone). 0: back among the other
+    // Overlay windows, in sight. Kept across hiding and showing. False when
+    // the window system refused.
     virtual bool keepOver(QWindow* window, quint64 other) = 0;
 
     // Whether translucent windows show what lies beneath them (a compositing

@@ -367,43 +367,50 @@ TEST_F(CoverWindowsTest, ADimLiesOverOtherApplicationsAndUnderTessilorsPanel) {
     }
 }
 
-// Kept over another client's window, a floating window stays over it when that
-// one goes full screen with the focus (which puts it over every window only
-// kept above), also once shown again; it goes out of sight while that window
-// is minimised, and comes back when let go.
-TEST_F(CoverWindowsTest, AWindowKeptOverAnotherStaysOverItInFullScreen) {
+// An overlay kept over another client's window stands directly on it, full
+// screen or not: a window kept above that one stays above it, the other
+// overlays above both. It goes out of sight while that window is minimised
+// and comes back with it; let go, it is back among the overlays.
+TEST_F(CoverWindowsTest, AnOverlayKeptOverAnotherStandsDirectlyOnIt) {
     const xcb_window_t browser = desktop->show(aWindow().withGeometry({100, 100, 600, 400}));
+    const xcb_window_t above =
+        desktop->show(aWindow().withGeometry({500, 40, 300, 80}).asKeptAbove());
     ClickWindow cover;
     cover.setGeometry(100, 100, 600, 400);
-    ClickWindow above; // only kept above
-    above.setGeometry(500, 40, 300, 80);
-    for (ClickWindow* window : {&cover, &above}) {
-        covers->setLevel(window, Level::Floating);
-        window->show();
-    }
-    const auto coverId = xcb_window_t(cover.winId());
-    const auto aboveId = xcb_window_t(above.winId());
-    ASSERT_TRUE(waitUntil([&] {
-        return desktop->stackingFrontToBack().contains(coverId) &&
-               desktop->stackingFrontToBack().contains(aboveId);
-    }));
+    ClickWindow panel;
+    panel.setGeometry(900, 500, 200, 150);
+    covers->makeCovering(&cover, cover.geometry(), Level::Overlay);
+    covers->makeCovering(&panel, panel.geometry(), Level::Overlay);
     ASSERT_TRUE(covers->keepOver(&cover, browser));
-
-    desktop->setFullScreen(browser);
-    desktop->activate(browser);
-    EXPECT_TRUE(waitUntil([&] { return isAbove(coverId, browser); }))
-        << "the full-screen window went over the window kept over it";
-    EXPECT_TRUE(isAbove(browser, aboveId))
-        << "the full-screen window did not go over a window kept above";
-
-    cover.hide();
-    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }));
     cover.show();
-    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(coverId) && isAbove(coverId, browser); }))
-        << "shown again, the window went under the full-screen window";
+    panel.show();
+    covers->raise(&panel);
+    const auto coverId = xcb_window_t(cover.winId());
+    const auto panelId = xcb_window_t(panel.winId());
+    const auto inPlace = [&] {
+        return desktop->isViewable(coverId) && isAbove(coverId, browser) &&
+               isAbove(above, coverId) && isAbove(panelId, above);
+    };
+    ASSERT_TRUE(waitUntil(inPlace)) << "the overlays did not take their places";
+
+    desktop->requestActivation(browser);
+    desktop->setFullScreen(browser);
+    EXPECT_TRUE(waitUntil([&] {
+        return isAbove(coverId, browser) && isAbove(panelId, coverId) && isAbove(panelId, browser);
+    })) << "the full-screen window went over its cover or the panel";
 
     desktop->iconify(browser);
-    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }));
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }))
+        << "the cover stayed in sight without its window";
+    EXPECT_TRUE(desktop->isViewable(panelId)) << "the panel went with the window";
+    desktop->requestActivation(browser);
+    EXPECT_TRUE(waitUntil([&] {
+        return desktop->isViewable(browser) && desktop->isViewable(coverId) &&
+               isAbove(coverId, browser);
+    })) << "the cover did not come back with its window";
+
+    desktop->iconify(browser);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(coverId); }));
     ASSERT_TRUE(covers->keepOver(&cover, 0));
     EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(coverId); }))
         << "let go, the window did not come back";

@@ -82,7 +82,11 @@ protected:
             waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s);
         if (!covered)
             saveScreenshot(QStringLiteral("never-covered"));
-        EXPECT_TRUE(covered) << "the page off the list was never covered";
+        std::string order;
+        for (const xcb_window_t window : desktop->stackingFrontToBack())
+            order += "\n  " + std::to_string(window) + " " + desktop->titleOf(window).toStdString();
+        EXPECT_TRUE(covered) << "the page off the list was never covered; the focus is on "
+                             << desktop->focusedWindow() << "; front to back:" << order;
         return covered ? desktop->activeWindow() : xcb_window_t(XCB_WINDOW_NONE);
     }
     // Whether the focus stays off Tessilor's windows for `duration`, the
@@ -387,7 +391,8 @@ TEST_F(RealBrowserSessionTest, TheMainWindowOpenedDuringABlockTakesTheKeysAndGiv
         return desktop->activeWindow() == browser && !desktop->focusIsWith(tessilor.processId());
     }, 10s);
     saveScreenshot(QStringLiteral("main-window-closed"));
-    ASSERT_TRUE(handedBack) << "the focus went to " << desktop->focusedWindow() << " (the panel is "
+    ASSERT_TRUE(handedBack) << "the main window " << *main << " closed; the focus went to " << desktop->focusedWindow() << " ("
+                            << desktop->titleOf(desktop->focusedWindow()).toStdString() << "; the panel is "
                             << shown("Tessilor session") << ")";
     const xcb_window_t taker = focusTakenFromBrowserWithin(browser, 3s);
     EXPECT_EQ(taker, XCB_WINDOW_NONE) << "window " << taker << " took the focus from Firefox";

@@ -235,8 +235,11 @@ TEST_F(SessionCoverDesktopTest, TheDialogsComeOverTheCoverWithTheKeysAndGiveThem
         EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }, 3s))
             << "the focus went to " << desktop->focusedWindow() << ", the panel is " << panel
             << ", the cover " << cover;
-        EXPECT_TRUE(desktop->stacksAbove(cover, {browser}) && desktop->stacksAbove(panel, {cover}))
-            << "the cover or the panel went under the browser";
+        // The browser raised as it takes the keys: the cover and the panel
+        // come back over it.
+        EXPECT_TRUE(waitUntil([&] {
+            return desktop->stacksAbove(cover, {browser}) && desktop->stacksAbove(panel, {cover});
+        })) << "the cover or the panel went under the browser";
     }
 }
 

@@ -177,8 +177,8 @@ TEST_F(SessionProcess, ThePanelAndTheDocksStayAboveTheDimsAndThePanelTakesClicks
     runEventLoop(1s); // nothing comes over them later
     EXPECT_TRUE(panelAndDockOnTop());
 
-    // A click on the dim goes nowhere and leaves the order as it was.
-    desktop->click({640, 300});
+    // A click on the dim (above the main window) goes nowhere and leaves the order as it was.
+    desktop->click({640, 60});
     runEventLoop(1s);
     EXPECT_TRUE(panelAndDockOnTop()) << "a click on the dim brought it over the panel or the dock";
 

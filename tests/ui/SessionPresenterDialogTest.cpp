@@ -116,6 +116,23 @@ TEST_F(SessionDialogTest, TheEndEarlyDialogReplacesAnOpenDialog) {
     EXPECT_TRUE(engine().current().has_value()); // cancelling ends nothing
 }
 
+// Every tick of a block shows its card again; an open dialog and its
+// backdrops stay over the panel all the same, as every raise keeps them.
+TEST_F(SessionDialogTest, AnOpenDialogStaysOverThePanelAsTheBlockGoesOn) {
+    startSession();
+    presenter->showOverrideDialog();
+    ASSERT_NE(presenter->dialog(), nullptr);
+    const QList<QWindow*>& raised = app->platform.coverWindows.raised;
+    for (const SessionBlock& block : engine().current()->run.blocks) {
+        SCOPED_TRACE(block.label.toStdString());
+        presenter->show(&engine(), block);
+        presenter->raise();
+        ASSERT_FALSE(raised.isEmpty());
+        EXPECT_EQ(raised.last(), presenter->dialog());
+        EXPECT_GT(raised.lastIndexOf(presenter->dialog()), raised.lastIndexOf(presenter->panel()));
+    }
+}
+
 // A busy desktop may hand over the keys typed right after a click on the
 // reason box before the click itself: the box has the keyboard from the start.
 TEST_F(SessionDialogTest, TypingGoesToTheReasonBoxAsSoonAsADialogOpens) {

@@ -91,6 +91,17 @@ TEST_F(SessionPresenterTest, OwnWindowsInUseRiseAboveTheDimsAndGoBackToNormalAft
     ASSERT_EQ(presenter->raisedWindows().size(), 1);
     EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
 
+    // The window that holds the keys for the dims is nobody's use of Tessilor.
+    presenter->setDim(true, true);
+    ASSERT_NE(presenter->focusHolder(), nullptr);
+    presenter->focusHolder()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(presenter->focusHolder()));
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
+    EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+    own.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+
     // Another application in front (no window of Tessilor's has the focus):
     // ours go back among the others, and rise again once in use.
     auto* last = new QWindow;
@@ -190,10 +201,10 @@ TEST_F(SessionPresenterTest, TheCoverGoesOverTheWindowItNames) {
     EXPECT_EQ(presenter->coverWindow(), standing);
 }
 
-// Over the browser window it covers the cover stays, and the panel with it,
-// where a focused full-screen window would otherwise go over both; a frame the
+// The cover stays directly over the browser window it covers, the panel
+// among Tessilor's other overlays, with no window of its own; a frame the
 // desktop reports changed (full screen on or off) takes the cover along at once.
-TEST_F(SessionPresenterTest, TheCoverAndThePanelStayOverTheCoveredWindowAndFollowIt) {
+TEST_F(SessionPresenterTest, TheCoverStaysOverTheCoveredWindowAndFollowsIt) {
     runApp(12, QStringLiteral("firefox"));
     platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1, 7}};
     const SessionBlock block;
@@ -206,7 +217,10 @@ TEST_F(SessionPresenterTest, TheCoverAndThePanelStayOverTheCoveredWindowAndFollo
     ASSERT_NE(presenter->coverWindow(), nullptr);
     const auto over = [&](QWindow* window) { return platform.coverWindows.windows.value(window).over; };
     EXPECT_EQ(over(presenter->coverWindow()), 7u);
-    EXPECT_EQ(over(panel), 7u);
+    EXPECT_EQ(over(panel), 0u);
+    EXPECT_EQ(platform.coverWindows.windows.value(panel).level, CoverWindows::Level::Overlay);
+    EXPECT_EQ(platform.coverWindows.windows.value(presenter->coverWindow()).level,
+              CoverWindows::Level::Overlay);
 
     platform.appRegistry.windows[0].bounds = QRectF(0, 0, 1280, 1024);
     emit platform.appRegistry.windowsChanged();
@@ -214,10 +228,6 @@ TEST_F(SessionPresenterTest, TheCoverAndThePanelStayOverTheCoveredWindowAndFollo
     ASSERT_NE(presenter->coverWindow(), nullptr);
     EXPECT_EQ(presenter->coverWindow()->geometry(), QRect(0, 0, 1280, 1024));
     EXPECT_EQ(over(presenter->coverWindow()), 7u);
-    EXPECT_EQ(over(panel), 7u);
-
-    // Lifted, the cover lets the panel go.
-    presenter->showSiteCover(std::nullopt);
     EXPECT_EQ(over(panel), 0u);
 }
 

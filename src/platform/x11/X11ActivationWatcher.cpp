@@ -12,14 +12,7 @@ X11ActivationWatcher::X11ActivationWatcher(X11Connection& connection, SystemSign
     : connection_(connection), signals_(systemSignals),
       activeWindowAtom_(connection.atom("_NET_ACTIVE_WINDOW")),
       pidAtom_(connection.atom("_NET_WM_PID")) {
-    xcb_connection_t* c = connection_.xcb();
-    // Other parts of Tessilor listen on the root through the same connection:
-    // add to this client's event mask rather than replace it.
-    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        c, xcb_get_window_attributes(c, connection_.root()), nullptr));
-    const uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, connection_.root(), XCB_CW_EVENT_MASK, &mask);
+    connection_.listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
     active_ = readActiveWindow();
     listener_ = connection_.addListener([this](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)

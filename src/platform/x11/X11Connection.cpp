@@ -83,3 +83,13 @@ void X11Connection::dispatch(xcb_generic_event_t* event) {
         listener(*event);
     std::free(event);
 }
+
+void X11Connection::listenOnRoot(uint32_t mask) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, root()), &error);
+    std::free(error);
+    const uint32_t value = (attributes != nullptr ? attributes->your_event_mask : 0) | mask;
+    std::free(attributes);
+    xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &value);
+}

@@ -39,6 +39,9 @@ public:
     using Listener = std::function<void(const xcb_generic_event_t&)>;
     int addListener(Listener listener);
     void removeListener(int id);
+    // Adds `mask` to this client's events on the root: other parts of
+    // Tessilor listen there through the same connection.
+    void listenOnRoot(uint32_t mask);
 
     // Reads and dispatches whatever is queued; normally the socket notifier does it.
     void dispatchPending();

@@ -1,6 +1,7 @@
 #include "platform/x11/X11CoverWindows.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11FocusReturn.h"
 #include "platform/x11/X11WindowList.h"
 #include "platform/x11/X11WindowPicture.h"
 
@@ -32,11 +33,6 @@ constexpr uint32_t allDesktops = 0xFFFFFFFF;
 constexpr uint32_t netWmStateAdd = 1;
 constexpr uint32_t fromPager = 2; // source indication: obeyed without focus-stealing rules
 
-xcb_window_t nativeId(const QWindow* window) {
-    return window->handle() != nullptr ? xcb_window_t(window->winId())
-                                       : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 bool isFinite(const QRectF& rect) {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
            std::isfinite(rect.height());
@@ -51,6 +47,11 @@ QList<xcb_rectangle_t> rectanglesOf(const QRegion& region) {
 }
 
 } // namespace
+
+xcb_window_t X11CoverWindows::nativeId(const QWindow* window) {
+    return window->handle() != nullptr ? xcb_window_t(window->winId())
+                                       : xcb_window_t(XCB_WINDOW_NONE);
+}
 
 // Sees each tracked window's show (just before Qt maps it), its coming on
 // screen, and its native window being made anew, which loses everything set
@@ -81,11 +82,38 @@ private:
     X11CoverWindows& owner_;
 };
 
+// Sees every window of Tessilor's shown or pressed, tracked or not.
+class X11CoverWindows::UserOrder : public QObject {
+public:
+    explicit UserOrder(X11CoverWindows& owner) : owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::MouseButtonPress) &&
+            object->isWindowType())
+            owner_.metByUser(static_cast<QWindow*>(object));
+        return false;
+    }
+
+private:
+    X11CoverWindows& owner_;
+};
+
 X11CoverWindows::X11CoverWindows(X11Connection& connection, xcb_connection_t* windows)
     : connection_(connection), windows_(windows != nullptr ? windows : connection.xcb()),
-      hooks_(std::make_unique<Hooks>(*this)) {
+      hooks_(std::make_unique<Hooks>(*this)),
+      userOrder_(std::make_unique<UserOrder>(*this)),
+      focusReturn_(std::make_unique<X11FocusReturn>(connection)) {
     stackingCheck_.setSingleShot(true);
-    stackingCheck_.callOnTimeout([this] { keepShieldsOnTop(); });
+    stackingCheck_.callOnTimeout([this] { keepStacking(); });
+    // The window the user works in decides where the overlays stand.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(userOrder_.get());
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, hooks_.get(), [this] {
+            if (!overlays_.isEmpty())
+                checkStackingSoon();
+        });
+    }
     listener_ =
         connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
 
@@ -149,7 +177,8 @@ void X11CoverWindows::forget(QWindow* window) {
         removeStop(*found);
     entries_.remove(window);
     shields_.removeAll(window);
-    watchStacking(!shields_.isEmpty());
+    overlays_.removeAll(window);
+    watchStacking(!shields_.isEmpty() || !overlays_.isEmpty());
 }
 
 void X11CoverWindows::makeCovering(QWindow* window, const QRect& screenGeometry, Level level) {
@@ -161,7 +190,7 @@ void X11CoverWindows::makeCovering(QWindow* window, const QRect& screenGeometry,
     // A window already on screen missed its chance before mapping.
     const xcb_window_t id = nativeId(window);
     if (!wasCovering && window->isVisible() && id != XCB_WINDOW_NONE) {
-        if (level == Level::Popup || level == Level::Shielding)
+        if (level == Level::Overlay || level == Level::Popup || level == Level::Shielding)
             writeDesktopHints(id); // no window manager to ask
         else
             requestDesktopHints(id);
@@ -179,7 +208,11 @@ void X11CoverWindows::levelChanged(QWindow* window, Level level) {
     shields_.removeAll(window);
     if (level == Level::Shielding)
         shields_.append(window);
-    watchStacking(!shields_.isEmpty());
+    if (level != Level::Overlay)
+        overlays_.removeAll(window);
+    else if (!overlays_.contains(window))
+        overlays_.append(window);
+    watchStacking(!shields_.isEmpty() || !overlays_.isEmpty());
     applyQtLevel(window, level, entry.covering);
 }
 
@@ -188,8 +221,7 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
     if (found == entries_.end())
         return;
     found->reshapeWhenExposed = found->input != Input::Whole || !found->outline.isEmpty();
-    // Qt writes its own WM_TRANSIENT_FOR as it maps.
-    found->overWritten = found->over == XCB_WINDOW_NONE;
+    found->outOfSight = false;
     // Before every map: the window manager erases both when a window is hidden.
     if (found->covering)
         writeDesktopHints(nativeId(window));
@@ -198,8 +230,10 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
 }
 
 void X11CoverWindows::hidden(QWindow* window) {
-    if (const auto found = entries_.find(window); found != entries_.end())
+    if (const auto found = entries_.find(window); found != entries_.end()) {
         removeStop(*found);
+        found->outOfSight = false;
+    }
 }
 
 void X11CoverWindows::exposed(QWindow* window) {
@@ -210,8 +244,8 @@ void X11CoverWindows::exposed(QWindow* window) {
         applyStop(window, *found);
     if (found->focusWhenShown)
         giveFocus(window);
-    if (!found->overWritten)
-        applyOver(window, *found);
+    if (found->level == Level::Overlay)
+        checkStackingSoon();
     if (!found->reshapeWhenExposed)
         return;
     found->reshapeWhenExposed = false;
@@ -474,6 +508,7 @@ bool X11CoverWindows::giveFocus(QWindow* window) {
         return true;
     }
     entry.focusWhenShown = false;
+    focusReturn_->focusGiven();
     if (window->flags().testFlag(Qt::BypassWindowManagerHint))
         return check(xcb_set_input_focus_checked(windows_, XCB_INPUT_FOCUS_PARENT, id,
                                                  XCB_CURRENT_TIME),
@@ -509,6 +544,11 @@ bool X11CoverWindows::raise(QWindow* window) {
     const xcb_window_t id = nativeId(window);
     if (id == XCB_WINDOW_NONE)
         return false;
+    if (overlays_.removeAll(window) > 0) {
+        overlays_.append(window); // in front of the other overlays from now on
+        checkStackingSoon();
+        return true;
+    }
     if (window->flags().testFlag(Qt::BypassWindowManagerHint)) {
         if (shields_.removeAll(window) > 0)
             shields_.append(window); // kept in front of the other shields from now on
@@ -529,38 +569,20 @@ bool X11CoverWindows::raise(QWindow* window) {
 
 bool X11CoverWindows::keepOver(QWindow* window, quint64 other) {
     Entry& entry = track(window);
-    if (entry.over == xcb_window_t(other) && entry.overWritten)
+    if (entry.over == xcb_window_t(other))
         return true;
     entry.over = xcb_window_t(other);
-    entry.overWritten = false;
-    if (!window->isVisible() || nativeId(window) == XCB_WINDOW_NONE)
-        return true; // written once it shows
-    return applyOver(window, entry);
-}
-
-bool X11CoverWindows::applyOver(QWindow* window, Entry& entry) {
-    const xcb_window_t id = nativeId(window);
-    if (id == XCB_WINDOW_NONE)
-        return true;
-    entry.overWritten = true;
-    if (entry.over != XCB_WINDOW_NONE)
-        return check(xcb_change_property_checked(windows_, XCB_PROP_MODE_REPLACE, id,
-                                                 XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
-                                                 1, &entry.over),
-                     "keep the window over another");
-    if (!check(xcb_delete_property_checked(windows_, id, XCB_ATOM_WM_TRANSIENT_FOR),
-               "let the window go from another"))
+    if (entry.level != Level::Overlay) {
+        qWarning("CoverWindows: only an overlay window is kept over another");
         return false;
-    // Minimised along with the window it stood over: mapping it gives it back.
-    const xcb_atom_t wmState = connection_.atom("WM_STATE");
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
-        windows_, xcb_get_property(windows_, 0, id, wmState, wmState, 0, 1), &error));
-    std::free(error);
-    constexpr uint32_t iconicState = 3;
-    if (state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4 &&
-        *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) == iconicState)
-        return check(xcb_map_window_checked(windows_, id), "show the window again");
+    }
+    // Let go while out of sight with the other window: back in sight.
+    if (other == 0 && entry.outOfSight) {
+        entry.outOfSight = false;
+        if (const xcb_window_t id = nativeId(window); id != XCB_WINDOW_NONE)
+            check(xcb_map_window_checked(windows_, id), "show the window again");
+    }
+    checkStackingSoon();
     return true;
 }
 
@@ -631,13 +653,16 @@ void X11CoverWindows::onEvent(const xcb_generic_event_t& event) {
         }
         return;
     }
-    if (shields_.isEmpty())
+    if (shields_.isEmpty() && overlays_.isEmpty())
         return;
     // Any change in the order or the mapping of the root's children may put
-    // something over a shield. The events share their first fields.
+    // something over a shield or move an overlay's frame. The events share
+    // their first fields.
     switch (type) {
     case XCB_CONFIGURE_NOTIFY:
     case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
     case XCB_REPARENT_NOTIFY:
         if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == connection_.root())
@@ -654,6 +679,11 @@ void X11CoverWindows::checkStackingSoon() {
         stackingCheck_.start(0);
 }
 
+void X11CoverWindows::keepStacking() {
+    keepShieldsOnTop();
+    keepOverlaysInPlace();
+}
+
 void X11CoverWindows::keepShieldsOnTop() {
     QList<xcb_window_t> shields;
     for (const QWindow* window : std::as_const(shields_)) {
@@ -662,18 +692,10 @@ void X11CoverWindows::keepShieldsOnTop() {
     }
     if (shields.isEmpty())
         return;
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), &error));
-    if (!tree) {
-        std::free(error);
+    const std::optional<QList<xcb_window_t>> topLevels = topLevelWindows();
+    if (!topLevels)
         return;
-    }
-    // Bottom to top.
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const QList<xcb_window_t> stacking(children,
-                                       children + xcb_query_tree_children_length(tree.get()));
+    const QList<xcb_window_t>& stacking = *topLevels;
     QList<xcb_window_t> known; // the shields the server has, in their order
     qsizetype lowest = stacking.size();
     qsizetype previous = -1;
@@ -697,6 +719,8 @@ void X11CoverWindows::keepShieldsOnTop() {
         if (window->handle() != nullptr)
             own.insert(xcb_window_t(window->winId()));
     }
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
     QList<xcb_get_window_attributes_cookie_t> cookies;
     for (qsizetype i = lowest + 1; i < stacking.size(); ++i) {
         if (!own.contains(stacking[i]))
@@ -790,4 +814,16 @@ bool X11CoverWindows::readCompositor() const {
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), &error));
     std::free(error);
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+std::optional<QList<xcb_window_t>> X11CoverWindows::topLevelWindows() {
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), &error));
+    std::free(error);
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class X11Connection;
+class X11FocusReturn;
 
 // The levels on X11.
 //
@@ -43,10 +44,7 @@ class X11Connection;
 // Floating: a managed window with _NET_WM_STATE_ABOVE, so the window manager
 // keeps it over ordinary windows; not full screen, since a focused full-screen
 // window goes over the panels and over Tessilor's own floating windows in most
-// window managers. Within the level the last raised is in front: the panel and
-// dialogs are raised after the dims. A window manager raises a managed window
-// that is clicked or activated, so a dim that takes the focus or a click goes
-// in front of the panel until the panel is raised again.
+// window managers. Within the level the last raised is in front.
 //
 // Focus: a window that takes none (Qt's WindowDoesNotAcceptFocus) has
 // WM_TAKE_FOCUS taken out of the protocols Qt offers, before every map, so
@@ -80,13 +78,16 @@ class X11Connection;
 // shown, raised to the top after each raise of its window, and destroyed when
 // the window hides or goes.
 //
-// Keeping over another window: WM_TRANSIENT_FOR naming it. A window manager
-// stacks a transient over the window it is for, at that window's layer when
-// it is higher (a focused full-screen window's, in openbox, which no
-// _NET_WM_STATE_ABOVE window reaches), and minimises it along with that
-// window. Qt writes the property itself (deletes it, for an ordinary window)
-// each time it maps the window, so it is written again after every show. A
-// window let go while it is minimised is mapped again, which gives it back.
+// Overlay: override-redirect, like Popup, so no window manager frames,
+// stacks, minimises or focuses it, and every desktop shows it alike. Tessilor
+// stacks it itself (see OverlayStacking): a window kept over another client's
+// window directly on that window's frame (the top-level window the window
+// manager made for it), unmapped while the frame is not viewable and mapped
+// again once it is; the others over the highest managed window but Tessilor's
+// own window in use (the focus window, when the window manager manages it).
+// The order is checked on every change of the root's children (stacking,
+// mapping, reparenting) and of Tessilor's focus window while one is shown,
+// and mended with the same limit of raises as the shields.
 //
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
@@ -131,13 +132,16 @@ private:
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
         QRect stopperGeometry;                  // on the root, in device pixels
         bool focusWhenShown = false;            // asked for the focus before it was on screen
-        xcb_window_t over = XCB_WINDOW_NONE;    // the window it is transient for
-        bool overWritten = true;                // `over` is on the native window as it is now
+        xcb_window_t over = XCB_WINDOW_NONE;    // the client window it is kept over
+        bool outOfSight = false;                // unmapped here while that window is
     };
 
+    static xcb_window_t nativeId(const QWindow* window);
     Entry& track(QWindow* window);
     void forget(QWindow* window);
     void levelChanged(QWindow* window, Level level);
+    // The root's children, bottom to top; none when the server refused.
+    std::optional<QList<xcb_window_t>> topLevelWindows();
     // Qt is about to map the window / has made a new native window for it /
     // shows it on screen.
     void aboutToMap(QWindow* window);
@@ -150,8 +154,6 @@ private:
     // Puts the pointer stop where the window now is, or takes it away.
     bool applyStop(QWindow* window, Entry& entry);
     void removeStop(Entry& entry);
-    // Writes `over` as the window's WM_TRANSIENT_FOR, or takes it away.
-    bool applyOver(QWindow* window, Entry& entry);
     bool hasShapeExtension();
     static QRegion outsideHoles(const QWindow* window, const QList<QRectF>& holes);
     bool writeDesktopHints(xcb_window_t window);
@@ -167,7 +169,16 @@ private:
 
     void onEvent(const xcb_generic_event_t& event);
     void checkStackingSoon();
+    void keepStacking();
     void keepShieldsOnTop();
+    // Puts every shown Overlay window where it belongs now.
+    void keepOverlaysInPlace();
+    // One of Tessilor's windows was shown or pressed: as in a stacking window
+    // manager, the overlays and Tessilor's window in use stand in the order
+    // the user last met them.
+    void metByUser(QWindow* window);
+    // The root's child that holds `window` (its frame); none when it is gone.
+    xcb_window_t topLevelOf(xcb_window_t window);
     bool mayRaiseAgain();
     void watchStacking(bool watch);
     bool readCompositor() const;
@@ -175,8 +186,15 @@ private:
     X11Connection& connection_;
     xcb_connection_t* windows_;
     std::unique_ptr<Hooks> hooks_;
+    class UserOrder;
+    std::unique_ptr<UserOrder> userOrder_;
+    std::unique_ptr<X11FocusReturn> focusReturn_;
     QHash<QWindow*, Entry> entries_;
-    QList<QWindow*> shields_; // the shielding windows, the last raised last
+    QList<QWindow*> shields_;  // the shielding windows, the last raised last
+    QList<QWindow*> overlays_; // the overlay windows, the last raised last
+    // An overlay was shown or pressed after Tessilor's window in use: the
+    // overlays stand over that window until it is shown or pressed again.
+    bool overlaysMetLast_ = false;
     QTimer stackingCheck_;
     QList<std::chrono::steady_clock::time_point> recentRaises_;
     bool warnedRaises_ = false;

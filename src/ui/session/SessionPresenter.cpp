@@ -65,7 +65,7 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
         // Tessilor's windows come over the dims while it is in use, and go
         // back among the others once another application is in front.
         connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
-            const bool inUse = QGuiApplication::focusWindow() != nullptr;
+            const bool inUse = inUseByUser();
             // Only a change between in use and not moves anything.
             if (!dimVisible_ || inUse == !raised_.isEmpty())
                 return;
@@ -129,7 +129,7 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
         }
         panelMoves_ << connect(window, &QWindow::xChanged, this, &SessionPresenter::rememberPanelPlace)
                     << connect(window, &QWindow::yChanged, this, &SessionPresenter::rememberPanelPlace);
-        covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Floating);
+        covers_.makeCovering(window, window->geometry(), CoverWindows::Level::Overlay);
         CardOutline::follow(*window, covers_);
         // A larger card (the end of a rest) stays on screen too, and the
         // panel is back at its place once the card is its usual size again.
@@ -148,7 +148,8 @@ void SessionPresenter::showTimerPanel(SessionEngine* engine) {
     }
     placePanel();
     panel_->show();
-    covers_.raise(panel_.get());
+    // Over the cover, under an open dialog and its backdrops.
+    restackAboveDims();
     installEscMonitors();
 }
 
@@ -208,8 +209,13 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
 void SessionPresenter::raise() {
     if (dimVisible_)
         raiseOwnWindows();
-    if (panel_)
-        covers_.raise(panel_.get());
+    restackAboveDims();
+}
+
+bool SessionPresenter::inUseByUser() const {
+    // The window that holds the keys for the dims is no window of the user's.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus != nullptr && focus != focusHolder_.get();
 }
 
 bool SessionPresenter::isOurs(QWindow* window) const {
@@ -231,7 +237,7 @@ void SessionPresenter::raiseOwnWindows() {
     // the screen would hide the allowed application the user turned to (and
     // a browser hidden that way shows no page to read and refuses full
     // screen): only while Tessilor is in use.
-    if (QGuiApplication::focusWindow() == nullptr) {
+    if (!inUseByUser()) {
         lowerRaisedWindows();
         return;
     }

@@ -162,6 +162,8 @@ private:
     void fitCardToFreeArea();
     void raiseOwnWindows();
     void lowerRaisedWindows();
+    // One of Tessilor's windows has the keys because the user turned to it.
+    bool inUseByUser() const;
     bool isOurs(QWindow* window) const;
     // Panel, cover and an open dialog above the dims, in that order.
     void restackAboveDims();

@@ -36,7 +36,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
         backdrop->installEventFilter(this);
         backdrop->setScreen(screen);
         backdrop->setGeometry(screen->geometry());
-        covers_.makeCovering(backdrop.get(), screen->geometry(), CoverWindows::Level::Floating);
+        covers_.makeCovering(backdrop.get(), screen->geometry(), CoverWindows::Level::Overlay);
         backdrop->show();
         covers_.raise(backdrop.get());
         backdrops_.push_back(std::move(backdrop));
@@ -61,7 +61,7 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
                             dialog_->width(), dialog_->height());
         dialog_->setPosition(FreeArea::keptInside(centred, FreeArea::around(centred)));
     }
-    covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Floating);
+    covers_.makeCovering(dialog_.get(), dialog_->geometry(), CoverWindows::Level::Overlay);
     CardOutline::follow(*dialog_, covers_);
     FreeArea::keep(*dialog_);
     dialog_->show();

@@ -46,11 +46,7 @@ SiteCoverWindow::SiteCoverWindow(Collaborators c, QObject* parent)
 SiteCoverWindow::~SiteCoverWindow() = default;
 
 void SiteCoverWindow::lift() {
-    if (over_ != 0) {
-        if (QQuickWindow* panel = panel_())
-            covers_.keepOver(panel, 0);
-        over_ = 0;
-    }
+    over_ = 0;
     retire_(std::move(window_));
     key_.reset();
     standing_.reset();
@@ -130,20 +126,15 @@ void SiteCoverWindow::place(const SiteCover& cover, bool words) {
     // As large as the browser window, it may fill a screen: such a window
     // that takes the focus counts as full screen in some window managers.
     window_->setFlag(Qt::WindowDoesNotAcceptFocus);
-    covers_.makeCovering(window_.get(), frame.toAlignedRect(), CoverWindows::Level::Floating);
+    covers_.makeCovering(window_.get(), frame.toAlignedRect(), CoverWindows::Level::Overlay);
     window_->setGeometry(frame.toAlignedRect());
     fitAroundPanel();
-    window_->show();
-    covers_.raise(window_.get());
-    key_ = key;
-    // Kept above, a window still goes under a focused full-screen one; kept
-    // over the browser window, it stays with it, and so does the panel.
+    // Directly on the browser window, wherever the desktop stacks it, and
+    // out of sight with it; the panel and dialogs stand above it.
     over_ = found->id;
     covers_.keepOver(window_.get(), over_);
-    if (QQuickWindow* panel = panel_()) {
-        covers_.keepOver(panel, over_);
-        covers_.raise(panel);
-    }
+    window_->show();
+    key_ = key;
 }
 
 void SiteCoverWindow::raise() {

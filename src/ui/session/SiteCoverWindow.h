@@ -20,9 +20,9 @@ class QQmlEngine;
 class QQuickWindow;
 
 // The cover over a browser window whose tab the work block does not allow:
-// where it stands (over the window the tab was read in, following its frame
-// as the desktop reports it, full screen too, with the timer panel kept over
-// that window as well), what it says, the bare pixel it leaves with its
+// where it stands (directly over the window the tab was read in, following
+// its frame as the desktop reports it, full screen too, and out of sight
+// while that window is), what it says, the bare pixel it leaves with its
 // pointer stop, and its offer to turn the desktop's accessibility on. It goes
 // only when the session presenter lifts it: the engine's verdict of no cover,
 // a rest block, or the session's end. Main thread only.
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<QQuickWindow> window_;
     std::optional<QString> key_;
     std::optional<SiteCover> standing_; // what the cover on screen says
-    quint64 over_ = 0;                   // the window it and the panel are kept over
+    quint64 over_ = 0;                   // the window it is kept over
     bool hasReason_ = false;
     TimerHandle pendingFollow_;
 };

@@ -1,0 +1,107 @@
+#include "platform/OverlayStacking.h"
+
+#include <QSet>
+
+namespace OverlayStacking {
+
+namespace {
+
+// The window under `id` among those that show, in `order`; 0 at the bottom.
+quint32 shownBelow(const QList<quint32>& order, const QSet<quint32>& shown, quint32 id) {
+    quint32 below = 0;
+    for (const quint32 window : order) {
+        if (window == id)
+            return below;
+        if (shown.contains(window))
+            below = window;
+    }
+    return below;
+}
+
+} // namespace
+
+Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
+    QSet<quint32> present;
+    QSet<quint32> viewable;
+    for (const Sibling& sibling : stacking) {
+        present.insert(sibling.id);
+        if (sibling.viewable)
+            viewable.insert(sibling.id);
+    }
+    QSet<quint32> overlays;
+    for (const Kept& kept : layout.kept)
+        overlays.insert(kept.overlay);
+    for (const quint32 window : layout.free)
+        overlays.insert(window);
+
+    Plan plan;
+    QSet<quint32> shown = viewable;
+    QSet<quint32> keptShown;
+    for (const Kept& kept : layout.kept) {
+        if (!present.contains(kept.overlay))
+            continue;
+        const bool frameShows = viewable.contains(kept.frame);
+        if (frameShows) {
+            keptShown.insert(kept.overlay);
+            shown.insert(kept.overlay);
+            if (!viewable.contains(kept.overlay))
+                plan.show.append(kept.overlay);
+        } else {
+            shown.remove(kept.overlay);
+            if (viewable.contains(kept.overlay))
+                plan.hide.append(kept.overlay);
+        }
+    }
+
+    // The order wanted: the other windows as they are, each kept overlay on
+    // its frame, the free ones over the highest managed window but the one in
+    // use, and over the windows just above it that show nothing.
+    QList<quint32> wanted;
+    qsizetype freeAt = 0;
+    bool pastFrames = false;
+    for (const Sibling& sibling : stacking) {
+        if (overlays.contains(sibling.id))
+            continue;
+        wanted.append(sibling.id);
+        for (const Kept& kept : layout.kept) {
+            if (kept.frame == sibling.id && keptShown.contains(kept.overlay) &&
+                !wanted.contains(kept.overlay))
+                wanted.append(kept.overlay);
+        }
+        const bool showsNothing = !sibling.viewable || sibling.offScreen;
+        if (sibling.viewable && sibling.managed && sibling.id != layout.inUse) {
+            freeAt = wanted.size();
+            pastFrames = true;
+        } else if (pastFrames && showsNothing) {
+            freeAt = wanted.size();
+        } else if (!showsNothing) {
+            pastFrames = false;
+        }
+    }
+    QList<quint32> free;
+    for (const quint32 window : layout.free) {
+        if (present.contains(window) && !free.contains(window))
+            free.append(window);
+    }
+    for (qsizetype i = 0; i < free.size(); ++i)
+        wanted.insert(freeAt + i, free[i]);
+
+    // Bottom to top, each overlay that shows is put on the window it
+    // belongs on, unless it stands there already.
+    QList<quint32> order;
+    for (const Sibling& sibling : stacking)
+        order.append(sibling.id);
+    for (const quint32 window : std::as_const(wanted)) {
+        if (!overlays.contains(window) || !shown.contains(window))
+            continue;
+        const quint32 target = shownBelow(wanted, shown, window);
+        if (shownBelow(order, shown, window) == target)
+            continue;
+        plan.moves.append({window, target});
+        order.removeAll(window);
+        order.insert(target == 0 ? 0 : order.indexOf(target) + 1, window);
+    }
+    return plan;
+}
+
+} // namespace OverlayStacking

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+// Where Tessilor's overlay windows belong among the desktop's windows, which
+// no window manager stacks for it: each window kept over another client's
+// window stands directly above that window's frame and is out of sight while
+// the frame is; the others stand, in their own order, above every managed
+// window but the one of Tessilor's the user is working in. Windows a window
+// manager does not manage either (menus, notifications, the lock) that are
+// above them stay above them.
+namespace OverlayStacking {
+
+// One child of the root window, as the server stacks them.
+struct Sibling {
+    quint32 id = 0;
+    bool viewable = false;
+    // Framed or placed by the window manager: not override-redirect, not input-only.
+    bool managed = false;
+    // Mapped but wholly off the screen: it shows nothing.
+    bool offScreen = false;
+};
+
+struct Kept {
+    quint32 overlay = 0;
+    quint32 frame = 0; // the other client's top-level window it stands on
+};
+
+struct Layout {
+    QList<Kept> kept;
+    // Bottom to top.
+    QList<quint32> free;
+    // Tessilor's own managed window in use: the free overlays stand under it. 0: none.
+    quint32 inUse = 0;
+};
+
+// A restack: `window` directly above `sibling`.
+struct Move {
+    quint32 window = 0;
+    quint32 sibling = 0;
+    friend bool operator==(const Move&, const Move&) = default;
+};
+
+struct Plan {
+    QList<Move> moves;   // in order
+    QList<quint32> hide; // kept overlays whose frame is out of sight
+    QList<quint32> show; // kept overlays whose frame is back in sight
+    bool isEmpty() const { return moves.isEmpty() && hide.isEmpty() && show.isEmpty(); }
+};
+
+// What it takes to bring `stacking` (the root's children, bottom to top, the
+// overlays among them) to the layout. Overlays missing from the stacking
+// are left out; nothing moves where the order already holds.
+Plan plan(const QList<Sibling>& stacking, const Layout& layout);
+
+} // namespace OverlayStacking

@@ -1,0 +1,156 @@
+#include "platform/x11/X11CoverWindows.h"
+
+#include "platform/OverlayStacking.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QSet>
+#include <QWindow>
+
+#include <cstdlib>
+
+using x11probes::Reply;
+
+xcb_window_t X11CoverWindows::topLevelOf(xcb_window_t window) {
+    xcb_connection_t* c = connection_.xcb();
+    // A window manager nests a client a level or two deep in its frame.
+    for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), &error));
+        std::free(error);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+void X11CoverWindows::metByUser(QWindow* window) {
+    if (window->parent() != nullptr)
+        return;
+    const bool overlay = overlays_.contains(window);
+    // The lock, the tray's dropdown and the like stand above both anyway;
+    // a window that takes no focus (the dims) is never in use.
+    if (!overlay && (window->flags().testFlag(Qt::BypassWindowManagerHint) ||
+                     window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)))
+        return;
+    if (overlaysMetLast_ == overlay)
+        return;
+    overlaysMetLast_ = overlay;
+    if (!overlays_.isEmpty())
+        checkStackingSoon();
+}
+
+void X11CoverWindows::keepOverlaysInPlace() {
+    OverlayStacking::Layout layout;
+    QSet<xcb_window_t> stoppers;
+    QHash<xcb_window_t, QWindow*> shown;
+    for (QWindow* window : std::as_const(overlays_)) {
+        const Entry& entry = entries_[window];
+        if (entry.stopper != XCB_WINDOW_NONE)
+            stoppers.insert(entry.stopper);
+        const xcb_window_t id = nativeId(window);
+        if (!window->isVisible() || id == XCB_WINDOW_NONE)
+            continue;
+        shown.insert(id, window);
+        if (entry.over == XCB_WINDOW_NONE) {
+            layout.free.append(id);
+        } else {
+            // A frame that is gone leaves the overlay out of sight.
+            const xcb_window_t frame = topLevelOf(entry.over);
+            layout.kept.append({id, frame != XCB_WINDOW_NONE ? frame : entry.over});
+        }
+    }
+    if (shown.isEmpty())
+        return;
+    if (const QWindow* focus = QGuiApplication::focusWindow();
+        !overlaysMetLast_ && focus != nullptr && focus->handle() != nullptr &&
+        !focus->flags().testFlag(Qt::BypassWindowManagerHint))
+        layout.inUse = topLevelOf(xcb_window_t(focus->winId()));
+
+    const std::optional<QList<xcb_window_t>> children = topLevelWindows();
+    if (!children)
+        return;
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    QList<xcb_window_t> ids;
+    for (const xcb_window_t child : *children) {
+        // The pointer stops follow their windows.
+        if (stoppers.contains(child))
+            continue;
+        ids.append(child);
+        cookies.append(xcb_get_window_attributes(c, child));
+    }
+    QList<OverlayStacking::Sibling> stacking;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, cookies[i], &error));
+        std::free(error); // gone meanwhile: it stacks nowhere
+        error = nullptr;
+        if (!attributes)
+            continue;
+        stacking.append({ids[i], attributes->map_state == XCB_MAP_STATE_VIEWABLE,
+                         attributes->override_redirect == 0 &&
+                             attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT});
+    }
+    // Where the unmanaged windows that show are: a window manager keeps
+    // helper windows of its own off the screen.
+    const Reply<xcb_get_geometry_reply_t> root(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, connection_.root()), nullptr));
+    QList<std::pair<qsizetype, xcb_get_geometry_cookie_t>> places;
+    for (qsizetype i = 0; i < stacking.size(); ++i) {
+        if (stacking[i].viewable && !stacking[i].managed && !shown.contains(stacking[i].id))
+            places.append({i, xcb_get_geometry(c, stacking[i].id)});
+    }
+    for (const auto& [index, cookie] : std::as_const(places)) {
+        const Reply<xcb_get_geometry_reply_t> place(xcb_get_geometry_reply(c, cookie, &error));
+        std::free(error);
+        error = nullptr;
+        if (place && root)
+            stacking[index].offScreen =
+                !QRect(place->x, place->y, place->width, place->height)
+                     .intersects(QRect(0, 0, root->width, root->height));
+    }
+    const OverlayStacking::Plan plan = OverlayStacking::plan(stacking, layout);
+    if (plan.isEmpty())
+        return;
+    if (!plan.moves.isEmpty() && !mayRaiseAgain())
+        return;
+    for (const quint32 id : plan.hide) {
+        Entry& entry = entries_[shown.value(id)];
+        entry.outOfSight = true;
+        removeStop(entry);
+        xcb_unmap_window(windows_, id);
+    }
+    for (const quint32 id : plan.show) {
+        entries_[shown.value(id)].outOfSight = false;
+        xcb_map_window(windows_, id); // its pointer stop comes back once it shows
+    }
+    for (const OverlayStacking::Move& move : plan.moves) {
+        const uint32_t values[] = {move.sibling, XCB_STACK_MODE_ABOVE};
+        if (move.sibling == 0) {
+            const uint32_t below = XCB_STACK_MODE_BELOW;
+            check(xcb_configure_window_checked(windows_, move.window, XCB_CONFIG_WINDOW_STACK_MODE,
+                                               &below),
+                  "put the window at the bottom");
+        } else {
+            check(xcb_configure_window_checked(
+                      windows_, move.window,
+                      XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values),
+                  "put the window in its place");
+        }
+        const Entry& entry = entries_[shown.value(move.window)];
+        if (entry.stopper != XCB_WINDOW_NONE) {
+            const uint32_t over[] = {move.window, XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(windows_, entry.stopper,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, over);
+        }
+    }
+    xcb_flush(windows_);
+}

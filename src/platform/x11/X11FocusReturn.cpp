@@ -1,0 +1,164 @@
+#include "platform/x11/X11FocusReturn.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+
+using x11probes::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for Tessilor to give the keys to the window that follows the
+// one that went (a dialog replaced by another), short enough to go unseen.
+constexpr auto settle = 100ms;
+// How long after the keys went back a window manager's own choice is answered.
+constexpr auto answerWindow = 600ms;
+constexpr uint32_t fromPager = 2;
+
+} // namespace
+
+X11FocusReturn::X11FocusReturn(X11Connection& connection)
+    : connection_(connection), activeAtom_(connection.atom("_NET_ACTIVE_WINDOW")) {
+    connection_.listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    listener_ = connection_.addListener([this](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == connection_.root() && notify.atom == activeAtom_)
+            activeWindowChanged();
+    });
+    activeWindowChanged();
+    pending_.setSingleShot(true);
+    pending_.setInterval(settle);
+    pending_.callOnTimeout(this, &X11FocusReturn::giveBack);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::focusWindowChanged, this,
+                &X11FocusReturn::focusWindowChanged);
+        app->installEventFilter(this);
+    }
+}
+
+X11FocusReturn::~X11FocusReturn() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    connection_.removeListener(listener_);
+}
+
+void X11FocusReturn::focusGiven() {
+    pending_.stop();
+    returnTo_ = XCB_WINDOW_NONE;
+}
+
+void X11FocusReturn::activeWindowChanged() {
+    xcb_connection_t* c = connection_.xcb();
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, connection_.root(), activeAtom_, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (active == active_)
+        return;
+    active_ = active;
+    if (active != XCB_WINDOW_NONE) {
+        previous_ = lastNamed_;
+        lastNamed_ = active;
+    }
+    if (returnTo_ == XCB_WINDOW_NONE || answered_ ||
+        std::chrono::steady_clock::now() > answerUntil_)
+        return;
+    if (active == returnTo_) {
+        returnTo_ = XCB_WINDOW_NONE;
+        return;
+    }
+    // The window manager fell back on a window of its choosing (another of
+    // Tessilor's too) after the keys went back: once more.
+    if (active != XCB_WINDOW_NONE) {
+        answered_ = true;
+        activate(returnTo_);
+    }
+}
+
+void X11FocusReturn::focusWindowChanged(QWindow* window) {
+    focused_ = window;
+    if (window == nullptr || window->handle() == nullptr)
+        return;
+    pending_.stop();
+    // A managed window is named active once it has the keys; the name may
+    // have changed already, or not yet.
+    const auto id = xcb_window_t(window->winId());
+    const xcb_window_t before = lastNamed_ == id ? previous_ : lastNamed_;
+    if (!before_.contains(window))
+        QObject::connect(window, &QObject::destroyed, this,
+                         [this, window] { before_.remove(window); });
+    before_.insert(window, before);
+}
+
+bool X11FocusReturn::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() != QEvent::Hide && event->type() != QEvent::Show) ||
+        !watched->isWindowType())
+        return false;
+    auto* window = static_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Show) {
+        // A window of Tessilor's that comes up to take the keys has them next.
+        if (window->isTopLevel() && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            focusGiven();
+        return false;
+    }
+    const auto found = before_.find(window);
+    if (found == before_.end())
+        return false;
+    const xcb_window_t before = *found;
+    before_.erase(found);
+    // Only a window that had the keys when it went gives them back.
+    if (focused_ != window || before == XCB_WINDOW_NONE)
+        return false;
+    returnTo_ = before;
+    pending_.start();
+    return false;
+}
+
+void X11FocusReturn::giveBack() {
+    if (returnTo_ == XCB_WINDOW_NONE || !onScreen(returnTo_)) {
+        returnTo_ = XCB_WINDOW_NONE;
+        return;
+    }
+    answered_ = false;
+    answerUntil_ = std::chrono::steady_clock::now() + answerWindow;
+    activate(returnTo_);
+}
+
+bool X11FocusReturn::activate(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = activeAtom_;
+    message.data.data32[0] = fromPager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, connection_.root(),
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                  reinterpret_cast<const char*>(&message)));
+    if (error == nullptr)
+        return true;
+    std::free(error);
+    return false;
+}
+
+bool X11FocusReturn::onScreen(xcb_window_t window) {
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}

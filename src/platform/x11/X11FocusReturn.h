@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+
+class QWindow;
+class X11Connection;
+
+// When one of Tessilor's windows that has the keys goes (a dialog closes, the
+// main window is closed, a lock ends), the keys go back to the window the
+// user had in front before that window took them, not to whichever window
+// the window manager falls back on (an always-on-top terminal, another of
+// Tessilor's windows).
+//
+// The window in front before is the last window `_NET_ACTIVE_WINDOW` named
+// when the window took the keys: the window manager names a window it
+// manages as active once it has the focus, so for one of those it is the one
+// named before it; a window out of the window manager's reach leaves the
+// name as it was, or has it name none (xfwm4). The keys go back with a
+// pager's activation request, once the window has gone and Tessilor has not
+// given them to another of its windows meanwhile; a window manager that falls
+// back on another window a moment later is answered once more. A window no
+// longer on screen gets nothing.
+class X11FocusReturn final : public QObject {
+public:
+    explicit X11FocusReturn(X11Connection& connection);
+    ~X11FocusReturn() override;
+
+    // Tessilor is giving the keys to one of its windows itself.
+    void focusGiven();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void focusWindowChanged(QWindow* window);
+    void activeWindowChanged();
+    void giveBack();
+    bool activate(xcb_window_t window);
+    bool onScreen(xcb_window_t window);
+
+    X11Connection& connection_;
+    int listener_ = 0;
+    xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
+    xcb_window_t active_ = XCB_WINDOW_NONE;    // named active now
+    xcb_window_t lastNamed_ = XCB_WINDOW_NONE; // the last window named active
+    xcb_window_t previous_ = XCB_WINDOW_NONE;  // the one named before it
+    // For each of Tessilor's windows with the keys, the window in front before.
+    QHash<QWindow*, xcb_window_t> before_;
+    QPointer<QWindow> focused_; // as Qt last announced it
+    QTimer pending_;
+    xcb_window_t returnTo_ = XCB_WINDOW_NONE;
+    // After the keys went back: a window manager's own choice until then is answered.
+    std::chrono::steady_clock::time_point answerUntil_{};
+    bool answered_ = false;
+};

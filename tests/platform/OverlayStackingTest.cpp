@@ -1,0 +1,98 @@
+#include "platform/OverlayStacking.h"
+
+#include <gtest/gtest.h>
+
+using namespace OverlayStacking;
+
+namespace {
+
+// Window ids: 1–9 other clients' managed windows, 20s override-redirect
+// windows of others, 50 the cover, 51 the panel, 52 a backdrop, 53 a dialog,
+// 60 Tessilor's main window.
+Sibling managed(quint32 id, bool viewable = true) { return {id, viewable, true}; }
+Sibling unmanaged(quint32 id, bool viewable = true) { return {id, viewable, false}; }
+Sibling offScreen(quint32 id) { return {id, true, false, true}; }
+
+} // namespace
+
+TEST(OverlayStackingTest, PlacesEachOverlayWhereItBelongs) {
+    struct Case {
+        const char* name;
+        QList<Sibling> stacking; // bottom to top
+        Layout layout;
+        QList<Move> moves;
+        QList<quint32> hide = {};
+        QList<quint32> show = {};
+    };
+    const QList<Case> cases{
+        {"in order already: nothing moves",
+         {managed(1), managed(2), unmanaged(50), unmanaged(51)},
+         {{{50, 2}}, {51}, 0},
+         {}},
+        {"the browser raised over its cover and the panel (a full-screen one too)",
+         {managed(1), unmanaged(50), unmanaged(51), managed(2)},
+         {{{50, 2}}, {51}, 0},
+         {{50, 2}, {51, 50}}},
+        {"a window kept above the browser stays over the cover, under the panel",
+         {managed(2), unmanaged(50), managed(3), unmanaged(51)},
+         {{{50, 2}}, {51}, 0},
+         {}},
+        {"the cover raised over an always-on-top window goes back onto its browser",
+         {managed(2), managed(3), unmanaged(50), unmanaged(51)},
+         {{{50, 2}}, {51}, 0},
+         {{50, 2}}},
+        {"the panel, backdrop and dialog in their order over the highest window",
+         {unmanaged(53), unmanaged(51), managed(1), unmanaged(52), managed(2)},
+         {{}, {51, 52, 53}, 0},
+         {{51, 2}, {52, 51}, {53, 52}}},
+        {"others' menus and the lock above the overlays stay above them",
+         {managed(1), managed(2), unmanaged(20), unmanaged(51)},
+         {{}, {51}, 0},
+         {{51, 2}}},
+        {"Tessilor's window in use stands over the panel",
+         {managed(1), unmanaged(51), managed(60)},
+         {{}, {51}, 60},
+         {}},
+        {"the window in use below another: the panel over that one",
+         {managed(60), unmanaged(51), managed(2)},
+         {{}, {51}, 60},
+         {{51, 2}}},
+        {"a minimised browser takes its cover out of sight",
+         {managed(1), managed(2, false), unmanaged(50), unmanaged(51)},
+         {{{50, 2}}, {51}, 0},
+         {},
+         {50}},
+        {"a browser back in sight brings its cover back onto it",
+         {managed(1), unmanaged(51), managed(2), unmanaged(50, false)},
+         {{{50, 2}}, {51}, 0},
+         {{51, 50}},
+         {},
+         {50}},
+        {"a frame that is gone: the cover out of sight",
+         {managed(1), unmanaged(50), unmanaged(51)},
+         {{{50, 9}}, {51}, 0},
+         {},
+         {50}},
+        {"over the window manager's helper off the screen above the frames, so its "
+         "restacks below that window leave the overlays in place",
+         {managed(1), managed(2), offScreen(21), unmanaged(22, false), offScreen(23), unmanaged(20),
+          unmanaged(51)},
+         {{}, {51}, 0},
+         {{51, 23}}},
+        {"a helper off the screen above a menu is no place for the panel",
+         {managed(1), unmanaged(20), offScreen(21), unmanaged(51)},
+         {{}, {51}, 0},
+         {{51, 1}}},
+        {"windows out of sight between do not count",
+         {managed(1), managed(4, false), unmanaged(51), managed(5, false)},
+         {{}, {51}, 0},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Plan result = plan(c.stacking, c.layout);
+        EXPECT_EQ(result.moves, c.moves);
+        EXPECT_EQ(result.hide, c.hide);
+        EXPECT_EQ(result.show, c.show);
+    }
+}
