@@ -12,15 +12,9 @@ X11ActivationWatcher::X11ActivationWatcher(X11Connection& connection, SystemSign
     : connection_(connection), signals_(systemSignals),
       activeWindowAtom_(connection.atom("_NET_ACTIVE_WINDOW")),
       pidAtom_(connection.atom("_NET_WM_PID")) {
-    connection_.listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    listener_ = connection_.addRootPropertyListener(activeWindowAtom_,
+                                                    [this] { activeWindowChanged(); });
     active_ = readActiveWindow();
-    listener_ = connection_.addListener([this](const xcb_generic_event_t& event) {
-        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return;
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.window == connection_.root() && notify.atom == activeWindowAtom_)
-            activeWindowChanged();
-    });
 }
 
 X11ActivationWatcher::~X11ActivationWatcher() {

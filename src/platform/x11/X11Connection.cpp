@@ -93,3 +93,14 @@ void X11Connection::listenOnRoot(uint32_t mask) {
     std::free(attributes);
     xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &value);
 }
+
+int X11Connection::addRootPropertyListener(xcb_atom_t property, std::function<void()> changed) {
+    listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    return addListener([this, property, changed = std::move(changed)](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == root() && notify.atom == property)
+            changed();
+    });
+}

@@ -39,9 +39,9 @@ public:
     using Listener = std::function<void(const xcb_generic_event_t&)>;
     int addListener(Listener listener);
     void removeListener(int id);
-    // Adds `mask` to this client's events on the root: other parts of
-    // Tessilor listen there through the same connection.
-    void listenOnRoot(uint32_t mask);
+    // Runs `changed` whenever the root's property `property` changes; an id
+    // for removeListener.
+    int addRootPropertyListener(xcb_atom_t property, std::function<void()> changed);
 
     // Reads and dispatches whatever is queued; normally the socket notifier does it.
     void dispatchPending();
@@ -49,6 +49,10 @@ public:
 
 private:
     X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
+    // Adds `mask` to this client's events on the root: other parts of
+    // Tessilor listen there through the same connection.
+    void listenOnRoot(uint32_t mask);
+
     // Only what xcb already read off the socket.
     void dispatchQueued();
     void dispatch(xcb_generic_event_t* event);

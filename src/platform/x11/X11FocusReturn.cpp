@@ -25,14 +25,7 @@ constexpr uint32_t fromPager = 2;
 
 X11FocusReturn::X11FocusReturn(X11Connection& connection)
     : connection_(connection), activeAtom_(connection.atom("_NET_ACTIVE_WINDOW")) {
-    connection_.listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
-    listener_ = connection_.addListener([this](const xcb_generic_event_t& event) {
-        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return;
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.window == connection_.root() && notify.atom == activeAtom_)
-            activeWindowChanged();
-    });
+    listener_ = connection_.addRootPropertyListener(activeAtom_, [this] { activeWindowChanged(); });
     activeWindowChanged();
     pending_.setSingleShot(true);
     pending_.setInterval(settle);
