@@ -11,20 +11,20 @@ PanelDrag::PanelDrag(QQuickWindow& window, QObject& handler)
     : QObject(&window), window_(window), handler_(handler) {}
 
 bool PanelDrag::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &window_)
+    const QEvent::Type type = event->type();
+    if (watched != &window_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                                type != QEvent::MouseButtonRelease))
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (type == QEvent::MouseButtonPress) {
         // The point taken is where the button went down: once the drag
         // begins, past its threshold, the window catches up with the pointer.
         if (mouse->button() == Qt::LeftButton)
             pressedAt_ = mouse->scenePosition();
         return false;
     }
-    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
-        return false;
     const bool held = mouse->buttons().testFlag(Qt::LeftButton) ||
-                      (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton);
+                      (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton);
     if (!held || !handler_.property("active").toBool()) {
         dragging_ = false;
         if (!held)
@@ -40,7 +40,7 @@ bool PanelDrag::eventFilter(QObject* watched, QEvent* event) {
     const QPoint place = (mouse->globalPosition() - grip_).toPoint();
     if (place != window_.position())
         window_.setPosition(place);
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (type == QEvent::MouseButtonRelease) {
         dragging_ = false;
         pressedAt_.reset();
     }
