@@ -6,7 +6,10 @@
 #include "db/ModelContext.h"
 #include "model/AppSettings.h"
 #include "model/OccurrenceRecord.h"
+#include "platform/LinuxPlatform.h"
+#include "platform/atspi/AtspiBrowserReader.h"
 #include "schedule/SessionOccurrence.h"
+#include "session/BrowserURLWatcher.h"
 #include "store/StoreContainer.h"
 #include "ui/session/CoverPeephole.h"
 #include "values/SessionBlock.h"
@@ -162,7 +165,7 @@ protected:
     // The allowed browser just started comes over the main window, and its
     // page is read, not covered: a browser hidden under another window may
     // show no page to read.
-    void turnToTheAllowedBrowser() {
+    void turnToTheAllowedBrowser(const QString& appId) {
         const xcb_window_t main = shown("Tessilor");
         xcb_window_t browser = XCB_WINDOW_NONE;
         ASSERT_TRUE(waitUntil([&] {
@@ -172,15 +175,28 @@ protected:
         const bool over = waitUntil([&] { return desktop->stacksAbove(browser, {main}); }, 5s);
         saveScreenshot(QStringLiteral("allowed-browser-over-the-main-window"));
         EXPECT_TRUE(over) << "the main window stays over the browser in front";
-        // While the page loads the browser may name no address yet, and the
-        // site check covers it; once its title shows, the next look lifts
-        // the cover, and none comes again.
-        ASSERT_TRUE(waitUntil([&] { return desktop->titleOf(browser).contains("/allowed"); }, 30s))
-            << "the allowed page never loaded";
-        EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") == XCB_WINDOW_NONE; }, 1500ms))
-            << "the allowed page stayed covered once loaded";
+        // While the page loads the browser tells no address yet, and the site
+        // check covers it. Once the page can be read (here, as Tessilor reads
+        // it), a reading Tessilor began before may still end as "no page yet"
+        // within its time limit; after that the next look lifts the cover,
+        // and none comes again.
+        ASSERT_TRUE(pageReads(appId, browser, QUrl(pages.url("/allowed"))))
+            << "the allowed page was never read";
+        runEventLoop(AtspiReadLimits{}.time + 500ms);
+        EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") == XCB_WINDOW_NONE; }, 3s))
+            << "the allowed page stayed covered once read";
         const std::optional<qint64> covered = coverChangeWithin(false, 5s, 200ms);
         ASSERT_FALSE(covered) << "the allowed page was covered " << *covered << " ms on";
+    }
+    // Whether the front tab of `window` comes to read `address`, through the
+    // desktop's accessibility as the site check reads it.
+    bool pageReads(const QString& appId, xcb_window_t window, const QUrl& address) {
+        LinuxPlatform platform;
+        BrowserURLWatcher watcher(platform.clock(), platform.frontTab());
+        return waitUntil([&] {
+            const BrowserTabReading reading = watcher.reading(appId, window);
+            return reading.kind == BrowserTabReading::Kind::url && reading.address == address;
+        }, 30s);
     }
     // The browser's page off the list comes under the cover; a click on the
     // panel leaves it there, and a right-click through the cover's bare pixel
@@ -462,7 +478,7 @@ TEST_F(RealBrowserSessionTest, AnAllowedFirefoxTurnedToComesOverTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     ASSERT_NO_FATAL_FAILURE(useTheMainWindow());
     startFirefox(pages.url("/allowed"));
-    turnToTheAllowedBrowser();
+    turnToTheAllowedBrowser(kFirefox);
 }
 
 TEST_F(RealBrowserSessionTest, AnAllowedChromiumTurnedToComesOverTheMainWindow) {
@@ -471,7 +487,7 @@ TEST_F(RealBrowserSessionTest, AnAllowedChromiumTurnedToComesOverTheMainWindow) 
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     ASSERT_NO_FATAL_FAILURE(useTheMainWindow());
     startChromium(pages.url("/allowed"));
-    turnToTheAllowedBrowser();
+    turnToTheAllowedBrowser(kChromium);
 }
 
 TEST_F(RealBrowserSessionTest, FirefoxInAndOutOfFullScreenStaysUnderItsCover) {
