@@ -139,7 +139,7 @@ protected:
     }
     // The browser's first window, once shown, turned to as a taskbar does: a
     // window manager that keeps the focus from a program started outside a
-    // launcher (Metacity) opens it behind the one in front.
+    // launcher (Metacity, xfwm4) opens it behind the one in front.
     void bringToFront(const QProcess& browser) {
         std::optional<xcb_window_t> window;
         const bool opened = waitUntil([&] {
@@ -150,8 +150,9 @@ protected:
             return false;
         }, 90s);
         ASSERT_TRUE(opened) << "the browser opened no window";
-        if (desktop->activeWindow() != *window)
-            desktop->requestActivation(*window);
+        // Even when it has the focus now: xfwm4 takes it back from a program
+        // started outside a launcher a moment after it took it.
+        desktop->requestActivation(*window);
     }
 
     // The main window in use during a block stands over the dims.

@@ -157,6 +157,16 @@ TEST_F(X11SystemProbesTest, TheFrontmostApplicationIsTheActiveWindows) {
     EXPECT_EQ(probes->snapshot(someTime).frontmostBundleID, "org.example.Films");
     desktop->activate(notes);
     EXPECT_EQ(probes->snapshot(someTime).frontmostBundleID, "org.example.Notes");
+    EXPECT_EQ(probes->frontWindow(), std::optional<quint64>(notes));
+
+    // Named active a moment after it went, before the window manager caught up.
+    const xcb_window_t gone = desktop->goneWindow();
+    xcb_change_property(connection->xcb(), XCB_PROP_MODE_REPLACE, desktop->root(),
+                        connection->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &gone);
+    connection->flush();
+    EXPECT_EQ(probes->frontWindow(), std::nullopt);
+    EXPECT_EQ(probes->frontmostAppId(), std::nullopt);
+    desktop->activate(films);
 }
 
 TEST_F(X11SystemProbesTest, AMouseButtonIsHeldBetweenPressAndRelease) {

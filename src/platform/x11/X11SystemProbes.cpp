@@ -152,9 +152,16 @@ std::optional<QString> X11SystemProbes::frontmostAppId() {
 }
 
 std::optional<quint64> X11SystemProbes::frontWindow() {
-    if (const auto active = windowList_.activeWindow())
-        return quint64(*active);
-    return std::nullopt;
+    // The window manager may still name a window that has just gone (a
+    // closed window of Tessilor's): that is no window in front, and neither
+    // is the desktop's own (a panel or dock clicked, the desktop's background).
+    const auto active = windowList_.activeWindow();
+    if (!active)
+        return std::nullopt;
+    const QList<X11Window> read = windowList_.read({*active});
+    if (read.isEmpty() || !read.first().viewable || read.first().layer != X11WindowList::normal)
+        return std::nullopt;
+    return quint64(*active);
 }
 
 std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
