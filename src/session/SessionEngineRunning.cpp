@@ -255,11 +255,12 @@ void SessionEngine::checkSite() {
     // would put Tessilor in front, which lifts the cover.
     const bool noFront = !frontApp && !frontWindow;
     const bool usable = listsApp(block->allowedApps, front) || listsApp(always, front);
-    // With no application in front (a window just closed, a tray popup open)
-    // no one has the keys to take: the hold would only keep them from the
-    // window the user comes back to.
+    // With no window in front (a window just closed, a tray popup open) no
+    // one has the keys to take: the hold would only keep them from the window
+    // the user comes back to. A window whose application cannot be named is
+    // held like any other that is not allowed.
     const bool focusHeld =
-        !front.isEmpty() && !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
+        !noFront && !(front == tessilorAppId() || listsApp(passThrough, front) || usable);
     presenter_.setDim(true, focusHeld);
     if (noFront)
         return;

@@ -158,6 +158,10 @@ TEST_F(X11SystemProbesTest, TheFrontmostApplicationIsTheActiveWindows) {
     desktop->activate(notes);
     EXPECT_EQ(probes->snapshot(someTime).frontmostBundleID, "org.example.Notes");
     EXPECT_EQ(probes->frontWindow(), std::optional<quint64>(notes));
+    // Tessilor's own window is Tessilor's, installed or not.
+    const xcb_window_t own = desktop->show(aWindow().withPid(ownPid).withClass("Unlisted"));
+    desktop->activate(own);
+    EXPECT_EQ(probes->snapshot(someTime).frontmostBundleID, tessilorAppId());
 
     // Named active a moment after it went, before the window manager caught up.
     const xcb_window_t gone = desktop->goneWindow();

@@ -81,6 +81,21 @@ TEST_F(SessionSiteTest, TheFrontApplicationDecidesFocusAndCover) {
                                      {QStringLiteral("zoom")}}));
 }
 
+// A window in front whose application has no name (no process id, no
+// desktop file) is held like any other that is not allowed; with no window in
+// front at all there is nothing to hold.
+TEST_F(SessionSiteTest, AWindowOfAnUnnamedApplicationLosesTheKeys) {
+    front(std::nullopt);
+    app->platform.probes.nextFrontWindow = 0x2a00007;
+    engine().checkSite();
+    EXPECT_TRUE(presenter().focusHeld);
+    EXPECT_FALSE(presenter().siteCover);
+
+    app->platform.probes.nextFrontWindow = std::nullopt;
+    engine().checkSite();
+    EXPECT_FALSE(presenter().focusHeld);
+}
+
 TEST_F(SessionSiteTest, AnEmptySiteListCoversEveryReadableTab) {
     settings()->setAlwaysAllowedApps({QStringLiteral("firefox")});
     front(QStringLiteral("firefox"));

@@ -171,11 +171,19 @@ std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& w
     const auto listed = std::find_if(windows.cbegin(), windows.cend(),
                                      [&](const X11Window& window) { return window.id == *active; });
     if (listed != windows.cend())
-        return identity_.appIdOfWindow(listed->identity);
+        return appIdOf(listed->identity);
     const QList<X11Window> read = windowList_.read({*active});
     if (read.isEmpty())
         return std::nullopt;
-    return identity_.appIdOfWindow(read.first().identity);
+    return appIdOf(read.first().identity);
+}
+
+std::optional<QString> X11SystemProbes::appIdOf(const WindowIdentity& window) {
+    // Tessilor's own windows are Tessilor's, with or without its desktop
+    // entry installed (run from where it was built).
+    if (window.pid == ownPid_)
+        return tessilorAppId();
+    return identity_.appIdOfWindow(window);
 }
 
 QString X11SystemProbes::ownerName(const WindowIdentity& window) {

@@ -52,6 +52,7 @@ private:
     QList<WindowOwner> fullScreenOwners(const QList<X11Window>& windows,
                                         const QList<ScreenArea>& screens);
     std::optional<QString> frontmostAppId(const QList<X11Window>& windows);
+    std::optional<QString> appIdOf(const WindowIdentity& window);
     QString ownerName(const WindowIdentity& window);
 
     X11Connection& connection_;
