@@ -155,27 +155,31 @@ std::optional<quint64> X11SystemProbes::frontWindow() {
     // The window manager may still name a window that has just gone (a
     // closed window of Tessilor's): that is no window in front, and neither
     // is the desktop's own (a panel or dock clicked, the desktop's background).
-    const auto active = windowList_.activeWindow();
-    if (!active)
+    const std::optional<X11Window> active = activeClient({});
+    if (!active || !active->viewable || active->layer != X11WindowList::normal)
         return std::nullopt;
-    const QList<X11Window> read = windowList_.read({*active});
-    if (read.isEmpty() || !read.first().viewable || read.first().layer != X11WindowList::normal)
-        return std::nullopt;
-    return quint64(*active);
+    return quint64(active->id);
 }
 
 std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
+    const std::optional<X11Window> active = activeClient(windows);
+    if (!active)
+        return std::nullopt;
+    return appIdOf(active->identity);
+}
+
+std::optional<X11Window> X11SystemProbes::activeClient(const QList<X11Window>& known) {
     const auto active = windowList_.activeWindow();
     if (!active)
         return std::nullopt;
-    const auto listed = std::find_if(windows.cbegin(), windows.cend(),
+    const auto listed = std::find_if(known.cbegin(), known.cend(),
                                      [&](const X11Window& window) { return window.id == *active; });
-    if (listed != windows.cend())
-        return appIdOf(listed->identity);
+    if (listed != known.cend())
+        return *listed;
     const QList<X11Window> read = windowList_.read({*active});
     if (read.isEmpty())
         return std::nullopt;
-    return appIdOf(read.first().identity);
+    return read.first();
 }
 
 std::optional<QString> X11SystemProbes::appIdOf(const WindowIdentity& window) {

@@ -53,6 +53,8 @@ private:
                                         const QList<ScreenArea>& screens);
     std::optional<QString> frontmostAppId(const QList<X11Window>& windows);
     std::optional<QString> appIdOf(const WindowIdentity& window);
+    // The window named active, from `known` when it is there, else read; none when gone.
+    std::optional<X11Window> activeClient(const QList<X11Window>& known);
     QString ownerName(const WindowIdentity& window);
 
     X11Connection& connection_;
