@@ -224,6 +224,19 @@ protected:
         if (open)
             press(kReturn);
     }
+    // Opens an address typed into the address bar. On a loaded machine the bar
+    // may take the keys only after the first ones are typed, and the browser
+    // searches for what is left: it is typed again until the tab is read there.
+    void openAddress(const QByteArray& address) {
+        const QString wanted = QString::fromLatin1(address);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            typeAddress(address);
+            if (waitUntil([&] { return suite->look.address.contains(wanted); }, kFollows))
+                return;
+        }
+        ADD_FAILURE() << "the tab was never read at " << address.toStdString() << ": "
+                      << suite->look.address.toStdString();
+    }
 
     // --- what the site check shows
 
@@ -303,7 +316,7 @@ protected:
 
         chord(kControl, 't');
         runEventLoop(500ms);
-        typeAddress(suite->pages.address("/other"));
+        openAddress(suite->pages.address("/other"));
         expectFollows(Look::covered, "a page off the list");
         // The new tab's own page is covered too; the typed one has to load.
         ASSERT_TRUE(waitUntil([] { return suite->look.address.endsWith(QLatin1String("/other")); }))
@@ -316,9 +329,9 @@ protected:
             const QQuickWindow* cover = suite->presenter->coverWindow();
             return cover != nullptr && cover->isExposed();
         })) << "no cover over the browser";
-        typeAddress(suite->pages.address("/allowed"));
+        openAddress(suite->pages.address("/allowed"));
         expectFollows(Look::uncovered, "the allowed address typed under the cover");
-        typeAddress(suite->pages.address("/other"));
+        openAddress(suite->pages.address("/other"));
         expectFollows(Look::covered, "an address off the list typed again");
     }
     // The cover lies over `window`, the window whose tab it judged.
@@ -439,6 +452,13 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     startChromium(QStringLiteral("chromium-windows"), {suite->pages.url("/allowed")});
     awaitFirstPage(kChromium);
     ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+    // The first window is the one the allowed page was read in, once it is also
+    // the active one: on a loaded machine the two may part for a moment.
+    ASSERT_TRUE(waitUntil([] {
+        const xcb_window_t active = suite->desktop->activeWindow();
+        return shows(Look::uncovered) && active != XCB_WINDOW_NONE && active == suite->window;
+    })) << "the active window is " << suite->desktop->activeWindow() << ", the site check judged "
+        << suite->window;
     const xcb_window_t first = suite->desktop->activeWindow();
 
     // A new window on a page off the list, the first one allowed.
@@ -449,7 +469,7 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     }));
     const xcb_window_t second = suite->desktop->activeWindow();
     runEventLoop(500ms);
-    typeAddress(suite->pages.address("/other"));
+    openAddress(suite->pages.address("/other"));
     expectFollows(Look::covered, "the second window, off the list");
     expectCoverOver(second, "the second window, off the list");
     suite->desktop->activate(first);
@@ -457,11 +477,11 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     expectStays(Look::uncovered, "the first window, allowed");
 
     // The other way round: the first window off the list, the second allowed.
-    typeAddress(suite->pages.address("/other"));
+    openAddress(suite->pages.address("/other"));
     expectFollows(Look::covered, "the first window, off the list");
     expectCoverOver(first, "the first window, off the list");
     suite->desktop->activate(second);
-    typeAddress(suite->pages.address("/allowed"));
+    openAddress(suite->pages.address("/allowed"));
     expectFollows(Look::uncovered, "the second window, allowed");
     expectStays(Look::uncovered, "the second window, allowed");
 
@@ -487,10 +507,10 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     })) << "Ctrl+Shift+N opened no window";
     const xcb_window_t priv = suite->desktop->activeWindow();
     runEventLoop(500ms);
-    typeAddress(suite->pages.address("/other"));
+    openAddress(suite->pages.address("/other"));
     expectFollows(Look::covered, "a private window, off the list");
     expectCoverOver(priv, "a private window, off the list");
-    typeAddress(suite->pages.address("/allowed"));
+    openAddress(suite->pages.address("/allowed"));
     expectFollows(Look::uncovered, "a private window, allowed");
     suite->desktop->activate(first);
     expectFollows(Look::covered, "the first window, past the private one");
