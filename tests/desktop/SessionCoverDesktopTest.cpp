@@ -8,6 +8,7 @@
 #include "ui/session/CoverPeephole.h"
 #include "ui/session/SessionPresenter.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -219,11 +220,16 @@ TEST_F(SessionCoverDesktopTest, TheDialogsComeOverTheCoverWithTheKeysAndGiveThem
     desktop->activate(browser);
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "pause dialog" : "end-early dialog");
+        // Tessilor has seen the browser named active, as it has by the time a user opens a dialog.
+        drainEvents(*connection);
         pause ? presenter->showPauseDialog() : presenter->showOverrideDialog();
         ASSERT_NE(presenter->dialog(), nullptr);
         const xcb_window_t dialog = id(presenter->dialog());
+        // Open once Tessilor itself knows the dialog has the keys, as a user
+        // who types into it finds it.
         const bool over = waitUntil([&] {
             return desktop->isViewable(dialog) && desktop->focusIsOn(dialog) &&
+                   QGuiApplication::focusWindow() == presenter->dialog() &&
                    desktop->stacksAbove(dialog, {cover, panel, browser});
         });
         saveScreenshot(pause ? QStringLiteral("pause") : QStringLiteral("end-early"));
