@@ -55,10 +55,12 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
 
     // The order wanted: the other windows as they are, each kept overlay on
     // its frame, the free ones over the highest managed window but the one in
-    // use, and over the windows just above it that show nothing.
+    // use and the desktop's panels above that one, and over the windows just
+    // above it that show nothing.
     QList<quint32> wanted;
     qsizetype freeAt = 0;
     bool pastFrames = false;
+    bool pastInUse = false;
     for (const Sibling& sibling : stacking) {
         if (overlays.contains(sibling.id))
             continue;
@@ -69,7 +71,9 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
                 wanted.append(kept.overlay);
         }
         const bool showsNothing = !sibling.viewable || sibling.offScreen;
-        if (sibling.viewable && sibling.managed && sibling.id != layout.inUse) {
+        const bool lifts = sibling.id != layout.inUse && !(pastInUse && sibling.desktopPanel);
+        pastInUse = pastInUse || (layout.inUse != 0 && sibling.id == layout.inUse);
+        if (sibling.viewable && sibling.managed && lifts) {
             freeAt = wanted.size();
             pastFrames = true;
         } else if (pastFrames && showsNothing) {

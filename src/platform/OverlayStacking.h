@@ -7,7 +7,8 @@
 // no window manager stacks for it: each window kept over another client's
 // window stands directly above that window's frame and is out of sight while
 // the frame is; the others stand, in their own order, above every managed
-// window but the one of Tessilor's the user is working in. Windows a window
+// window but the one of Tessilor's the user is working in (and the desktop's
+// panels over that one). Windows a window
 // manager does not manage either (menus, notifications, the lock) that are
 // above them stay above them.
 namespace OverlayStacking {
@@ -20,6 +21,9 @@ struct Sibling {
     bool managed = false;
     // Mapped but wholly off the screen: it shows nothing.
     bool offScreen = false;
+    // One of the desktop's panels or docks, which window managers keep over
+    // ordinary windows: the free overlays go no higher for it than the window in use.
+    bool desktopPanel = false;
 };
 
 struct Kept {

@@ -400,8 +400,12 @@ TEST_F(RealBrowserSessionTest, TheMainWindowOpenedDuringABlockTakesTheKeysAndGiv
     ASSERT_TRUE(waitUntil([&] { return (main = desktop->windowOf(tessilor.processId(), "Tessilor")).has_value(); }, 30s))
         << "\"Open Tessilor\" opened no main window";
     const bool focused = waitUntil([&] { return desktop->focusIsOn(*main); }, 10s);
+    // Opened last, it stands over the timer panel: none of its controls lies under it.
+    const xcb_window_t panel = shown("Tessilor session");
+    const bool overThePanel = waitUntil([&] { return desktop->stacksAbove(*main, {panel}); }, 3s);
     saveScreenshot(QStringLiteral("main-window"));
     EXPECT_TRUE(focused) << "the main window opened without the focus, which is on " << desktop->focusedWindow();
+    EXPECT_TRUE(overThePanel) << "the timer panel stands over the main window just opened";
 
     desktop->askToClose(*main);
     const bool handedBack = waitUntil([&] {

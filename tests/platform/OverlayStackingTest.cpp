@@ -6,12 +6,13 @@ using namespace OverlayStacking;
 
 namespace {
 
-// Window ids: 1–9 other clients' managed windows, 20s override-redirect
-// windows of others, 50 the cover, 51 the panel, 52 a backdrop, 53 a dialog,
-// 60 Tessilor's main window.
+// Window ids: 1–9 other clients' managed windows (8 the desktop's panel), 20s
+// override-redirect windows of others, 50 the cover, 51 the panel, 52 a
+// backdrop, 53 a dialog, 60 Tessilor's main window.
 Sibling managed(quint32 id, bool viewable = true) { return {id, viewable, true}; }
 Sibling unmanaged(quint32 id, bool viewable = true) { return {id, viewable, false}; }
 Sibling offScreen(quint32 id) { return {id, true, false, true}; }
+Sibling desktopPanel(quint32 id) { return {id, true, true, false, true}; }
 
 } // namespace
 
@@ -57,6 +58,14 @@ TEST(OverlayStackingTest, PlacesEachOverlayWhereItBelongs) {
          {managed(60), unmanaged(51), managed(2)},
          {{}, {51}, 60},
          {{51, 2}}},
+        {"the window in use under the desktop's panel: the timer panel stays under it",
+         {managed(1), managed(60), desktopPanel(8), unmanaged(51)},
+         {{}, {51}, 60},
+         {{51, 1}}},
+        {"no window in use: the timer panel over the desktop's panel",
+         {managed(1), managed(60), unmanaged(51), desktopPanel(8)},
+         {{}, {51}, 0},
+         {{51, 8}}},
         {"a minimised browser takes its cover out of sight",
          {managed(1), managed(2, false), unmanaged(50), unmanaged(51)},
          {{{50, 2}}, {51}, 0},

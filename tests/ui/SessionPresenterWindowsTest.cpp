@@ -78,7 +78,7 @@ TEST_F(SessionPresenterTest, FocusIsTakenOnceAndTheDimsComeBackAfterAScreenChang
     EXPECT_FALSE(presenter->dimFocusHeld());
 }
 
-TEST_F(SessionPresenterTest, OwnWindowsInUseRiseAboveTheDimsAndGoBackToNormalAfterwards) {
+TEST_F(SessionPresenterTest, OwnWindowsInUseAreRaisedOverTheDimsOnlyWhenSomethingCameOverThem) {
     QQuickWindow own;
     own.resize(200, 100);
     own.show();
@@ -86,24 +86,44 @@ TEST_F(SessionPresenterTest, OwnWindowsInUseRiseAboveTheDimsAndGoBackToNormalAft
     ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
     presenter->raise(); // dims down: nothing of ours is raised
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+    const auto raisedAfterTheDims = [&] {
+        const QList<QWindow*>& raised = platform.coverWindows.raised;
+        const qsizetype dim = raised.lastIndexOf(presenter->dimWindows().first());
+        return dim >= 0 && raised.lastIndexOf(&own) > dim;
+    };
 
+    // Raised over the dims just shown, as an ordinary window: a kept-above
+    // window keeps the keys from the browser the user turns to.
     presenter->setDim(true, false);
     ASSERT_EQ(presenter->raisedWindows().size(), 1);
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+    EXPECT_TRUE(raisedAfterTheDims());
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
+
+    // Not again on each tick or dim update: by then the focus may be on its
+    // way to another window, which such a raise would cover.
+    const int raises = platform.coverWindows.windows[&own].raises;
+    presenter->raise();
+    presenter->setDim(true, false);
+    EXPECT_EQ(platform.coverWindows.windows[&own].raises, raises);
+
+    // A click on a dim brings it over them (the window manager raises it): they go back over it.
+    QQuickWindow* dim = presenter->dimWindows().first();
+    QTest::mouseClick(dim, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(platform.coverWindows.windows[&own].raises, raises + 1);
 
     // The window that holds the keys for the dims is nobody's use of Tessilor.
     presenter->setDim(true, true);
     ASSERT_NE(presenter->focusHolder(), nullptr);
     presenter->focusHolder()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(presenter->focusHolder()));
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
     own.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+    EXPECT_EQ(presenter->raisedWindows().size(), 1);
+    EXPECT_EQ(platform.coverWindows.windows[&own].raises, raises + 2);
 
     // Another application in front (no window of Tessilor's has the focus):
-    // ours go back among the others, and rise again once in use.
+    // nothing of ours is raised, and ours rise again once in use.
     auto* last = new QWindow;
     last->resize(10, 10);
     last->show();
@@ -111,15 +131,15 @@ TEST_F(SessionPresenterTest, OwnWindowsInUseRiseAboveTheDimsAndGoBackToNormalAft
     ASSERT_TRUE(QTest::qWaitForWindowActive(last));
     delete last;
     presenter->raise();
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+    EXPECT_EQ(platform.coverWindows.windows[&own].raises, raises + 2);
     own.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Floating);
+    EXPECT_EQ(platform.coverWindows.windows[&own].raises, raises + 3);
 
     presenter->setDim(false, false);
-    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
     EXPECT_TRUE(presenter->raisedWindows().isEmpty());
+    EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
 }
 
 TEST_F(SessionPresenterTest, TheCoverStandsUntilTheBrowserWindowOrTheBlockChanges) {

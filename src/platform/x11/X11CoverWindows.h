@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QRegion>
+#include <QSet>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -84,7 +85,8 @@ class X11FocusReturn;
 // window directly on that window's frame (the top-level window the window
 // manager made for it), unmapped while the frame is not viewable and mapped
 // again once it is; the others over the highest managed window but Tessilor's
-// own window in use (the focus window, when the window manager manages it).
+// own window in use (the focus window, when the window manager manages it)
+// and the desktop's panels and docks above that one.
 // The order is checked on every change of the root's children (stacking,
 // mapping, reparenting) and of Tessilor's focus window while one is shown,
 // and mended with the same limit of raises as the shields.
@@ -179,6 +181,8 @@ private:
     void metByUser(QWindow* window);
     // The root's child that holds `window` (its frame); none when it is gone.
     xcb_window_t topLevelOf(xcb_window_t window);
+    // The top-level windows of the desktop's panels and docks.
+    QSet<xcb_window_t> desktopPanelFrames();
     bool mayRaiseAgain();
     void watchStacking(bool watch);
     bool readCompositor() const;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 using x11probes::Reply;
@@ -28,6 +29,40 @@ xcb_window_t X11CoverWindows::topLevelOf(xcb_window_t window) {
         window = tree->parent;
     }
     return XCB_WINDOW_NONE;
+}
+
+QSet<xcb_window_t> X11CoverWindows::desktopPanelFrames() {
+    xcb_connection_t* c = connection_.xcb();
+    const xcb_atom_t type = connection_.atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = connection_.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection_.root(), connection_.atom("_NET_CLIENT_LIST"),
+                         XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
+    QSet<xcb_window_t> frames;
+    if (!list || list->format != 32)
+        return frames;
+    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    QList<xcb_get_property_cookie_t> cookies;
+    for (int i = 0; i < count; ++i)
+        cookies.append(xcb_get_property(c, 0, clients[i], type, XCB_ATOM_ATOM, 0, 16));
+    for (int i = 0; i < count; ++i) {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_get_property_reply_t> types(
+            xcb_get_property_reply(c, cookies[i], &error));
+        std::free(error); // gone meanwhile
+        if (!types || types->format != 32)
+            continue;
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(types.get()));
+        const int n = xcb_get_property_value_length(types.get()) / 4;
+        if (std::find(atoms, atoms + n, dock) != atoms + n) {
+            if (const xcb_window_t frame = topLevelOf(clients[i]); frame != XCB_WINDOW_NONE)
+                frames.insert(frame);
+        }
+    }
+    return frames;
 }
 
 void X11CoverWindows::metByUser(QWindow* window) {
@@ -87,6 +122,9 @@ void X11CoverWindows::keepOverlaysInPlace() {
         ids.append(child);
         cookies.append(xcb_get_window_attributes(c, child));
     }
+    // Only the window in use stands under the desktop's panels.
+    const QSet<xcb_window_t> panels =
+        layout.inUse != 0 ? desktopPanelFrames() : QSet<xcb_window_t>();
     QList<OverlayStacking::Sibling> stacking;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const Reply<xcb_get_window_attributes_reply_t> attributes(
@@ -97,7 +135,8 @@ void X11CoverWindows::keepOverlaysInPlace() {
             continue;
         stacking.append({ids[i], attributes->map_state == XCB_MAP_STATE_VIEWABLE,
                          attributes->override_redirect == 0 &&
-                             attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT});
+                             attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                         false, panels.contains(ids[i])});
     }
     // Where the unmanaged windows that show are: a window manager keeps
     // helper windows of its own off the screen.

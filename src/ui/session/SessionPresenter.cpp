@@ -69,7 +69,7 @@ SessionPresenter::SessionPresenter(Collaborators c, QObject* parent)
             // Only a change between in use and not moves anything.
             if (!dimVisible_ || inUse == !raised_.isEmpty())
                 return;
-            raiseOwnWindows();
+            raiseOwnWindows(OwnWindows::newlyShown);
             if (!raised_.isEmpty())
                 restackAboveDims();
         });
@@ -208,7 +208,7 @@ void SessionPresenter::showSiteCover(const std::optional<SiteCover>& cover) {
 
 void SessionPresenter::raise() {
     if (dimVisible_)
-        raiseOwnWindows();
+        raiseOwnWindows(OwnWindows::newlyShown);
     restackAboveDims();
 }
 
@@ -232,13 +232,17 @@ bool SessionPresenter::isOurs(QWindow* window) const {
     return false;
 }
 
-void SessionPresenter::raiseOwnWindows() {
-    // Kept above every other application, a window of Tessilor's the size of
-    // the screen would hide the allowed application the user turned to (and
-    // a browser hidden that way shows no page to read and refuses full
-    // screen): only while Tessilor is in use.
+void SessionPresenter::raiseOwnWindows(OwnWindows which) {
+    // A window of Tessilor's the size of the screen over the dims would hide
+    // the allowed application the user turned to (and a browser hidden that
+    // way shows no page to read and refuses full screen): only while Tessilor
+    // is in use. They are raised as any window is, not kept above the others:
+    // a window manager keeps the keys with a kept-above window (xfwm4 takes
+    // them back from a browser that opens or is turned to). Raised again only
+    // when something may have come over them: once Tessilor's focus has
+    // moved away, the window manager may already have raised another window.
     if (!inUseByUser()) {
-        lowerRaisedWindows();
+        raised_.clear();
         return;
     }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -248,19 +252,12 @@ void SessionPresenter::raiseOwnWindows() {
         // The lock's windows and the tray's dropdown stand above everything already.
         if (window->flags().testFlag(Qt::BypassWindowManagerHint))
             continue;
-        covers_.setLevel(window, CoverWindows::Level::Floating);
+        if (which == OwnWindows::newlyShown && raised_.contains(quick))
+            continue;
         covers_.raise(window);
         if (!raised_.contains(quick))
             raised_.append(quick);
     }
-}
-
-void SessionPresenter::lowerRaisedWindows() {
-    for (const QPointer<QQuickWindow>& window : std::as_const(raised_)) {
-        if (window)
-            covers_.setLevel(window, CoverWindows::Level::Normal);
-    }
-    raised_.clear();
 }
 
 void SessionPresenter::restackAboveDims() {
@@ -279,7 +276,7 @@ void SessionPresenter::dismiss() {
     removeEscMonitors();
     applyLockdown(std::nullopt);
     setDim(false, false);
-    lowerRaisedWindows();
+    raised_.clear();
     siteCover_.lift();
     for (const auto& connection : std::as_const(panelMoves_))
         disconnect(connection);

@@ -160,8 +160,10 @@ private:
     void rememberPanelPlace();
     // Tells the card how tall it may be: the free area it stands in.
     void fitCardToFreeArea();
-    void raiseOwnWindows();
-    void lowerRaisedWindows();
+    // Tessilor's windows in use over the dims: all of them, or those shown
+    // since the last raise.
+    enum class OwnWindows { all, newlyShown };
+    void raiseOwnWindows(OwnWindows which);
     // One of Tessilor's windows has the keys because the user turned to it.
     bool inUseByUser() const;
     bool isOurs(QWindow* window) const;

@@ -141,6 +141,11 @@ bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
         std::any_of(backdrops_.cbegin(), backdrops_.cend(),
                     [watched](const auto& backdrop) { return backdrop.get() == watched; }))
         covers_.raise(dialog_.get());
+    // ...and a dim clicked goes over Tessilor's windows in use: they come back over it.
+    if (event->type() == QEvent::MouseButtonPress && !raised_.isEmpty() &&
+        std::any_of(dims_.cbegin(), dims_.cend(),
+                    [watched](const auto& dim) { return dim->window.get() == watched; }))
+        raiseOwnWindows(OwnWindows::all);
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         qobject_cast<QWindow*>(watched) != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -57,6 +57,7 @@ void SessionPresenter::makeDimWindows() {
         dim->window->setGeometry(dim->screen);
         covers_.makeCovering(dim->window.get(), dim->screen, CoverWindows::Level::Dimming);
         dropKeys(dim->window.get());
+        dim->window->installEventFilter(this);
         dims_.push_back(std::move(dim));
     }
 }
@@ -81,12 +82,13 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
         if (focusHolder_)
             focusHolder_->hide();
         stopHoles();
-        lowerRaisedWindows();
+        raised_.clear();
         return;
     }
     if (dims_.empty())
         makeDimWindows();
-    if (!dimVisible_) {
+    const bool justShown = !dimVisible_;
+    if (justShown) {
         for (const auto& dim : dims_) {
             dim->window->show();
             covers_.raise(dim->window.get());
@@ -115,8 +117,8 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
     dimFocusHeld_ = focusHeld;
     dimVisible_ = true;
     updateHoles();
-    // Tessilor's other windows come over the dims, the panel and dialogs over them.
-    raiseOwnWindows();
+    // Tessilor's other windows come over the dims just shown, the panel and dialogs over them.
+    raiseOwnWindows(justShown ? OwnWindows::all : OwnWindows::newlyShown);
     restackAboveDims();
 }
 
