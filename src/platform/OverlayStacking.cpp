@@ -72,7 +72,7 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
         }
         const bool showsNothing = !sibling.viewable || sibling.offScreen;
         const bool lifts = sibling.id != layout.inUse && !(pastInUse && sibling.desktopPanel);
-        pastInUse = pastInUse || (layout.inUse != 0 && sibling.id == layout.inUse);
+        pastInUse = pastInUse || sibling.id == layout.inUse;
         if (sibling.viewable && sibling.managed && lifts) {
             freeAt = wanted.size();
             pastFrames = true;

@@ -101,6 +101,7 @@ private:
 
 X11CoverWindows::X11CoverWindows(X11Connection& connection, xcb_connection_t* windows)
     : connection_(connection), windows_(windows != nullptr ? windows : connection.xcb()),
+      clientList_(connection),
       hooks_(std::make_unique<Hooks>(*this)),
       userOrder_(std::make_unique<UserOrder>(*this)),
       focusReturn_(std::make_unique<X11FocusReturn>(connection)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CoverWindows.h"
+#include "platform/x11/X11WindowList.h"
 
 #include <QHash>
 #include <QList>
@@ -189,6 +190,7 @@ private:
 
     X11Connection& connection_;
     xcb_connection_t* windows_;
+    X11WindowList clientList_; // the desktop's panels and docks, while Tessilor is in use
     std::unique_ptr<Hooks> hooks_;
     class UserOrder;
     std::unique_ptr<UserOrder> userOrder_;

@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdlib>
 
 using x11probes::Reply;
@@ -32,35 +31,12 @@ xcb_window_t X11CoverWindows::topLevelOf(xcb_window_t window) {
 }
 
 QSet<xcb_window_t> X11CoverWindows::desktopPanelFrames() {
-    xcb_connection_t* c = connection_.xcb();
-    const xcb_atom_t type = connection_.atom("_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dock = connection_.atom("_NET_WM_WINDOW_TYPE_DOCK");
-    const Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, connection_.root(), connection_.atom("_NET_CLIENT_LIST"),
-                         XCB_ATOM_WINDOW, 0, 4096),
-        nullptr));
     QSet<xcb_window_t> frames;
-    if (!list || list->format != 32)
-        return frames;
-    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
-    const int count = xcb_get_property_value_length(list.get()) / 4;
-    QList<xcb_get_property_cookie_t> cookies;
-    for (int i = 0; i < count; ++i)
-        cookies.append(xcb_get_property(c, 0, clients[i], type, XCB_ATOM_ATOM, 0, 16));
-    for (int i = 0; i < count; ++i) {
-        xcb_generic_error_t* error = nullptr;
-        const Reply<xcb_get_property_reply_t> types(
-            xcb_get_property_reply(c, cookies[i], &error));
-        std::free(error); // gone meanwhile
-        if (!types || types->format != 32)
+    for (const X11Window& client : clientList_.clientWindows()) {
+        if (client.layer != X11WindowList::dock)
             continue;
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(types.get()));
-        const int n = xcb_get_property_value_length(types.get()) / 4;
-        if (std::find(atoms, atoms + n, dock) != atoms + n) {
-            if (const xcb_window_t frame = topLevelOf(clients[i]); frame != XCB_WINDOW_NONE)
-                frames.insert(frame);
-        }
+        if (const xcb_window_t frame = topLevelOf(client.id); frame != XCB_WINDOW_NONE)
+            frames.insert(frame);
     }
     return frames;
 }
