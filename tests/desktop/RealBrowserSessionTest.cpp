@@ -510,7 +510,8 @@ TEST_F(RealBrowserSessionTest, ChromiumInAndOutOfFullScreenStaysUnderItsCover) {
 }
 
 // The tray's dropdown open over a covered page leaves the desktop with no
-// active window for as long as it stays open: the cover stays all the while.
+// application's window active for as long as it stays open: the cover stays
+// all the while.
 TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover) {
     ASSERT_NO_FATAL_FAILURE(startTray());
     start(tessilor);
@@ -527,7 +528,13 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
 
     desktop->click(desktop->rootGeometry(item).center());
     ASSERT_TRUE(waitUntil([&] { return shown("Tessilor") != XCB_WINDOW_NONE; }, 10s)) << "no dropdown";
-    EXPECT_TRUE(waitUntil([&] { return desktop->activeWindow() == XCB_WINDOW_NONE; }, 3s))
+    // Metacity names the dropdown itself active: no window it manages.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const xcb_window_t active = desktop->activeWindow();
+            return active == XCB_WINDOW_NONE || !desktop->isManaged(active);
+        },
+        3s))
         << "a window stayed active with the dropdown open";
     QElapsedTimer open;
     open.start();

@@ -87,6 +87,28 @@ TEST_F(X11WindowListTest, ListsFrontToBackAsTheWindowManagerStacksThem) {
     EXPECT_EQ(list->activeWindow(), first);
 }
 
+// Metacity names an override-redirect window that took the keys active.
+TEST_F(X11WindowListTest, AWindowOutOfTheWindowManagersReachNamedActiveIsNoActiveWindow) {
+    xcb_connection_t* c = desktop->xcb();
+    const xcb_window_t popup = xcb_generate_id(c);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, popup, desktop->root(), 10, 10, 50, 50, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(c, popup);
+    const xcb_atom_t active = desktop->atom("_NET_ACTIVE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, desktop->root(), active, XCB_ATOM_WINDOW, 32,
+                        1, &popup);
+    desktop->sync();
+    EXPECT_EQ(list->activeWindow(), std::nullopt);
+
+    const xcb_window_t gone = desktop->goneWindow();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, desktop->root(), active, XCB_ATOM_WINDOW, 32,
+                        1, &gone);
+    desktop->sync();
+    EXPECT_EQ(list->activeWindow(), std::nullopt);
+}
+
 TEST_F(X11WindowListTest, OnlyShownWindowsAreOnScreenAndPanelsSitAboveOrdinaryWindows) {
     const struct {
         const char* name;

@@ -234,6 +234,7 @@ void X11CoverWindows::hidden(QWindow* window) {
     if (const auto found = entries_.find(window); found != entries_.end()) {
         removeStop(*found);
         found->outOfSight = false;
+        found->raiseWhenShown = false;
     }
 }
 
@@ -243,6 +244,10 @@ void X11CoverWindows::exposed(QWindow* window) {
         return;
     if (!found->stop.isEmpty())
         applyStop(window, *found);
+    if (found->raiseWhenShown) {
+        found->raiseWhenShown = false;
+        raise(window);
+    }
     if (found->focusWhenShown)
         giveFocus(window);
     if (found->level == Level::Overlay)
@@ -555,7 +560,13 @@ bool X11CoverWindows::raise(QWindow* window) {
             shields_.append(window); // kept in front of the other shields from now on
         return restack(id);
     }
-    // A managed window is stacked by the window manager: ask it.
+    // A managed window is stacked by the window manager: ask it, once it has
+    // taken the window in (some stack a new window that takes no focus under
+    // the window in front).
+    if (!window->isExposed()) {
+        track(window).raiseWhenShown = true;
+        return true;
+    }
     const xcb_atom_t restackWindow = connection_.atom("_NET_RESTACK_WINDOW");
     const bool raised =
         supportedByWindowManager(restackWindow)

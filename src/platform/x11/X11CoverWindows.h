@@ -135,6 +135,7 @@ private:
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
         QRect stopperGeometry;                  // on the root, in device pixels
         bool focusWhenShown = false;            // asked for the focus before it was on screen
+        bool raiseWhenShown = false;            // raised before the window manager took it in
         xcb_window_t over = XCB_WINDOW_NONE;    // the client window it is kept over
         bool outOfSight = false;                // unmapped here while that window is
     };

@@ -201,6 +201,13 @@ std::optional<xcb_window_t> X11WindowList::activeWindow() {
     const auto window = cardinalOf(reply.get());
     if (!window || *window == XCB_WINDOW_NONE)
         return std::nullopt;
+    // Metacity names a window out of its reach that took the keys (the
+    // tray's dropdown): that is no application in front.
+    bool vanished = false;
+    const auto attributes = take(xcb_get_window_attributes_reply, c,
+                                 xcb_get_window_attributes(c, *window), vanished);
+    if (!attributes || attributes->override_redirect != 0)
+        return std::nullopt;
     return *window;
 }
 

@@ -64,7 +64,8 @@ public:
     // A window's title (_NET_WM_NAME, else WM_NAME); empty when it has none
     // or is gone.
     QString title(xcb_window_t window);
-    // _NET_ACTIVE_WINDOW; none when no window is active.
+    // _NET_ACTIVE_WINDOW; none when no window is active, is gone, or is
+    // one the window manager does not manage.
     std::optional<xcb_window_t> activeWindow();
 
     // What is on screen, in order: viewable, not iconified, no desktop backgrounds.
