@@ -114,10 +114,14 @@ xcb_window_t DesktopClient::show(const WindowSetup& setup) {
         ordinaryWindows_.append(window);
     EXPECT_TRUE(waitUntil([&] {
         return isViewable(window) && isManaged(window) &&
-               (!setup.fullScreen || rootGeometry(window).size() == screenSize()) &&
-               (!ordinary || isFrontmost(window));
+               (!setup.fullScreen || rootGeometry(window).size() == screenSize());
     })) << "the window manager did not show window "
         << window;
+    // Metacity leaves the focus with a window kept above: asked as a pager would.
+    if (ordinary && !waitUntil([&] { return isFrontmost(window); }, std::chrono::seconds(1)))
+        requestActivation(window);
+    EXPECT_TRUE(waitUntil([&] { return !ordinary || isFrontmost(window); }))
+        << "the window manager did not bring window " << window << " to the front";
     return window;
 }
 

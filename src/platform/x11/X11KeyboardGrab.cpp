@@ -43,6 +43,9 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
     retry_.callOnTimeout([this] { retake(); });
     listener_ =
         connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+    if (qGuiApp != nullptr)
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &retry_,
+                         [this](QWindow* window) { toolkitFocusChanged(window); });
 }
 
 X11KeyboardGrab::~X11KeyboardGrab() {
@@ -117,6 +120,19 @@ void X11KeyboardGrab::focusTarget() {
         return;
     xcb_set_input_focus(grabber_, XCB_INPUT_FOCUS_PARENT, target_, XCB_CURRENT_TIME);
     xcb_flush(grabber_);
+}
+
+// Metacity maps another of Tessilor's windows with the focus while the grab
+// holds; the focus comes back to the target, yet Qt may be left naming the
+// other window active, and it hands the grabbed keys to the window it names.
+// The focus leaves the target and comes back, which Qt cannot miss.
+void X11KeyboardGrab::toolkitFocusChanged(QWindow* window) {
+    if (!running_ || !held_ || window == nullptr || target_ == XCB_WINDOW_NONE ||
+        grabWindow_ != target_ || window->handle() == nullptr ||
+        xcb_window_t(window->winId()) == target_)
+        return;
+    xcb_set_input_focus(grabber_, XCB_INPUT_FOCUS_PARENT, connection_.root(), XCB_CURRENT_TIME);
+    focusTarget();
 }
 
 bool X11KeyboardGrab::start() {

@@ -74,6 +74,7 @@ private:
     uint8_t grabOn(xcb_window_t window);
     uint8_t take();
     void focusTarget();
+    void toolkitFocusChanged(QWindow* window);
     void retakeSoon();
     void retake();
     void onEvent(const xcb_generic_event_t& event);
