@@ -474,6 +474,19 @@ TEST_F(RealBrowserSessionTest, WhatIsTypedIntoThePauseDialogGoesIntoItsReason) {
         ASSERT_TRUE(waitUntil([&] {
             return shown("Tessilor dialog") == XCB_WINDOW_NONE && shown("Tessilor backdrop") == XCB_WINDOW_NONE;
         }, 10s)) << "the pause dialog stayed after the pause";
+        // As a user sees it: the keys back with Firefox, which the window
+        // manager raises, and the panel back over it a moment later; the
+        // user clicks once the screen holds still.
+        const auto settled = [&] {
+            return desktop->activeWindow() == browser && !desktop->focusIsWith(tessilor.processId()) &&
+                   desktop->stacksAbove(panel, {browser});
+        };
+        EXPECT_TRUE(waitUntil([&] {
+            if (!settled())
+                return false;
+            runEventLoop(500ms);
+            return settled();
+        }, 10s)) << "Firefox did not come back under the panel: the focus is on " << desktop->focusedWindow();
         desktop->click(fromBottomCentre(panel, pauseFromBottom));
         ASSERT_TRUE(waitUntil([&] { return !storedPauseReason().has_value(); }, 10s)) << "no resume";
     }

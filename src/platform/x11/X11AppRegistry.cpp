@@ -54,29 +54,17 @@ void X11AppRegistry::watchWindows(bool watch) {
     if (watch == isWatchingWindows())
         return;
     AppRegistry::watchWindows(watch);
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    const x11probes::Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, connection_.root()),
-                                        &error));
-    std::free(error);
-    uint32_t mask = attributes ? attributes->your_event_mask : 0;
+    constexpr uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     if (watch) {
-        maskAdded_ =
-            (XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE) & ~mask;
-        mask |= maskAdded_;
+        connection_.selectEvents(connection_.root(), events);
         listener_ =
             connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
     } else {
-        mask &= ~maskAdded_;
-        maskAdded_ = 0;
+        connection_.deselectEvents(connection_.root(), events);
         connection_.removeListener(listener_);
         listener_ = 0;
     }
-    if (attributes && mask != attributes->your_event_mask) {
-        xcb_change_window_attributes(c, connection_.root(), XCB_CW_EVENT_MASK, &mask);
-        connection_.flush();
-    }
+    connection_.flush();
 }
 
 void X11AppRegistry::onEvent(const xcb_generic_event_t& event) {

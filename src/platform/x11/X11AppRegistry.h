@@ -38,6 +38,5 @@ private:
     AppIdentity& identity_;
     X11SystemProbes::ScreenSource screens_;
     QHash<qint64, std::optional<QString>> appIds_;
-    uint32_t maskAdded_ = 0;
     int listener_ = 0;
 };

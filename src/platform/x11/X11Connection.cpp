@@ -84,18 +84,68 @@ void X11Connection::dispatch(xcb_generic_event_t* event) {
     std::free(event);
 }
 
-void X11Connection::listenOnRoot(uint32_t mask) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, root()), &error);
+uint32_t X11Connection::Selection::mask() const {
+    uint32_t mask = before;
+    for (std::size_t bit = 0; bit < wanted.size(); ++bit) {
+        if (wanted[bit] > 0)
+            mask |= uint32_t(1) << bit;
+    }
+    return mask;
+}
+
+bool X11Connection::selectEvents(xcb_window_t window, uint32_t mask) {
+    auto found = selections_.find(window);
+    if (found == selections_.end()) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), &error);
+        std::free(error);
+        if (attributes == nullptr)
+            return false;
+        Selection selection;
+        selection.before = attributes->your_event_mask;
+        std::free(attributes);
+        found = selections_.insert(window, selection);
+    }
+    const uint32_t was = found->mask();
+    for (std::size_t bit = 0; bit < found->wanted.size(); ++bit) {
+        if ((mask & (uint32_t(1) << bit)) != 0)
+            ++found->wanted[bit];
+    }
+    const uint32_t value = found->mask();
+    if (value == was)
+        return true;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_,
+        xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &value));
+    if (error == nullptr)
+        return true;
     std::free(error);
-    const uint32_t value = (attributes != nullptr ? attributes->your_event_mask : 0) | mask;
-    std::free(attributes);
-    xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &value);
+    selections_.erase(found); // gone: its selections went with it
+    return false;
+}
+
+void X11Connection::deselectEvents(xcb_window_t window, uint32_t mask) {
+    const auto found = selections_.find(window);
+    if (found == selections_.end())
+        return;
+    const uint32_t was = found->mask();
+    bool anyWanted = false;
+    for (std::size_t bit = 0; bit < found->wanted.size(); ++bit) {
+        if ((mask & (uint32_t(1) << bit)) != 0 && found->wanted[bit] > 0)
+            --found->wanted[bit];
+        anyWanted = anyWanted || found->wanted[bit] > 0;
+    }
+    const uint32_t value = found->mask();
+    if (!anyWanted)
+        selections_.erase(found);
+    if (value != was)
+        std::free(xcb_request_check(connection_, xcb_change_window_attributes_checked(
+                                                     connection_, window, XCB_CW_EVENT_MASK, &value)));
 }
 
 int X11Connection::addRootPropertyListener(xcb_atom_t property, std::function<void()> changed) {
-    listenOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    selectEvents(root(), XCB_EVENT_MASK_PROPERTY_CHANGE); // for as long as the connection lives
     return addListener([this, property, changed = std::move(changed)](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return;

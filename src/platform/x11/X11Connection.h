@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,15 +44,20 @@ public:
     // for removeListener.
     int addRootPropertyListener(xcb_atom_t property, std::function<void()> changed);
 
+    // The event mask on a window is one per client, and the parts of Tessilor
+    // that share this connection each want some of its bits: a bit stays
+    // selected while any of them still wants it, and what was selected
+    // before the first call stays as it was. Each selectEvents is matched by
+    // one deselectEvents of the same mask. False when the window is gone.
+    bool selectEvents(xcb_window_t window, uint32_t mask);
+    void deselectEvents(xcb_window_t window, uint32_t mask);
+
     // Reads and dispatches whatever is queued; normally the socket notifier does it.
     void dispatchPending();
     void flush() { xcb_flush(connection_); }
 
 private:
     X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
-    // Adds `mask` to this client's events on the root: other parts of
-    // Tessilor listen there through the same connection.
-    void listenOnRoot(uint32_t mask);
 
     // Only what xcb already read off the socket.
     void dispatchQueued();
@@ -63,4 +69,10 @@ private:
     QHash<int, Listener> listeners_;
     int nextListener_ = 1;
     QSocketNotifier* notifier_ = nullptr;
+    struct Selection {
+        uint32_t before = 0;           // selected when first asked, kept
+        std::array<int, 32> wanted{};  // how many want each bit
+        uint32_t mask() const;
+    };
+    QHash<xcb_window_t, Selection> selections_;
 };

@@ -782,36 +782,14 @@ void X11CoverWindows::watchStacking(bool watch) {
     if (watch == watchingStacking_)
         return;
     watchingStacking_ = watch;
-    if (!watch)
+    if (!watch) {
         stackingCheck_.stop();
-    xcb_connection_t* c = connection_.xcb();
-    // The connection is shared: add to its event mask on the root and take
-    // away only what was added here.
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        c, xcb_get_window_attributes(c, connection_.root()), &error));
-    if (!attributes) {
-        std::free(error);
-        qWarning("CoverWindows: cannot read the root window's events");
+        connection_.deselectEvents(connection_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
         return;
     }
-    uint32_t mask = attributes->your_event_mask;
-    if (watch) {
-        stackingMaskAdded_ = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY & ~mask;
-        mask |= stackingMaskAdded_;
-    } else {
-        mask &= ~stackingMaskAdded_;
-        stackingMaskAdded_ = 0;
-    }
-    if (mask == attributes->your_event_mask)
-        return;
-    error = xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, connection_.root(), XCB_CW_EVENT_MASK, &mask));
-    if (error != nullptr) {
-        qWarning("CoverWindows: cannot watch the stacking order (X error %d)", error->error_code);
-        std::free(error);
-        if (watch)
-            stackingMaskAdded_ = 0;
+    if (!connection_.selectEvents(connection_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
+        qWarning("CoverWindows: cannot watch the stacking order");
+        watchingStacking_ = false;
     }
 }
 

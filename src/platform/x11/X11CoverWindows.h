@@ -205,7 +205,6 @@ private:
     QTimer stackingCheck_;
     QList<std::chrono::steady_clock::time_point> recentRaises_;
     bool warnedRaises_ = false;
-    uint32_t stackingMaskAdded_ = 0;
     bool watchingStacking_ = false;
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     uint8_t xfixesEvent_ = 0; // the first XFixes event code; 0 without XFixes

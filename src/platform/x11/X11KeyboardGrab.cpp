@@ -248,7 +248,7 @@ void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY: {
         const auto& destroy = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         if (target_ != XCB_WINDOW_NONE && destroy.window == target_) {
-            watched_.remove(target_); // nothing left to deselect
+            unwatch(target_); // its selections went with it; only the count is left
             if (grabWindow_ == target_)
                 held_ = false;
             target_ = XCB_WINDOW_NONE;
@@ -262,45 +262,18 @@ void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
 }
 
 bool X11KeyboardGrab::watch(xcb_window_t window, uint32_t mask) {
-    xcb_connection_t* c = connection_.xcb();
-    // The event mask is per client and other parts of Tessilor share this
-    // connection: add to it, and remember what was added to take only that away.
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    if (error != nullptr || !attributes) {
-        std::free(error);
-        return false;
-    }
-    const uint32_t added = mask & ~attributes->your_event_mask;
-    if (added == 0)
+    const uint32_t adding = mask & ~watched_.value(window);
+    if (adding == 0)
         return true;
-    const uint32_t value = attributes->your_event_mask | mask;
-    error = xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &value));
-    if (error != nullptr) {
-        std::free(error);
+    if (!connection_.selectEvents(window, adding))
         return false;
-    }
-    watched_[window] |= added;
+    watched_[window] |= adding;
     return true;
 }
 
 void X11KeyboardGrab::unwatch(xcb_window_t window) {
-    const uint32_t added = watched_.take(window);
-    if (added == 0)
-        return;
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    if (error != nullptr || !attributes) {
-        std::free(error); // gone: its selections went with it
-        return;
-    }
-    const uint32_t value = attributes->your_event_mask & ~added;
-    std::free(xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &value)));
+    if (const uint32_t asked = watched_.take(window); asked != 0)
+        connection_.deselectEvents(window, asked);
 }
 
 void X11KeyboardGrab::unwatchAll() {

@@ -92,7 +92,7 @@ private:
     bool warnedStart_ = false;
     int attempts_ = 0;
     QTimer retry_;
-    // The event-mask bits this capture added on each window, removed again on stop.
+    // The event-mask bits this capture asked for on each window, given back on stop.
     QHash<xcb_window_t, uint32_t> watched_;
     int listener_ = 0;
 };
