@@ -66,12 +66,13 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
             continue;
         wanted.append(sibling.id);
         for (const Kept& kept : layout.kept) {
-            if (kept.frame == sibling.id && keptShown.contains(kept.overlay) &&
-                !wanted.contains(kept.overlay))
+            if (layout.betweenManaged && kept.frame == sibling.id &&
+                keptShown.contains(kept.overlay) && !wanted.contains(kept.overlay))
                 wanted.append(kept.overlay);
         }
         const bool showsNothing = !sibling.viewable || sibling.offScreen;
-        const bool lifts = sibling.id != layout.inUse && !(pastInUse && sibling.desktopPanel);
+        const bool lifts = !layout.betweenManaged ||
+                           (sibling.id != layout.inUse && !(pastInUse && sibling.desktopPanel));
         pastInUse = pastInUse || sibling.id == layout.inUse;
         if (sibling.viewable && sibling.managed && lifts) {
             freeAt = wanted.size();
@@ -83,6 +84,11 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
         }
     }
     QList<quint32> free;
+    for (const Kept& kept : layout.kept) {
+        if (!layout.betweenManaged && keptShown.contains(kept.overlay) &&
+            !free.contains(kept.overlay))
+            free.append(kept.overlay);
+    }
     for (const quint32 window : layout.free) {
         if (present.contains(window) && !free.contains(window))
             free.append(window);
@@ -106,6 +112,21 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout) {
         order.insert(target == 0 ? 0 : order.indexOf(target) + 1, window);
     }
     return plan;
+}
+
+bool isBetweenManaged(const QList<Sibling>& stacking, const Move& move) {
+    bool managedBelow = false;
+    bool pastSibling = move.sibling == 0;
+    for (const Sibling& sibling : stacking) {
+        if (sibling.id == move.window)
+            continue;
+        const bool shownManaged = sibling.viewable && sibling.managed;
+        if (pastSibling && shownManaged)
+            return managedBelow;
+        managedBelow = managedBelow || shownManaged;
+        pastSibling = pastSibling || sibling.id == move.sibling;
+    }
+    return false;
 }
 
 } // namespace OverlayStacking

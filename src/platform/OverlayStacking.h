@@ -8,7 +8,8 @@
 // window stands directly above that window's frame and is out of sight while
 // the frame is; the others stand, in their own order, above every managed
 // window but the one of Tessilor's the user is working in (and the desktop's
-// panels over that one). Windows a window
+// panels over that one), or over all of them where the window manager keeps
+// its windows together. Windows a window
 // manager does not manage either (menus, notifications, the lock) that are
 // above them stay above them.
 namespace OverlayStacking {
@@ -37,6 +38,10 @@ struct Layout {
     QList<quint32> free;
     // Tessilor's own managed window in use: the free overlays stand under it. 0: none.
     quint32 inUse = 0;
+    // False where the window manager keeps its windows together (Metacity
+    // moves any other window out from between two of its own): every
+    // overlay then stands over all of them, the kept ones first.
+    bool betweenManaged = true;
 };
 
 // A restack: `window` directly above `sibling`.
@@ -57,5 +62,8 @@ struct Plan {
 // overlays among them) to the layout. Overlays missing from the stacking
 // are left out; nothing moves where the order already holds.
 Plan plan(const QList<Sibling>& stacking, const Layout& layout);
+
+// Whether `move` puts its window between two managed windows that show.
+bool isBetweenManaged(const QList<Sibling>& stacking, const Move& move);
 
 } // namespace OverlayStacking

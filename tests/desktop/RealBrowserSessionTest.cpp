@@ -331,7 +331,9 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
         << "the page off the list was never covered";
     const xcb_window_t browser = desktop->activeWindow();
     ASSERT_NE(browser, XCB_WINDOW_NONE);
-    const QRect free = desktop->workArea();
+    // KWin publishes no free area: the whole screen then.
+    const QRect free = desktop->workArea().isEmpty() ? QRect(QPoint(0, 0), desktop->screenSize())
+                                                     : desktop->workArea();
 
     for (const int half : {0, 1}) {
         SCOPED_TRACE(half == 0 ? "left half" : "right half");
@@ -405,7 +407,12 @@ TEST_F(RealBrowserSessionTest, TheMainWindowOpenedDuringABlockTakesTheKeysAndGiv
     const bool overThePanel = waitUntil([&] { return desktop->stacksAbove(*main, {panel}); }, 3s);
     saveScreenshot(QStringLiteral("main-window"));
     EXPECT_TRUE(focused) << "the main window opened without the focus, which is on " << desktop->focusedWindow();
-    EXPECT_TRUE(overThePanel) << "the timer panel stands over the main window just opened";
+    // Metacity keeps its windows together: nothing of Tessilor's stays
+    // between two of them, so the panel stands over all, the main window too.
+    if (qgetenv("WINDOW_MANAGER") == "metacity")
+        EXPECT_TRUE(desktop->stacksAbove(panel, {*main, browser})) << "the panel went under a window";
+    else
+        EXPECT_TRUE(overThePanel) << "the timer panel stands over the main window just opened";
 
     desktop->askToClose(*main);
     const bool handedBack = waitUntil([&] {

@@ -96,6 +96,19 @@ TEST(OverlayStackingTest, PlacesEachOverlayWhereItBelongs) {
          {managed(1), managed(4, false), unmanaged(51), managed(5, false)},
          {{}, {51}, 0},
          {}},
+        {"windows kept together: the cover over the desktop's panel above its browser",
+         {managed(2), desktopPanel(8), unmanaged(51), unmanaged(50)},
+         {{{50, 2}}, {51}, 0, false},
+         {{50, 8}}},
+        {"windows kept together: the panel over Tessilor's window in use too",
+         {managed(1), unmanaged(51), managed(60)},
+         {{}, {51}, 60, false},
+         {{51, 60}}},
+        {"windows kept together: a minimised browser still takes its cover out of sight",
+         {managed(1), managed(2, false), unmanaged(50), unmanaged(51)},
+         {{{50, 2}}, {51}, 0, false},
+         {},
+         {50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,4 +117,14 @@ TEST(OverlayStackingTest, PlacesEachOverlayWhereItBelongs) {
         EXPECT_EQ(result.hide, c.hide);
         EXPECT_EQ(result.show, c.show);
     }
+}
+
+TEST(OverlayStackingTest, AMoveIsBetweenManagedWindowsWhenOneThatShowsIsBelowAndOneAbove) {
+    const QList<Sibling> stacking{unmanaged(20), managed(1), managed(2, false), unmanaged(21),
+                                  managed(3), unmanaged(51)};
+    EXPECT_TRUE(isBetweenManaged(stacking, {51, 1}));
+    EXPECT_TRUE(isBetweenManaged(stacking, {51, 21}));
+    EXPECT_FALSE(isBetweenManaged(stacking, {51, 3}));
+    EXPECT_FALSE(isBetweenManaged(stacking, {51, 20}));
+    EXPECT_FALSE(isBetweenManaged(stacking, {51, 0}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CoverWindows.h"
+#include "platform/OverlayStacking.h"
 #include "platform/x11/X11WindowList.h"
 
 #include <QHash>
@@ -87,7 +88,9 @@ class X11FocusReturn;
 // manager made for it), unmapped while the frame is not viewable and mapped
 // again once it is; the others over the highest managed window but Tessilor's
 // own window in use (the focus window, when the window manager manages it)
-// and the desktop's panels and docks above that one.
+// and the desktop's panels and docks above that one. Where the window manager
+// moves them out from between its windows again and again (Metacity keeps
+// its windows together), every overlay stands over all its windows.
 // The order is checked on every change of the root's children (stacking,
 // mapping, reparenting) and of Tessilor's focus window while one is shown,
 // and mended with the same limit of raises as the shields.
@@ -177,6 +180,8 @@ private:
     void keepShieldsOnTop();
     // Puts every shown Overlay window where it belongs now.
     void keepOverlaysInPlace();
+    bool windowManagerKeepsWindowsTogether(const QList<OverlayStacking::Sibling>& stacking,
+                                           const QList<OverlayStacking::Move>& moves);
     // One of Tessilor's windows was shown or pressed: as in a stacking window
     // manager, the overlays and Tessilor's window in use stand in the order
     // the user last met them.
@@ -202,6 +207,13 @@ private:
     // An overlay was shown or pressed after Tessilor's window in use: the
     // overlays stand over that window until it is shown or pressed again.
     bool overlaysMetLast_ = false;
+    // The last moves that put an overlay between two managed windows, how
+    // many checks in a row made one of them again, and whether the window
+    // manager was found to undo them.
+    static constexpr int undoneMovesToGiveUp = 3;
+    QList<OverlayStacking::Move> movesBetweenManaged_;
+    int undoneMovesInARow_ = 0;
+    bool windowsKeptTogether_ = false;
     QTimer stackingCheck_;
     QList<std::chrono::steady_clock::time_point> recentRaises_;
     bool warnedRaises_ = false;

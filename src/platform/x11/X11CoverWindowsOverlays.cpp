@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 using x11probes::Reply;
@@ -55,6 +56,32 @@ void X11CoverWindows::metByUser(QWindow* window) {
     overlaysMetLast_ = overlay;
     if (!overlays_.isEmpty())
         checkStackingSoon();
+}
+
+// A window manager that keeps its windows together undoes each move that
+// puts an overlay between two of them, and every check would make it again:
+// after a few such moves in a row, undone each time, the overlays stand over
+// all its windows from then on.
+bool X11CoverWindows::windowManagerKeepsWindowsTogether(
+    const QList<OverlayStacking::Sibling>& stacking, const QList<OverlayStacking::Move>& moves) {
+    if (windowsKeptTogether_)
+        return false;
+    QList<OverlayStacking::Move> between;
+    for (const OverlayStacking::Move& move : moves) {
+        if (OverlayStacking::isBetweenManaged(stacking, move))
+            between.append(move);
+    }
+    const bool undone = std::any_of(between.cbegin(), between.cend(), [this](const auto& move) {
+        return movesBetweenManaged_.contains(move);
+    });
+    undoneMovesInARow_ = undone ? undoneMovesInARow_ + 1 : 0;
+    movesBetweenManaged_ = between;
+    if (undoneMovesInARow_ < undoneMovesToGiveUp)
+        return false;
+    windowsKeptTogether_ = true;
+    qInfo("CoverWindows: the window manager keeps its windows together; the overlays stand "
+          "over all of them");
+    return true;
 }
 
 void X11CoverWindows::keepOverlaysInPlace() {
@@ -132,7 +159,12 @@ void X11CoverWindows::keepOverlaysInPlace() {
                 !QRect(place->x, place->y, place->width, place->height)
                      .intersects(QRect(0, 0, root->width, root->height));
     }
-    const OverlayStacking::Plan plan = OverlayStacking::plan(stacking, layout);
+    layout.betweenManaged = !windowsKeptTogether_;
+    OverlayStacking::Plan plan = OverlayStacking::plan(stacking, layout);
+    if (windowManagerKeepsWindowsTogether(stacking, plan.moves)) {
+        layout.betweenManaged = false;
+        plan = OverlayStacking::plan(stacking, layout);
+    }
     if (plan.isEmpty())
         return;
     if (!plan.moves.isEmpty() && !mayRaiseAgain())
