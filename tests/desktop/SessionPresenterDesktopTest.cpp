@@ -43,12 +43,15 @@ protected:
         appWindows.reset();
         registry.reset();
         covers.reset();
+        xcb_disconnect(witness);
     }
 
-    // Button presses the test client's windows received since the last call.
+    // Button presses the windows noted received since the last call, on a
+    // connection of their own: the test client's throws its events away at
+    // each sync.
     QList<xcb_window_t> pressed() {
         QList<xcb_window_t> windows;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(desktop->xcb())) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(witness)) {
             if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
                 windows.append(reinterpret_cast<xcb_button_press_event_t*>(event)->event);
             std::free(event);
@@ -57,8 +60,8 @@ protected:
     }
     void notePresses(xcb_window_t window) {
         const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
-        xcb_change_window_attributes(desktop->xcb(), window, XCB_CW_EVENT_MASK, &mask);
-        desktop->sync();
+        std::free(xcb_request_check(witness, xcb_change_window_attributes_checked(
+                                                 witness, window, XCB_CW_EVENT_MASK, &mask)));
     }
     // Clicks at `at` until `window` sees it (the window manager copies a new
     // input region onto the dim's frame in its own time); false when it never does.
@@ -82,6 +85,7 @@ protected:
             timeout);
     }
 
+    xcb_connection_t* witness = xcb_connect(nullptr, nullptr);
     QtClock clock;
     SystemSignals systemSignals;
     FakeAppIdentity identity;
