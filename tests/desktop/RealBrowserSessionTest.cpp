@@ -540,14 +540,10 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
     startFirefox(pages.url("/other"));
     ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
         << "the page off the list was never covered";
-    xcb_window_t item = XCB_WINDOW_NONE;
-    ASSERT_TRUE(waitUntil([&] { return (item = desktop->trayItemOf(tessilor.processId())) != XCB_WINDOW_NONE; },
-                          10s))
-        << "Tessilor's item never docked in the tray";
     runEventLoop(1s);
 
-    desktop->click(desktop->rootGeometry(item).center());
-    ASSERT_TRUE(waitUntil([&] { return shown("Tessilor") != XCB_WINDOW_NONE; }, 10s)) << "no dropdown";
+    const xcb_window_t dropdown = openTheDropdown(tessilor);
+    ASSERT_NE(dropdown, XCB_WINDOW_NONE);
     // Metacity names the dropdown itself active: no window it manages.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -559,7 +555,7 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
     QElapsedTimer open;
     open.start();
     while (open.elapsed() < 5000) {
-        ASSERT_NE(shown("Tessilor"), XCB_WINDOW_NONE) << "the dropdown closed by itself";
+        ASSERT_TRUE(desktop->isViewable(dropdown)) << "the dropdown closed by itself";
         if (shown("Tessilor site cover") == XCB_WINDOW_NONE) {
             saveScreenshot(QStringLiteral("tray-dropdown-uncovered"));
             FAIL() << "the cover went " << open.elapsed() << " ms after the dropdown opened";
