@@ -24,7 +24,8 @@ constexpr uint32_t fromPager = 2;
 } // namespace
 
 X11FocusReturn::X11FocusReturn(X11Connection& connection)
-    : connection_(connection), activeAtom_(connection.atom("_NET_ACTIVE_WINDOW")) {
+    : connection_(connection), windowList_(connection),
+      activeAtom_(connection.atom("_NET_ACTIVE_WINDOW")) {
     listener_ = connection_.addRootPropertyListener(activeAtom_, [this] { activeWindowChanged(); });
     activeWindowChanged();
     pending_.setSingleShot(true);
@@ -49,13 +50,9 @@ void X11FocusReturn::focusGiven() {
 }
 
 void X11FocusReturn::activeWindowChanged() {
-    xcb_connection_t* c = connection_.xcb();
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, connection_.root(), activeAtom_, XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
-        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    // One of Tessilor's windows out of the window manager's reach named
+    // active (Metacity names the dropdown) is no window to give the keys back to.
+    const xcb_window_t active = windowList_.activeWindow().value_or(XCB_WINDOW_NONE);
     if (active == active_)
         return;
     active_ = active;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/X11WindowList.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,8 @@ class X11Connection;
 // when the window took the keys: the window manager names a window it
 // manages as active once it has the focus, so for one of those it is the one
 // named before it; a window out of the window manager's reach leaves the
-// name as it was, or has it name none (xfwm4). The keys go back with a
+// name as it was, has it name none (xfwm4), or is named itself (Metacity),
+// which counts as none. The keys go back with a
 // pager's activation request, once the window has gone and Tessilor has not
 // given them to another of its windows meanwhile; a window manager that falls
 // back on another window a moment later is answered once more. A window no
@@ -46,6 +49,7 @@ private:
     bool onScreen(xcb_window_t window);
 
     X11Connection& connection_;
+    X11WindowList windowList_;
     int listener_ = 0;
     xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
     xcb_window_t active_ = XCB_WINDOW_NONE;    // named active now
