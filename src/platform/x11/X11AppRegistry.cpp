@@ -64,7 +64,6 @@ void X11AppRegistry::watchWindows(bool watch) {
         connection_.removeListener(listener_);
         listener_ = 0;
     }
-    connection_.flush();
 }
 
 void X11AppRegistry::onEvent(const xcb_generic_event_t& event) {

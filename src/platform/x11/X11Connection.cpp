@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdlib>
 
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display) {
@@ -93,6 +94,13 @@ uint32_t X11Connection::Selection::mask() const {
     return mask;
 }
 
+void X11Connection::Selection::count(uint32_t mask, int change) {
+    for (std::size_t bit = 0; bit < wanted.size(); ++bit) {
+        if ((mask & (uint32_t(1) << bit)) != 0)
+            wanted[bit] = std::max(0, wanted[bit] + change);
+    }
+}
+
 bool X11Connection::selectEvents(xcb_window_t window, uint32_t mask) {
     auto found = selections_.find(window);
     if (found == selections_.end()) {
@@ -108,19 +116,9 @@ bool X11Connection::selectEvents(xcb_window_t window, uint32_t mask) {
         found = selections_.insert(window, selection);
     }
     const uint32_t was = found->mask();
-    for (std::size_t bit = 0; bit < found->wanted.size(); ++bit) {
-        if ((mask & (uint32_t(1) << bit)) != 0)
-            ++found->wanted[bit];
-    }
-    const uint32_t value = found->mask();
-    if (value == was)
+    found->count(mask, +1);
+    if (found->mask() == was || writeMask(window, found->mask()))
         return true;
-    xcb_generic_error_t* error = xcb_request_check(
-        connection_,
-        xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &value));
-    if (error == nullptr)
-        return true;
-    std::free(error);
     selections_.erase(found); // gone: its selections went with it
     return false;
 }
@@ -130,18 +128,20 @@ void X11Connection::deselectEvents(xcb_window_t window, uint32_t mask) {
     if (found == selections_.end())
         return;
     const uint32_t was = found->mask();
-    bool anyWanted = false;
-    for (std::size_t bit = 0; bit < found->wanted.size(); ++bit) {
-        if ((mask & (uint32_t(1) << bit)) != 0 && found->wanted[bit] > 0)
-            --found->wanted[bit];
-        anyWanted = anyWanted || found->wanted[bit] > 0;
-    }
+    found->count(mask, -1);
     const uint32_t value = found->mask();
-    if (!anyWanted)
-        selections_.erase(found);
+    if (std::all_of(found->wanted.cbegin(), found->wanted.cend(), [](int n) { return n == 0; }))
+        selections_.erase(found); // nobody here wants anything more of it
     if (value != was)
-        std::free(xcb_request_check(connection_, xcb_change_window_attributes_checked(
-                                                     connection_, window, XCB_CW_EVENT_MASK, &value)));
+        writeMask(window, value);
+}
+
+bool X11Connection::writeMask(xcb_window_t window, uint32_t mask) {
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_, xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &mask));
+    const bool written = error == nullptr;
+    std::free(error);
+    return written;
 }
 
 int X11Connection::addRootPropertyListener(xcb_atom_t property, std::function<void()> changed) {

@@ -73,6 +73,9 @@ private:
         uint32_t before = 0;           // selected when first asked, kept
         std::array<int, 32> wanted{};  // how many want each bit
         uint32_t mask() const;
+        void count(uint32_t mask, int change); // +1 or -1 for each bit of `mask`
     };
+    // Checked: false when the window is gone.
+    bool writeMask(xcb_window_t window, uint32_t mask);
     QHash<xcb_window_t, Selection> selections_;
 };
