@@ -9,7 +9,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <xcb/shape.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -103,21 +102,6 @@ protected:
     }
 
     QRect screen() const { return {QPoint(0, 0), desktop->screenSize()}; }
-
-    // The window's visible (bounding) shape as the server holds it.
-    QRegion boundingShape(xcb_window_t window) {
-        xcb_connection_t* c = desktop->xcb();
-        const Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
-            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
-        QRegion region;
-        if (!reply)
-            return region;
-        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
-        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
-            region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width,
-                            rectangles[i].height);
-        return region;
-    }
 
     // Makes `window` cover the screen at `level` and shows it.
     void showCover(ClickWindow& window, Level level) {
@@ -441,7 +425,7 @@ TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappe
     auto shapeBecomes = [&](const QRegion& expected) {
         QRegion shape;
         waitUntil([&] {
-            shape = boundingShape(xcb_window_t(panel.winId()));
+            shape = desktop->boundingShape(xcb_window_t(panel.winId()));
             return shape == expected;
         });
         return shape;

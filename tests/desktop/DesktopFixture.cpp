@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <xcb/shape.h>
 #include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
@@ -340,6 +341,18 @@ QRect DesktopClient::frameOf(xcb_window_t window) {
     return top == XCB_WINDOW_NONE ? QRect() : rootGeometry(top);
 }
 
+QRect DesktopClient::decoratedGeometry(xcb_window_t window) {
+    const QRect client = rootGeometry(window);
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 16)
+        return client;
+    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
 xcb_window_t DesktopClient::topLevelOf(xcb_window_t window) {
     for (;;) {
         const Reply<xcb_query_tree_reply_t> tree(
@@ -583,6 +596,18 @@ QByteArray DesktopClient::pixels(xcb_window_t window) {
     }
     return QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
                       xcb_get_image_data_length(image.get()));
+}
+
+QRegion DesktopClient::boundingShape(xcb_window_t window) {
+    const Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
+        connection_, xcb_shape_get_rectangles(connection_, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+    QRegion region;
+    if (!reply)
+        return region;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+        region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    return region;
 }
 
 uint32_t DesktopClient::screenPixel(QPoint at) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -126,6 +127,10 @@ public:
     // The geometry of the window manager's frame around `window` (the
     // window's own when it has none).
     QRect frameOf(xcb_window_t window);
+    // The window as the user sees it: its own geometry with the title bar and
+    // borders the window manager says it draws (_NET_FRAME_EXTENTS), without
+    // the invisible edges a frame may have.
+    QRect decoratedGeometry(xcb_window_t window);
     // The child of the root that holds `window`: its frame, or the window
     // itself when it has none (none when it is gone).
     xcb_window_t topLevelOf(xcb_window_t window);
@@ -182,6 +187,9 @@ public:
     // A window's pixels as the server holds them, or for a shaped window what
     // the screen shows over its rectangle (empty when neither can be read).
     QByteArray pixels(xcb_window_t window);
+    // The window's visible (bounding) shape as the server holds it, in the
+    // window's coordinates: its whole rectangle when it is not shaped.
+    QRegion boundingShape(xcb_window_t window);
     // What the screen shows at `at` (root coordinates), as 0xRRGGBB.
     uint32_t screenPixel(QPoint at);
     // Waits until the window shows a drawn picture that holds still: not one

@@ -257,7 +257,7 @@ protected:
         const auto overTheBrowser = [&] {
             const xcb_window_t cover = shown("Tessilor site cover");
             return cover != XCB_WINDOW_NONE &&
-                   desktop->rootGeometry(cover) == desktop->rootGeometry(window) &&
+                   desktop->rootGeometry(cover) == desktop->decoratedGeometry(window) &&
                    desktop->stacksAbove(cover, {window}) && desktop->isViewable(panel) &&
                    desktop->stacksAbove(panel, {cover});
         };
@@ -346,7 +346,7 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
         const QRect page = desktop->rootGeometry(browser);
         EXPECT_TRUE(waitUntil([&] {
             const xcb_window_t cover = shown("Tessilor site cover");
-            return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->rootGeometry(browser);
+            return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->decoratedGeometry(browser);
         })) << "the cover did not follow the browser to the " << (half == 0 ? "left" : "right")
             << " half (" << page.x() << "," << page.y() << " " << page.width() << "x" << page.height() << ")";
         runEventLoop(1s); // both windows drawn at their new size
@@ -380,7 +380,7 @@ TEST_F(RealBrowserSessionTest, AMinimisedCoveredFirefoxComesBackUnderItsCover) {
     desktop->activate(browser);
     const bool covered = waitUntil([&] {
         const xcb_window_t cover = shown("Tessilor site cover");
-        return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->rootGeometry(browser) &&
+        return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->decoratedGeometry(browser) &&
                desktop->stacksAbove(cover, {browser}) && desktop->isViewable(panel) &&
                desktop->stacksAbove(panel, {cover});
     }, 10s);
@@ -402,17 +402,21 @@ TEST_F(RealBrowserSessionTest, TheMainWindowOpenedDuringABlockTakesTheKeysAndGiv
     ASSERT_TRUE(waitUntil([&] { return (main = desktop->windowOf(tessilor.processId(), "Tessilor")).has_value(); }, 30s))
         << "\"Open Tessilor\" opened no main window";
     const bool focused = waitUntil([&] { return desktop->focusIsOn(*main); }, 10s);
-    // Opened last, it stands over the timer panel: none of its controls lies under it.
+    // Opened last, it shows over the timer panel: none of its controls lies
+    // under it. Metacity keeps its windows together, so the panel stands over
+    // all of them there, and shows nothing where the main window lies.
     const xcb_window_t panel = shown("Tessilor session");
-    const bool overThePanel = waitUntil([&] { return desktop->stacksAbove(*main, {panel}); }, 3s);
+    const auto panelOverMain = [&] {
+        const QRect at = desktop->rootGeometry(panel);
+        return desktop->boundingShape(panel).translated(at.topLeft()).intersected(desktop->decoratedGeometry(*main));
+    };
+    const bool overThePanel =
+        waitUntil([&] { return desktop->stacksAbove(*main, {panel}) || panelOverMain().isEmpty(); }, 3s);
     saveScreenshot(QStringLiteral("main-window"));
     EXPECT_TRUE(focused) << "the main window opened without the focus, which is on " << desktop->focusedWindow();
-    // Metacity keeps its windows together: nothing of Tessilor's stays
-    // between two of them, so the panel stands over all, the main window too.
-    if (qgetenv("WINDOW_MANAGER") == "metacity")
-        EXPECT_TRUE(desktop->stacksAbove(panel, {*main, browser})) << "the panel went under a window";
-    else
-        EXPECT_TRUE(overThePanel) << "the timer panel stands over the main window just opened";
+    EXPECT_TRUE(overThePanel) << "the timer panel shows over the main window just opened, at "
+                              << panelOverMain().boundingRect().x() << "," << panelOverMain().boundingRect().y();
+    EXPECT_TRUE(desktop->stacksAbove(panel, {browser})) << "the panel went under the browser";
 
     desktop->askToClose(*main);
     const bool handedBack = waitUntil([&] {

@@ -340,13 +340,13 @@ protected:
         const auto over = [window] {
             const QQuickWindow* cover = suite->presenter->coverWindow();
             return cover != nullptr && cover->isExposed() &&
-                   cover->geometry() == suite->desktop->rootGeometry(window);
+                   cover->geometry() == suite->desktop->decoratedGeometry(window);
         };
         if (!waitUntil(over, kFollows))
             saveScreenshot(QStringLiteral("cover-not-over-its-window"));
         const QQuickWindow* cover = suite->presenter->coverWindow();
         const QRect at = cover != nullptr ? cover->geometry() : QRect();
-        const QRect target = suite->desktop->rootGeometry(window);
+        const QRect target = suite->desktop->decoratedGeometry(window);
         EXPECT_TRUE(over()) << "the cover is not over window " << window << " at " << target.x() << ","
                             << target.y() << " " << target.width() << "x" << target.height() << ": "
                             << (cover == nullptr ? "none"

@@ -125,7 +125,7 @@ TEST_F(SessionPresenterDesktopTest, AWorkBlockLeavesTheAllowedWindowUsableDimsAn
     ASSERT_TRUE(waitUntil([&] {
         return !presenter->dimHoles().isEmpty() && presenter->dimHoles().first().size() == 1;
     }));
-    EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->rootGeometry(editor)));
+    EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->decoratedGeometry(editor)));
 
     // The dim is on screen before a click is sent at what it covers.
     ASSERT_TRUE(waitUntil([] {

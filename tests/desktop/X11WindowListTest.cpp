@@ -58,6 +58,10 @@ TEST_F(X11WindowListTest, ReadsEachClientsIdentityGeometryAndOpacity) {
     EXPECT_EQ(films->geometry, desktop->rootGeometry(window));
     EXPECT_GE(films->geometry.x(), 120);
     EXPECT_GE(films->geometry.y(), 130);
+    // The whole window takes in the title bar the window manager draws over it.
+    EXPECT_EQ(films->frame, desktop->decoratedGeometry(window));
+    EXPECT_LT(films->frame.top(), films->geometry.top());
+    EXPECT_TRUE(films->frame.contains(films->geometry));
     EXPECT_NEAR(films->opacity, 0.5, 1e-6);
     EXPECT_TRUE(films->viewable);
     EXPECT_FALSE(films->iconified);

@@ -118,9 +118,10 @@ std::optional<QList<ScreenWindow>> X11AppRegistry::windowsOnScreen() {
     const QList<X11SystemProbes::ScreenArea> screens = screens_();
     QList<ScreenWindow> list;
     for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
+        // The whole window, title bar included: what a cover must hide and a
+        // dim's hole must show.
         list.append({window.identity.pid, window.layer,
-                     X11SystemProbes::toLogical(window.geometry, screens), window.opacity,
-                     window.id});
+                     X11SystemProbes::toLogical(window.frame, screens), window.opacity, window.id});
     }
     return list;
 }

@@ -415,13 +415,14 @@ bool X11CoverWindows::applyVisibleShape(QWindow* window, Entry& entry) {
     // well: the windows beneath show there.
     const bool cutHoles = entry.input == Input::Holes && !compositor_;
     const bool cutOutline = !entry.outline.isEmpty() && !compositor_;
-    if (!cutHoles && !cutOutline && !entry.shaped)
+    const bool cutAbove = !entry.showThrough.isEmpty();
+    if (!cutHoles && !cutOutline && !cutAbove && !entry.shaped)
         return true;
     const xcb_window_t id = nativeId(window);
     if (id == XCB_WINDOW_NONE)
         return true;
     xcb_void_cookie_t cookie;
-    if (cutHoles || cutOutline) {
+    if (cutHoles || cutOutline || cutAbove) {
         QRegion visible(0, 0, maxExtent, maxExtent);
         if (cutOutline) {
             const qreal ratio = window->devicePixelRatio();
@@ -433,6 +434,7 @@ bool X11CoverWindows::applyVisibleShape(QWindow* window, Entry& entry) {
         }
         if (cutHoles)
             visible &= outsideHoles(window, entry.holes);
+        visible -= entry.showThrough;
         const QList<xcb_rectangle_t> rectangles = rectanglesOf(visible);
         cookie = xcb_shape_rectangles_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                                               XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
@@ -441,7 +443,7 @@ bool X11CoverWindows::applyVisibleShape(QWindow* window, Entry& entry) {
         cookie = xcb_shape_mask_checked(windows_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0,
                                         0, XCB_PIXMAP_NONE);
     }
-    entry.shaped = cutHoles || cutOutline;
+    entry.shaped = cutHoles || cutOutline || cutAbove;
     return check(cookie, "set the window's shape");
 }
 

@@ -133,7 +133,11 @@ private:
         QList<QRectF> holes;
         QRegion outline; // Qt's pixels; empty: the whole window
         bool reshapeWhenExposed = false;
-        bool shaped = false; // the visible shape is cut (holes or outline)
+        bool shaped = false; // the visible shape is cut (holes, outline or windows above)
+        // Device pixels, in the window: where managed windows that belong
+        // above it lie under it, while it stands over all of them; they show
+        // and take the pointer there as if they stood above.
+        QRegion showThrough;
         QRegion stop;        // Qt's pixels, in the window; empty: none
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
         QRect stopperGeometry;                  // on the root, in device pixels
@@ -180,6 +184,12 @@ private:
     void keepShieldsOnTop();
     // Puts every shown Overlay window where it belongs now.
     void keepOverlaysInPlace();
+    // Where the overlays stand over all managed windows: cuts out of each
+    // shown one (`shown`, by native window) the windows that would stand above
+    // it otherwise. Above a kept overlay: the windows in front of the one it
+    // is kept over; above the others: Tessilor's window in use (`inUse`, a
+    // client; 0: none) and the desktop's panels in front of that one.
+    void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown, xcb_window_t inUse);
     bool windowManagerKeepsWindowsTogether(const QList<OverlayStacking::Sibling>& stacking,
                                            const QList<OverlayStacking::Move>& moves);
     // One of Tessilor's windows was shown or pressed: as in a stacking window

@@ -84,6 +84,56 @@ bool X11CoverWindows::windowManagerKeepsWindowsTogether(
     return true;
 }
 
+void X11CoverWindows::showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown,
+                                              xcb_window_t inUse) {
+    // Front to back, each as the user sees it: title bar included, and no
+    // more (a frame's invisible edges would show what the overlays hide).
+    QList<X11Window> clients;
+    if (windowsKeptTogether_)
+        clients = X11WindowList::onScreen(clientList_.clientWindows());
+    if (clients.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [this](QWindow* window) {
+            return entries_[window].showThrough.isEmpty();
+        }))
+        return;
+    // The dims lie over the windows they dim and let the allowed ones through
+    // their holes; they stand above nothing of their own.
+    QSet<xcb_window_t> dims;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        if (it->level == Level::Dimming)
+            dims.insert(nativeId(it.key()));
+    }
+    const auto inFrontOf = [&](xcb_window_t client, bool panelsOnly) {
+        QRegion region;
+        for (const X11Window& window : std::as_const(clients)) {
+            if (window.id == client)
+                return region;
+            if (!dims.contains(window.id) && (!panelsOnly || window.layer == X11WindowList::dock))
+                region += window.frame;
+        }
+        return QRegion(); // not on screen: neither is what is kept over it
+    };
+    QRegion aboveFree;
+    if (const auto found = std::find_if(clients.cbegin(), clients.cend(),
+                                        [inUse](const X11Window& w) { return w.id == inUse; });
+        found != clients.cend())
+        aboveFree = inFrontOf(inUse, true) + found->frame;
+    const bool canShape = hasShapeExtension();
+    for (QWindow* window : shown) {
+        Entry& entry = entries_[window];
+        const QRegion above =
+            clients.isEmpty() ? QRegion()
+            : entry.over != XCB_WINDOW_NONE ? inFrontOf(entry.over, false)
+                                            : aboveFree;
+        const QPoint at = (QPointF(window->position()) * window->devicePixelRatio()).toPoint();
+        const QRegion cut = above.translated(-at);
+        if (cut == entry.showThrough)
+            continue;
+        entry.showThrough = cut;
+        if (canShape)
+            applyVisibleShape(window, entry);
+    }
+}
+
 void X11CoverWindows::keepOverlaysInPlace() {
     OverlayStacking::Layout layout;
     QSet<xcb_window_t> stoppers;
@@ -106,10 +156,13 @@ void X11CoverWindows::keepOverlaysInPlace() {
     }
     if (shown.isEmpty())
         return;
+    xcb_window_t inUse = XCB_WINDOW_NONE;
     if (const QWindow* focus = QGuiApplication::focusWindow();
         !overlaysMetLast_ && focus != nullptr && focus->handle() != nullptr &&
-        !focus->flags().testFlag(Qt::BypassWindowManagerHint))
-        layout.inUse = topLevelOf(xcb_window_t(focus->winId()));
+        !focus->flags().testFlag(Qt::BypassWindowManagerHint)) {
+        inUse = xcb_window_t(focus->winId());
+        layout.inUse = topLevelOf(inUse);
+    }
 
     const std::optional<QList<xcb_window_t>> children = topLevelWindows();
     if (!children)
@@ -165,6 +218,7 @@ void X11CoverWindows::keepOverlaysInPlace() {
         layout.betweenManaged = false;
         plan = OverlayStacking::plan(stacking, layout);
     }
+    showWindowsAboveThrough(shown, inUse);
     if (plan.isEmpty())
         return;
     if (!plan.moves.isEmpty() && !mayRaiseAgain())

@@ -2,6 +2,8 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QMargins>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -53,6 +55,18 @@ QList<uint32_t> longsOf(const xcb_get_property_reply_t* reply) {
     return QList<uint32_t>(values, values + count);
 }
 
+// _NET_FRAME_EXTENTS: left, right, top, bottom. A side past any screen's size
+// is no frame a window manager draws, and is read as none.
+QMargins frameMarginsOf(const xcb_get_property_reply_t* reply) {
+    const QList<uint32_t> sides = longsOf(reply);
+    if (sides.size() != 4)
+        return {};
+    constexpr uint32_t largestSide = 1u << 12;
+    if (std::any_of(sides.cbegin(), sides.cend(), [](uint32_t side) { return side > largestSide; }))
+        return {};
+    return {int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3])};
+}
+
 QByteArray bytesOf(const xcb_get_property_reply_t* reply) {
     if (reply == nullptr || reply->format != 8)
         return {};
@@ -71,6 +85,7 @@ struct PendingWindow {
     xcb_get_property_cookie_t wmClass;
     xcb_get_property_cookie_t gtkApplicationId;
     xcb_get_property_cookie_t opacity;
+    xcb_get_property_cookie_t frameExtents;
     xcb_get_property_cookie_t types;
     xcb_get_property_cookie_t state;
 };
@@ -83,6 +98,7 @@ X11WindowList::X11WindowList(X11Connection& connection)
       wmName_(connection.atom("_NET_WM_NAME")), pid_(connection.atom("_NET_WM_PID")),
       gtkApplicationId_(connection.atom("_GTK_APPLICATION_ID")),
       opacity_(connection.atom("_NET_WM_WINDOW_OPACITY")),
+      frameExtents_(connection.atom("_NET_FRAME_EXTENTS")),
       windowType_(connection.atom("_NET_WM_WINDOW_TYPE")), state_(connection.atom("_NET_WM_STATE")),
       stateHidden_(connection.atom("_NET_WM_STATE_HIDDEN")),
       typeDesktop_(connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP")),
@@ -128,6 +144,8 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
                 : xcb_get_property_cookie_t{0},
             opacity_ != XCB_ATOM_NONE ? askProperty(c, window, opacity_, 1)
                                       : xcb_get_property_cookie_t{0},
+            frameExtents_ != XCB_ATOM_NONE ? askProperty(c, window, frameExtents_, 4)
+                                           : xcb_get_property_cookie_t{0},
             askProperty(c, window, windowType_, maxAtoms),
             askProperty(c, window, state_, maxAtoms),
         });
@@ -151,6 +169,9 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
         const auto opacity = p.opacity.sequence != 0
                                  ? take(xcb_get_property_reply, c, p.opacity, vanished)
                                  : nullptr;
+        const auto extents = p.frameExtents.sequence != 0
+                                 ? take(xcb_get_property_reply, c, p.frameExtents, vanished)
+                                 : nullptr;
         const auto types = take(xcb_get_property_reply, c, p.types, vanished);
         const auto state = take(xcb_get_property_reply, c, p.state, vanished);
         if (vanished || !attributes || !geometry || !position)
@@ -166,6 +187,7 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
             window.identity.gtkApplicationId = QString::fromUtf8(id);
         window.geometry =
             QRect(position->dst_x, position->dst_y, geometry->width, geometry->height);
+        window.frame = window.geometry.marginsAdded(frameMarginsOf(extents.get()));
         if (const auto value = cardinalOf(opacity.get()))
             window.opacity = double(*value) / double(std::numeric_limits<uint32_t>::max());
         window.layer = layerOf(types.get());

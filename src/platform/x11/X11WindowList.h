@@ -32,6 +32,10 @@ struct X11Window {
     // maximised window's frame can be exactly a screen's size, its client area
     // (below the title bar) not, and a full-screen window has no frame.
     QRect geometry;
+    // The whole window as the user sees it: the client area with the title
+    // bar and borders the window manager draws around it (_NET_FRAME_EXTENTS);
+    // the client area where it draws none.
+    QRect frame;
     double opacity = 1;     // _NET_WM_WINDOW_OPACITY; 1 when not set
     int layer = 0;          // X11WindowList::Layer, from _NET_WM_WINDOW_TYPE
     bool viewable = false;  // mapped, and every ancestor mapped
@@ -81,6 +85,7 @@ private:
     xcb_atom_t pid_;
     xcb_atom_t gtkApplicationId_;
     xcb_atom_t opacity_;
+    xcb_atom_t frameExtents_;
     xcb_atom_t windowType_;
     xcb_atom_t state_;
     xcb_atom_t stateHidden_;
