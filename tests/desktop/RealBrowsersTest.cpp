@@ -354,7 +354,10 @@ protected:
                                                        .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
                                                        .arg(cover->isExposed() ? "" : ", not exposed")
                                                        .toStdString())
-                            << ", the site check last judged window " << suite->window;
+                            << ", the site check last judged window " << suite->window << " ("
+                            << suite->desktop->titleOf(xcb_window_t(suite->window)).toStdString()
+                            << "), the active window is " << suite->desktop->activeWindow() << " ("
+                            << suite->desktop->titleOf(suite->desktop->activeWindow()).toStdString() << ")";
     }
     void clickIntoThePage() {
         suite->desktop->movePointer(640, 600);
@@ -427,7 +430,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     Programs::stop(early);
 
     // Restarted as users start it, without any option: its tabs are read.
-    startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
+    QProcess& chromium = startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
     awaitFirstPage(kChromium);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
     ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
@@ -441,6 +444,8 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     chord(kControl, kPageUp);
     expectFollows(Look::uncovered, "back to the allowed tab, to type");
     typeInTheAddressBar();
+    // Gone, as a user closes it: its window would take the keys of the next one's.
+    Programs::stop(chromium);
 }
 
 // Each Chromium window is judged by its own front tab, whichever window
