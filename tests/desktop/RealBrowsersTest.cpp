@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -417,10 +418,18 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     // Started before the switch is turned on: it takes no part, and the reason
     // says to restart it.
     ASSERT_TRUE(setAccessibilityStatus("IsEnabled", false));
-    const qsizetype windowsBefore = suite->desktop->stackingFrontToBack().size();
     QProcess& early = startChromium(QStringLiteral("chromium-early"));
+    // Its own window, not a count of windows: the browser of the journey
+    // before may still be leaving the list.
     ASSERT_TRUE(waitUntil(
-        [&] { return suite->desktop->stackingFrontToBack().size() > windowsBefore; }, 90s));
+        [&] {
+            const QList<xcb_window_t> listed = suite->desktop->stackingFrontToBack();
+            return std::any_of(listed.cbegin(), listed.cend(), [&](xcb_window_t window) {
+                return suite->desktop->belongsTo(window, early.processId());
+            });
+        },
+        90s))
+        << "the early Chromium showed no window";
     turnOnAccessibility();
     suite->front = kChromium;
     show({});
