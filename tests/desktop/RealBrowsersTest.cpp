@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -421,14 +420,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     QProcess& early = startChromium(QStringLiteral("chromium-early"));
     // Its own window, not a count of windows: the browser of the journey
     // before may still be leaving the list.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QList<xcb_window_t> listed = suite->desktop->stackingFrontToBack();
-            return std::any_of(listed.cbegin(), listed.cend(), [&](xcb_window_t window) {
-                return suite->desktop->belongsTo(window, early.processId());
-            });
-        },
-        90s))
+    ASSERT_TRUE(waitUntil([&] { return !suite->desktop->shownWindowsOf(early.processId()).isEmpty(); }, 90s))
         << "the early Chromium showed no window";
     turnOnAccessibility();
     suite->front = kChromium;
