@@ -189,7 +189,9 @@ private:
     // it otherwise. Above a kept overlay: the windows in front of the one it
     // is kept over; above the others: Tessilor's window in use (`inUse`, a
     // client; 0: none) and the desktop's panels in front of that one.
-    void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown, xcb_window_t inUse);
+    // `clients`: the window manager's list, empty where nothing is cut.
+    void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown, xcb_window_t inUse,
+                                 const QList<X11Window>& clients);
     bool windowManagerKeepsWindowsTogether(const QList<OverlayStacking::Sibling>& stacking,
                                            const QList<OverlayStacking::Move>& moves);
     // One of Tessilor's windows was shown or pressed: as in a stacking window
@@ -199,7 +201,7 @@ private:
     // The root's child that holds `window` (its frame); none when it is gone.
     xcb_window_t topLevelOf(xcb_window_t window);
     // The top-level windows of the desktop's panels and docks.
-    QSet<xcb_window_t> desktopPanelFrames();
+    QSet<xcb_window_t> desktopPanelFrames(const QList<X11Window>& clients);
     bool mayRaiseAgain();
     void watchStacking(bool watch);
     bool readCompositor() const;

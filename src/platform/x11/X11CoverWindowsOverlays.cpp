@@ -31,9 +31,9 @@ xcb_window_t X11CoverWindows::topLevelOf(xcb_window_t window) {
     return XCB_WINDOW_NONE;
 }
 
-QSet<xcb_window_t> X11CoverWindows::desktopPanelFrames() {
+QSet<xcb_window_t> X11CoverWindows::desktopPanelFrames(const QList<X11Window>& clients) {
     QSet<xcb_window_t> frames;
-    for (const X11Window& client : clientList_.clientWindows()) {
+    for (const X11Window& client : clients) {
         if (client.layer != X11WindowList::dock)
             continue;
         if (const xcb_window_t frame = topLevelOf(client.id); frame != XCB_WINDOW_NONE)
@@ -85,12 +85,11 @@ bool X11CoverWindows::windowManagerKeepsWindowsTogether(
 }
 
 void X11CoverWindows::showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown,
-                                              xcb_window_t inUse) {
+                                              xcb_window_t inUse,
+                                              const QList<X11Window>& listed) {
     // Front to back, each as the user sees it: title bar included, and no
     // more (a frame's invisible edges would show what the overlays hide).
-    QList<X11Window> clients;
-    if (windowsKeptTogether_)
-        clients = X11WindowList::onScreen(clientList_.clientWindows());
+    const QList<X11Window> clients = X11WindowList::onScreen(listed);
     if (clients.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [this](QWindow* window) {
             return entries_[window].showThrough.isEmpty();
         }))
@@ -179,8 +178,15 @@ void X11CoverWindows::keepOverlaysInPlace() {
         cookies.append(xcb_get_window_attributes(c, child));
     }
     // Only the window in use stands under the desktop's panels.
+    // The window manager's list, read once a check and only when wanted.
+    std::optional<QList<X11Window>> clients;
+    const auto clientsNow = [&]() -> const QList<X11Window>& {
+        if (!clients)
+            clients = clientList_.clientWindows();
+        return *clients;
+    };
     const QSet<xcb_window_t> panels =
-        layout.inUse != 0 ? desktopPanelFrames() : QSet<xcb_window_t>();
+        layout.inUse != 0 ? desktopPanelFrames(clientsNow()) : QSet<xcb_window_t>();
     QList<OverlayStacking::Sibling> stacking;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const Reply<xcb_get_window_attributes_reply_t> attributes(
@@ -218,7 +224,8 @@ void X11CoverWindows::keepOverlaysInPlace() {
         layout.betweenManaged = false;
         plan = OverlayStacking::plan(stacking, layout);
     }
-    showWindowsAboveThrough(shown, inUse);
+    showWindowsAboveThrough(shown, inUse,
+                            windowsKeptTogether_ ? clientsNow() : QList<X11Window>());
     if (plan.isEmpty())
         return;
     if (!plan.moves.isEmpty() && !mayRaiseAgain())
