@@ -81,8 +81,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
+# It also listens on TCP, for the tests' stand-ins for other applications: a
+# client connected that way is one whose process the server cannot tell.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -screen 1 "${size}x24" -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${size}x24" -screen 1 "${size}x24" -listen tcp -noreset \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""

@@ -14,7 +14,7 @@ packages=(
   libgl-dev libvulkan-dev
   libsqlite3-dev libicu-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
-  libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-res0-dev
   libxkbcommon-dev
   fonts-sil-gentiumplus fonts-noto-color-emoji
   xvfb xauth openbox x11-utils dbus trayer xdotool wmctrl

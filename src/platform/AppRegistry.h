@@ -32,7 +32,8 @@ struct ScreenWindow {
     friend bool operator==(const ScreenWindow&, const ScreenWindow&) = default;
 };
 
-// The application that just came to the front; either part may be unknown.
+// The application that just came to the front; either part may be unknown
+// (pid 0: a window whose process cannot be told).
 struct ActivatedApp {
     std::optional<QString> appId;
     std::optional<qint64> pid;
@@ -40,7 +41,9 @@ struct ActivatedApp {
 
 // The desktop's running applications and their windows, as a work block's
 // lockdown and the dims' holes need them. On X11: the window manager's client
-// list grouped by process, named through AppIdentity.
+// list grouped by process, named through AppIdentity. Pid 0 stands for the
+// windows whose process cannot be told: they are one application without an
+// id, which nothing allows.
 class AppRegistry : public QObject {
     Q_OBJECT
 

@@ -129,4 +129,41 @@ bool isBetweenManaged(const QList<Sibling>& stacking, const Move& move) {
     return false;
 }
 
+QList<quint32> showThrough(const QList<Sibling>& stacking, const Layout& layout, quint32 overlay,
+                           const QSet<quint32>& ignored) {
+    QSet<quint32> overlays(layout.free.cbegin(), layout.free.cend());
+    quint32 base = layout.inUse;
+    bool panelsOnly = true;
+    for (const Kept& kept : layout.kept) {
+        overlays.insert(kept.overlay);
+        if (kept.overlay == overlay) {
+            base = kept.frame;
+            panelsOnly = false;
+        }
+    }
+    QList<quint32> above;
+    if (base == 0)
+        return above;
+    bool past = false;
+    for (const Sibling& sibling : stacking) {
+        if (sibling.id == base) {
+            if (!sibling.viewable)
+                return {};
+            past = true;
+            if (panelsOnly)
+                above.append(sibling.id); // the window in use itself
+            continue;
+        }
+        if (!past || !sibling.viewable || !sibling.managed || sibling.offScreen ||
+            overlays.contains(sibling.id) || ignored.contains(sibling.id))
+            continue;
+        // Another window over the one in use: a free overlay rightly stands
+        // over both.
+        if (panelsOnly && !sibling.desktopPanel)
+            return {};
+        above.append(sibling.id);
+    }
+    return past ? above : QList<quint32>();
+}
+
 } // namespace OverlayStacking

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QtGlobal>
 
 // Where Tessilor's overlay windows belong among the desktop's windows, which
@@ -65,5 +66,17 @@ Plan plan(const QList<Sibling>& stacking, const Layout& layout);
 
 // Whether `move` puts its window between two managed windows that show.
 bool isBetweenManaged(const QList<Sibling>& stacking, const Move& move);
+
+// The managed windows that stand above what `overlay` serves, bottom to top,
+// which must show through it wherever the overlay itself stands (a window
+// manager that keeps its windows together pushes it over all of them, a
+// compositor may paint it over what the server stacks above it): above a
+// kept overlay, every one that shows above its frame; above a free one, the
+// window in use and the desktop's panels above that, while no other window
+// stands over the window in use. The overlays never
+// count, nor `ignored` (Tessilor's dims: they let the allowed windows through
+// their holes). Empty when what it serves does not show.
+QList<quint32> showThrough(const QList<Sibling>& stacking, const Layout& layout, quint32 overlay,
+                           const QSet<quint32>& ignored);
 
 } // namespace OverlayStacking

@@ -28,11 +28,21 @@ namespace {
 // Shift on the keyboards Xvfb offers: a press that types nothing.
 constexpr uint8_t harmlessKeycode = 50;
 
+// Connected over TCP, as a client on another machine would be: the X server
+// knows no process of it, so the pid its windows claim (_NET_WM_PID) is the
+// one Tessilor reads, and one client stands in for many applications.
+xcb_connection_t* connectFromAfar(int* screenNumber) {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!display.startsWith(':'))
+        return xcb_connect(nullptr, screenNumber);
+    return xcb_connect(QByteArray("127.0.0.1" + display).constData(), screenNumber);
+}
+
 } // namespace
 
 DesktopClient::DesktopClient() {
     int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
+    connection_ = connectFromAfar(&screenNumber);
     if (xcb_connection_has_error(connection_) != 0) {
         ADD_FAILURE() << "cannot reach the X display $DISPLAY";
         return;

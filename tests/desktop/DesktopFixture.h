@@ -24,7 +24,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Another client of the test display, standing in for other applications: it
+// Another client of the test display, standing in for other applications,
+// connected over TCP so that the server knows no process of it: it
 // makes plain windows carrying a chosen pid, class and size, asks the window
 // manager for states the way applications do, and types and clicks through
 // XTest. Every helper that changes the desktop returns once the window

@@ -15,6 +15,7 @@
 #include "ui/session/SessionPresenter.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QTimeZone>
 
@@ -109,36 +110,131 @@ TEST_F(SessionPresenterDesktopTest, AWorkBlockLeavesTheAllowedWindowUsableDimsAn
     const xcb_window_t editor = desktop->show(
         aWindow().withPid(foreignPid(1)).withGtkApplicationId("org.example.Editor").withGeometry(
             editorArea));
-    // No _NET_WM_PID: nothing can hide it by process, so it stays under the dim.
-    const xcb_window_t chat = desktop->show(aWindow().withGeometry(chatArea));
+    // No process can be told for it (no _NET_WM_PID, from a client the
+    // server knows no process of): tied to no application, so disallowed.
+    const xcb_window_t chat =
+        desktop->show(aWindow().withGtkApplicationId("org.example.Editor").withGeometry(chatArea));
     const xcb_window_t game = desktop->show(
         aWindow().withPid(foreignPid(3)).withGtkApplicationId("org.example.Game").withGeometry(
             {300, 450, 400, 250}));
     notePresses(editor);
     notePresses(chat);
 
-    presenter->applyLockdown(Lockdown{{QStringLiteral("org.example.Editor")}, {}});
-    presenter->setDim(true, false);
-
-    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }))
-        << "the disallowed application was not hidden";
-    ASSERT_TRUE(waitUntil([&] {
-        return !presenter->dimHoles().isEmpty() && presenter->dimHoles().first().size() == 1;
-    }));
-    EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->decoratedGeometry(editor)));
-
     // The dim is on screen before a click is sent at what it covers.
+    presenter->setDim(true, false);
     ASSERT_TRUE(waitUntil([] {
         const QWindowList windows = QGuiApplication::topLevelWindows();
         return std::any_of(windows.cbegin(), windows.cend(), [](QWindow* window) {
             return window->title() == QLatin1String("Tessilor dim") && window->isExposed();
         });
     })) << "the dim never showed";
-    EXPECT_TRUE(clickReaches(editorArea.center(), editor)) << "the allowed window took no click";
     EXPECT_FALSE(clickReaches(chatArea.center(), chat, 1500ms)) << "a click went through the dim";
+
+    presenter->applyLockdown(Lockdown{{QStringLiteral("org.example.Editor")}, {}});
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(game); }))
+        << "the disallowed application was not hidden";
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isViewable(chat); }))
+        << "a window tied to no process stayed in view";
+    ASSERT_TRUE(waitUntil([&] {
+        return !presenter->dimHoles().isEmpty() && presenter->dimHoles().first().size() == 1;
+    }));
+    EXPECT_EQ(presenter->dimHoles().first().first(), QRectF(desktop->decoratedGeometry(editor)));
+    EXPECT_TRUE(clickReaches(editorArea.center(), editor)) << "the allowed window took no click";
+
+    // The window manager's Close, as a taskbar or wmctrl asks it: the dim stays.
+    for (QQuickWindow* dim : presenter->dimWindows()) {
+        QProcess::execute(QStringLiteral("wmctrl"),
+                          {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(dim->winId())});
+    }
+    runEventLoop(1500ms);
+    for (QQuickWindow* dim : presenter->dimWindows())
+        EXPECT_TRUE(dim->isVisible() && desktop->isViewable(xcb_window_t(dim->winId())))
+            << "a dim closed by the window manager";
 
     presenter->dismiss();
     EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(game); }))
         << "the hidden application did not come back";
+    EXPECT_TRUE(waitUntil([&] { return desktop->isViewable(chat); }))
+        << "the window tied to no process did not come back";
     EXPECT_TRUE(clickReaches(chatArea.center(), chat)) << "the dim stayed after the block";
+}
+
+// A covered window moved by a pager and by the window manager's keyboard
+// move takes its cover along at every step, and the cover is back on it,
+// whole, the moment the move ends.
+TEST_F(SessionPresenterDesktopTest, ACoveredWindowMovedByKeysOrAPagerTakesItsCoverAlong) {
+    constexpr uint32_t green = 0x00FF00;
+    const xcb_window_t browser = desktop->show(aWindow()
+                                                   .withPid(foreignPid(1))
+                                                   .withGtkApplicationId("firefox")
+                                                   .withGeometry({100, 140, 600, 400})
+                                                   .withBackground(green));
+    const SessionBlock block{0, QStringLiteral("Work"), QStringLiteral("Reading"), BlockKind::work,
+                             60, std::nullopt, {QStringLiteral("firefox")},
+                             {QStringLiteral("example.org")}};
+    presenter->applyLockdown(Lockdown{{QStringLiteral("firefox")}, {}});
+    presenter->setDim(true, false);
+    presenter->showSiteCover(SiteCover{QStringLiteral("firefox"), QStringLiteral("other.org"),
+                                       block, std::nullopt, quint64(browser)});
+    QQuickWindow* cover = presenter->coverWindow();
+    ASSERT_NE(cover, nullptr);
+    const auto onItsWindow = [&] {
+        const auto id = xcb_window_t(cover->winId());
+        return desktop->isViewable(id) &&
+               desktop->rootGeometry(id) == desktop->decoratedGeometry(browser);
+    };
+    ASSERT_TRUE(waitUntil(onItsWindow, 10s)) << "the cover never stood on its window";
+
+    // Each step waits for the window manager to move the frame, then for the
+    // cover; the page (green) showing at the window's middle once the frame
+    // moved is counted.
+    int steps = 0;
+    int bare = 0;
+    const auto step = [&](const std::function<void()>& move) {
+        const QRect before = desktop->decoratedGeometry(browser);
+        move();
+        if (!waitUntil([&] { return desktop->decoratedGeometry(browser) != before; }, 2s))
+            return false;
+        ++steps;
+        bare += desktop->screenPixel(desktop->decoratedGeometry(browser).center()) == green;
+        return waitUntil(onItsWindow, 1s);
+    };
+
+    // Moved as a pager or a tiling shortcut moves it (the cover, over the
+    // title bar too, takes the pointer's presses: no drag reaches the frame).
+    QRect place = desktop->rootGeometry(browser);
+    for (int i = 1; i <= 6; ++i) {
+        place.translate(30, 15);
+        EXPECT_TRUE(step([&] { desktop->moveResize(browser, place); }))
+            << "the cover did not follow the move, step " << i;
+    }
+
+    // The window manager's own move from the keyboard, as Alt+F7 or a window
+    // menu's Move starts it.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = browser;
+    message.type = desktop->atom("_NET_WM_MOVERESIZE");
+    message.data.data32[2] = 10; // _NET_WM_MOVERESIZE_MOVE_KEYBOARD
+    message.data.data32[4] = 2;  // from a pager: the user
+    xcb_send_event(desktop->xcb(), 0, desktop->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    desktop->sync();
+    runEventLoop(300ms);
+    constexpr xcb_keysym_t left = 0xff51, up = 0xff52, enter = 0xff0d;
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_TRUE(step([&] { desktop->tap(i % 2 == 0 ? left : up); }))
+            << "the cover did not follow the keyboard's move, step " << i;
+    }
+    desktop->tap(enter);
+
+    EXPECT_TRUE(waitUntil(onItsWindow, 1s)) << "the cover is off its window after the moves";
+    saveScreenshot(QStringLiteral("moved"));
+    RecordProperty("steps", steps);
+    RecordProperty("bareSteps", bare);
+    EXPECT_NE(desktop->screenPixel(desktop->decoratedGeometry(browser).center()), green)
+        << "the page shows after the moves";
+    presenter->dismiss();
 }

@@ -163,13 +163,18 @@ TEST_F(X11SystemProbesTest, TheFrontmostApplicationIsTheActiveWindows) {
     desktop->activate(own);
     EXPECT_EQ(probes->snapshot(someTime).frontmostBundleID, tessilorAppId());
 
-    // Named active a moment after it went, before the window manager caught up.
-    const xcb_window_t gone = desktop->goneWindow();
-    xcb_change_property(connection->xcb(), XCB_PROP_MODE_REPLACE, desktop->root(),
-                        connection->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &gone);
-    connection->flush();
-    EXPECT_EQ(probes->frontWindow(), std::nullopt);
-    EXPECT_EQ(probes->frontmostAppId(), std::nullopt);
+    // No ordinary window named active (one named a moment after it went,
+    // before the window manager caught up; the focus left nowhere, as after
+    // Tessilor quit while it held the keys): the frontmost one on screen that
+    // is not Tessilor's is in front.
+    for (const xcb_window_t active : {desktop->goneWindow(), xcb_window_t(XCB_WINDOW_NONE)}) {
+        xcb_change_property(connection->xcb(), XCB_PROP_MODE_REPLACE, desktop->root(),
+                            connection->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                            &active);
+        connection->flush();
+        EXPECT_EQ(probes->frontWindow(), std::optional<quint64>(notes));
+        EXPECT_EQ(probes->frontmostAppId(), "org.example.Notes");
+    }
     desktop->activate(films);
 }
 

@@ -1,3 +1,4 @@
+#include "BrowserDesktop.h"
 #include "DesktopFixture.h"
 
 #include "platform/x11/X11Connection.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class X11WindowListTest : public DesktopTest {
 protected:
@@ -72,6 +75,36 @@ TEST_F(X11WindowListTest, ReadsEachClientsIdentityGeometryAndOpacity) {
     EXPECT_EQ(other->identity.pid, 0);
     EXPECT_EQ(other->identity.gtkApplicationId, std::nullopt);
     EXPECT_EQ(other->opacity, 1);
+}
+
+TEST_F(X11WindowListTest, ALocalProgramsWindowIsItsProcesssWhateverItClaims) {
+    // xmessage claims no _NET_WM_PID; sandboxed browsers claim a pid of their
+    // own namespace, often the same one. The X server knows the real one.
+    Programs programs;
+    const QProcess& xmessage = programs.start(QStringLiteral("xmessage"),
+                                              {QStringLiteral("-geometry"), QStringLiteral("+200+200"),
+                                               QStringLiteral("a window of its own")});
+    std::optional<X11Window> found;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const X11Window& window : list->clientWindows()) {
+                if (window.identity.wmClassName == QLatin1String("Xmessage"))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        10s))
+        << "xmessage showed no window";
+    EXPECT_EQ(desktop->cardinal(found->id, "_NET_WM_PID"), std::nullopt);
+    EXPECT_EQ(found->identity.pid, xmessage.processId());
+
+    const uint32_t claimed = 1;
+    xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, found->id,
+                        desktop->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &claimed);
+    desktop->sync();
+    const auto again = listed(found->id);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->identity.pid, xmessage.processId());
 }
 
 TEST_F(X11WindowListTest, ListsFrontToBackAsTheWindowManagerStacksThem) {

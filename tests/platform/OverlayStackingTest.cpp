@@ -128,3 +128,55 @@ TEST(OverlayStackingTest, AMoveIsBetweenManagedWindowsWhenOneThatShowsIsBelowAnd
     EXPECT_FALSE(isBetweenManaged(stacking, {51, 20}));
     EXPECT_FALSE(isBetweenManaged(stacking, {51, 0}));
 }
+
+TEST(OverlayStackingTest, WhatStandsAboveWhatAnOverlayServesShowsThroughItWhereverItStands) {
+    struct Case {
+        const char* name;
+        QList<Sibling> stacking; // bottom to top
+        Layout layout;
+        quint32 overlay;
+        QList<quint32> through;
+    };
+    // 9 is Tessilor's dim.
+    const QList<Case> cases{
+        {"on its browser, under a window kept above: that window, wherever the cover is",
+         {managed(2), unmanaged(50), managed(3), unmanaged(51)},
+         {{{50, 2}}, {51}, 0},
+         50,
+         {3}},
+        {"pushed over everything: the windows in front of its browser, not the dim or the overlays",
+         {managed(1), managed(2), managed(3), managed(9), unmanaged(50), unmanaged(51)},
+         {{{50, 2}}, {51}, 0, false},
+         50,
+         {3}},
+        {"windows behind the browser, hidden ones and those off the screen never",
+         {managed(1), managed(2), managed(4, false), offScreen(21), managed(3)},
+         {{{50, 2}}, {}, 0},
+         50,
+         {3}},
+        {"a browser out of sight: nothing",
+         {managed(2, false), managed(3), unmanaged(50)},
+         {{{50, 2}}, {}, 0},
+         50,
+         {}},
+        {"the panel: Tessilor's window in use and the desktop's panels above it",
+         {managed(1), desktopPanel(8), managed(60), desktopPanel(7), managed(9), unmanaged(51)},
+         {{}, {51}, 60, false},
+         51,
+         {60, 7}},
+        {"the panel, with the window in use behind another: nothing",
+         {managed(60), managed(2), unmanaged(51)},
+         {{}, {51}, 60, false},
+         51,
+         {}},
+        {"the panel with no window in use: nothing",
+         {managed(1), managed(2), unmanaged(51)},
+         {{}, {51}, 0},
+         51,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(showThrough(c.stacking, c.layout, c.overlay, {9}), c.through);
+    }
+}

@@ -142,7 +142,7 @@ TEST_F(SessionPresenterTest, OwnWindowsInUseAreRaisedOverTheDimsOnlyWhenSomethin
     EXPECT_EQ(platform.coverWindows.windows[&own].level, CoverWindows::Level::Normal);
 }
 
-TEST_F(SessionPresenterTest, TheCoverStandsUntilTheBrowserWindowOrTheBlockChanges) {
+TEST_F(SessionPresenterTest, TheCoverStandsUntilTheBrowserWindowOrTheBlockChangesAndFollowsMoves) {
     runApp(12, QStringLiteral("firefox"));
     platform.appRegistry.windows = {{12, 0, {100, 200, 800, 600}, 1}};
     SessionBlock block;
@@ -153,14 +153,21 @@ TEST_F(SessionPresenterTest, TheCoverStandsUntilTheBrowserWindowOrTheBlockChange
 
     presenter->showSiteCover(cover);
     ASSERT_NE(presenter->coverWindow(), nullptr);
-    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|2|100,200,800,600"));
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|2"));
     const QQuickWindow* first = presenter->coverWindow();
     presenter->showSiteCover(cover);
     EXPECT_EQ(presenter->coverWindow(), first);
 
+    // Moved: the same cover goes along, at once.
     platform.appRegistry.windows[0].bounds = QRectF(120.7, 200, 800, 600);
     presenter->showSiteCover(cover);
-    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|2|120,200,800,600"));
+    EXPECT_EQ(presenter->coverWindow(), first);
+    EXPECT_EQ(presenter->coverWindow()->geometry(), QRectF(120.7, 200, 800, 600).toAlignedRect());
+
+    block.index = 3;
+    presenter->showSiteCover(
+        SiteCover{QStringLiteral("firefox"), QStringLiteral("news.example"), block, std::nullopt});
+    EXPECT_EQ(presenter->coverKey(), QStringLiteral("0|3"));
 
     presenter->showSiteCover(std::nullopt);
     EXPECT_EQ(presenter->coverWindow(), nullptr);

@@ -11,7 +11,7 @@ using x11probes::Reply;
 X11ActivationWatcher::X11ActivationWatcher(X11Connection& connection, SystemSignals& systemSignals)
     : connection_(connection), signals_(systemSignals),
       activeWindowAtom_(connection.atom("_NET_ACTIVE_WINDOW")),
-      pidAtom_(connection.atom("_NET_WM_PID")) {
+      process_(connection) {
     listener_ = connection_.addRootPropertyListener(activeWindowAtom_,
                                                     [this] { activeWindowChanged(); });
     active_ = readActiveWindow();
@@ -28,18 +28,10 @@ void X11ActivationWatcher::activeWindowChanged() {
     active_ = active;
     if (active == XCB_WINDOW_NONE)
         return;
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, active, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), &error));
-    if (error != nullptr) {
-        // Gone already: nothing came to the front.
-        std::free(error);
-        return;
-    }
-    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4 &&
-        *static_cast<const uint32_t*>(xcb_get_property_value(pid.get())) ==
-            QCoreApplication::applicationPid())
+    bool vanished = false;
+    const qint64 pid = process_.answer(process_.ask(active), vanished);
+    // Gone already: nothing came to the front.
+    if (vanished || pid == QCoreApplication::applicationPid())
         return;
     emit signals_.applicationActivated();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/X11WindowProcess.h"
+
 #include <xcb/xcb.h>
 
 class SystemSignals;
@@ -24,7 +26,7 @@ private:
     X11Connection& connection_;
     SystemSignals& signals_;
     xcb_atom_t activeWindowAtom_;
-    xcb_atom_t pidAtom_;
+    X11WindowProcess process_;
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int listener_ = 0;
 };

@@ -92,15 +92,15 @@ QList<RunningApp> X11AppRegistry::runningApps() {
     QList<RunningApp> apps;
     QHash<qint64, qsizetype> index;
     for (const X11Window& window : windows) {
+        // Pid 0 gathers the windows no process can be told for: they have
+        // no id, so a lockdown takes them for disallowed.
         const qint64 pid = window.identity.pid;
-        if (pid == 0)
-            continue; // nothing can be done by process without one
         const bool ordinary = window.layer == X11WindowList::normal;
         const bool showing = ordinary && window.viewable && !window.iconified;
         const auto found = index.constFind(pid);
         if (found == index.cend()) {
             index.insert(pid, apps.size());
-            apps.append({pid, appIdOf(window), ordinary, !showing});
+            apps.append({pid, pid != 0 ? appIdOf(window) : std::nullopt, ordinary, !showing});
             continue;
         }
         RunningApp& app = apps[*found];
@@ -153,9 +153,9 @@ void X11AppRegistry::announceActive() {
     if (const auto active = windowList_.activeWindow()) {
         const QList<X11Window> read = windowList_.read({*active});
         if (!read.isEmpty()) {
-            if (read.first().identity.pid != 0)
-                app.pid = read.first().identity.pid;
-            app.appId = appIdOf(read.first());
+            app.pid = read.first().identity.pid;
+            if (*app.pid != 0)
+                app.appId = appIdOf(read.first());
         }
     }
     emit appActivated(app);

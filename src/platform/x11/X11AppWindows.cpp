@@ -31,12 +31,15 @@ QList<uint32_t> values32(const xcb_get_property_reply_t* reply) {
 
 X11AppWindows::X11AppWindows(X11Connection& connection)
     : connection_(connection), clientList_(connection.atom("_NET_CLIENT_LIST")),
-      pid_(connection.atom("_NET_WM_PID")), state_(connection.atom("_NET_WM_STATE")),
+      process_(connection), state_(connection.atom("_NET_WM_STATE")),
       fullScreen_(connection.atom("_NET_WM_STATE_FULLSCREEN")),
       hidden_(connection.atom("_NET_WM_STATE_HIDDEN")), wmState_(connection.atom("WM_STATE")),
       changeState_(connection.atom("WM_CHANGE_STATE")),
       activeWindow_(connection.atom("_NET_ACTIVE_WINDOW")),
-      supported_(connection.atom("_NET_SUPPORTED")) {}
+      supported_(connection.atom("_NET_SUPPORTED")),
+      windowType_(connection.atom("_NET_WM_WINDOW_TYPE")),
+      typeDock_(connection.atom("_NET_WM_WINDOW_TYPE_DOCK")),
+      typeDesktop_(connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) {}
 
 bool X11AppWindows::canControl() const {
     return xcb_connection_has_error(connection_.xcb()) == 0;
@@ -51,17 +54,16 @@ std::optional<QList<AppWindows::WindowId>> X11AppWindows::windows(qint64 pid) {
         return std::nullopt;
     const QList<uint32_t> clients = values32(list.get());
     // Every request goes out before the first reply is read: one round trip.
-    QList<xcb_get_property_cookie_t> cookies;
-    cookies.reserve(clients.size());
+    QList<X11WindowProcess::Question> questions;
+    questions.reserve(clients.size());
     for (const uint32_t window : clients)
-        cookies.append(xcb_get_property(c, 0, window, pid_, XCB_ATOM_CARDINAL, 0, 1));
+        questions.append(process_.ask(window));
     QList<WindowId> found;
     for (qsizetype i = 0; i < clients.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        const Reply<xcb_get_property_reply_t> owner(xcb_get_property_reply(c, cookies[i], &error));
-        std::free(error); // gone since the list was read: not the process's any more
-        const QList<uint32_t> value = values32(owner.get());
-        if (!value.isEmpty() && qint64(value.first()) == pid)
+        bool vanished = false;
+        const qint64 owner = process_.answer(questions[i], vanished);
+        // Gone since the list was read: not the process's any more.
+        if (!vanished && owner == pid)
             found.append(clients[i]);
     }
     return found;
@@ -145,6 +147,16 @@ AppWindows::Status X11AppWindows::sendToRoot(xcb_window_t window, xcb_atom_t typ
     return status;
 }
 
+bool X11AppWindows::isPanel(xcb_window_t window) {
+    xcb_connection_t* c = connection_.xcb();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, windowType_, XCB_ATOM_ATOM, 0, 64), &error));
+    std::free(error);
+    const QList<uint32_t> types = values32(reply.get());
+    return types.contains(typeDock_) || types.contains(typeDesktop_);
+}
+
 bool X11AppWindows::supported(xcb_atom_t hint) {
     xcb_connection_t* c = connection_.xcb();
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -195,7 +207,7 @@ AppWindows::Status X11AppWindows::setHidden(qint64 pid, bool hidden) {
     for (const WindowId window : *all) {
         const auto id = xcb_window_t(window);
         // Unreadable means gone; already minimised is the user's, not ours to restore.
-        if (isMinimized(window).value_or(true))
+        if (isPanel(id) || isMinimized(window).value_or(true))
             continue;
         if (setMinimized(window, true) == 0 && !ours.contains(id))
             ours.append(id);

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QWindow>
 #include <QRegion>
 #include <QSet>
 #include <QTimer>
@@ -90,7 +92,10 @@ class X11FocusReturn;
 // own window in use (the focus window, when the window manager manages it)
 // and the desktop's panels and docks above that one. Where the window manager
 // moves them out from between its windows again and again (Metacity keeps
-// its windows together), every overlay stands over all its windows.
+// its windows together), every overlay stands over all its windows until
+// none is shown. Wherever an overlay stands, the managed windows the server
+// stacks above what it serves are cut out of its visible shape, so no
+// window manager or compositor shows it over them.
 // The order is checked on every change of the root's children (stacking,
 // mapping, reparenting) and of Tessilor's focus window while one is shown,
 // and mended with the same limit of raises as the shields.
@@ -134,9 +139,9 @@ private:
         QRegion outline; // Qt's pixels; empty: the whole window
         bool reshapeWhenExposed = false;
         bool shaped = false; // the visible shape is cut (holes, outline or windows above)
-        // Device pixels, in the window: where managed windows that belong
-        // above it lie under it, while it stands over all of them; they show
-        // and take the pointer there as if they stood above.
+        // Device pixels, in the window: where the managed windows that stand
+        // above what it serves lie; they show and take the pointer there
+        // wherever it stands itself.
         QRegion showThrough;
         QRegion stop;        // Qt's pixels, in the window; empty: none
         xcb_window_t stopper = XCB_WINDOW_NONE; // input-only, over `stop` while shown
@@ -184,14 +189,20 @@ private:
     void keepShieldsOnTop();
     // Puts every shown Overlay window where it belongs now.
     void keepOverlaysInPlace();
-    // Where the overlays stand over all managed windows: cuts out of each
-    // shown one (`shown`, by native window) the windows that would stand above
-    // it otherwise. Above a kept overlay: the windows in front of the one it
-    // is kept over; above the others: Tessilor's window in use (`inUse`, a
-    // client; 0: none) and the desktop's panels in front of that one.
-    // `clients`: the window manager's list, empty where nothing is cut.
-    void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown, xcb_window_t inUse,
-                                 const QList<X11Window>& clients);
+    // The window manager's windows, by the root's children that hold them.
+    struct ManagedFrames {
+        QHash<xcb_window_t, xcb_window_t> topLevel; // client → its frame
+        QHash<xcb_window_t, QRect> visible;         // frame → the window as the user sees it
+        QSet<xcb_window_t> panels;                  // the desktop's panels and docks
+    };
+    ManagedFrames managedFrames();
+    // Cuts out of each shown overlay (`shown`, by native window) the managed
+    // windows the server stacks above what it serves (OverlayStacking::showThrough),
+    // so they show and take the pointer there wherever the overlay stands.
+    void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown,
+                                 const OverlayStacking::Layout& layout,
+                                 const QList<OverlayStacking::Sibling>& stacking,
+                                 const ManagedFrames& frames);
     bool windowManagerKeepsWindowsTogether(const QList<OverlayStacking::Sibling>& stacking,
                                            const QList<OverlayStacking::Move>& moves);
     // One of Tessilor's windows was shown or pressed: as in a stacking window
@@ -200,8 +211,8 @@ private:
     void metByUser(QWindow* window);
     // The root's child that holds `window` (its frame); none when it is gone.
     xcb_window_t topLevelOf(xcb_window_t window);
-    // The top-level windows of the desktop's panels and docks.
-    QSet<xcb_window_t> desktopPanelFrames(const QList<X11Window>& clients);
+    // The same for many windows in a round trip a level; those gone are left out.
+    QHash<xcb_window_t, xcb_window_t> topLevelsOf(const QList<xcb_window_t>& windows);
     bool mayRaiseAgain();
     void watchStacking(bool watch);
     bool readCompositor() const;
@@ -219,9 +230,11 @@ private:
     // An overlay was shown or pressed after Tessilor's window in use: the
     // overlays stand over that window until it is shown or pressed again.
     bool overlaysMetLast_ = false;
+    // The last of Tessilor's windows in the window manager's hands the user met.
+    QPointer<QWindow> windowMet_;
     // The last moves that put an overlay between two managed windows, how
     // many checks in a row made one of them again, and whether the window
-    // manager was found to undo them.
+    // manager was found to undo them, while overlays are shown.
     static constexpr int undoneMovesToGiveUp = 3;
     QList<OverlayStacking::Move> movesBetweenManaged_;
     int undoneMovesInARow_ = 0;

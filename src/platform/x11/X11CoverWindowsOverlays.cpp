@@ -31,15 +31,34 @@ xcb_window_t X11CoverWindows::topLevelOf(xcb_window_t window) {
     return XCB_WINDOW_NONE;
 }
 
-QSet<xcb_window_t> X11CoverWindows::desktopPanelFrames(const QList<X11Window>& clients) {
-    QSet<xcb_window_t> frames;
-    for (const X11Window& client : clients) {
-        if (client.layer != X11WindowList::dock)
-            continue;
-        if (const xcb_window_t frame = topLevelOf(client.id); frame != XCB_WINDOW_NONE)
-            frames.insert(frame);
+QHash<xcb_window_t, xcb_window_t>
+X11CoverWindows::topLevelsOf(const QList<xcb_window_t>& windows) {
+    xcb_connection_t* c = connection_.xcb();
+    QHash<xcb_window_t, xcb_window_t> topLevels;
+    // Each window and the ancestor asked about next: one round trip a level.
+    QList<std::pair<xcb_window_t, xcb_window_t>> asking;
+    for (const xcb_window_t window : windows)
+        asking.append({window, window});
+    for (int depth = 0; depth < 8 && !asking.isEmpty(); ++depth) {
+        QList<xcb_query_tree_cookie_t> cookies;
+        for (const auto& [window, ancestor] : std::as_const(asking))
+            cookies.append(xcb_query_tree(c, ancestor));
+        QList<std::pair<xcb_window_t, xcb_window_t>> next;
+        for (qsizetype i = 0; i < asking.size(); ++i) {
+            xcb_generic_error_t* error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookies[i], &error));
+            std::free(error); // gone: it has none
+            if (!tree)
+                continue;
+            const auto [window, ancestor] = asking[i];
+            if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE)
+                topLevels.insert(window, ancestor);
+            else
+                next.append({window, tree->parent});
+        }
+        asking = next;
     }
-    return frames;
+    return topLevels;
 }
 
 void X11CoverWindows::metByUser(QWindow* window) {
@@ -51,6 +70,8 @@ void X11CoverWindows::metByUser(QWindow* window) {
     if (!overlay && (window->flags().testFlag(Qt::BypassWindowManagerHint) ||
                      window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)))
         return;
+    if (!overlay)
+        windowMet_ = window;
     if (overlaysMetLast_ == overlay)
         return;
     overlaysMetLast_ = overlay;
@@ -85,44 +106,26 @@ bool X11CoverWindows::windowManagerKeepsWindowsTogether(
 }
 
 void X11CoverWindows::showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown,
-                                              xcb_window_t inUse,
-                                              const QList<X11Window>& listed) {
-    // Front to back, each as the user sees it: title bar included, and no
-    // more (a frame's invisible edges would show what the overlays hide).
-    const QList<X11Window> clients = X11WindowList::onScreen(listed);
-    if (clients.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [this](QWindow* window) {
-            return entries_[window].showThrough.isEmpty();
-        }))
-        return;
+                                              const OverlayStacking::Layout& layout,
+                                              const QList<OverlayStacking::Sibling>& stacking,
+                                              const ManagedFrames& frames) {
     // The dims lie over the windows they dim and let the allowed ones through
     // their holes; they stand above nothing of their own.
-    QSet<xcb_window_t> dims;
+    QSet<quint32> dims;
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-        if (it->level == Level::Dimming)
-            dims.insert(nativeId(it.key()));
-    }
-    const auto inFrontOf = [&](xcb_window_t client, bool panelsOnly) {
-        QRegion region;
-        for (const X11Window& window : std::as_const(clients)) {
-            if (window.id == client)
-                return region;
-            if (!dims.contains(window.id) && (!panelsOnly || window.layer == X11WindowList::dock))
-                region += window.frame;
+        if (it->level == Level::Dimming) {
+            if (const auto frame = frames.topLevel.constFind(nativeId(it.key()));
+                frame != frames.topLevel.cend())
+                dims.insert(*frame);
         }
-        return QRegion(); // not on screen: neither is what is kept over it
-    };
-    QRegion aboveFree;
-    if (const auto found = std::find_if(clients.cbegin(), clients.cend(),
-                                        [inUse](const X11Window& w) { return w.id == inUse; });
-        found != clients.cend())
-        aboveFree = inFrontOf(inUse, true) + found->frame;
+    }
     const bool canShape = hasShapeExtension();
-    for (QWindow* window : shown) {
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        QWindow* window = *it;
         Entry& entry = entries_[window];
-        const QRegion above =
-            clients.isEmpty() ? QRegion()
-            : entry.over != XCB_WINDOW_NONE ? inFrontOf(entry.over, false)
-                                            : aboveFree;
+        QRegion above;
+        for (const quint32 id : OverlayStacking::showThrough(stacking, layout, it.key(), dims))
+            above += frames.visible.value(id);
         const QPoint at = (QPointF(window->position()) * window->devicePixelRatio()).toPoint();
         const QRegion cut = above.translated(-at);
         if (cut == entry.showThrough)
@@ -131,6 +134,28 @@ void X11CoverWindows::showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*
         if (canShape)
             applyVisibleShape(window, entry);
     }
+}
+
+X11CoverWindows::ManagedFrames X11CoverWindows::managedFrames() {
+    ManagedFrames frames;
+    const QList<X11Window> clients = clientList_.clientWindows();
+    QList<xcb_window_t> ids;
+    for (const X11Window& client : clients)
+        ids.append(client.id);
+    const QHash<xcb_window_t, xcb_window_t> topLevels = topLevelsOf(ids);
+    for (const X11Window& client : clients) {
+        const auto frame = topLevels.constFind(client.id);
+        if (frame == topLevels.cend())
+            continue;
+        frames.topLevel.insert(client.id, *frame);
+        // As the user sees it: title bar included, and no more (a frame's
+        // invisible edges would show what the overlays hide).
+        if (client.viewable && !client.iconified)
+            frames.visible.insert(*frame, client.frame);
+        if (client.layer == X11WindowList::dock)
+            frames.panels.insert(*frame);
+    }
+    return frames;
 }
 
 void X11CoverWindows::keepOverlaysInPlace() {
@@ -153,15 +178,25 @@ void X11CoverWindows::keepOverlaysInPlace() {
             layout.kept.append({id, frame != XCB_WINDOW_NONE ? frame : entry.over});
         }
     }
-    if (shown.isEmpty())
+    if (shown.isEmpty()) {
+        // Nothing shown: the next overlays find out afresh how the window manager stacks them.
+        windowsKeptTogether_ = false;
+        undoneMovesInARow_ = 0;
+        movesBetweenManaged_.clear();
         return;
-    xcb_window_t inUse = XCB_WINDOW_NONE;
-    if (const QWindow* focus = QGuiApplication::focusWindow();
-        !overlaysMetLast_ && focus != nullptr && focus->handle() != nullptr &&
-        !focus->flags().testFlag(Qt::BypassWindowManagerHint)) {
-        inUse = xcb_window_t(focus->winId());
-        layout.inUse = topLevelOf(inUse);
     }
+    // Tessilor's window in use: the one with the keys, else the one last
+    // shown or pressed (opened from the tray, the window manager may not
+    // give it the keys at once).
+    const auto managedAndShown = [](const QWindow* window) {
+        return window != nullptr && window->isVisible() && window->handle() != nullptr &&
+               !window->flags().testFlag(Qt::BypassWindowManagerHint);
+    };
+    const QWindow* inUse = QGuiApplication::focusWindow();
+    if (!managedAndShown(inUse))
+        inUse = windowMet_.data();
+    if (!overlaysMetLast_ && managedAndShown(inUse))
+        layout.inUse = topLevelOf(xcb_window_t(inUse->winId()));
 
     const std::optional<QList<xcb_window_t>> children = topLevelWindows();
     if (!children)
@@ -177,16 +212,10 @@ void X11CoverWindows::keepOverlaysInPlace() {
         ids.append(child);
         cookies.append(xcb_get_window_attributes(c, child));
     }
-    // Only the window in use stands under the desktop's panels.
-    // The window manager's list, read once a check and only when wanted.
-    std::optional<QList<X11Window>> clients;
-    const auto clientsNow = [&]() -> const QList<X11Window>& {
-        if (!clients)
-            clients = clientList_.clientWindows();
-        return *clients;
-    };
-    const QSet<xcb_window_t> panels =
-        layout.inUse != 0 ? desktopPanelFrames(clientsNow()) : QSet<xcb_window_t>();
+    // The window manager's windows as the user sees them, and which are the
+    // desktop's panels: only the window in use stands under those.
+    const ManagedFrames frames = managedFrames();
+    const QSet<xcb_window_t>& panels = frames.panels;
     QList<OverlayStacking::Sibling> stacking;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const Reply<xcb_get_window_attributes_reply_t> attributes(
@@ -224,12 +253,25 @@ void X11CoverWindows::keepOverlaysInPlace() {
         layout.betweenManaged = false;
         plan = OverlayStacking::plan(stacking, layout);
     }
-    showWindowsAboveThrough(shown, inUse,
-                            windowsKeptTogether_ ? clientsNow() : QList<X11Window>());
+    showWindowsAboveThrough(shown, layout, stacking, frames);
     if (plan.isEmpty())
         return;
-    if (!plan.moves.isEmpty() && !mayRaiseAgain())
-        return;
+    // A cover follows its window whatever it costs; only the free overlays,
+    // which another client's window can keep rising over, are held to the limit.
+    QSet<quint32> keptOverlays;
+    for (const OverlayStacking::Kept& kept : std::as_const(layout.kept))
+        keptOverlays.insert(kept.overlay);
+    const bool freeMoves =
+        std::any_of(plan.moves.cbegin(), plan.moves.cend(), [&](const OverlayStacking::Move& move) {
+            return !keptOverlays.contains(move.window);
+        });
+    if (freeMoves && !mayRaiseAgain()) {
+        plan.moves.erase(std::remove_if(plan.moves.begin(), plan.moves.end(),
+                                        [&](const OverlayStacking::Move& move) {
+                                            return !keptOverlays.contains(move.window);
+                                        }),
+                         plan.moves.end());
+    }
     for (const quint32 id : plan.hide) {
         Entry& entry = entries_[shown.value(id)];
         entry.outOfSight = true;

@@ -152,34 +152,42 @@ std::optional<QString> X11SystemProbes::frontmostAppId() {
 }
 
 std::optional<quint64> X11SystemProbes::frontWindow() {
-    // The window manager may still name a window that has just gone (a
-    // closed window of Tessilor's): that is no window in front, and neither
-    // is the desktop's own (a panel or dock clicked, the desktop's background).
-    const std::optional<X11Window> active = activeClient({});
-    if (!active || !active->viewable || active->layer != X11WindowList::normal)
+    const std::optional<X11Window> front = frontClient({});
+    if (!front)
         return std::nullopt;
-    return quint64(active->id);
+    return quint64(front->id);
 }
 
 std::optional<QString> X11SystemProbes::frontmostAppId(const QList<X11Window>& windows) {
-    const std::optional<X11Window> active = activeClient(windows);
-    if (!active)
+    const std::optional<X11Window> front = frontClient(windows);
+    if (!front)
         return std::nullopt;
-    return appIdOf(active->identity);
+    return appIdOf(front->identity);
 }
 
-std::optional<X11Window> X11SystemProbes::activeClient(const QList<X11Window>& known) {
-    const auto active = windowList_.activeWindow();
-    if (!active)
+std::optional<X11Window> X11SystemProbes::frontClient(const QList<X11Window>& known) {
+    const auto isFront = [](const X11Window& window) {
+        return window.viewable && !window.iconified && window.layer == X11WindowList::normal;
+    };
+    // The window manager may still name a window that has just gone (a
+    // closed window of Tessilor's), or the desktop's own (a panel or dock
+    // clicked, the desktop's background): neither is in front.
+    if (const auto active = windowList_.activeWindow()) {
+        const auto listed = std::find_if(known.cbegin(), known.cend(), [&](const X11Window& window) {
+            return window.id == *active;
+        });
+        const QList<X11Window> read =
+            listed != known.cend() ? QList<X11Window>{*listed} : windowList_.read({*active});
+        if (!read.isEmpty() && isFront(read.first()))
+            return read.first();
+    }
+    const QList<X11Window> windows = known.isEmpty() ? windowList_.clientWindows() : known;
+    const auto front = std::find_if(windows.cbegin(), windows.cend(), [&](const X11Window& window) {
+        return isFront(window) && window.identity.pid != ownPid_;
+    });
+    if (front == windows.cend())
         return std::nullopt;
-    const auto listed = std::find_if(known.cbegin(), known.cend(),
-                                     [&](const X11Window& window) { return window.id == *active; });
-    if (listed != known.cend())
-        return *listed;
-    const QList<X11Window> read = windowList_.read({*active});
-    if (read.isEmpty())
-        return std::nullopt;
-    return read.first();
+    return *front;
 }
 
 std::optional<QString> X11SystemProbes::appIdOf(const WindowIdentity& window) {
@@ -187,6 +195,10 @@ std::optional<QString> X11SystemProbes::appIdOf(const WindowIdentity& window) {
     // entry installed (run from where it was built).
     if (window.pid == ownPid_)
         return tessilorAppId();
+    // A window whose process cannot be told is tied to no application,
+    // whatever class it claims.
+    if (window.pid == 0)
+        return std::nullopt;
     return identity_.appIdOfWindow(window);
 }
 

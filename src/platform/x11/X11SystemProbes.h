@@ -53,8 +53,13 @@ private:
                                         const QList<ScreenArea>& screens);
     std::optional<QString> frontmostAppId(const QList<X11Window>& windows);
     std::optional<QString> appIdOf(const WindowIdentity& window);
-    // The window named active, from `known` when it is there, else read; none when gone.
-    std::optional<X11Window> activeClient(const QList<X11Window>& known);
+    // The window in front: the ordinary window named active, from `known`
+    // when it is there, else read. Where none is (the focus was left nowhere,
+    // the desktop's background or a panel was clicked, a window of
+    // Tessilor's out of the window manager's reach has the keys), the
+    // frontmost ordinary window on screen that is not Tessilor's: the one
+    // the user sees in front. None when nothing shows.
+    std::optional<X11Window> frontClient(const QList<X11Window>& known);
     QString ownerName(const WindowIdentity& window);
 
     X11Connection& connection_;

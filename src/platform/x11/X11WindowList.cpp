@@ -81,7 +81,7 @@ struct PendingWindow {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t position;
-    xcb_get_property_cookie_t pid;
+    X11WindowProcess::Question process;
     xcb_get_property_cookie_t wmClass;
     xcb_get_property_cookie_t gtkApplicationId;
     xcb_get_property_cookie_t opacity;
@@ -95,7 +95,7 @@ struct PendingWindow {
 X11WindowList::X11WindowList(X11Connection& connection)
     : connection_(connection), clientListStacking_(connection.atom("_NET_CLIENT_LIST_STACKING")),
       activeWindow_(connection.atom("_NET_ACTIVE_WINDOW")),
-      wmName_(connection.atom("_NET_WM_NAME")), pid_(connection.atom("_NET_WM_PID")),
+      wmName_(connection.atom("_NET_WM_NAME")), process_(connection),
       gtkApplicationId_(connection.atom("_GTK_APPLICATION_ID")),
       opacity_(connection.atom("_NET_WM_WINDOW_OPACITY")),
       frameExtents_(connection.atom("_NET_FRAME_EXTENTS")),
@@ -137,7 +137,7 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
             xcb_get_window_attributes(c, window),
             xcb_get_geometry(c, window),
             xcb_translate_coordinates(c, window, root, 0, 0),
-            askProperty(c, window, pid_, 1),
+            process_.ask(window),
             askProperty(c, window, XCB_ATOM_WM_CLASS, maxTextUnits),
             gtkApplicationId_ != XCB_ATOM_NONE
                 ? askProperty(c, window, gtkApplicationId_, maxTextUnits)
@@ -161,7 +161,7 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
         const auto attributes = take(xcb_get_window_attributes_reply, c, p.attributes, vanished);
         const auto geometry = take(xcb_get_geometry_reply, c, p.geometry, vanished);
         const auto position = take(xcb_translate_coordinates_reply, c, p.position, vanished);
-        const auto pid = take(xcb_get_property_reply, c, p.pid, vanished);
+        const qint64 pid = process_.answer(p.process, vanished);
         const auto wmClass = take(xcb_get_property_reply, c, p.wmClass, vanished);
         const auto gtkId = p.gtkApplicationId.sequence != 0
                                ? take(xcb_get_property_reply, c, p.gtkApplicationId, vanished)
@@ -179,7 +179,7 @@ QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
 
         X11Window window;
         window.id = p.id;
-        window.identity.pid = cardinalOf(pid.get()).value_or(0);
+        window.identity.pid = pid;
         const QList<QByteArray> classParts = bytesOf(wmClass.get()).split('\0');
         window.identity.wmClassInstance = QString::fromLatin1(classParts.value(0));
         window.identity.wmClassName = QString::fromLatin1(classParts.value(1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppIdentity.h"
+#include "platform/x11/X11WindowProcess.h"
 
 #include <QList>
 #include <QRect>
@@ -27,7 +28,8 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 // One client window as the window manager lists it.
 struct X11Window {
     xcb_window_t id = XCB_WINDOW_NONE;
-    WindowIdentity identity; // _NET_WM_PID, WM_CLASS, _GTK_APPLICATION_ID
+    // The pid as the X server knows it (X11WindowProcess), WM_CLASS, _GTK_APPLICATION_ID.
+    WindowIdentity identity;
     // The client area in root coordinates, in device pixels. Not the frame: a
     // maximised window's frame can be exactly a screen's size, its client area
     // (below the title bar) not, and a full-screen window has no frame.
@@ -82,7 +84,7 @@ private:
     xcb_atom_t clientListStacking_;
     xcb_atom_t activeWindow_;
     xcb_atom_t wmName_;
-    xcb_atom_t pid_;
+    X11WindowProcess process_;
     xcb_atom_t gtkApplicationId_;
     xcb_atom_t opacity_;
     xcb_atom_t frameExtents_;

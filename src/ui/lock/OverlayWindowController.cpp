@@ -241,12 +241,12 @@ void OverlayWindowController::routeKeyboard() {
 
 void OverlayWindowController::startMonitoring() {
     monitoring_ = true;
-    superChords_.forget();
+    desktopChords_.forget();
 }
 
 void OverlayWindowController::stopMonitoring() {
     monitoring_ = false;
-    superChords_.forget();
+    desktopChords_.forget();
     escTimer_.cancel();
 }
 
@@ -257,11 +257,11 @@ bool OverlayWindowController::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (prompt_ && watched == prompt_.data())
-            return superChords_.isChord(key);
+            return desktopChords_.isChord(key);
         return handleKeyEvent(key);
     }
     case QEvent::FocusOut:
-        superChords_.forget();
+        desktopChords_.forget();
         break;
     default:
         break;
@@ -272,7 +272,7 @@ bool OverlayWindowController::eventFilter(QObject* watched, QEvent* event) {
 bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
     if (!monitoring_)
         return false;
-    const bool chord = superChords_.isChord(event);
+    const bool chord = desktopChords_.isChord(event);
     // Keys meant for a prompt over the lock never act on the lock.
     if (prompt_)
         return true;

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "ui/design/QmlEngineSource.h"
 #include "ui/lock/OverlayModel.h"
-#include "ui/lock/SuperKeyChords.h"
+#include "ui/lock/DesktopChords.h"
 
 #include <QList>
 #include <QObject>
@@ -113,7 +113,7 @@ private:
     // Whether keys on the lock's windows act on it (the key monitor).
     bool monitoring_ = false;
     EscHoldKeys escKeys_{holdSeconds};
-    SuperKeyChords superChords_;
+    DesktopChords desktopChords_;
     TimerHandle escTimer_;
     struct Fade {
         QList<QPointer<QQuickWindow>> windows;

@@ -66,8 +66,11 @@ Layout in(const QRectF& area) {
     return best;
 }
 
-Layout of(const QSizeF& cover, const std::optional<QRectF>& card) {
-    const QRectF whole(QPointF(), cover);
+Layout of(const QSizeF& cover, const std::optional<QRectF>& card,
+          const std::optional<QRectF>& onScreen) {
+    QRectF whole(QPointF(), cover);
+    if (onScreen && whole.intersects(*onScreen))
+        whole = whole.intersected(*onScreen);
     const QRectF under = card ? whole.intersected(*card) : QRectF();
     if (under.isEmpty())
         return in(inset({whole}));

@@ -25,8 +25,10 @@ struct Layout {
 };
 
 // The layout in a cover of `cover` with the panel's card at `card` (the
-// cover's coordinates), or no card.
-Layout of(const QSizeF& cover, const std::optional<QRectF>& card);
+// cover's coordinates), or no card, on the part of the cover that is on
+// screen (`onScreen`, the cover's coordinates; none: all of it).
+Layout of(const QSizeF& cover, const std::optional<QRectF>& card,
+          const std::optional<QRectF>& onScreen = std::nullopt);
 
 // The best column for the words in `area`, for a column of ordinary length.
 Layout in(const QRectF& area);

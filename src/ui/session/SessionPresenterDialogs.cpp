@@ -136,6 +136,14 @@ void SessionPresenter::removeEscMonitors() {
 }
 
 bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
+    // A dim is a managed window: the window manager's Close (a taskbar's, or
+    // wmctrl's) reaches it as any other window's. It stays for the block.
+    if (event->type() == QEvent::Close &&
+        std::any_of(dims_.cbegin(), dims_.cend(),
+                    [watched](const auto& dim) { return dim->window.get() == watched; })) {
+        event->ignore();
+        return true;
+    }
     // The window manager raises what is clicked: the dialog goes back over its backdrop.
     if (event->type() == QEvent::MouseButtonPress && dialog_ &&
         std::any_of(backdrops_.cbegin(), backdrops_.cend(),

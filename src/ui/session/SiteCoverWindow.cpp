@@ -9,7 +9,9 @@
 #include "ui/session/SessionPresenter.h"
 #include "ui/session/SessionWindowFactory.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,6 +28,20 @@ QVariantMap coverContent(const SiteCover& cover) {
             {QStringLiteral("hasReason"), cover.reason.has_value()},
             {QStringLiteral("sites"),
              QStringList(cover.block.allowedSites.cbegin(), cover.block.allowedSites.cend())}};
+}
+
+// The part of a cover at `frame` that one screen shows (the one that shows
+// most of it), in the cover's coordinates; none when no screen shows any.
+std::optional<QRectF> onScreenPart(const QRectF& frame) {
+    QRectF best;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRectF shown = frame.intersected(QRectF(screen->geometry()));
+        if (shown.width() * shown.height() > best.width() * best.height())
+            best = shown;
+    }
+    if (best.isEmpty())
+        return std::nullopt;
+    return best.translated(-frame.topLeft());
 }
 
 } // namespace
@@ -94,28 +110,35 @@ void SiteCoverWindow::place(const SiteCover& cover, bool words) {
     if (!found)
         return;
     const QRectF frame = found->bounds;
-    const auto whole = [](double value) { return QString::number(qint64(std::trunc(value))); };
-    // Over the same browser window and frame the cover stays: another site
-    // or reason there only changes its words, so the page never shows between.
-    const QString key = QString::number(cover.window) + u'|' + QString::number(cover.block.index) +
-                        u'|' + whole(frame.x()) + u',' + whole(frame.y()) + u',' +
-                        whole(frame.width()) + u',' + whole(frame.height());
-    if (window_ && key_ == key && !words)
+    // Over the same browser window the cover stays: another site or reason
+    // only changes its words, and a move or a new size only takes it along
+    // in the same turn, so the page never shows between.
+    const QString key = QString::number(cover.window) + u'|' + QString::number(cover.block.index);
+    if (window_ && key_ == key) {
+        if (words) {
+            hasReason_ = cover.reason.has_value();
+            standing_ = cover;
+            QVariantMap content = coverContent(cover);
+            content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
+            if (QQuickItem* view = SessionWindowFactory::rootView(*window_)) {
+                for (auto it = content.cbegin(); it != content.cend(); ++it)
+                    view->setProperty(it.key().toUtf8().constData(), it.value());
+            }
+        }
+        if (window_->geometry() != frame.toAlignedRect()) {
+            window_->setGeometry(frame.toAlignedRect());
+            fitAroundPanel();
+        }
         return;
+    }
     hasReason_ = cover.reason.has_value();
     standing_ = cover;
     QVariantMap content = coverContent(cover);
     content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
-    if (window_ && key_ == key) {
-        if (QQuickItem* view = SessionWindowFactory::rootView(*window_)) {
-            for (auto it = content.cbegin(); it != content.cend(); ++it)
-                view->setProperty(it.key().toUtf8().constData(), it.value());
-        }
-        return;
-    }
     retire_(std::move(window_));
     QVariantMap properties = content;
-    const CoverTextArea::Layout layout = CoverTextArea::of(frame.size(), std::nullopt);
+    const CoverTextArea::Layout layout =
+        CoverTextArea::of(frame.size(), std::nullopt, onScreenPart(frame));
     properties.insert(QStringLiteral("textArea"), layout.area);
     properties.insert(QStringLiteral("textColumn"), layout.column);
     window_ = SessionWindowFactory::make(qml_(), QStringLiteral("ui/session/SiteCoverView.qml"),
@@ -156,7 +179,8 @@ void SiteCoverWindow::fitAroundPanel() {
         const int inset = SessionPresenter::panelInset;
         card = panel->adjusted(inset, inset, -inset, -inset);
     }
-    const CoverTextArea::Layout words = CoverTextArea::of(QSizeF(window_->size()), card);
+    const CoverTextArea::Layout words = CoverTextArea::of(
+        QSizeF(window_->size()), card, onScreenPart(QRectF(window_->geometry())));
     view->setProperty("textArea", words.area);
     view->setProperty("textColumn", words.column);
     const std::optional<QPoint> bare = CoverPeephole::place(window_->size(), panel);

@@ -220,10 +220,16 @@ TEST_F(OverlayTest, WhileAPromptHoldsTheKeyboardKeysNeverActOnTheLock) {
 }
 
 // Super and Hyper reach Qt as the Meta modifier (Mod4); a Meta key on Alt's
-// modifier shows only as its own key press.
-TEST_F(OverlayTest, ChordsWithSuperMetaOrHyperNeitherTypeNorPickWhileEscStillHolds) {
+// modifier shows only as its own key press. Alt's chords are the window
+// manager's (Alt+Space, Alt+`).
+TEST_F(OverlayTest, ChordsWithAltSuperMetaOrHyperNeitherTypeNorPickWhileEscStillHolds) {
     QuizSession& quiz = makeSession(AnswerMode::multipleChoice);
     overlay.show(LockKind::interrupt, &quiz);
+
+    EXPECT_FALSE(send(Qt::Key_Alt, true, Qt::AltModifier));
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_QuoteLeft), int(Qt::Key_D), int(Qt::Key_2)})
+        EXPECT_TRUE(send(key, true, Qt::AltModifier)) << "Alt with key " << key;
+    EXPECT_EQ(quiz.phaseKind(), QuizSession::PhaseKind::answering);
 
     EXPECT_TRUE(send(Qt::Key_D, true, Qt::MetaModifier));
     EXPECT_TRUE(send(Qt::Key_D, true, Qt::MetaModifier | Qt::ShiftModifier));

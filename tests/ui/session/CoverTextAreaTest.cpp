@@ -87,4 +87,14 @@ TEST(CoverTextAreaTest, TheMarginsNarrowOnlyWhereRoomIsShort) {
     EXPECT_EQ(none.scale, 0.0);
 }
 
+TEST(CoverTextAreaTest, TheWordsGoOnThePartOfTheCoverOnScreen) {
+    // A window half past the screen's right edge: the words on its left half.
+    const CoverTextArea::Layout half =
+        CoverTextArea::of({1200, 800}, std::nullopt, QRectF(0, 0, 600, 800));
+    EXPECT_EQ(half.area, QRectF(48, 48, 504, 704));
+    // Nothing on screen at all: the whole cover, as before.
+    EXPECT_EQ(CoverTextArea::of({1200, 800}, std::nullopt, QRectF(1300, 0, 100, 100)).area,
+              CoverTextArea::of({1200, 800}, std::nullopt).area);
+}
+
 } // namespace

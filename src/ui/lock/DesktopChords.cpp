@@ -1,4 +1,4 @@
-#include "ui/lock/SuperKeyChords.h"
+#include "ui/lock/DesktopChords.h"
 
 #include <QKeyEvent>
 
@@ -20,7 +20,7 @@ bool isSuperKey(int key) {
 
 } // namespace
 
-bool SuperKeyChords::isChord(const QKeyEvent& event) {
+bool DesktopChords::isChord(const QKeyEvent& event) {
     // A key is followed by its place on the keyboard: its release may read as
     // another key (Meta_L, on the second level, is Alt once Shift is up).
     const quint32 place = event.nativeScanCode() != 0 ? event.nativeScanCode() : quint32(event.key());
@@ -33,5 +33,7 @@ bool SuperKeyChords::isChord(const QKeyEvent& event) {
         held_.insert(place);
         return false;
     }
-    return event.modifiers().testFlag(Qt::MetaModifier) || !held_.isEmpty();
+    if (event.key() == Qt::Key_Alt)
+        return false;
+    return event.modifiers().testAnyFlags(Qt::MetaModifier | Qt::AltModifier) || !held_.isEmpty();
 }
