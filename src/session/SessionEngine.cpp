@@ -102,13 +102,18 @@ void SessionEngine::refresh() {
         if (!finished.contains(window.occurrence.id()))
             open.append(window);
     }
+    passOverEdits(open, now);
     expireClosedWindows(open, resolved, passedOverKeys(), now);
 
     QList<SessionWindow> upcoming;
+    QHash<QString, std::optional<QDateTime>> stillOpen;
     for (const SessionWindow& window : std::as_const(open)) {
-        if (!window.isPastDeadline(now))
+        if (!window.isPastDeadline(now)) {
             upcoming.append(window);
+            stillOpen.insert(window.occurrence.id(), window.mustStartBy);
+        }
     }
+    openAtLastScan_ = std::move(stillOpen);
 
     setNext(upcoming.isEmpty() ? std::nullopt : entry(upcoming.first(), resolved));
     if (current_ || upcoming.isEmpty())
@@ -157,6 +162,55 @@ void SessionEngine::passOverNewSessions(const ScheduleDraft& draft,
             OccurrenceRecord* made = record(occurrence, window);
             made->setStatus(SessionStatus::pending);
             made->setFinishedAt(now);
+        }
+    });
+}
+
+void SessionEngine::passOverEdits(const QList<SessionWindow>& open, const QDateTime& now) {
+    QHash<QString, OccurrenceRecord*> passedOver;
+    try {
+        for (const QString& status : {pending, nagging}) {
+            for (OccurrenceRecord* r : context_.fetch<OccurrenceRecord>(
+                     FetchRequest().where(QStringLiteral("statusRaw"), status)))
+                if (isPassedOver(*r))
+                    passedOver.insert(r->id(), r);
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    QList<OccurrenceRecord*> dueAgain;
+    QList<SessionWindow> closedByEdit;
+    for (const SessionWindow& window : open) {
+        const QString key = window.occurrence.id();
+        if (OccurrenceRecord* stored = passedOver.value(key)) {
+            // Moved on past the moment it was passed over: the user has its
+            // whole window again.
+            if (window.occurrence.scheduledStart > *stored->finishedAt())
+                dueAgain.append(stored);
+            continue;
+        }
+        // What closed while Tessilor was away was missed. A window still open
+        // at the last rescan with this same deadline closed as time passed;
+        // any other closed before the change that made it was saved.
+        if (!openAtLastScan_ || !window.isPastDeadline(now))
+            continue;
+        const auto seen = openAtLastScan_->constFind(key);
+        if (seen == openAtLastScan_->cend() || *seen != window.mustStartBy)
+            closedByEdit.append(window);
+    }
+    if (dueAgain.isEmpty() && closedByEdit.isEmpty())
+        return;
+    commitChanges([&] {
+        for (OccurrenceRecord* stored : std::as_const(dueAgain))
+            stored->setFinishedAt(std::nullopt);
+        for (const SessionWindow& window : std::as_const(closedByEdit)) {
+            OccurrenceRecord* stored = record(window.occurrence, window);
+            const SessionStatus status = stored->status();
+            if (status == SessionStatus::active || status == SessionStatus::paused)
+                continue; // a session that has started is never expired anyway
+            if (status != SessionStatus::nagging)
+                stored->setStatus(SessionStatus::pending);
+            stored->setFinishedAt(now);
         }
     });
 }

@@ -79,7 +79,8 @@ public:
 
     // One of today's sessions as the tray's menu lists it.
     struct TodayRow {
-        enum class Status { done, active, upcoming, expired };
+        // passedOver: not started, its window closed, and not counted as missed.
+        enum class Status { done, active, upcoming, expired, passedOver };
 
         QString id; // the occurrence key
         QString name;
@@ -212,11 +213,12 @@ public:
     QList<SessionWindow> upcomingWindows(const QDateTime& around) const;
     // Keys of the occurrences finished as completed, expired or overridden.
     QSet<QString> finishedKeys() const;
-    // Keys of the occurrences that started before their session was saved and
-    // have not run: nagged and offered while their window is open, like any
-    // other, but never expired or counted as missed.
+    // Keys of the occurrences that have not run and were passed over: started
+    // before their session was saved, or their start window closed by an edit.
+    // Nagged and offered while their window is open, like any other, but never
+    // expired or counted as missed.
     QSet<QString> passedOverKeys() const;
-    // The mark: a record that has not run, given an end when its session was saved.
+    // The mark: a record that has not run, given an end when it was passed over.
     static bool isPassedOver(const OccurrenceRecord& record);
     static std::optional<Entry> entry(const SessionWindow& window, const ResolvedMap& resolved);
     // The occurrence's record, made and inserted when there is none; its
@@ -240,6 +242,10 @@ private:
     // Marks the past occurrences of sessions saved since the last rescan as passed over.
     void passOverNewSessions(const ScheduleDraft& draft, const QList<SessionWindow>& windows,
                              const QDateTime& now);
+    // Passes over the occurrences whose window closed through a change of the
+    // schedule since the last rescan, not through the time passing; one moved
+    // on past the moment it was passed over is due, and counted, again.
+    void passOverEdits(const QList<SessionWindow>& open, const QDateTime& now);
     // A passed-over occurrence is not expired; its nag, if any, just ends.
     void expireClosedWindows(const QList<SessionWindow>& open, const ResolvedMap& resolved,
                              const QSet<QString>& passedOver, const QDateTime& now);
@@ -294,6 +300,9 @@ private:
     // The sessions the rescans have seen; none before the first, which takes
     // every stored session as planned before its occurrences.
     std::optional<QSet<QString>> knownSessions_;
+    // The deadlines of the windows still open at the last rescan, by key; none
+    // before the first.
+    std::optional<QHash<QString, std::optional<QDateTime>>> openAtLastScan_;
     QDateTime now_;
 
     TimerHandle scanTimer_;

@@ -42,12 +42,14 @@ SessionEngine::todayRow(const SessionWindow& window, const ResolvedMap& resolved
 
     TodayRow row{key, found->name, window.occurrence.durationMinutes, TodayRow::Status::upcoming,
                  {}};
-    SessionStatus status = stored ? stored->status() : SessionStatus::pending;
-    // Passed over rather than expired once its window closed, but just as
-    // out of reach.
-    if (stored && isPassedOver(*stored) && window.isPastDeadline(now))
-        status = SessionStatus::expired;
-    switch (status) {
+    // Out of reach once its window closed, but never expired: it is not
+    // counted as missed.
+    if (stored && isPassedOver(*stored) && window.isPastDeadline(now)) {
+        row.status = TodayRow::Status::passedOver;
+        row.detail = QStringLiteral("not started · not counted");
+        return row;
+    }
+    switch (stored ? stored->status() : SessionStatus::pending) {
     case SessionStatus::pending:
         row.detail = QuizText::time(window.occurrence.scheduledStart, calendar);
         if (window.mustStartBy) {

@@ -203,7 +203,7 @@ TEST_F(SessionOnceTest, AnOccurrenceStartedBeforeItsSessionWasSavedIsDueWhileIts
         EXPECT_EQ(report().expiredSessions, 0);
         if (!c.daily) { // the daily one's row is yesterday's by now
             ASSERT_TRUE(rowOf(key));
-            EXPECT_EQ(rowOf(key)->status, Status::expired);
+            EXPECT_EQ(rowOf(key)->status, Status::passedOver);
         }
     }
 }
@@ -231,4 +231,68 @@ TEST_F(SessionOnceTest, AnOccurrenceOverBeforeItsSessionWasSavedIsNeverCounted) 
     engine().refresh();
     ASSERT_TRUE(engine().current());
     EXPECT_EQ(engine().current()->occurrence.scheduledStart, yesterday.addDays(2));
+}
+
+// Moved to a start whose window had closed before the edit was saved, an
+// occurrence was never the user's to start: it is passed over, not expired,
+// and counts against nothing. Moved on again, it is due and counted as usual.
+TEST_F(SessionOnceTest, AnEditIntoThePastIsPassedOver) {
+    // At 12:10 the essay is moved from 15:00 to 8:00; with the talk at 13:00
+    // after it, its window closed at 12:00.
+    const QDateTime eight = at(2025, 3, 10, 8);
+    const QDateTime three = at(2025, 3, 10, 15);
+    const QString essay = QStringLiteral("essay");
+    for (const bool oneOccurrence : {false, true}) {
+        SCOPED_TRACE(oneOccurrence ? "one occurrence moved" : "the session edited");
+        store = TempStore(TessilorSchemaV4::models());
+        schedule(QStringLiteral("talk"), at(2025, 3, 10, 13), 30);
+        schedule(essay, three, 60, oneOccurrence); // the occurrence of a daily series
+        launch(at(2025, 3, 10, 12, 10));
+        settings()->setPenaltyMode(true);
+        state()->setTierIndex(3);
+        app->context->save();
+        engine().start();
+        ASSERT_FALSE(engine().current());
+
+        ScheduleDraft draft = ScheduleStore::load(*app->context, calendar);
+        const SessionOccurrence today{essay, three, 60, std::nullopt};
+        QList<ScheduleDraft::KeyPair> moved;
+        if (oneOccurrence)
+            draft.overrideOccurrence(today, eight, std::nullopt, std::nullopt);
+        else
+            moved = draft.moveSeries(essay, double(three.secsTo(eight)));
+        ScheduleStore::save(draft, *app->context, moved);
+        engine().refresh(); // as whoever saves does
+        const QString key = SessionOccurrence::id(essay, oneOccurrence ? three : eight);
+
+        EXPECT_FALSE(engine().current());
+        EXPECT_TRUE(lock().phase().isIdle());
+        EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+        EXPECT_TRUE(blockRecords().isEmpty());
+        EXPECT_EQ(state()->tierIndex(), 3);
+        EXPECT_EQ(report().expiredSessions, 0);
+        EXPECT_EQ(report().minutesMissed, 0);
+        ASSERT_TRUE(rowOf(key));
+        EXPECT_EQ(rowOf(key)->status, Status::passedOver);
+        EXPECT_EQ(rowOf(key)->detail, QStringLiteral("not started · not counted"));
+        // Later rescans leave it so.
+        advance(60);
+        engine().refresh();
+        EXPECT_TRUE(logged(EventKind::sessionExpired).isEmpty());
+
+        if (!oneOccurrence)
+            continue;
+        // Moved back to the afternoon, it has its window again, and an expiry counts.
+        draft = ScheduleStore::load(*app->context, calendar);
+        draft.overrideOccurrence(today, three, std::nullopt, std::nullopt);
+        ScheduleStore::save(draft, *app->context);
+        engine().refresh();
+        EXPECT_EQ(rowOf(key)->status, Status::upcoming);
+        typing();
+        clock().setNow(three);
+        engine().refresh();
+        clock().setNow(at(2025, 3, 11, 14)); // tomorrow's essay is at 15:00
+        engine().refresh();
+        EXPECT_EQ(recordOf(key)->status(), SessionStatus::expired);
+    }
 }
