@@ -2,6 +2,7 @@
 
 #include "core/FixedFormat.h"
 #include "schedule/InstantMath.h"
+#include "schedule/SessionWindows.h"
 #include "ui/calendar/BlockMinutes.h"
 
 #include <QMap>
@@ -176,8 +177,12 @@ QString SessionEditorModel::windowTextFor() {
     if (next == resolved.cend())
         return QStringLiteral("No later session: the window stays open until you start it. ") + clause;
 
+    // As the session engine keeps it: never less than five minutes after the
+    // start, even when the next session begins before this one would end.
     const QDateTime deadline =
-        InstantMath::subtractingMinutes(next->occurrence.scheduledStart, thisOne.occurrence.durationMinutes);
+        std::max(InstantMath::subtractingMinutes(next->occurrence.scheduledStart,
+                                                 thisOne.occurrence.durationMinutes),
+                 thisStart.addSecs(SessionWindows::minimumWindow));
     QString repetition;
     if (scope_ == Scope::every || isNew()) {
         const std::optional<RecurrenceRule> rule = editedRule();

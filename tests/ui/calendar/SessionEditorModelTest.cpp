@@ -239,6 +239,12 @@ TEST_F(SessionEditorModelTest, TheWindowTextNamesTheNextSessionOrSaysTheWindowSt
                                    "Expiry counts 60 min against Biology and Physics.");
     series.setScope(SessionEditorModel::Scope::every);
     EXPECT_TRUE(series.windowText().startsWith("Must start by Mon 11:00 AM each week, because"));
+
+    // A next session that begins before this one would end leaves the
+    // five minutes every window has, never a time before the start.
+    draft.addSession("early", "Early talk", at(10, 9, 30), std::nullopt, {workBlock(30)});
+    SessionEditorModel squeezed(draft, occurrenceAt(draft, "maths", at(10, 9, 0)), berlin);
+    EXPECT_TRUE(squeezed.windowText().startsWith("Must start by Mon 9:05 AM, because Early talk begins at 9:30 AM."));
 }
 
 TEST_F(SessionEditorModelTest, TheMinutesFieldKeepsDigitsAndHoldsThemToADay) {
