@@ -277,12 +277,7 @@ WeeklyReport WeeklyReport::compute(const ReportInput& input, const QDateTime& we
     std::stable_sort(report.notRunning.begin(), report.notRunning.end(),
                      [](const Gap& a, const Gap& b) { return a.from < b.from; });
 
-    QList<QDateTime> offTimeMarks;
-    for (const ReportInput::Event& event : input.events) {
-        if (event.kind == EventKind::offTimeBlock)
-            offTimeMarks.append(event.at);
-    }
-    const OffTime off = offTime(input.offTimeBlocks, weekStart, calendar, now, offTimeMarks);
+    const OffTime off = offTime(input.offTimeBlocks, weekStart, calendar, now, input.recordedSince);
     report.offTimeMinutes = off.minutes;
     report.offTimeCount = off.count;
     report.mostMissed = input.mostMissed;
@@ -307,7 +302,7 @@ bool WeeklyReport::readsPayload(EventKind kind) {
 WeeklyReport::OffTime WeeklyReport::offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                                             const QDateTime& weekStart, const Calendar& calendar,
                                             const QDateTime& now,
-                                            const std::optional<QList<QDateTime>>& marks) {
+                                            const std::optional<QDateTime>& since) {
     OffTime result;
     for (int i = 0; i < 7; ++i) {
         const QDateTime day = calendar.addDays(weekStart, i);
@@ -333,12 +328,7 @@ WeeklyReport::OffTime WeeklyReport::offTime(const QList<SettingsFile::OffTimeBlo
             if (!clock.isValid())
                 continue;
             const QDateTime beginning = calendar.instant(date, clock);
-            const QDateTime over = beginning.addSecs(length * 60);
-            const bool seen =
-                !marks || std::any_of(marks->cbegin(), marks->cend(), [&](const QDateTime& at) {
-                    return beginning <= at && at < over;
-                });
-            if (beginning.isValid() && beginning < now && seen) {
+            if (beginning.isValid() && beginning < now && (!since || *since <= beginning)) {
                 ++result.count;
                 result.minutes += length;
             }

@@ -77,7 +77,8 @@ struct WeeklyReport {
     QList<ReportInput::MissedCard> mostMissed;
     QList<LogRow> log; // in time order
     // When the store's record begins (its earliest event): nothing before is
-    // known. Shown, not exported.
+    // known, so neither off-time nor "running" counts before it. Shown, not
+    // exported.
     std::optional<QDateTime> recordedSince;
 
     friend bool operator==(const WeeklyReport&, const WeeklyReport&) = default;
@@ -94,14 +95,12 @@ struct WeeklyReport {
     // other kinds may be left none.
     static bool readsPayload(EventKind kind);
     // Off-time blocks of the week that begin before `now`, with their whole
-    // length. Given `marks` (when the lock saw an off-time block begin, its
-    // offTimeBlock events), only the blocks with a mark inside them count:
-    // one that began before it was made, or while Tessilor never ran, did
-    // not happen.
+    // length. Given `since` (when Tessilor's record begins), only the blocks
+    // that begin at or after it count: nothing before it is known.
     static OffTime offTime(const QList<SettingsFile::OffTimeBlock>& blocks,
                            const QDateTime& weekStart, const Calendar& calendar,
                            const QDateTime& now,
-                           const std::optional<QList<QDateTime>>& marks = std::nullopt);
+                           const std::optional<QDateTime>& since = std::nullopt);
     // Seven calendar days after the start; 604,800 s when the calendar cannot form that date.
     static QDateTime weekEndOf(const QDateTime& weekStart, const Calendar& calendar);
 

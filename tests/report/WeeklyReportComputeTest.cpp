@@ -366,41 +366,41 @@ TEST(WeeklyReportCompute, CountsOffTimeBlocksThatHaveBegun) {
     const QList<Block> early{{{Weekday::sunday}, "2:30", "3:00"}};
     EXPECT_EQ(WeeklyReport::offTime(early, autumnStart, berlin, utc(2025, 10, 26, 0, 45)),
               (WeeklyReport::OffTime{30, 1}));
-
 }
 
-// A block counts only where the lock marked it begun (an offTimeBlock event
-// inside it): not before it was made, nor while Tessilor never ran.
-TEST(WeeklyReportCompute, OffTimeCountsTheBlocksTheLockSawBegin) {
-    const QList<SettingsFile::OffTimeBlock> blocks{
-        {{Weekday::tuesday, Weekday::wednesday}, "22:00", "06:00"}};
+// Back-to-back blocks each count, though the lock logs only entering the
+// first; a block counts only from the start of Tessilor's record on.
+TEST(WeeklyReportCompute, OffTimeCountsEveryBlockOfTheRecord) {
+    const QList<Weekday> wednesday{Weekday::wednesday};
+    const QList<SettingsFile::OffTimeBlock> blocks{{wednesday, "13:00", "14:00"},
+                                                   {wednesday, "14:00", "15:00"}};
     struct Case {
         const char* name;
-        QList<QDateTime> marks;
+        std::optional<QDateTime> since;
         qint64 minutes;
         qint64 count;
     };
     const Case cases[] = {
-        {"none marked", {}, 0, 0},
-        {"Wednesday's marked as it began", {local(2025, 3, 26, 22, 0).addSecs(12)}, 480, 1},
-        {"Wednesday's taken in as Tessilor started inside it", {local(2025, 3, 27, 5, 30)}, 480, 1},
-        {"both", {local(2025, 3, 25, 22, 0), local(2025, 3, 26, 23, 0)}, 960, 2},
-        {"a mark before any block", {local(2025, 3, 25, 21, 59)}, 0, 0},
-        {"a mark as a block ends", {local(2025, 3, 27, 6, 0)}, 0, 0},
+        {"no record to bound it", std::nullopt, 120, 2},
+        {"a record begun the week before", local(2025, 3, 17, 9), 120, 2},
+        {"a record begun as the first block begins", local(2025, 3, 26, 13), 120, 2},
+        {"a record begun inside the first block", local(2025, 3, 26, 13, 30), 60, 1},
+        {"a record begun after both", local(2025, 3, 26, 15), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WeeklyReport::offTime(blocks, springStart, berlin, later, c.marks),
+        EXPECT_EQ(WeeklyReport::offTime(blocks, springStart, berlin, later, c.since),
                   (WeeklyReport::OffTime{c.minutes, c.count}));
     }
 
-    // The report takes its marks from the lock's events.
     ReportInput input;
     input.offTimeBlocks = blocks;
-    input.events = {event(EventKind::offTimeBlock, local(2025, 3, 26, 22, 0).addSecs(12))};
+    input.events = {event(EventKind::appLaunched, local(2025, 3, 24, 8)),
+                    event(EventKind::offTimeBlock, local(2025, 3, 26, 13, 0).addSecs(12))};
+    input.recordedSince = local(2025, 3, 24, 8);
     const WeeklyReport report = computeSpring(input);
-    EXPECT_EQ(report.offTimeMinutes, 480);
-    EXPECT_EQ(report.offTimeCount, 1);
+    EXPECT_EQ(report.offTimeMinutes, 120);
+    EXPECT_EQ(report.offTimeCount, 2);
     EXPECT_FALSE(report.hasData());
 }
 
