@@ -51,14 +51,13 @@ void applyCards(Deck& deck, const ParsedDeck& parsed, DeckImporter::Outcome& out
                 card->acceptedAnswers() != entry.acceptedAnswers ||
                 card->distractors() != entry.distractors || card->hint() != entry.hint ||
                 card->tags() != entry.tags)
-                ++outcome.cardsChanged;
+                ++outcome.cardsUpdated;
             card->setUnitIndex(entry.unitIndex);
             card->setPrompt(entry.prompt);
             card->setAcceptedAnswers(entry.acceptedAnswers);
             card->setDistractors(entry.distractors);
             card->setHint(entry.hint);
             card->setTags(entry.tags);
-            ++outcome.cardsUpdated;
             continue;
         }
         auto* card = new Card(deck.id(), entry.id, entry.unitIndex, entry.prompt,

@@ -25,9 +25,10 @@ public:
         QString deckID;
         bool created = false; // no deck had the id before
         qint64 cardsAdded = 0;
-        qint64 cardsUpdated = 0; // every listed card that existed, changed or not
+        // The listed cards that existed and whose stored text the file changed;
+        // the deckImported event logs the same count.
+        qint64 cardsUpdated = 0;
         qint64 unitsAdded = 0;
-        qint64 cardsChanged = 0; // the updated cards whose stored text the file changed
 
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };

@@ -114,7 +114,7 @@ TEST_F(DeckImporterTest, ReimportingUpdatesTextAndKeepsProgressAndChoices) {
     const QDateTime later = t0.addDays(1);
     const auto outcome = importer.importDeck(second, later);
 
-    EXPECT_EQ(outcome, (DeckImporter::Outcome{"bio", false, 0, 1, 2, 1}));
+    EXPECT_EQ(outcome, (DeckImporter::Outcome{"bio", false, 0, 1, 2}));
     auto stored = reopened();
     const Deck* s = TessilorStore::deck("bio", *stored);
     EXPECT_EQ(s->colorHex(), "#397097");
@@ -142,17 +142,30 @@ TEST_F(DeckImporterTest, ReimportingUpdatesTextAndKeepsProgressAndChoices) {
     EXPECT_EQ(EventLog(*stored).events(EventKind::deckImported).size(), 2);
 }
 
-TEST_F(DeckImporterTest, TheSameFileTwiceUpdatesEveryCardButChangesNoneAndAddsNothing) {
-    const ParsedDeck parsed = deck("bio", {1}, {card("a", 1), card("b", 1)});
+// Only the cards whose text the file changes count as updated, in the
+// outcome and in the logged event alike.
+TEST_F(DeckImporterTest, AReimportCountsAsUpdatedOnlyTheCardsItChanges) {
+    const ParsedDeck parsed = deck("bio", {1}, {card("a", 1), card("b", 1), card("c", 1)});
     importer.importDeck(parsed, t0);
     EXPECT_EQ(importer.importDeck(parsed, t0.addSecs(60)),
-              (DeckImporter::Outcome{"bio", false, 0, 2, 0, 0}));
+              (DeckImporter::Outcome{"bio", false, 0, 0, 0}));
+    ParsedDeck edited = parsed;
+    edited.cards[1].prompt = QStringLiteral("changed");
+    edited.cards[2].tags = QStringList{"new"};
+    EXPECT_EQ(importer.importDeck(edited, t0.addSecs(120)),
+              (DeckImporter::Outcome{"bio", false, 0, 2, 0}));
+
+    auto stored = reopened();
+    const QList<Event*> logged = EventLog(*stored).events(EventKind::deckImported);
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[1]->payloadValue(), EventPayload::deckImported("bio", 0, 0));
+    EXPECT_EQ(logged[2]->payloadValue(), EventPayload::deckImported("bio", 0, 2));
 }
 
 TEST_F(DeckImporterTest, ARepeatedEntryUpdatesTheRecordMadeForTheFirst) {
     ParsedDeck parsed = deck("bio", {1}, {card("a", 1, "first"), card("a", 1, "second")});
     parsed.units.append({1, QStringLiteral("Again")});
-    EXPECT_EQ(importer.importDeck(parsed, t0), (DeckImporter::Outcome{"bio", true, 1, 1, 1, 1}));
+    EXPECT_EQ(importer.importDeck(parsed, t0), (DeckImporter::Outcome{"bio", true, 1, 1, 1}));
     auto stored = reopened();
     const Deck* d = TessilorStore::deck("bio", *stored);
     ASSERT_EQ(d->cards().size(), 1);

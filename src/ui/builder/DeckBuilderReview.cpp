@@ -167,7 +167,7 @@ void DeckBuilderPage::commit() {
         const QString report =
             editing || updating
                 ? file->name + QStringLiteral(" saved: ") + QString::number(outcome.cardsAdded) +
-                      QStringLiteral(" added, ") + QString::number(outcome.cardsChanged) +
+                      QStringLiteral(" added, ") + QString::number(outcome.cardsUpdated) +
                       QStringLiteral(" updated") +
                       (removed > 0 ? QStringLiteral(", %1 removed.").arg(removed)
                                    : QStringLiteral("."))

@@ -9,6 +9,8 @@
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/DeckDraft.h"
+#include "model/Event.h"
+#include "store/EventLog.h"
 #include "store/StoreContainer.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,10 @@ TEST_F(DeckBuilderPageTest, AnOpenedDeckLosesTheCardsRemovedAndKeepsItsId) {
     EXPECT_EQ(deck->answerMode(), AnswerMode::multipleChoice);
     EXPECT_EQ(TessilorStore::decks(context).size(), 1);
     EXPECT_EQ(services.lastMessage(), "Greek saved: 0 added, 3 updated, 2 removed.");
+    // The event log counts as the message does.
+    const QList<Event*> imports = services.events().events(EventKind::deckImported);
+    ASSERT_FALSE(imports.isEmpty());
+    EXPECT_EQ(imports.back()->payloadValue(), EventPayload::deckImported("greek", 0, 3));
 }
 
 TEST_F(DeckBuilderPageTest, ACommitThatCannotBeSavedLeavesNoDeckAndKeepsTheWork) {
