@@ -7,6 +7,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -102,7 +103,23 @@ LocalFormat::LocalFormat(QLocale locale) : locale_(std::move(locale)) {}
 LocalFormat LocalFormat::user() {
     if (pinnedLocale())
         return LocalFormat(*pinnedLocale());
-    return forMachine(QLocale::system());
+    return machine();
+}
+
+LocalFormat LocalFormat::machine() {
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    // language[_territory][.codeset][@modifier]: "de_DE.UTF-8", "C.UTF-8".
+    name.truncate(
+        std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c == u'.' || c == u'@'; }) -
+        name.cbegin());
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return forMachine(QLocale::c());
+    return forMachine(QLocale(name));
 }
 
 LocalFormat LocalFormat::forMachine(const QLocale& machine) {

@@ -46,9 +46,13 @@ public:
     explicit LocalFormat(QLocale locale);
 
     // The user's: the locale pinned for the process when one is (tests pin
-    // en_US), else the machine's, QLocale::system(), which reads LC_ALL,
-    // LC_TIME and LANG.
+    // en_US), else the machine's.
     static LocalFormat user();
+    // The machine's locale of dates and times, taken as the C library takes
+    // it: the first of LC_ALL, LC_TIME and LANG that is set and not empty.
+    // (QLocale::system() names the language of messages: LC_MESSAGES before
+    // LANG, and never LC_TIME.) No locale at all reads as C.
+    static LocalFormat machine();
     // The user's on a machine set to `machine`. The C and POSIX locales name
     // no language and read as en_US.
     static LocalFormat forMachine(const QLocale& machine);

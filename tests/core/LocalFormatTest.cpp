@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QLocale>
 
+#include <array>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -114,6 +117,70 @@ TEST(LocalFormat, AMachineWithoutALanguageReadsAsUsEnglish) {
     EXPECT_EQ(c.date(evening, berlin, LocalFormat::weekdayMonthDay), "Wed, Dec 16");
     EXPECT_EQ(LocalFormat::forMachine(QLocale(QLocale::German, QLocale::Germany)).time(evening, berlin),
               "21:05");
+}
+
+// Sets the locale variables for a test and puts the caller's back after it.
+class LocaleVariables {
+public:
+    static constexpr const char* names[] = {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANG"};
+
+    // Each value for its name in order; null leaves the variable unset.
+    explicit LocaleVariables(const std::array<const char*, 4>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (qEnvironmentVariableIsSet(names[i]))
+                saved_[i] = qgetenv(names[i]);
+            set(names[i], values[i] ? std::optional<QByteArray>(values[i]) : std::nullopt);
+        }
+    }
+    ~LocaleVariables() {
+        for (std::size_t i = 0; i < saved_.size(); ++i)
+            set(names[i], saved_[i]);
+    }
+    LocaleVariables(const LocaleVariables&) = delete;
+    LocaleVariables& operator=(const LocaleVariables&) = delete;
+
+private:
+    static void set(const char* name, const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    std::array<std::optional<QByteArray>, 4> saved_;
+};
+
+// Dates and times follow the C library's choice for them: LC_ALL, else
+// LC_TIME, else LANG; LC_MESSAGES, the language of Qt's system locale, never.
+TEST(LocalFormat, TheMachinesDatesComeFromLcAllThenLcTimeThenLang) {
+    struct Case {
+        std::array<const char*, 4> variables; // LC_ALL, LC_TIME, LC_MESSAGES, LANG
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {{nullptr, "de_DE.UTF-8", nullptr, "en_US.UTF-8"}, "Mi., 16. Dez.", "21:05"},
+        {{nullptr, nullptr, "fr_FR.UTF-8", "en_US.UTF-8"}, "Wed, Dec 16", "9:05\u202FPM"},
+        {{nullptr, "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}, "Wed, 16 Dec", "21:05"},
+        {{"ja_JP.UTF-8", "de_DE.UTF-8", nullptr, "en_GB.UTF-8"}, "12月16日(水)", "21:05"},
+        {{"", "", "fr_FR.UTF-8", "de_DE.UTF-8"}, "Mi., 16. Dez.", "21:05"}, // empty ones skipped
+        {{nullptr, "de_DE@euro", nullptr, nullptr}, "Mi., 16. Dez.", "21:05"},
+        {{"C.UTF-8", "de_DE.UTF-8", nullptr, "de_DE.UTF-8"}, "Wed, Dec 16", "9:05\u202FPM"},
+        {{nullptr, "POSIX", "de_DE.UTF-8", "de_DE.UTF-8"}, "Wed, Dec 16", "9:05\u202FPM"},
+        {{nullptr, nullptr, "de_DE.UTF-8", nullptr}, "Wed, Dec 16", "9:05\u202FPM"},
+        {{nullptr, "xx_YY.UTF-8", nullptr, "de_DE.UTF-8"}, "Wed, Dec 16", "9:05\u202FPM"},
+    };
+    for (const Case& c : cases) {
+        const LocaleVariables variables(c.variables);
+        ::testing::Message trace;
+        for (std::size_t i = 0; i < c.variables.size(); ++i)
+            trace << LocaleVariables::names[i] << '='
+                  << (c.variables[i] ? c.variables[i] : "(unset)") << ' ';
+        SCOPED_TRACE(trace);
+        const LocalFormat machine = LocalFormat::machine();
+        EXPECT_EQ(machine.date(evening, berlin, LocalFormat::weekdayMonthDay),
+                  QString::fromUtf8(c.date));
+        EXPECT_EQ(machine.time(evening, berlin), QString::fromUtf8(c.time));
+    }
 }
 
 TEST(LocalFormat, APinHoldsWhileItLives) {
