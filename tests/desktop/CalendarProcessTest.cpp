@@ -244,9 +244,10 @@ TEST_F(CalendarProcess, EscInTheResolverKeepsTheNewSession) {
     saveScreenshot(QStringLiteral("desktop-resolver-after-esc"));
     EXPECT_EQ(storedNames(), QStringList{"Reading"});
 
-    // The keyboard is still on the earlier card, Reading's minutes: its
-    // "Delete this one" ends the overlap and "Save schedule" takes the focus.
-    press(tab);
+    // The keyboard is still on the resolver itself: Tab leads over the
+    // earlier card, Reading's (its day, time and minutes), to its "Delete this
+    // one", which ends the overlap; "Save schedule" takes the focus.
+    press(tab, 4);
     press(space);
     runEventLoop(500ms);
     saveScreenshot(QStringLiteral("desktop-resolver-resolved"));

@@ -80,7 +80,14 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
     tap(XK_space);
     QThread::msleep(800);
     saveScreenshot(QStringLiteral("2-resolver"));
-    // The keyboard starts on the stored session's block: 30 minutes ends it at 9:30.
+    // Nothing editable has the keyboard as the resolver opens: a digit and
+    // Down change nothing. Tab leads over the stored session's day and time
+    // to its block: 30 minutes ends it at 9:30.
+    desktop->type("5");
+    tap(XK_Down);
+    tap(XK_Tab);
+    tap(XK_Tab);
+    tap(XK_Tab);
     desktop->type("30");
     tap(XK_Return);
     saveScreenshot(QStringLiteral("3-resolved"));
@@ -110,8 +117,9 @@ TEST_F(ScheduleImportProcess, AHandedFileWithAnOverlapIsResolvedAndAddedFromTheK
 }
 
 // Two overlaps: the first stored session is moved an hour earlier from its
-// time picker, which closes as the second pair takes the cards, so the next Up
-// moves nothing; the second is shortened and the schedule added.
+// time picker, which closes as the second pair takes the cards; the keyboard
+// goes back to the resolver, so the Down, Return and Up that follow open and
+// move nothing. The second is shortened and the schedule added.
 TEST_F(ScheduleImportProcess, APickerOpenOnAResolvedOverlapMovesNoOtherSession) {
     const QDateTime tomorrowsNine = nine.addDays(1);
     {
@@ -140,15 +148,19 @@ TEST_F(ScheduleImportProcess, APickerOpenOnAResolvedOverlapMovesNoOtherSession) 
     tap(XK_space); // "Check it"
     QThread::msleep(800);
 
-    // From the first block's minutes back to the start's time field; Return opens its picker.
-    tap(XK_Tab, XK_Shift_L);
+    // Over the start's day to its time field; Return opens its picker.
+    tap(XK_Tab);
+    tap(XK_Tab);
     tap(XK_Return);
     saveScreenshot(QStringLiteral("picker-1-open"));
     tap(XK_Up); // 8:00: the first overlap is gone
     saveScreenshot(QStringLiteral("picker-2-next-pair"));
-    tap(XK_Up);
-    saveScreenshot(QStringLiteral("picker-3-second-up"));
-    // The keyboard is back on the time field: Tab reaches the block's minutes.
+    for (const xcb_keysym_t key : {XK_Down, XK_Return, XK_Up})
+        tap(key);
+    saveScreenshot(QStringLiteral("picker-3-keys-after"));
+    // Tab leads over the second pair's day and time to its block's minutes.
+    tap(XK_Tab);
+    tap(XK_Tab);
     tap(XK_Tab);
     desktop->type("30");
     tap(XK_Return);

@@ -24,6 +24,11 @@ T.TextField {
     selectByMouse: true
     inputMethodHints: Qt.ImhDigitsOnly
 
+    // Drops what was typed and not taken yet: the field shows the block again.
+    function discard() {
+        text = Qt.binding(() => String(field.minutes))
+    }
+
     onActiveFocusChanged: if (activeFocus) selectAll()
     onEditingFinished: {
         const typed = text

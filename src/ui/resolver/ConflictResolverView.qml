@@ -21,15 +21,27 @@ FocusScope {
 
     Keys.onEscapePressed: {}
 
-    // The keyboard starts on the first card's minutes and, once nothing
-    // overlaps, lands on the way out.
-    onConflictShownChanged: if (!conflictShown) commitButton.forceActiveFocus()
-    Component.onCompleted: Qt.callLater(() => {
+    // No key edits a pair the user has not been shown: the keyboard starts
+    // on the resolver itself (Tab leads into the cards), and comes back to it
+    // whenever the pair on show gives way to another; once nothing overlaps,
+    // it lands on the way out.
+    function takeKeyboard() {
+        firstCard.letGo()
+        secondCard.letGo()
         if (conflictShown)
-            firstCard.focusFirstMinutes()
+            keyboardRest.forceActiveFocus()
         else
             commitButton.forceActiveFocus()
-    })
+    }
+    onConflictShownChanged: if (!conflictShown) commitButton.forceActiveFocus()
+    Component.onCompleted: Qt.callLater(takeKeyboard)
+
+    // Where the keyboard rests on the resolver itself: it edits nothing, and
+    // Tab goes on from it into the first card.
+    Item {
+        id: keyboardRest
+        objectName: "keyboardRest"
+    }
 
     ColumnLayout {
         id: column
@@ -139,6 +151,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignTop
                 model: view.model
                 side: 0
+                onShowsAnother: view.takeKeyboard()
                 occurrence: view.model && view.model.cards.length > 0 ? view.model.cards[0] : ({})
             }
             Text {
@@ -149,12 +162,14 @@ FocusScope {
                 color: NeuPalette.faint
             }
             ResolverCard {
+                id: secondCard
                 objectName: "card1"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignTop
                 model: view.model
                 side: 1
+                onShowsAnother: view.takeKeyboard()
                 occurrence: view.model && view.model.cards.length > 1 ? view.model.cards[1] : ({})
             }
         }

@@ -5,8 +5,9 @@ import Tessilor
 // One occurrence of the pair on show: its start, its length, its blocks with
 // their minutes, which edits reach it, and its delete button. Every change
 // goes straight to the resolver (`model`), naming the occurrence by its key.
-// A date or time picker edits the occurrence it was opened for, and closes
-// once the card shows another (when the pair on show gives way to the next).
+// When the card comes to show another occurrence (not by a move of its own)
+// it says so through showsAnother(); letGo() then drops what the keyboard
+// held here: open pickers and minutes typed but not taken.
 Rectangle {
     id: card
 
@@ -18,33 +19,26 @@ Rectangle {
     readonly property string key: occurrence.key || ""
 
     readonly property bool pickerOpen: startField.dateField.open || startField.timeField.open
-    // The occurrence the open picker edits; a move of its own may re-key it.
-    property string pickerKey: ""
+    // Set while a move of its own may re-key the occurrence on show.
     property bool movingStart: false
 
-    onPickerOpenChanged: pickerKey = pickerOpen ? key : ""
-    onKeyChanged: if (!movingStart) closePickersIfMovedOn()
+    signal showsAnother()
+
+    onKeyChanged: if (!movingStart) showsAnother()
 
     function moveStart(value) {
         movingStart = true
-        const movedKey = card.model.setStartOf(pickerKey, value)
+        const movedKey = card.model.setStartOf(key, value)
         movingStart = false
-        if (pickerOpen)
-            pickerKey = movedKey
-        closePickersIfMovedOn()
+        // Moved out of the pair, or past the other one onto the other card.
+        if (movedKey !== key)
+            showsAnother()
     }
-    function closePickersIfMovedOn() {
-        if (!pickerOpen || key === pickerKey)
-            return
+    function letGo() {
         startField.dateField.open = false
         startField.timeField.open = false
-    }
-
-    // The keyboard starts on the first block's minutes.
-    function focusFirstMinutes() {
-        const row = blockRows.itemAt(0)
-        if (row)
-            row.minutesField.forceActiveFocus()
+        for (let i = 0; i < blockRows.count; ++i)
+            blockRows.itemAt(i).minutesField.discard()
     }
 
     implicitHeight: content.implicitHeight + 36
@@ -211,10 +205,20 @@ Rectangle {
             Item { Layout.fillWidth: true }
             NeuButton {
                 objectName: "deleteButton"
+                // Deletes only what it was pressed on, should the card show
+                // another occurrence before the release.
+                property string pressedKey: ""
                 Layout.alignment: Qt.AlignBottom
                 kind: ButtonKind.Secondary
                 text: "Delete this one"
-                onClicked: card.model.removeOf(card.key)
+                onPressed: pressedKey = card.key
+                onCanceled: pressedKey = ""
+                onClicked: {
+                    const pressedOn = pressedKey
+                    pressedKey = ""
+                    if (pressedOn === "" || pressedOn === card.key)
+                        card.model.removeOf(card.key)
+                }
             }
         }
     }

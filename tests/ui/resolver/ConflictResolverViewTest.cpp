@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // The resolver on screen over a pair of overlapping one-off sessions.
@@ -76,7 +78,7 @@ TEST_F(ConflictResolverViewTest, MinutesAreTakenOnEnterNotWhileTyping) {
     show();
     QQuickItem* field = item("minutes_0_0");
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); })); // where the keyboard starts
+    field->forceActiveFocus();
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_1);
     EXPECT_EQ(minutesOfA(0), 60);
@@ -147,7 +149,7 @@ TEST_F(ConflictResolverViewTest, EscClosesThePickerFirstAndNeverDropsAnImport) {
     auto* popover = timeField->property("popover").value<QQuickItem*>();
     const auto pickerOpen = [&] { return popover->property("shown").toBool(); };
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() == item("keyboardRest"); }));
     timeField->forceActiveFocus();
     QTest::keyClick(&window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor(pickerOpen));
@@ -170,37 +172,78 @@ TEST_F(ConflictResolverViewTest, EscClosesThePickerFirstAndNeverDropsAnImport) {
     EXPECT_TRUE(item("commitButton")->hasActiveFocus());
 }
 
-// A picker left open as its pair gives way to the next closes: the keys
-// that follow reach no session the user was not shown in it.
-TEST_F(ConflictResolverViewTest, APickerEditsOnlyThePairItWasOpenedFor) {
+// Keys reach only a pair on show: the resolver opens with nothing editable
+// focused, and when a picker or a block's minutes end the pair on show, the
+// keyboard goes back to the resolver, the picker closing, so the keys that
+// follow open and move nothing of the next pair.
+TEST_F(ConflictResolverViewTest, KeysReachOnlyThePairTheyWereTypedFor) {
     oneOff("a", at(3, 9), {60});
     oneOff("b", at(3, 9, 30), {60});
     oneOff("c", at(4, 9), {60});
     oneOff("d", at(4, 9, 30), {60});
-    present({QStringLiteral("b"), QStringLiteral("d")});
-    QQuickItem* first = item("card0");
-    ASSERT_NE(first, nullptr);
-    auto* timeField = find(first, QStringLiteral("startField"))->property("timeField").value<QQuickItem*>();
-    ASSERT_NE(timeField, nullptr);
-    auto* popover = timeField->property("popover").value<QQuickItem*>();
-    const auto pickerOpen = [&] { return popover->property("shown").toBool(); };
+    oneOff("e", at(5, 9), {60});
+    oneOff("f", at(5, 9, 30), {60});
+    present({QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("f")});
     const auto startOf = [&](const char* id) {
         return model->draft().sessions.value(QString::fromLatin1(id)).start;
     };
+    const auto minutesOf = [&](const char* id) {
+        return model->draft().templates.value(QString::fromLatin1(id)).blocks[0].minutes;
+    };
+    QList<QQuickItem*> popovers;
+    for (const char* card : {"card0", "card1"}) {
+        QQuickItem* field = find(item(card), QStringLiteral("startField"));
+        for (const char* part : {"dateField", "timeField"})
+            popovers.append(field->property(part).value<QQuickItem*>()->property("popover").value<QQuickItem*>());
+    }
+    const auto onTheResolver = [&] { return window.activeFocusItem() == item("keyboardRest"); };
+    const auto anyPickerOpen = [&] {
+        return std::any_of(popovers.begin(), popovers.end(),
+                           [](QQuickItem* popover) { return popover->property("shown").toBool(); });
+    };
+    // The keys a user goes on pressing: none may open or edit anything.
+    const auto pressOn = [&] {
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Space, Qt::Key_Up,
+                                  Qt::Key_5, Qt::Key_Return})
+            QTest::keyClick(&window, key);
+        QTest::qWait(50); // a picker opens on the next turn of the event loop
+    };
+    const auto untouched = [&](const char* first, const char* second, int day) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(startOf(first), at(day, 9));
+        EXPECT_EQ(startOf(second), at(day, 9, 30));
+        EXPECT_EQ(minutesOf(first), 60);
+        EXPECT_EQ(minutesOf(second), 60);
+        EXPECT_FALSE(anyPickerOpen());
+        EXPECT_TRUE(onTheResolver());
+    };
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
-    timeField->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor(onTheResolver)) << "the keyboard starts elsewhere";
+    pressOn();
+    untouched("a", "b", 3);
+    // Tab leads into the first card; its time field's picker moves a to 8:00,
+    // past b: c and d take the cards.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Tab);
     QTest::keyClick(&window, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(pickerOpen));
-    // Up: a starts at 8:00 and ends before b; c and d take the cards.
+    ASSERT_TRUE(QTest::qWaitFor(anyPickerOpen));
     QTest::keyClick(&window, Qt::Key_Up);
     EXPECT_EQ(startOf("a"), at(3, 8));
-    EXPECT_EQ(text("resolverSubtitle").section(QLatin1Char(' '), 0, 3), QStringLiteral("Conflict 1 of 1"));
-    EXPECT_FALSE(pickerOpen()) << "the picker stayed on another pair";
+    EXPECT_EQ(text("resolverSubtitle").section(QLatin1Char(' '), 0, 3), QStringLiteral("Conflict 1 of 2"));
     shot("picker-closed-on-next-pair");
-    QTest::keyClick(&window, Qt::Key_Up);
-    EXPECT_EQ(startOf("c"), at(4, 9));
-    EXPECT_TRUE(model->hasConflict());
+    pressOn();
+    untouched("c", "d", 4);
+
+    // c's minutes: 30 ends the pair, and e and f come.
+    QQuickItem* minutes = item("minutes_0_0");
+    minutes->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    type("30");
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(minutesOf("c"), 30);
+    EXPECT_EQ(text("resolverSubtitle").section(QLatin1Char(' '), 0, 3), QStringLiteral("Conflict 1 of 1"));
+    pressOn();
+    untouched("e", "f", 5);
 }
 
 // The calendar's resolver holds an edit that is not saved yet: only its own
@@ -208,7 +251,7 @@ TEST_F(ConflictResolverViewTest, APickerEditsOnlyThePairItWasOpenedFor) {
 TEST_F(ConflictResolverViewTest, EscLeavesTheCalendarsResolverOpen) {
     show(false);
     QSignalSpy cancels(model.get(), &ResolverModel::cancelRequested);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("minutes_0_0")->hasActiveFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() == item("keyboardRest"); }));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(cancels.size(), 0) << "Esc dropped the edit";
 }
