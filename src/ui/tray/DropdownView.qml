@@ -205,15 +205,34 @@ Rectangle {
                 }
             }
 
+            // "Start <name> now": a long name wraps within the strip, and
+            // past two lines ends in an ellipsis.
             NeuButton {
+                id: startButton
                 objectName: "startButton"
                 visible: view.model.startVisible
                 kind: ButtonKind.Plum
                 text: view.model.startLabel
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                implicitHeight: 38
+                leftPadding: 12
+                rightPadding: 12
+                implicitHeight: Math.max(38, startText.implicitHeight + 14)
                 onClicked: view.model.startNext()
+                contentItem: Text {
+                    id: startText
+                    objectName: "startText"
+                    text: startButton.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                    color: "white"
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
 

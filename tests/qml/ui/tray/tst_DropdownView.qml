@@ -110,4 +110,29 @@ TestCase {
                          && start.mapToItem(view, 0, 0).y
                          >= detail.mapToItem(view, 0, detail.implicitHeight).y)
     }
+
+    // A long name stays inside the start button, on both sides: it wraps,
+    // and a name too long for two lines ends in an ellipsis.
+    function test_aLongStartLabelStaysInsideItsButton_data() {
+        return [
+            { tag: "words", name: "Organic chemistry: reaction mechanisms and synthesis" },
+            { tag: "one long word", name: "Pneumonoultramicroscopicsilicovolcanoconiosis".repeat(3) },
+        ]
+    }
+    function test_aLongStartLabelStaysInsideItsButton(data) {
+        const model = createTemporaryObject(fakeModel, testCase, {
+            startVisible: true, startLabel: "Start " + data.name + " now" })
+        const view = createTemporaryObject(dropdown, testCase, { model: model, width: 352 })
+        const start = child(view, "startButton")
+        const label = child(view, "startText")
+        tryVerify(() => label.lineCount > 1)
+        verify(label.lineCount <= 2)
+        verify(label.contentWidth <= label.width + 0.5, label.contentWidth + " in " + label.width)
+        const left = label.mapToItem(start, (label.width - label.contentWidth) / 2, 0).x
+        verify(left >= 0 && left + label.contentWidth <= start.width, left + " in " + start.width)
+        verify(label.contentHeight <= start.height, label.contentHeight + " in " + start.height)
+        const card = child(view, "todayCard")
+        const inCard = start.mapToItem(card, 0, 0)
+        verify(inCard.x >= 0 && inCard.x + start.width <= card.width)
+    }
 }
