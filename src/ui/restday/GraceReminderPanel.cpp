@@ -17,6 +17,12 @@ GraceReminderPanel::GraceReminderPanel(QmlEngineSource engine, CoverWindows& cov
     connect(&sabbath, &SabbathEngine::reminderVisibleChanged, this, &GraceReminderPanel::follow);
     // A card shown again comes to the front.
     connect(&sabbath, &SabbathEngine::reminderShown, this, &GraceReminderPanel::follow);
+    // What Tessilor's windows show changes with no window moving (another
+    // page, a dialog): each second of the countdown looks again.
+    connect(&sabbath, &SabbathEngine::graceRemainingChanged, this, [this] {
+        if (window_ && window_->isVisible())
+            place();
+    });
     follow();
 }
 
@@ -34,7 +40,7 @@ void GraceReminderPanel::follow() {
 }
 
 // While the card stands, Tessilor's other windows moving, showing or hiding
-// place it again, so it never lies over one of their title bars.
+// place it again, so it never lies over one of their title bars or controls.
 void GraceReminderPanel::watchOtherWindows(bool on) {
     if (on == watching_ || QCoreApplication::instance() == nullptr)
         return;
@@ -87,6 +93,9 @@ void GraceReminderPanel::place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!window_ || screen == nullptr)
         return;
-    window_->setPosition(GraceCardPlace::choose(screen->availableGeometry(), window_->size(),
-                                                GraceCardPlace::titleBarsShown(window_.get())));
+    const QPoint where = GraceCardPlace::choose(screen->availableGeometry(), window_->size(),
+                                                GraceCardPlace::titleBarsShown(window_.get()),
+                                                GraceCardPlace::controlsShown(window_.get()));
+    if (where != window_->position())
+        window_->setPosition(where);
 }

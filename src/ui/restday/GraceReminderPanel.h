@@ -14,9 +14,9 @@ class SabbathEngine;
 // The small window of a grace period's reminder card: shown whenever the
 // rest-day engine shows its reminder, hidden when it hides it. It floats
 // over other applications' windows near the top right of the primary
-// screen's free area, clear of the title bars of Tessilor's own windows
-// (GraceCardPlace), also as they move, show or hide while it stands, and
-// never takes the keyboard focus. Without a
+// screen's free area, clear of the title bars and controls of Tessilor's own
+// windows (GraceCardPlace), also as they move, show, hide or change what they
+// show while it stands, and never takes the keyboard focus. Without a
 // compositor the window is cut to the card's rounded outline (CardOutline),
 // so no corners show black. Made on first use and kept. Main thread only.
 class GraceReminderPanel final : public QObject {

@@ -1,6 +1,13 @@
 #include "ui/restday/GraceCardPlace.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -13,6 +20,7 @@ struct Case {
     const char* name;
     QList<QRect> titleBars;
     QPoint expected;
+    QList<QRect> controls = {};
 };
 
 TEST(GraceCardPlaceTest, TheCardLeavesEveryTitleBarUncovered) {
@@ -42,6 +50,105 @@ TEST(GraceCardPlaceTest, TheCardLeavesEveryTitleBarUncovered) {
         for (const QRect& bar : each.titleBars)
             EXPECT_FALSE(bar.intersects(placed));
     }
+}
+
+// The main window maximised, its title bar along the top and its header's
+// buttons at the right: the card stands clear of both.
+TEST(GraceCardPlaceTest, TheCardLeavesEveryControlUncovered) {
+    const QRect bar(0, 30, 1280, 28);
+    const QRect importButton(930, 80, 150, 40);
+    const QRect sessionButton(1090, 80, 110, 40);
+    const QRect sidebar(0, 58, 220, 966);
+    const QList<Case> cases{
+        {"the header's buttons", {bar}, QPoint(topRight.x(), 120 + 12), {importButton, sessionButton}},
+        {"and a block below them",
+         {bar},
+         QPoint(topRight.x(), 330 + 12),
+         {importButton, sessionButton, QRect(1100, 200, 150, 130)}},
+        // Controls down the right: on the left, clear of the sidebar's rows.
+        {"controls down the right",
+         {bar},
+         QPoint(36, 600 + 12),
+         {QRect(900, 58, 380, 966), QRect(20, 70, 180, 530)}},
+        // A window beside the card's corner: beside the window.
+        {"a window over the right and left",
+         {QRect(600, 30, 680, 28), QRect(0, 30, 300, 28)},
+         QPoint(600 - 36 - 372, 58 + 12),
+         {QRect(36, 58, 60, 966), QRect(700, 58, 580, 966)}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QPoint chosen = GraceCardPlace::choose(area, card, each.titleBars, each.controls);
+        EXPECT_EQ(chosen, each.expected);
+        const QRect placed(chosen, card);
+        EXPECT_TRUE(area.contains(placed));
+        for (const QList<QRect>& rects : {each.titleBars, each.controls})
+            for (const QRect& rect : rects)
+                EXPECT_FALSE(rect.intersects(placed)) << rect.x() << "," << rect.y();
+    }
+}
+
+// Controls everywhere: the card covers no title bar and as few controls as it can.
+TEST(GraceCardPlaceTest, WithNoClearPlaceTheFewestControlsAreCovered) {
+    const QRect bar(0, 30, 1280, 28);
+    QList<QRect> controls;
+    for (int y = 70; y < 1000; y += 60)
+        controls.append(QRect(900, y, 380, 40)); // rows down the right
+    controls.append(QRect(0, 58, 860, 966));     // one control over the rest
+    const QRect placed(GraceCardPlace::choose(area, card, {bar}, controls), card);
+    EXPECT_FALSE(placed.intersects(bar));
+    EXPECT_EQ(std::count_if(controls.begin(), controls.end(),
+                            [&](const QRect& control) { return control.intersects(placed); }),
+              1);
+}
+
+// A window's controls as the screen shows them: buttons, fields and what
+// takes Tab; not text, hidden or disabled items, nor what is scrolled out of
+// sight.
+TEST(GraceCardPlaceTest, ControlsAreFoundInShownWindows) {
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Templates as T
+        Window {
+            width: 600; height: 400
+            T.Button { x: 450; y: 10; width: 120; height: 40 }
+            TextInput { x: 10; y: 10; width: 100; height: 20 }
+            TextInput { x: 10; y: 40; width: 100; height: 20; readOnly: true }
+            Text { x: 10; y: 70; text: "not a control" }
+            Rectangle { x: 10; y: 100; width: 40; height: 20; activeFocusOnTab: true }
+            T.Button { x: 300; y: 10; width: 40; height: 40; visible: false }
+            T.Button { x: 300; y: 60; width: 40; height: 40; enabled: false }
+            MouseArea { x: 0; y: 200; width: 600; height: 200 }
+            Flickable {
+                x: 100; y: 200; width: 200; height: 100; clip: true
+                contentHeight: 400; contentY: 50
+                T.Button { y: 30; width: 100; height: 40 }
+                T.Button { y: 100; width: 100; height: 40 }
+                T.Button { y: 300; width: 100; height: 40 }
+            }
+        })", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    window->setFlag(Qt::FramelessWindowHint);
+    window->setPosition(200, 100);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QList<QRect> expected{QRect(450, 10, 120, 40), QRect(10, 10, 100, 20), QRect(10, 100, 40, 20),
+                          QRect(100, 200, 100, 20), QRect(100, 250, 100, 40)};
+    for (QRect& rect : expected)
+        rect.translate(window->position());
+    QList<QRect> found = GraceCardPlace::controlsShown(nullptr);
+    const auto byPlace = [](const QRect& a, const QRect& b) {
+        return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
+    };
+    std::sort(found.begin(), found.end(), byPlace);
+    std::sort(expected.begin(), expected.end(), byPlace);
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(GraceCardPlace::controlsShown(window).isEmpty());
 }
 
 // With nowhere left clear, the card keeps its usual corner, inside the area.

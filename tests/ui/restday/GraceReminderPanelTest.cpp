@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
 #include <QQuickItem>
@@ -117,6 +118,34 @@ TEST_F(GraceReminderPanelTest, TheCardMakesWayForATitleBarMovedUnderIt) {
     other.setGeometry(QRect(corner + QPoint(-40, 30), QSize(card->width() + 80, 200)));
     QTest::qWait(50);
     EXPECT_EQ(card->position(), corner);
+}
+
+// A button comes up where the card stands in a window that stays put (another
+// page shown): by the countdown's next second the card has made way for it.
+TEST_F(GraceReminderPanelTest, TheCardMakesWayForAControlThatComesUnderIt) {
+    QQuickWindow* card = showCard(5, 1);
+    ASSERT_NE(card, nullptr);
+    const QPoint corner = card->position();
+
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport QtQuick.Templates as T\n"
+                      "Window { flags: Qt.FramelessWindowHint; color: 'white'\n"
+                      "  property alias shown: button.visible\n"
+                      "  T.Button { id: button; anchors.fill: parent; visible: false } }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto* page = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_NE(page, nullptr) << component.errorString().toStdString();
+    page->setGeometry(QRect(corner + QPoint(40, 40), QSize(120, 60)));
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    EXPECT_EQ(card->position(), corner) << "the card made way for no control";
+
+    page->setProperty("shown", true);
+    platform.clock.setNow(platform.clock.now().addSecs(1));
+    services->sabbath().tick();
+    EXPECT_FALSE(card->geometry().intersects(page->geometry())) << "the card lies over the button";
+    screenshot(QStringLiteral("clear-of-a-button"));
 }
 
 } // namespace
