@@ -25,6 +25,9 @@ qsizetype coveredBy(const QRect& card, const QList<QRect>& rects) {
 bool isControl(const QQuickItem& item) {
     if (item.activeFocusOnTab() || item.inherits("QQuickAbstractButton"))
         return true;
+    // A scroll bar with something to scroll.
+    if (item.inherits("QQuickScrollBar"))
+        return item.property("interactive").toBool() && item.property("size").toReal() < 1;
     return (item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit")) &&
            !item.property("readOnly").toBool();
 }

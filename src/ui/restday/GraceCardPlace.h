@@ -31,8 +31,9 @@ QPoint choose(const QRect& area, const QSize& size, const QList<QRect>& titleBar
 QList<QRect> titleBarsShown(const QWindow* except);
 
 // The controls on show in this process's shown windows, `except` left out, in
-// screen coordinates: what takes the keyboard on Tab, every button and every
-// editable text, as far as it is not scrolled or clipped out of sight. A
+// screen coordinates: what takes the keyboard on Tab, every button, every
+// editable text and every scroll bar with something to scroll, as far as it
+// is not scrolled or clipped out of sight. A
 // surface that only takes a click on its empty places (a calendar's grid) is
 // not one.
 QList<QRect> controlsShown(const QWindow* except);

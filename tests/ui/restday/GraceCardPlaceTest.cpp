@@ -102,14 +102,15 @@ TEST(GraceCardPlaceTest, WithNoClearPlaceTheFewestControlsAreCovered) {
               1);
 }
 
-// A window's controls as the screen shows them: buttons, fields and what
-// takes Tab; not text, hidden or disabled items, nor what is scrolled out of
-// sight.
+// A window's controls as the screen shows them: buttons, fields, what takes
+// Tab and a scroll bar with something to scroll; not text, hidden or disabled
+// items, nor what is scrolled out of sight.
 TEST(GraceCardPlaceTest, ControlsAreFoundInShownWindows) {
     QQmlEngine qml;
     QQmlComponent component(&qml);
     component.setData(R"(
         import QtQuick
+        import QtQuick.Controls.Basic
         import QtQuick.Templates as T
         Window {
             width: 600; height: 400
@@ -127,6 +128,11 @@ TEST(GraceCardPlaceTest, ControlsAreFoundInShownWindows) {
                 T.Button { y: 30; width: 100; height: 40 }
                 T.Button { y: 100; width: 100; height: 40 }
                 T.Button { y: 300; width: 100; height: 40 }
+                ScrollBar.vertical: ScrollBar { width: 10; policy: ScrollBar.AlwaysOn }
+            }
+            Flickable {
+                x: 400; y: 300; width: 100; height: 100; contentHeight: 100
+                ScrollBar.vertical: ScrollBar { width: 10; policy: ScrollBar.AlwaysOn }
             }
         })", QUrl());
     std::unique_ptr<QObject> object(component.create());
@@ -138,7 +144,8 @@ TEST(GraceCardPlaceTest, ControlsAreFoundInShownWindows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     QList<QRect> expected{QRect(450, 10, 120, 40), QRect(10, 10, 100, 20), QRect(10, 100, 40, 20),
-                          QRect(100, 200, 100, 20), QRect(100, 250, 100, 40)};
+                          QRect(100, 200, 100, 20), QRect(100, 250, 100, 40),
+                          QRect(290, 200, 10, 100)};
     for (QRect& rect : expected)
         rect.translate(window->position());
     QList<QRect> found = GraceCardPlace::controlsShown(nullptr);
