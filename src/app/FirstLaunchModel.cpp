@@ -39,6 +39,24 @@ QString FirstLaunchModel::tabsError() const {
     return tabs ? tabs->error() : QString();
 }
 
+QString FirstLaunchModel::tabsAction() const {
+    const AccessibilitySwitch* tabs = services_.accessibilitySwitch();
+    if (!tabs)
+        return {};
+    switch (tabs->state()) {
+    case AccessibilitySwitch::State::off:
+        return QStringLiteral("Turn on");
+    case AccessibilitySwitch::State::missing:
+        if (!tabs->canStart())
+            return {};
+        return tabs->settingOn() ? QStringLiteral("Start") : QStringLiteral("Turn on");
+    case AccessibilitySwitch::State::on:
+    case AccessibilitySwitch::State::unknown:
+        break;
+    }
+    return {};
+}
+
 void FirstLaunchModel::turnOnTabReading() {
     if (AccessibilitySwitch* tabs = services_.accessibilitySwitch())
         tabs->turnOn();

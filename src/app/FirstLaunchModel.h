@@ -22,6 +22,7 @@ class FirstLaunchModel final : public QObject {
     Q_PROPERTY(bool tabsOn READ tabsOn NOTIFY statesChanged)
     Q_PROPERTY(bool tabsAvailable READ tabsAvailable NOTIFY statesChanged)
     Q_PROPERTY(QString tabsError READ tabsError NOTIFY statesChanged)
+    Q_PROPERTY(QString tabsAction READ tabsAction NOTIFY statesChanged)
     Q_PROPERTY(bool notifications READ notifications NOTIFY statesChanged)
     Q_PROPERTY(bool login READ login NOTIFY statesChanged)
     Q_PROPERTY(bool highlightAccessibility READ highlightAccessibility NOTIFY highlightChanged)
@@ -46,6 +47,10 @@ public:
     bool tabsOn() const;
     bool tabsAvailable() const;
     QString tabsError() const;
+    // The card's button: "Turn on" while the switch is off, or off with a
+    // bus that switching on may start; "Start" for that bus while the
+    // desktop's setting is already on; none when it can do nothing.
+    QString tabsAction() const;
     bool notifications() const { return notifications_; }
     bool login() const { return login_; }
     bool highlightAccessibility() const { return highlight_; }
@@ -66,7 +71,8 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void checkAgain();
     Q_INVOKABLE void allowNotifications();
-    // Turns the desktop's accessibility on; the state follows when it answers.
+    // Turns the desktop's accessibility on, or starts its bus; the state
+    // follows when it answers.
     Q_INVOKABLE void turnOnTabReading();
     // Registers the login item and records the wish in the settings; a
     // failure goes to the container's last error and shows on the card.

@@ -27,9 +27,13 @@ public:
     // without one, the setting as the desktop keeps it, which stays on for
     // every application until switched off here or in the desktop.
     virtual bool settingOn() const = 0;
-    // Why the last turnOn() or turnOff() did not take, in words for the user;
-    // empty when it did, or before either was asked.
+    // Why the last turnOn() or turnOff() did not take, or, without a bus,
+    // what keeps it from running and what the user can do outside Tessilor,
+    // in words for the user; empty when there is nothing to say.
     virtual QString error() const = 0;
+    // Without a bus: whether turnOn() may start one (its launcher is
+    // installed and starting it was not tried in vain).
+    virtual bool canStart() const = 0;
 
     virtual void refresh() = 0;
     virtual void turnOn() = 0;

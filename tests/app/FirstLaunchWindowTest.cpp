@@ -99,6 +99,35 @@ TEST_F(FirstLaunchModelTest, TurnOnThatTheSystemRefusesSaysWhyAndStillOffersIt) 
     EXPECT_EQ(model.loginError(), QString());
 }
 
+// The Browser tabs card offers what its button would do, as the desktop's
+// switch stands: never "Turn on" for a setting that is on.
+TEST_F(FirstLaunchModelTest, TheTabsButtonSaysWhatItWouldDo) {
+    using State = AccessibilitySwitch::State;
+    FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
+    const struct {
+        State state;
+        bool settingOn;
+        bool startable;
+        const char* action;
+    } cases[] = {
+        {State::off, false, false, "Turn on"},
+        {State::on, true, false, ""},
+        {State::unknown, false, false, ""},
+        {State::missing, false, true, "Turn on"},
+        {State::missing, true, true, "Start"},
+        {State::missing, true, false, ""},
+        {State::missing, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        tabs.set(c.state);
+        tabs.setSettingWithoutBus(c.settingOn);
+        tabs.startable = c.startable;
+        EXPECT_EQ(model.tabsAction(), QString::fromUtf8(c.action))
+            << int(c.state) << c.settingOn << c.startable;
+    }
+}
+
 // The footer records onboarding before it hands back; a save that fails keeps
 // the window, says why, and leaves nothing pending for the next save.
 TEST_F(FirstLaunchModelTest, TheFooterRecordsOnboardingOrSaysWhyItCouldNot) {

@@ -314,13 +314,15 @@ TEST_F(AtspiBrowserReaderTest, TheAccessibilitySwitchTellsItsTrueState) {
     // Installed, but this desktop neither runs nor starts it.
     installed = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
     EXPECT_EQ(stateAfter([&] { accessibility.refresh(); }), State::missing);
-    EXPECT_TRUE(accessibility.error().contains(QLatin1String("Turn this on to start it")))
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("installed but not started")))
         << accessibility.error().toStdString();
+    EXPECT_TRUE(accessibility.canStart());
     EXPECT_EQ(stateAfter([&] { accessibility.turnOn(); }), State::missing);
     EXPECT_FALSE(accessibility.error().contains(QLatin1String("Install")))
         << accessibility.error().toStdString();
     EXPECT_TRUE(accessibility.error().contains(installed + QStringLiteral(" when you log in")))
         << accessibility.error().toStdString();
+    EXPECT_FALSE(accessibility.canStart());
 
     a11yBus.isEnabled = false;
     ownTheBus(); // the launcher coming is announced

@@ -53,16 +53,12 @@ QString launcher() {
 
 QString AccessibilityBusInstall::whatToDo(const QString& launcher, bool tried) {
     if (launcher.isEmpty())
-        return QStringLiteral("This desktop runs no accessibility bus. Install at-spi2-core, log "
-                              "out and in again, then turn this on.");
+        return QStringLiteral("This desktop runs no accessibility bus. Install at-spi2-core, then "
+                              "log out and in again.");
     if (tried)
-        return QStringLiteral("This desktop does not start its accessibility bus, though "
-                              "at-spi2-core is installed. Have your desktop run %1 when you log "
-                              "in (in its autostart settings), log out and in again, then turn "
-                              "this on.")
+        return QStringLiteral("The desktop's accessibility bus is installed but did not start. "
+                              "Have your desktop run %1 when you log in (in its autostart "
+                              "settings), then log out and in again.")
             .arg(launcher);
-    return QStringLiteral("The desktop's accessibility bus is installed but does not run. Turn "
-                          "this on to start it; if it does not start, have your desktop run %1 "
-                          "when you log in.")
-        .arg(launcher);
+    return QStringLiteral("The desktop's accessibility bus is installed but not started.");
 }

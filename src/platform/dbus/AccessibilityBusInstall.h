@@ -17,10 +17,11 @@ QString launcherIn(const QStringList& dataDirs);
 // /usr/share).
 QString launcher();
 
-// What the user can do where no accessibility bus runs, in words: install
-// at-spi2-core, or, with `launcher` installed, have the desktop start it.
-// `tried` says that turning the switch on (which asks the session bus to
-// start the launcher) was tried and failed.
+// Why no accessibility bus runs, and what the user can do about it outside
+// Tessilor, in words: install at-spi2-core, or, with `launcher` installed,
+// nothing yet (Tessilor may start it), or, once starting it was `tried` and
+// failed, have the desktop run it at login. What to press in Tessilor is
+// each screen's own to say.
 QString whatToDo(const QString& launcher, bool tried);
 
 } // namespace AccessibilityBusInstall

@@ -66,6 +66,18 @@ DbusAccessibilitySwitch::DbusAccessibilitySwitch(QDBusConnection session, QObjec
 
 DbusAccessibilitySwitch::~DbusAccessibilitySwitch() = default;
 
+QString DbusAccessibilitySwitch::error() const {
+    // With no launcher to ask, what is installed says what can be done; that
+    // follows the setting and a failed start, whatever look told last.
+    if (state_ == State::missing && launcherAbsent_ && error_.isEmpty())
+        return AccessibilityBusInstall::whatToDo(installed_, startFailed_);
+    return error_;
+}
+
+bool DbusAccessibilitySwitch::canStart() const {
+    return state_ == State::missing && launcherAbsent_ && !installed_.isEmpty() && !startFailed_;
+}
+
 bool DbusAccessibilitySwitch::settingOn() const {
     switch (state_) {
     case State::on:
@@ -97,15 +109,18 @@ void DbusAccessibilitySwitch::statusRead(const QDBusMessage& reply, const Look& 
         return;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}")) {
         const bool absent = reply.type() == QDBusMessage::ErrorMessage && meansAbsent(reply);
+        if (absent && !launcherAbsent_)
+            startFailed_ = false; // a launcher that went may start again
         launcherAbsent_ = absent;
         launcherSetting_ = false;
-        if (absent)
+        if (absent) {
+            lookForLauncher();
             setting_.read(); // its answer follows through changed()
-        return settle(look, State::missing,
-                      absent ? AccessibilityBusInstall::whatToDo(installedLauncher_(), false)
-                             : reply.errorMessage());
+        }
+        return settle(look, State::missing, absent ? QString() : kNoBus);
     }
     launcherAbsent_ = false;
+    startFailed_ = false;
     const QVariantMap status = qdbus_cast<QVariantMap>(reply.arguments().first());
     const bool screenReader = status.value(QStringLiteral("ScreenReaderEnabled")).toBool();
     launcherSetting_ = status.value(QStringLiteral("IsEnabled")).toBool() || screenReader;
@@ -156,14 +171,26 @@ void DbusAccessibilitySwitch::settle(const Look& look, State state, const QStrin
 }
 
 void DbusAccessibilitySwitch::publish(State state, const QString& error) {
-    const bool stateOrError = state != state_ || error != error_;
+    const bool stateChanged = state != state_;
     state_ = state;
     error_ = error;
+    const QString shown = this->error();
     const bool setting = settingOn();
-    if (!stateOrError && setting == publishedSetting_)
+    const bool start = canStart();
+    if (!stateChanged && shown == publishedError_ && setting == publishedSetting_ &&
+        start == publishedStart_)
         return;
+    publishedError_ = shown;
     publishedSetting_ = setting;
+    publishedStart_ = start;
     emit changed();
+}
+
+void DbusAccessibilitySwitch::lookForLauncher() {
+    const QString found = installedLauncher_();
+    if (found != installed_)
+        startFailed_ = false; // another launcher, or one installed since, may start
+    installed_ = found;
 }
 
 void DbusAccessibilitySwitch::settingWritten() {
@@ -185,11 +212,14 @@ void DbusAccessibilitySwitch::turn(bool on) {
     ask(session_, call, this, [this, on, before](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const Look look{before, on};
-            if (meansAbsent(reply)) {
+            if (meansAbsent(reply) || (on && launcherAbsent_)) {
+                // No launcher answered, or the one asked to start failed:
+                // what is installed says what to do, never the bus's error.
                 launcherAbsent_ = true;
+                lookForLauncher();
+                startFailed_ = startFailed_ || on;
                 setting_.read();
-                return settle(look, State::missing,
-                              AccessibilityBusInstall::whatToDo(installedLauncher_(), on));
+                return settle(look, State::missing, QString());
             }
             return settle(look, state_, reply.errorName() + QStringLiteral(": ") + reply.errorMessage());
         }

@@ -34,7 +34,8 @@ public:
 
     State state() const override { return state_; }
     bool settingOn() const override;
-    QString error() const override { return error_; }
+    QString error() const override;
+    bool canStart() const override;
     void refresh() override;
     void turnOn() override { turn(true); }
     void turnOff() override { turn(false); }
@@ -56,19 +57,28 @@ private:
     void reached(bool ok, const Look& look);
     // The answer of `look`, unless a later look was started meanwhile.
     void settle(const Look& look, State state, const QString& why);
-    // Tells what changed of the state, the error or the setting, if anything.
+    // Tells what changed of the state, the error, the setting or whether a
+    // bus can be started, if anything.
     void publish(State state, const QString& error);
     void settingWritten();
+    // Finds the launcher installed now.
+    void lookForLauncher();
 
     QDBusConnection session_;
     std::function<QString()> installedLauncher_;
     ToolkitAccessibilitySetting setting_;
     State state_ = State::unknown;
     QString error_;
+    // As last told: the error shown, the setting, and whether a bus can start.
+    QString publishedError_;
     bool publishedSetting_ = false;
+    bool publishedStart_ = false;
     // What the launcher said of the setting, and whether no launcher answered.
     bool launcherSetting_ = false;
     bool launcherAbsent_ = false;
+    // With no launcher answering: the one installed, and whether starting it failed.
+    QString installed_;
+    bool startFailed_ = false;
     int looks_ = 0;
     int connections_ = 0;
 };

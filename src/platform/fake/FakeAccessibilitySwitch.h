@@ -11,6 +11,7 @@ public:
         return state_ == State::on || (state_ == State::missing && settingWithoutBus_);
     }
     QString error() const override { return error_; }
+    bool canStart() const override { return state_ == State::missing && startable; }
     void refresh() override { ++refreshes; }
     void turnOn() override {
         ++turnOns;
@@ -36,6 +37,8 @@ public:
     }
 
     QString refusal;
+    // Without a bus: whether switching on could start one.
+    bool startable = false;
     int refreshes = 0;
     int turnOns = 0;
     int turnOffs = 0;

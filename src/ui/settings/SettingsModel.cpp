@@ -69,7 +69,11 @@ SettingsModel::SettingsModel(AppServices& services, QSettings* settings, QObject
     attach(&services);
 }
 
-SettingsModel::~SettingsModel() = default;
+// A report left for this screen (the settings import's) is shown until it goes.
+SettingsModel::~SettingsModel() {
+    if (services_ && services_->lastMessage())
+        services_->setLastMessage(std::nullopt);
+}
 
 QObject* SettingsModel::servicesObject() const {
     return services_.data();
@@ -588,9 +592,21 @@ bool SettingsModel::tabsOn() const {
 }
 
 bool SettingsModel::tabsSwitchable() const {
-    // Without a bus, switching on may still start the desktop's launcher.
-    return tabsOffered() &&
-           services_->accessibilitySwitch()->state() != AccessibilitySwitch::State::unknown;
+    if (!tabsOffered())
+        return false;
+    // Without a bus the switch turns the setting off, or may start a bus;
+    // with neither to do, it waits for what the row tells the user to do.
+    const AccessibilitySwitch& tabs = *services_->accessibilitySwitch();
+    switch (tabs.state()) {
+    case AccessibilitySwitch::State::unknown:
+        return false;
+    case AccessibilitySwitch::State::missing:
+        return tabs.settingOn() || tabs.canStart();
+    case AccessibilitySwitch::State::on:
+    case AccessibilitySwitch::State::off:
+        break;
+    }
+    return true;
 }
 
 QString SettingsModel::tabsDetail() const {
@@ -610,14 +626,22 @@ QString SettingsModel::tabsDetail() const {
                                 "block. This turns on the desktop's accessibility setting, for every "
                                 "application and after you log out, until you switch it off here");
         break;
-    case AccessibilitySwitch::State::missing:
-        detail = QStringLiteral("Not available \u00B7 no accessibility bus runs on this desktop, "
-                                "so no browser tab can be read");
+    case AccessibilitySwitch::State::missing: {
+        // What stops it, what the user can do outside Tessilor, then what
+        // this switch does: each true of the switch as it stands.
+        detail = QStringLiteral("Not available \u00B7 no browser tab can be read.");
+        if (!tabs.error().isEmpty())
+            detail += u' ' + tabs.error();
+        if (tabs.canStart())
+            detail += tabs.settingOn()
+                          ? QStringLiteral(" Switch this off and on again to start it.")
+                          : QStringLiteral(" Switch this on to start it.");
         if (tabs.settingOn())
-            detail += QStringLiteral(". The desktop's accessibility setting is still on, for "
+            detail += QStringLiteral(" The desktop's accessibility setting is still on, for "
                                      "every application and after you log out: switch it off "
-                                     "here to turn it off");
-        break;
+                                     "here to turn it off.");
+        return detail;
+    }
     case AccessibilitySwitch::State::unknown:
         detail = QStringLiteral("Checking\u2026");
         break;

@@ -164,7 +164,8 @@ Rectangle {
                         NeuButton {
                             objectName: "turnOnTabs"
                             kind: ButtonKind.Plum
-                            text: "Turn on"
+                            visible: text.length > 0
+                            text: view.permissions ? view.permissions.tabsAction : ""
                             onClicked: view.permissions.turnOnTabReading()
                         }
                     ]

@@ -64,7 +64,8 @@ TEST_F(AccessibilityBusInstallTest, TheLauncherIsTheProgramTheFirstServiceFileNa
     EXPECT_EQ(AccessibilityBusInstall::launcherIn({folder("first"), folder("data")}), QString());
 }
 
-// Installed or not, and tried or not: the user is told what can be done.
+// Installed or not, and tried or not: the user is told what can be done
+// outside Tessilor; what to press is each screen's own to say.
 TEST(AccessibilityBusInstall, SaysWhatTheUserCanDoWithWhatIsInstalled) {
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
     EXPECT_TRUE(AccessibilityBusInstall::whatToDo({}, false).contains("Install at-spi2-core"));
@@ -72,11 +73,9 @@ TEST(AccessibilityBusInstall, SaysWhatTheUserCanDoWithWhatIsInstalled) {
     for (const bool tried : {false, true}) {
         const QString words = AccessibilityBusInstall::whatToDo(launcher, tried);
         EXPECT_FALSE(words.contains("Install")) << words.toStdString();
-        EXPECT_TRUE(words.contains("have your desktop run " + launcher) ||
-                    words.contains("Have your desktop run " + launcher))
-            << words.toStdString();
-        // Switching on may start it only while that was not tried.
-        EXPECT_EQ(words.contains("Turn this on to start it"), !tried) << words.toStdString();
+        // The desktop is to run it only once Tessilor could not start it.
+        EXPECT_EQ(words.contains("Have your desktop run " + launcher), tried) << words.toStdString();
+        EXPECT_FALSE(words.contains("turn this on", Qt::CaseInsensitive)) << words.toStdString();
     }
 }
 

@@ -57,6 +57,16 @@ protected:
     std::unique_ptr<SettingsModel> model;
 };
 
+// "Settings imported." is for this screen: it stays while the screen does,
+// through its own changes, and goes with it.
+TEST_F(SettingsModelTest, TheImportsReportGoesWithTheScreen) {
+    services->setLastMessage(QStringLiteral("Settings imported."));
+    model->setPenaltyMode(true);
+    EXPECT_EQ(services->lastMessage(), std::optional(QStringLiteral("Settings imported.")));
+    model.reset();
+    EXPECT_EQ(services->lastMessage(), std::nullopt);
+}
+
 TEST_F(SettingsModelTest, ASwitchIsStoredAtOnceAndRefreshesTheScreenOnce) {
     QSignalSpy reloads(model.get(), &SettingsModel::reloaded);
     model->setPenaltyMode(true);
@@ -371,7 +381,8 @@ TEST_F(SettingsModelTest, TheBrowserTabsRowShowsTheDesktopsStateAtEveryStart) {
         bool switchable;
     } cases[] = {
         {State::on, "On \u00B7", true, true},
-        {State::missing, "Not available \u00B7 no accessibility bus runs", false, true},
+        // No bus, none to start and the setting off: nothing to switch.
+        {State::missing, "Not available \u00B7 no browser tab can be read", false, false},
         {State::unknown, "Checking", false, false},
     };
     for (const auto& c : cases) {
@@ -405,6 +416,37 @@ TEST_F(SettingsModelTest, WithoutABusTheSwitchShowsTheSettingAndTurnsItOff) {
     EXPECT_EQ(tabs.turnOffs, 1);
     EXPECT_FALSE(model->tabsOn());
     EXPECT_FALSE(model->tabsDetail().contains(QLatin1String("still on")));
+}
+
+// Without a bus the row says only what the switch as it stands can do: never
+// to switch on what shows on, and nothing to press where pressing does nothing.
+TEST_F(SettingsModelTest, WithoutABusTheRowSaysWhatTheSwitchCanDoAsItStands) {
+    FakeAccessibilitySwitch& tabs = platform.accessibilitySwitch;
+    tabs.set(AccessibilitySwitch::State::missing);
+    const struct {
+        bool settingOn;
+        bool startable;
+        const char* says;    // what to press, if anything
+        bool switchable;
+    } cases[] = {
+        {false, true, "Switch this on to start it.", true},
+        {true, true, "Switch this off and on again to start it.", true},
+        {true, false, "switch it off here to turn it off.", true},
+        {false, false, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        tabs.setSettingWithoutBus(c.settingOn);
+        tabs.startable = c.startable;
+        const QString detail = model->tabsDetail();
+        SCOPED_TRACE(detail.toStdString());
+        EXPECT_EQ(model->tabsOn(), c.settingOn);
+        EXPECT_EQ(model->tabsSwitchable(), c.switchable);
+        if (c.says)
+            EXPECT_TRUE(detail.contains(QString::fromUtf8(c.says)));
+        else
+            EXPECT_FALSE(detail.contains(QLatin1String("switch"), Qt::CaseInsensitive));
+        EXPECT_EQ(detail.contains(QLatin1String("Switch this on")), !c.settingOn && c.startable);
+    }
 }
 
 } // namespace

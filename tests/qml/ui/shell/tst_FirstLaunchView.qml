@@ -20,6 +20,7 @@ TestCase {
             property bool tabsOn: false
             property bool tabsAvailable: true
             property string tabsError: ""
+            property string tabsAction: "Turn on"
             property bool notifications: false
             property bool login: false
             property bool highlightAccessibility: false
@@ -95,6 +96,12 @@ TestCase {
         model.tabsError = ""
         model.tabsAvailable = false
         compare(findChild(child("tabsCard"), "tabsError").text.indexOf("no accessibility bus") > 0, true)
+        // The button says what it does, and goes where it could do nothing.
+        model.tabsAction = "Start"
+        compare(child("turnOnTabs").text, "Start")
+        model.tabsAction = ""
+        verify(!shown("tabsCard", "turnOnTabs"))
+        model.tabsAction = "Turn on"
 
         model.tabsAvailable = true
         model.tabsOn = true
