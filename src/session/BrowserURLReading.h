@@ -15,10 +15,13 @@ struct BrowserTabReading {
     Kind kind = Kind::pending;
     QUrl address;   // only for `url`
     QString reason; // only for `unreadable`
+    // Only for `unreadable`: no tab of this browser can be read, whichever is
+    // in front (the desktop's accessibility, or the browser as a whole).
+    bool everyTab = false;
 
     static BrowserTabReading url(QUrl address) { return {Kind::url, std::move(address), {}}; }
-    static BrowserTabReading unreadable(QString reason) {
-        return {Kind::unreadable, {}, std::move(reason)};
+    static BrowserTabReading unreadable(QString reason, bool everyTab = false) {
+        return {Kind::unreadable, {}, std::move(reason), everyTab};
     }
     static BrowserTabReading pending() { return {}; }
 

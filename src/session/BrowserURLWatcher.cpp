@@ -13,6 +13,10 @@ BrowserTabReading fromTab(const TabReading& tab) {
     const auto unreadable = [](const char* reason) {
         return BrowserTabReading::unreadable(QString::fromUtf8(reason));
     };
+    // No other tab of the browser would read either.
+    const auto noTab = [](const QString& reason) {
+        return BrowserTabReading::unreadable(reason, true);
+    };
     if (tab.address && tab.address->isValid())
         return BrowserTabReading::url(*tab.address);
     if (tab.address)
@@ -20,27 +24,29 @@ BrowserTabReading fromTab(const TabReading& tab) {
     switch (tab.reason) {
     case TabUnavailable::notRunning:
         // Asked only of the browser in front: it runs, but takes no part.
-        return unreadable("The browser was started before the desktop's accessibility was on, so "
-                          "it does not tell its tabs. Restart the browser.");
+        return noTab(QStringLiteral("The browser was started before the desktop's accessibility "
+                                    "was on, so it does not tell its tabs. Restart the browser."));
     case TabUnavailable::timedOut:
         return unreadable("The browser did not answer in time. If it stays busy, restart it.");
     case TabUnavailable::noAccessibilityBus:
         if (!tab.detail.isEmpty())
-            return BrowserTabReading::unreadable(
+            return noTab(
                 QStringLiteral("Tessilor cannot read tabs: the desktop's accessibility bus is "
-                               "installed but does not run. Turn on Browser tabs in Tessilor's "
-                               "Settings \u203A System to start it; if it does not start, have "
+                               "installed but not started. Browser tabs in Tessilor's Settings "
+                               "\u203A System says how to start it; if it does not start, have "
                                "your desktop run %1 when you log in.")
                     .arg(tab.detail));
-        return unreadable("Tessilor cannot read tabs: this desktop runs no accessibility bus. "
-                          "Install at-spi2-core, then log out and in again.");
+        return noTab(QStringLiteral("Tessilor cannot read tabs: this desktop runs no accessibility "
+                                    "bus. Install at-spi2-core, then log out and in again."));
     case TabUnavailable::accessibilityOff:
-        return unreadable("Tessilor cannot read tabs while the desktop's accessibility is off. "
-                          "Turn on Browser tabs in Tessilor's Settings \u203A System.");
+        return noTab(QStringLiteral("Tessilor cannot read tabs while the desktop's accessibility "
+                                    "is off. Turn on Browser tabs in Tessilor's Settings \u203A "
+                                    "System."));
     case TabUnavailable::pagesNotShared:
-        return unreadable("This browser's window tells nothing of its tabs. Restart the browser; "
-                          "if that does not help, remove options that turn its accessibility off "
-                          "(such as --disable-renderer-accessibility) from its launcher.");
+        return noTab(QStringLiteral("This browser's window tells nothing of its tabs. Restart the "
+                                    "browser; if that does not help, remove options that turn its "
+                                    "accessibility off (such as --disable-renderer-accessibility) "
+                                    "from its launcher."));
     case TabUnavailable::noWindow:
         return unreadable("The browser does not tell of this window yet. Click into the page; "
                           "if this stays, restart the browser.");

@@ -280,7 +280,8 @@ void SessionEngine::checkSite() {
             showCover(SiteCover{front, CoverName::of(reading.address), *block, std::nullopt, window});
         return;
     case BrowserTabReading::Kind::unreadable:
-        showCover(SiteCover{front, QStringLiteral("This tab"), *block, reading.reason, window});
+        showCover(SiteCover{front, QStringLiteral("This tab"), *block, reading.reason, window,
+                            reading.everyTab});
         return;
     case BrowserTabReading::Kind::pending:
         // A cover already over this window stays until the answer comes; one

@@ -26,6 +26,7 @@ struct SiteCover {
     SessionBlock block;
     std::optional<QString> reason; // why the tab could not be read; none when it was
     quint64 window = 0; // the browser window read, as the window system names it; 0: its front one
+    bool everyTab = false; // with a reason: no tab of the browser can be read, not only this one
 
     friend bool operator==(const SiteCover&, const SiteCover&) = default;
 };

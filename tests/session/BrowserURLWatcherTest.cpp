@@ -186,6 +186,10 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesWordsTheUserCanActOn) {
     const auto reason = [](const char* text) {
         return BrowserTabReading::unreadable(QString::fromUtf8(text));
     };
+    // A reason that holds for every tab of the browser: switching tabs lifts nothing.
+    const auto noTab = [](const char* text) {
+        return BrowserTabReading::unreadable(QString::fromUtf8(text), true);
+    };
     const BrowserTabReading unrecognised =
         reason("The browser told an address Tessilor cannot make out. Switch to a tab with an "
                "allowed site.");
@@ -214,22 +218,22 @@ TEST(BrowserURLWatcherReasons, EachReaderAnswerBecomesWordsTheUserCanActOn) {
          TabReading::unavailable(U::failed, "org.freedesktop.DBus.Error.NoReply: Not allowed"),
          failed},
         {"accessibility off", TabReading::unavailable(U::accessibilityOff),
-         reason("Tessilor cannot read tabs while the desktop's accessibility is off. Turn on "
-                "Browser tabs in Tessilor's Settings \u203A System.")},
+         noTab("Tessilor cannot read tabs while the desktop's accessibility is off. Turn on "
+               "Browser tabs in Tessilor's Settings \u203A System.")},
         {"no bus installed", TabReading::unavailable(U::noAccessibilityBus),
-         reason("Tessilor cannot read tabs: this desktop runs no accessibility bus. Install "
-                "at-spi2-core, then log out and in again.")},
+         noTab("Tessilor cannot read tabs: this desktop runs no accessibility bus. Install "
+               "at-spi2-core, then log out and in again.")},
         {"a bus installed but not running",
          TabReading::unavailable(U::noAccessibilityBus, "/usr/libexec/at-spi-bus-launcher"),
-         reason("Tessilor cannot read tabs: the desktop's accessibility bus is installed but does "
-                "not run. Turn on Browser tabs in Tessilor's Settings \u203A System to start it; "
-                "if it does not start, have your desktop run /usr/libexec/at-spi-bus-launcher "
-                "when you log in.")},
+         noTab("Tessilor cannot read tabs: the desktop's accessibility bus is installed but not "
+               "started. Browser tabs in Tessilor's Settings \u203A System says how to start it; "
+               "if it does not start, have your desktop run /usr/libexec/at-spi-bus-launcher "
+               "when you log in.")},
         {"started before the switch", TabReading::unavailable(U::notRunning),
-         reason("The browser was started before the desktop's accessibility was on, so it does "
-                "not tell its tabs. Restart the browser.")},
+         noTab("The browser was started before the desktop's accessibility was on, so it does "
+               "not tell its tabs. Restart the browser.")},
         {"pages not shared", TabReading::unavailable(U::pagesNotShared),
-         reason("This browser's window tells nothing of its tabs. Restart the browser; if that "
+         noTab("This browser's window tells nothing of its tabs. Restart the browser; if that "
                 "does not help, remove options that turn its accessibility off (such as "
                 "--disable-renderer-accessibility) from its launcher.")},
     };

@@ -9,6 +9,8 @@ Rectangle {
     required property string blockLabel
     required property string reason
     required property bool hasReason
+    // No tab of this browser can be read: switching tabs lifts nothing.
+    property bool everyTab: false
     required property var sites
     // The tab could not be read because the desktop's accessibility is off:
     // the cover offers to turn it on.
@@ -130,13 +132,15 @@ Rectangle {
             layoutDirection: Qt.LeftToRight
             Text {
                 id: lead
+                objectName: "coverLead"
                 // Its unwrapped width from a measure of its own: a wrapped
                 // text's own implicit width follows its width.
                 readonly property TextMetrics natural: TextMetrics {
                     font: lead.font
                     text: lead.text
                 }
-                text: "Switch to an allowed tab and this cover lifts on its own. "
+                text: (cover.everyTab ? "Until then no tab of this browser can be checked, so this cover stays. "
+                                      : "Switch to an allowed tab and this cover lifts on its own. ")
                       + ((cover.sites || []).length > 0 ? "Allowed right now: " : "No sites are allowed in this block.")
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.85)

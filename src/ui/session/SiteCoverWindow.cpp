@@ -26,6 +26,7 @@ QVariantMap coverContent(const SiteCover& cover) {
             {QStringLiteral("blockLabel"), cover.block.label},
             {QStringLiteral("reason"), cover.reason.value_or(QString())},
             {QStringLiteral("hasReason"), cover.reason.has_value()},
+            {QStringLiteral("everyTab"), cover.reason.has_value() && cover.everyTab},
             {QStringLiteral("sites"),
              QStringList(cover.block.allowedSites.cbegin(), cover.block.allowedSites.cend())}};
 }

@@ -101,6 +101,18 @@ TestCase {
         }
     }
 
+    // Switching tabs lifts the cover only where another tab could be read.
+    function test_theLeadSaysWhatLiftsTheCover_data() {
+        return [
+            { tag: "this tab unread", everyTab: false, lead: "Switch to an allowed tab and this cover lifts on its own. " },
+            { tag: "no tab readable", everyTab: true, lead: "Until then no tab of this browser can be checked, so this cover stays. " },
+        ]
+    }
+    function test_theLeadSaysWhatLiftsTheCover(data) {
+        const view = createTemporaryObject(coverView, testCase, { width: 800, height: 700, everyTab: data.everyTab })
+        compare(child(view, "coverLead").text, data.lead + "Allowed right now: ")
+    }
+
     function test_theOfferTurnsOnFromTheCover() {
         const view = createTemporaryObject(coverView, testCase, { width: 800, height: 700 })
         const offer = child(view, "coverTurnOn")
