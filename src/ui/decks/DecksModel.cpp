@@ -414,8 +414,12 @@ void DecksModel::deleteTapped(const QString& deckID) {
 }
 
 void DecksModel::setDeckEnabled(const QString& deckID, bool enabled) {
-    if (Deck* deck = deckWithID(deckID))
-        commit([&] { deck->setEnabled(enabled); });
+    Deck* deck = deckWithID(deckID);
+    if (!deck || !commit([&] { deck->setEnabled(enabled); }))
+        return;
+    // The builder's report of a new deck asks for this; once done it is stale.
+    if (enabled && services_ && services_->lastMessage())
+        services_->setLastMessage(std::nullopt);
 }
 
 void DecksModel::applyShare(const QString& deckID, int percent) {

@@ -247,6 +247,23 @@ TEST_F(DecksModelTest, TheScreensNewerMessageReplacesTheBuildersReport) {
     EXPECT_EQ(services->lastMessage(), std::nullopt);
 }
 
+// "It starts off; switch it on in Decks." goes once a deck is switched on:
+// not when one is switched off, nor when the switch could not be saved.
+TEST_F(DecksModelTest, TheBuildersReportGoesOnceADeckIsSwitchedOn) {
+    const QString report = QStringLiteral("G added with 1 card. It starts off; switch it on in Decks.");
+    Deck* added = addDeck("g", 1.0, false);
+    addDeck("other");
+    services->setLastMessage(report);
+    screen().setDeckEnabled("other", false);
+    EXPECT_EQ(services->lastMessage(), std::optional(report));
+    context().failNextSave(refused);
+    screen().setDeckEnabled("g", true);
+    EXPECT_EQ(services->lastMessage(), std::optional(report));
+    screen().setDeckEnabled("g", true);
+    EXPECT_TRUE(added->enabled());
+    EXPECT_EQ(services->lastMessage(), std::nullopt);
+}
+
 TEST_F(DecksModelTest, ACuratedDeckMissingFromTheBuildIsRefusedByName) {
     screen().setCuratedFolder(QStringLiteral("/nonexistent"));
     const CuratedSet& set = CuratedSet::catalogue().back();
