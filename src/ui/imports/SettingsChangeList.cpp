@@ -50,6 +50,26 @@ QString apps(const QStringList& ids, const Inputs& in) {
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
+// Whether every application of each list is in the other, by the screens' matching.
+bool sameApps(const QStringList& a, const QStringList& b, const Inputs& in) {
+    const auto holds = [&in](const QStringList& list, const QString& id) {
+        return std::any_of(list.begin(), list.end(), [&](const QString& other) {
+            return other == id || (in.sameApp && in.sameApp(other, id));
+        });
+    };
+    const auto within = [&holds](const QStringList& some, const QStringList& list) {
+        return std::all_of(some.begin(), some.end(),
+                           [&](const QString& id) { return holds(list, id); });
+    };
+    return within(a, b) && within(b, a);
+}
+
+// A list the file names again, by whatever ids, reads as no change.
+Change appsRow(const char* name, const QStringList& now, const QStringList& next, const Inputs& in) {
+    const QString after = apps(next, in);
+    return {QString::fromUtf8(name), sameApps(now, next, in) ? after : apps(now, in), after};
+}
+
 QString dayCode(Weekday day) {
     static const QStringList codes{QStringLiteral("Su"), QStringLiteral("Mo"), QStringLiteral("Tu"),
                                    QStringLiteral("We"), QStringLiteral("Th"), QStringLiteral("Fr"),
@@ -120,15 +140,15 @@ QList<Change> changes(const SettingsPatch& patch, const Inputs& in) {
     if (patch.activePeriodEnd)
         add("Active period end", date(now.activePeriodEnd, in), date(patch.activePeriodEnd, in));
     if (patch.callPassThroughApps)
-        add("Calls always get through", apps(now.callPassThroughApps, in),
-            apps(*patch.callPassThroughApps, in));
+        rows.append(appsRow("Calls always get through", now.callPassThroughApps,
+                            *patch.callPassThroughApps, in));
     if (patch.callApps)
-        add("Call apps that defer a lock", apps(now.callApps, in), apps(*patch.callApps, in));
+        rows.append(appsRow("Call apps that defer a lock", now.callApps, *patch.callApps, in));
     if (patch.browserApps)
-        add("Browsers", apps(now.browserApps, in), apps(*patch.browserApps, in));
+        rows.append(appsRow("Browsers", now.browserApps, *patch.browserApps, in));
     if (patch.alwaysAllowedApps)
-        add("Always allowed during sessions", apps(now.alwaysAllowedApps, in),
-            apps(*patch.alwaysAllowedApps, in));
+        rows.append(appsRow("Always allowed during sessions", now.alwaysAllowedApps,
+                            *patch.alwaysAllowedApps, in));
     if (patch.sabbathMode)
         add("Sabbath mode", onOff(now.sabbathMode), onOff(*patch.sabbathMode));
     if (patch.backupReminderDays)

@@ -21,7 +21,8 @@ struct Change {
     QString before;
     QString after;
 
-    // The texts differ; nothing else is compared.
+    // The texts differ; nothing else is compared (a list that names the same
+    // applications by other ids is written alike on both sides).
     bool changes() const { return before != after; }
     friend bool operator==(const Change&, const Change&) = default;
 };
@@ -36,6 +37,9 @@ struct Inputs {
     // Dates are written in the calendar's zone, as the locale writes them.
     Calendar calendar;
     LocalFormat format;
+    // Whether two stored ids name one application, as the screens match them;
+    // none compares ids as written.
+    std::function<bool(const QString&, const QString&)> sameApp = {};
 };
 
 QList<Change> changes(const SettingsPatch& patch, const Inputs& inputs);

@@ -8,6 +8,7 @@
 #include "formats/SettingsValidator.h"
 #include "model/AppSettings.h"
 #include "model/Deck.h"
+#include "platform/AppIdentity.h"
 #include "platform/Clock.h"
 #include "platform/LoginItem.h"
 #include "platform/ShownApplications.h"
@@ -147,8 +148,17 @@ void SettingsImportModel::refreshChanges() {
                 }
                 return names;
             };
+            // The same application by other ids: through the aliases, or
+            // because both name one installed application.
+            AppIdentity& identity = services_->desktop().identity;
+            const auto sameApp = [catalogue, &identity](const QString& a, const QString& b) {
+                if (a == b || identity.sameApp(a, b) || identity.sameApp(b, a))
+                    return true;
+                return catalogue && catalogue->nameAndIcon(a).id == catalogue->nameAndIcon(b).id;
+            };
             SettingsChangeList::Inputs inputs{settings->settingsFile(decks), {}, appNames,
-                                              services_->desktop().calendar(), LocalFormat::user()};
+                                              services_->desktop().calendar(), LocalFormat::user(),
+                                              sameApp};
             for (const Deck* deck : decks)
                 inputs.deckIds.append(deck->id());
             changes_ = SettingsChangeList::changes(*patch_, inputs);

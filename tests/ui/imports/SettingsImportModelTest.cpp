@@ -244,6 +244,30 @@ TEST_F(SettingsImportModelTest, ASettingsRecordThatCannotBeReadShowsItsError) {
     EXPECT_EQ(services.lastMessage(), std::nullopt);
 }
 
+// A list the file names again under other ids of the same applications is
+// no change: the stored built-in Zoom (absent here) is the file's "zoom".
+TEST_F(SettingsImportModelTest, AListOfTheSameApplicationsByOtherIdsIsNoChange) {
+    fixture.platform.identity.addAlias(QStringLiteral("us.zoom.xos"), QStringLiteral("zoom"));
+    settings()->setCallApps({QStringLiteral("us.zoom.xos")});
+    services.context().save();
+    const struct {
+        const char* file;
+        bool changes;
+    } cases[] = {
+        {R"({"version": 1, "callApps": ["zoom"]})", false},
+        {R"({"version": 1, "callApps": ["zoom", "us.zoom.xos"]})", false},
+        {R"({"version": 1, "callApps": ["zoom", "teams"]})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(review(QString::fromUtf8(c.file)));
+        ASSERT_EQ(model.changes().size(), 1);
+        const Change& row = model.changes().first();
+        EXPECT_EQ(row.changes(), c.changes) << row.before.toStdString() << " -> " << row.after.toStdString();
+        model.back();
+    }
+}
+
 TEST(SettingsChangeListTest, WritesEachKindOfValue) {
     SettingsPatch patch;
     patch.reminderUpcomingDays = 1;
