@@ -67,6 +67,8 @@ public:
     bool multipleChoice() const { return answerMode_ == AnswerMode::multipleChoice; }
     const QString& pasted() const { return pasted_; }
     void setPasted(const QString& text);
+    // A handed file's own id: the deck's, in the prompt as in the commit.
+    void takeFileID(const QString& id) { setSourceID(id, true); }
     qint64 attempts() const { return attempts_; }
     void setAttempts(qint64 attempts);
     const std::optional<DeckValidator::Result>& validation() const { return validation_; }
@@ -133,6 +135,10 @@ public:
     // Deletes the draft inside the caller's unit of work (which resets the
     // builder once it is saved).
     void deleteDraft(ModelContext& context);
+    // The same for every other draft that holds only a file naming the deck
+    // `id`, not yet made into cards (a hand-over left waiting in the check):
+    // once that deck is stored, it is done with.
+    void deleteDraftsOfFile(ModelContext& context, const QString& id);
     void reset();
 
     // Spaces and tabs trimmed at both ends; line breaks stay.

@@ -158,6 +158,25 @@ bool DeckBuilderModel::saveDraft(ModelContext& context, const QDateTime& now,
     }
 }
 
+void DeckBuilderModel::deleteDraftsOfFile(ModelContext& context, const QString& id) {
+    QList<DeckDraft*> drafts;
+    try {
+        drafts = context.fetch<DeckDraft>();
+    } catch (const std::exception&) {
+        return;
+    }
+    for (DeckDraft* draft : drafts) {
+        // Cards of its own are work of its own, whatever file they came from.
+        if (draft->id() == draftID_ || draft->editingDeckID() || draft->fileData() ||
+            draft->pasted().isEmpty())
+            continue;
+        const ImportText::TopLevel top = ImportText::parseTopLevel(draft->pasted());
+        const auto* object = std::get_if<QJsonObject>(&top);
+        if (object && object->value(QStringLiteral("id")) == QJsonValue(id))
+            context.remove(draft);
+    }
+}
+
 void DeckBuilderModel::deleteDraft(ModelContext& context) {
     if (!draftID_)
         return;

@@ -159,7 +159,14 @@ void DeckBuilderPage::takePendingImport() {
             model_.setAnswerMode(mode.isString() && mode.toString() == u"multipleChoice"
                                      ? AnswerMode::multipleChoice
                                      : AnswerMode::typed);
+            // The id the file names is the deck's, in the prompt as in the
+            // commit: a stored deck of that id is the one updated.
+            const QJsonValue id = object->value(QStringLiteral("id"));
+            if (id.isString() && !id.toString().isEmpty())
+                model_.takeFileID(id.toString());
         }
+        // Kept with the work, so a draft written before the first check holds the file.
+        model_.setPasted(*pending->text);
         loop_.startOver(*pending->text);
     }
     model_.setStep(DeckBuilderModel::Step::aiLoop);

@@ -161,6 +161,8 @@ void DeckBuilderPage::commit() {
             deck->setAnswerMode(file->answerMode.value_or(AnswerMode::typed));
         }
         model_.deleteDraft(context);
+        if (!editing)
+            model_.deleteDraftsOfFile(context, parsed.id);
         unit.commit();
 
         services_->reloadState();

@@ -154,6 +154,53 @@ TEST_F(DeckBuilderPageTest, AHandedFileThatNamesAStoredDeckUpdatesItAndKeepsItsP
     EXPECT_TRUE(context.fetch<DeckDraft>().isEmpty());
 }
 
+// The prompt and the review make one decision about the id: a handed file
+// whose title would slug to a stored deck's id still names that deck.
+TEST_F(DeckBuilderPageTest, AHandedFileOfAStoredDeckIsAskedForUnderItsOwnId) {
+    storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 1);
+    const QString file = QStringLiteral(
+        R"({"version":1,"id":"greek","name":"Greek","unitLabel":"Week","cards":[
+        {"id":"1","unit":1,"prompt":"greek p1","answer":"a1"}]})");
+    services.queueImport(ImportKind::deck, file);
+    EXPECT_EQ(model.deckID(), "greek");
+    EXPECT_TRUE(model.buildPrompt().contains(QLatin1String("id \"greek\"")))
+        << model.buildPrompt().toStdString();
+    ASSERT_TRUE(page.loop()->check());
+    page.deckLoopPassed();
+    EXPECT_EQ(page.updateNote(), "Updates your deck “Greek”: its cards keep their progress.");
+    EXPECT_EQ(model.deckID(), "greek");
+}
+
+// A hand-over left waiting in the check (the page went) is a draft of that
+// file; storing the deck from the file handed again clears it, and leaves
+// drafts with cards of their own alone.
+TEST_F(DeckBuilderPageTest, StoringAHandedDeckClearsTheDraftItsEarlierHandOverLeft) {
+    ServicesFixture other;
+    AppServices& app = *other.services;
+    ModelContext& store = app.context();
+    auto going = std::make_unique<DeckBuilderPage>(app);
+    going->startOwn();
+    going->model()->setTitle(QStringLiteral("Own work"));
+    going->leaveTitleStep(int(Step::review));
+    going->addCard();
+    going->setCardPrompt(0, QStringLiteral("p"));
+    going->setCardAnswers(0, QStringLiteral("a"));
+    app.queueImport(ImportKind::deck, extendedGreek);
+    ASSERT_EQ(going->model()->step(), Step::aiLoop);
+    going.reset();
+    ASSERT_EQ(store.fetch<DeckDraft>().size(), 2);
+
+    DeckBuilderPage again(app);
+    app.queueImport(ImportKind::deck, extendedGreek);
+    ASSERT_TRUE(again.loop()->check());
+    again.deckLoopPassed();
+    again.commit();
+    ASSERT_TRUE(TessilorStore::deck(QStringLiteral("greek"), store));
+    const QList<DeckDraft*> drafts = store.fetch<DeckDraft>();
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.front()->title(), "Own work");
+}
+
 TEST_F(DeckBuilderPageTest, AResumedDraftOfAFileThatNamesAStoredDeckStillUpdatesIt) {
     storeDeck(QStringLiteral("greek"), QStringLiteral("Greek"), 3);
     services.queueImport(ImportKind::deck, extendedGreek);
