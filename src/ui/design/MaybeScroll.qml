@@ -51,6 +51,25 @@ Item {
                 policy: !root.snapshot && plain.contentHeight + plain.topMargin + plain.bottomMargin > plain.height
                         ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
+            // A Flickable leaves its place as it is when the content shrinks
+            // while a press or a wheel's movement holds it (a chip removed, a
+            // section folded): the page would stand scrolled past its end, on
+            // blank space. It goes back within the ends once nothing drags it.
+            function keepInBounds() {
+                if (dragging || flicking)
+                    return
+                const start = -topMargin
+                const end = Math.max(start, contentHeight + bottomMargin - height)
+                if (contentY > end)
+                    contentY = end
+                else if (contentY < start)
+                    contentY = start
+            }
+            onContentHeightChanged: Qt.callLater(keepInBounds)
+            onHeightChanged: Qt.callLater(keepInBounds)
+            onTopMarginChanged: Qt.callLater(keepInBounds)
+            onBottomMarginChanged: Qt.callLater(keepInBounds)
+            onMovementEnded: keepInBounds()
 
             Column {
                 id: stack
