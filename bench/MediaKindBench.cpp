@@ -4,8 +4,9 @@
 // Matroska film, target well under a millisecond each from the page cache;
 // and a transport stream whose packets never carry a program table, the most
 // any file costs (read to the transport stream's bound, as a recording joined
-// mid-broadcast with its first tables near that bound is), target under two
-// milliseconds.
+// mid-broadcast with its first tables near that bound is), and a file of no
+// container (an MP3, say), looked through to that bound for packets, target
+// under two milliseconds each.
 // Run: build/bench/tessilor_bench --benchmark_filter=MediaKind
 #include "platform/media/MediaKind.h"
 
@@ -59,5 +60,10 @@ void BM_MediaKindOfTransportStreamWithoutTables(benchmark::State& state) {
     judge(state, packets, 0, {}, MediaKind::unknown);
 }
 BENCHMARK(BM_MediaKindOfTransportStreamWithoutTables)->Unit(benchmark::kMicrosecond);
+
+void BM_MediaKindOfAFileOfNoContainer(benchmark::State& state) {
+    judge(state, otherBytes(5'600'000), 0, {}, MediaKind::unknown);
+}
+BENCHMARK(BM_MediaKindOfAFileOfNoContainer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -225,4 +225,18 @@ inline QByteArray aviFile() {
     return riff("AVI ", header + list("movi", movie) + chunk("idx1", index));
 }
 
+// --- Other bytes
+
+// Bytes of no container, the same each time, 0x47 (a transport stream's sync
+// byte) among them as often as in any compressed data.
+inline QByteArray otherBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 1;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
 } // namespace MediaFixtures

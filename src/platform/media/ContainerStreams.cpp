@@ -578,16 +578,20 @@ std::optional<qsizetype> nextInStep(const TsBytes& ts, qsizetype from, int strid
     return std::nullopt;
 }
 
-// Where the packets first fall in step: at the start of a file written whole,
-// anywhere in a capture cut at its start.
-std::optional<TsLayout> tsLayout(const TsBytes& ts) {
-    for (qsizetype pos = ts.bytes.indexOf(char(kTsSync)); pos >= 0;
+// Where the packets first fall in step, looked for from `from`: at the start
+// of a file written whole, anywhere in a capture cut at its start or after
+// whatever came before them. When they are not found, `from` is moved to the
+// first place that more bytes could still show in step.
+std::optional<TsLayout> tsLayout(const TsBytes& ts, qsizetype& from) {
+    for (qsizetype pos = ts.bytes.indexOf(char(kTsSync), from); pos >= 0;
          pos = ts.bytes.indexOf(char(kTsSync), pos + 1)) {
         for (const int stride : {kTsPacket, kTsPacket + 4}) {
             if (inStep(ts, pos, stride))
                 return TsLayout{stride, pos};
         }
     }
+    constexpr qsizetype kInStepBytes = (kTsInStep - 1) * (kTsPacket + 4) + kTsPacket;
+    from = std::max(from, ts.bytes.size() - kInStepBytes + 1);
     return std::nullopt;
 }
 
@@ -816,19 +820,23 @@ std::optional<MediaKind> tsStreams(const TsBytes& ts, const TsLayout& layout,
 MediaKind mpegTs(Source& source) {
     // The tables come first in a file written whole and again every fraction
     // of a second; a recording joined mid-broadcast has its first ones
-    // megabytes in. Each read doubles what was read until they are found.
+    // megabytes in, and a capture may begin with anything at all before its
+    // first packet. Each read doubles what was read until they are found.
     constexpr qint64 kFirstRead = 64 * 1024;
     source.allowTransportStream();
     TsBytes ts{source.at(0, kFirstRead)};
     ts.toTheEnd = ts.bytes.size() >= source.size();
-    const auto layout = tsLayout(ts);
-    if (!layout)
-        return MediaKind::unknown;
+    std::optional<TsLayout> layout;
+    qsizetype searched = 0;
     for (;;) {
-        const TsPrograms programs = tsPrograms(ts, *layout);
-        if (programs.whole()) {
-            if (const auto kind = tsStreams(ts, *layout, programs))
-                return *kind;
+        if (!layout)
+            layout = tsLayout(ts, searched);
+        if (layout) {
+            const TsPrograms programs = tsPrograms(ts, *layout);
+            if (programs.whole()) {
+                if (const auto kind = tsStreams(ts, *layout, programs))
+                    return *kind;
+            }
         }
         const QByteArray next =
             ts.toTheEnd ? QByteArray() : source.at(ts.bytes.size(), ts.bytes.size());

@@ -17,7 +17,7 @@
 // costs little. A transport stream has no header: its program tables recur
 // among its packets every fraction of a second, and a recording joined
 // mid-broadcast (or cut anywhere) has its first ones well in, so its packets
-// are read from the first place they are in step, up to
+// are read from the first place they are in step, wherever that is, up to
 // kMaxTransportStreamBytes (a 20 Mbit/s broadcast's first 1.6 seconds).
 namespace ContainerStreams {
 
