@@ -16,6 +16,8 @@
 #   as on an ordinary desktop without a GPU.
 #   TOP_PANEL=<height> has every desktop test keep a dock panel of that height
 #   along the top of the screen; TESSILOR_SCREENSHOTS=<folder> keeps pictures.
+#   The command is told TESSILOR_DESKTOP_COMPOSITES=1 when the window manager
+#   composites, 0 when it does not, for the tests to check what they see by.
 #   tools/desktop-tests.sh                      build/tests/tessilor_desktop_tests
 #   tools/desktop-tests.sh BINARY [ARGS...]     any program, e.g. the desktop tests of
 #                                               another build or the probes benchmark:
@@ -170,6 +172,7 @@ if ! wm_is_up; then
   cat "$work/wm.log" >&2 || true
   exit 1
 fi
+export TESSILOR_DESKTOP_COMPOSITES="$composites"
 status=0
 dbus-run-session --config-file="$config/session-bus.conf" -- "$@" || status=$?
 exit "$status"

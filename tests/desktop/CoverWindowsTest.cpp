@@ -401,8 +401,7 @@ TEST_F(CoverWindowsTest, AnOverlayKeptOverAnotherStandsDirectlyOnIt) {
 }
 
 TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappensToIt) {
-    if (covers->hasCompositor())
-        GTEST_SKIP() << "the window manager composites, and would lose its selection to this test's";
+    REQUIRE_NO_COMPOSITOR(*covers, "it would lose its selection to this test's");
     ClickWindow beneath;
     beneath.setFlags(Qt::FramelessWindowHint);
     beneath.setGeometry(100, 100, 400, 300);
@@ -470,9 +469,16 @@ TEST_F(CoverWindowsTest, WithoutACompositorAWindowIsCutToItsOutlineWhateverHappe
     EXPECT_EQ(shapeBecomes(whole), whole);
 }
 
+TEST_F(CoverWindowsTest, SeesTheCompositorExactlyWhenTheDesktopRunsOne) {
+    const std::optional<bool> composites = desktopComposites();
+    if (!composites)
+        GTEST_SKIP() << "the desktop does not say whether it composites: run through "
+                        "tools/desktop-tests.sh";
+    EXPECT_EQ(covers->hasCompositor(), *composites);
+}
+
 TEST_F(CoverWindowsTest, TranslucencyFollowsTheCompositingManager) {
-    if (covers->hasCompositor())
-        GTEST_SKIP() << "the window manager composites, and would lose its selection to this test's";
+    REQUIRE_NO_COMPOSITOR(*covers, "it would lose its selection to this test's");
     QList<bool> changes;
     covers->onCompositorChanged([&](bool present) { changes.append(present); });
     {

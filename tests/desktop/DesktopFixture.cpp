@@ -526,6 +526,15 @@ void reserveTopPanelAsAsked(DesktopClient& desktop) {
     })) << "the top panel left no free area";
 }
 
+std::optional<bool> desktopComposites() {
+    const QByteArray said = qgetenv("TESSILOR_DESKTOP_COMPOSITES");
+    if (said == "1")
+        return true;
+    if (said == "0")
+        return false;
+    return std::nullopt;
+}
+
 void saveScreenshot(const QString& name) {
     const QString folder = qEnvironmentVariable("TESSILOR_SCREENSHOTS");
     if (folder.isEmpty())

@@ -239,6 +239,25 @@ void saveScreenshot(const QString& name);
 // calls it.
 void reserveTopPanelAsAsked(DesktopClient& desktop);
 
+// Whether the test desktop runs a compositing manager, as
+// tools/desktop-tests.sh says (TESSILOR_DESKTOP_COMPOSITES); none when nothing
+// says so.
+std::optional<bool> desktopComposites();
+
+// Skips a test that needs a desktop without a compositor, for `why`, where the
+// desktop says it runs one, or says nothing; a compositor that `covers` sees
+// where none runs fails it.
+#define REQUIRE_NO_COMPOSITOR(covers, why)                                                         \
+    do {                                                                                           \
+        const std::optional<bool> composites = desktopComposites();                                \
+        if (!composites)                                                                           \
+            GTEST_SKIP() << "the desktop does not say whether it composites: run through "         \
+                            "tools/desktop-tests.sh";                                              \
+        if (*composites)                                                                           \
+            GTEST_SKIP() << "the window manager composites: " << (why);                            \
+        ASSERT_FALSE((covers).hasCompositor()) << "a compositor is seen where none runs";          \
+    } while (false)
+
 // A window of 300 x 200 at 100, 100 with class "Client", to be refined.
 inline DesktopClient::WindowSetup aWindow() {
     return {};

@@ -145,8 +145,7 @@ protected:
 } // namespace
 
 TEST_F(SessionPanelDesktopTest, WithoutACompositorOnlyTheCardShowsAsItChangesSize) {
-    if (covers->hasCompositor())
-        GTEST_SKIP() << "the window manager composites: the panel's clear margin is drawn";
+    REQUIRE_NO_COMPOSITOR(*covers, "the panel's clear margin is drawn");
     desktop->show(aWindow().withGeometry(QRect(QPoint(0, 0), desktop->screenSize())).withBackground(green));
     startSession();
     ASSERT_NE(presenter->panel(), nullptr);
