@@ -13,12 +13,12 @@ packages=(
   qml6-module-qttest qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   libgl-dev libvulkan-dev
   libsqlite3-dev libicu-dev
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
+  libxcb1-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-screensaver0-dev libx11-xcb-dev
   libxcb-xtest0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-res0-dev
   libxkbcommon-dev
   fonts-sil-gentiumplus fonts-noto-color-emoji
   xvfb xauth openbox x11-utils dbus trayer xdotool wmctrl
-  xfwm4 kwin-x11 metacity libx11-protocol-perl
+  xfwm4 kwin-x11 kwin-style-breeze metacity libx11-protocol-perl
   firefox-esr chromium at-spi2-core dconf-service dconf-gsettings-backend libglib2.0-bin gsettings-desktop-schemas
   libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
   mpv mpv-mpris

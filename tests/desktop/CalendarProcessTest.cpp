@@ -47,26 +47,28 @@ protected:
         context->save();
     }
 
-    // A zone a whole number of minutes off UTC in which it is now `wall` and
-    // some seconds, as a POSIX TZ value and its offset east of UTC in seconds.
+    // A zone in which it is now `wall`, to the second, as a POSIX TZ value
+    // and its offset east of UTC in seconds.
     struct Zone {
         QByteArray tz;
         int offset = 0;
     };
     static Zone zoneWhereItIs(QTime wall) {
-        const QTime utc = QDateTime::currentDateTimeUtc().time();
-        int offset = (wall.hour() * 60 + wall.minute()) - (utc.hour() * 60 + utc.minute());
-        offset = ((offset % 1'440) + 1'440) % 1'440;
-        if (offset > 720)
-            offset -= 1'440;
+        constexpr int day = 86'400;
+        const int utc = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 1000;
+        int offset = ((wall.msecsSinceStartOfDay() / 1000 - utc) % day + day) % day;
+        if (offset > day / 2)
+            offset -= day;
         // POSIX counts west of Greenwich as positive.
         const int west = -offset;
-        return {QStringLiteral("TST%1%2:%3")
+        const int away = std::abs(west);
+        return {QStringLiteral("TST%1%2:%3:%4")
                     .arg(west < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-                    .arg(std::abs(west) / 60, 2, 10, QLatin1Char('0'))
-                    .arg(std::abs(west) % 60, 2, 10, QLatin1Char('0'))
+                    .arg(away / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(away / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(away % 60, 2, 10, QLatin1Char('0'))
                     .toLatin1(),
-                offset * 60};
+                offset};
     }
     // Today's `wall` time in `zone`.
     static QDateTime today(const Zone& zone, QTime wall) {
@@ -136,7 +138,8 @@ protected:
 };
 
 TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts) {
-    ASSERT_NO_FATAL_FAILURE(launch(zoneWhereItIs(QTime(18, 58)).tz));
+    // The new session starts at the next whole hour, 80 s on: time to launch and type.
+    ASSERT_NO_FATAL_FAILURE(launch(zoneWhereItIs(QTime(18, 58, 40)).tz));
     saveScreenshot(QStringLiteral("desktop-calendar"));
 
     press(tab, kTabsToNewSession);
@@ -171,7 +174,7 @@ TEST_F(CalendarProcess, AWeeklySessionMadeByKeyboardIsStoredAndNagsWhenItStarts)
     const QDateTime start = session.start;
     const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(start);
     EXPECT_GT(ahead, 0);
-    EXPECT_LE(ahead, 120);
+    EXPECT_LE(ahead, 80);
 
     // The engine nags once the start has come.
     const QString key = SessionOccurrence::id(session.id, start);
