@@ -141,9 +141,16 @@ public:
     SessionEngine* engine() const { return engine_; }
 
 protected:
+    // Esc, wherever in Tessilor it is pressed while a session shows.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Presses on the dims and the backdrops, and the window manager closing a dim.
+    class OwnWindowEvents;
+    bool ownWindowEvent(QObject* watched, QEvent* event);
+    void watchOwnWindow(QWindow* window);
+    std::unique_ptr<OwnWindowEvents> ownWindowEvents_;
+
     struct Dim {
         std::unique_ptr<QQuickWindow> window;
         DimLayer* layer = nullptr; // owned by the window's content
@@ -252,4 +259,17 @@ private:
     // After the windows it retires into and the QML engine its view is made
     // with, so it goes before them.
     SiteCoverWindow siteCover_;
+};
+
+class SessionPresenter::OwnWindowEvents : public QObject {
+public:
+    explicit OwnWindowEvents(SessionPresenter& presenter) : presenter_(presenter) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return presenter_.ownWindowEvent(watched, event);
+    }
+
+private:
+    SessionPresenter& presenter_;
 };

@@ -31,9 +31,9 @@ void SessionPresenter::showDialog(const QString& file, const QVariantMap& proper
             SessionWindowFactory::Sizing::FillWindow);
         backdrop->setTitle(QStringLiteral("Tessilor backdrop"));
         // A click on a backdrop goes nowhere: the window manager neither
-        // focuses it nor leaves it over the dialog (see eventFilter).
+        // focuses it nor leaves it over the dialog (see ownWindowEvent).
         backdrop->setFlag(Qt::WindowDoesNotAcceptFocus);
-        backdrop->installEventFilter(this);
+        watchOwnWindow(backdrop.get());
         backdrop->setScreen(screen);
         backdrop->setGeometry(screen->geometry());
         covers_.makeCovering(backdrop.get(), screen->geometry(), CoverWindows::Level::Overlay);
@@ -135,7 +135,13 @@ void SessionPresenter::removeEscMonitors() {
     cancelEscHold();
 }
 
-bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
+void SessionPresenter::watchOwnWindow(QWindow* window) {
+    if (!ownWindowEvents_)
+        ownWindowEvents_ = std::make_unique<OwnWindowEvents>(*this);
+    window->installEventFilter(ownWindowEvents_.get());
+}
+
+bool SessionPresenter::ownWindowEvent(QObject* watched, QEvent* event) {
     // A dim is a managed window: the window manager's Close (a taskbar's, or
     // wmctrl's) reaches it as any other window's. It stays for the block.
     if (event->type() == QEvent::Close &&
@@ -154,6 +160,10 @@ bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
         std::any_of(dims_.cbegin(), dims_.cend(),
                     [watched](const auto& dim) { return dim->window.get() == watched; }))
         raiseOwnWindows(OwnWindows::all);
+    return false;
+}
+
+bool SessionPresenter::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         qobject_cast<QWindow*>(watched) != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);

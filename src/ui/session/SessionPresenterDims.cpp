@@ -57,7 +57,7 @@ void SessionPresenter::makeDimWindows() {
         dim->window->setGeometry(dim->screen);
         covers_.makeCovering(dim->window.get(), dim->screen, CoverWindows::Level::Dimming);
         dropKeys(dim->window.get());
-        dim->window->installEventFilter(this);
+        watchOwnWindow(dim->window.get());
         dims_.push_back(std::move(dim));
     }
 }
