@@ -403,7 +403,9 @@ TEST_F(AtspiBrowserReaderTest, WithoutALauncherTheDesktopsSettingIsShownAndSwitc
     accessibility.turnOff();
     ASSERT_TRUE(waitUntil([&] { return !accessibility.settingOn(); }, 5s));
     EXPECT_EQ(accessibility.state(), State::missing);
-    EXPECT_EQ(accessibility.error(), QString());
+    // Nothing installed to start a bus with: what the user can do.
+    EXPECT_TRUE(accessibility.error().contains(QLatin1String("at-spi2-core")))
+        << accessibility.error().toStdString();
     QProcess get;
     get.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
                           QStringLiteral("toolkit-accessibility")});

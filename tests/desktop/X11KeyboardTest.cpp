@@ -196,31 +196,6 @@ TEST_F(X11KeyboardTest, TheGrabTakesAltTabAndSuperFromTheWindowManagerAndHandsTh
     EXPECT_EQ(OtherClient().tryToGrabKeyboard(), XCB_GRAB_STATUS_SUCCESS);
 }
 
-// Esc held on past the lock's skip: its repeats reach no window behind.
-TEST_F(X11KeyboardTest, AKeyHeldOnAsTheGrabEndsReachesNothingUntilItIsLetGo) {
-    constexpr xcb_keysym_t escape = 0xff1b;
-    LockWindow lock;
-    showLockBehind(lock);
-    OtherClient behind; // takes Esc wherever the focus is, once the keyboard is free
-    ASSERT_TRUE(behind.grabKey(keycodeOf(escape), 0));
-    X11KeyboardGrab grab(*connection, qt);
-    grab.setTarget(xcb_window_t(lock.winId()));
-    ASSERT_TRUE(grab.start());
-
-    key(XCB_KEY_PRESS, escape);
-    grab.stop();
-    for (int repeat = 0; repeat < 3; ++repeat)
-        key(XCB_KEY_PRESS, escape);
-    drainEvents(*connection);
-    EXPECT_EQ(behind.keyPresses(), 0) << "the held key's repeats reached another client";
-
-    key(XCB_KEY_RELEASE, escape);
-    EXPECT_TRUE(waitUntil([&] {
-        tap(escape);
-        return behind.keyPresses() > 0;
-    })) << "the keyboard stayed held after the key was let go";
-}
-
 TEST_F(X11KeyboardTest, ALostGrabIsTakenAgain) {
     LockWindow lock;
     showLockBehind(lock);

@@ -41,8 +41,6 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
     : connection_(connection), grabber_(grabber != nullptr ? grabber : connection.xcb()) {
     retry_.setSingleShot(true);
     retry_.callOnTimeout([this] { retake(); });
-    drainLimit_.setSingleShot(true);
-    drainLimit_.callOnTimeout([this] { endDrain(); });
     listener_ =
         connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
     if (qGuiApp != nullptr)
@@ -52,7 +50,6 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
 
 X11KeyboardGrab::~X11KeyboardGrab() {
     stop();
-    endDrain();
     connection_.removeListener(listener_);
 }
 
@@ -141,7 +138,6 @@ void X11KeyboardGrab::toolkitFocusChanged(QWindow* window) {
 bool X11KeyboardGrab::start() {
     if (running_)
         return true;
-    endDrain();
     // Watched before the grab, so a loss right after it is not missed.
     watch(connection_.root(), rootEvents);
     if (target_ != XCB_WINDOW_NONE)
@@ -182,52 +178,6 @@ void X11KeyboardGrab::stop() {
         held_ = false;
     }
     unwatchAll();
-    drainHeldKeys();
-}
-
-QSet<uint8_t> X11KeyboardGrab::keysDown() {
-    xcb_connection_t* c = connection_.xcb();
-    QSet<uint8_t> down;
-    const Reply<xcb_query_keymap_reply_t> keymap(
-        xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
-    if (!keymap)
-        return down;
-    for (int code = 8; code < 256; ++code) {
-        if ((keymap->keys[code / 8] >> (code % 8)) & 1)
-            down.insert(uint8_t(code));
-    }
-    return down;
-}
-
-void X11KeyboardGrab::drainHeldKeys() {
-    // A key still down as the lock lets go (Esc held past its skip) would
-    // repeat into the window behind: Tessilor's own connection holds the
-    // keyboard, and drops what it gets, until each such key is let go.
-    drained_ = keysDown();
-    if (drained_.isEmpty())
-        return;
-    xcb_connection_t* c = connection_.xcb();
-    const Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
-        c,
-        xcb_grab_keyboard(c, 0, connection_.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                          XCB_GRAB_MODE_ASYNC),
-        nullptr));
-    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) {
-        drained_.clear();
-        return;
-    }
-    draining_ = true;
-    drainLimit_.start(drainLimit);
-}
-
-void X11KeyboardGrab::endDrain() {
-    drainLimit_.stop();
-    drained_.clear();
-    if (!draining_)
-        return;
-    draining_ = false;
-    xcb_ungrab_keyboard(connection_.xcb(), XCB_CURRENT_TIME);
-    xcb_flush(connection_.xcb());
 }
 
 void X11KeyboardGrab::retakeSoon() {
@@ -258,13 +208,6 @@ void X11KeyboardGrab::retake() {
 }
 
 void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
-    if (draining_ && (event.response_type & 0x7f) == XCB_KEY_RELEASE) {
-        // A repeating key reads as let go and pressed again: only the
-        // keyboard's own state tells.
-        if (!keysDown().intersects(drained_))
-            endDrain();
-        return;
-    }
     if (!running_)
         return;
     switch (event.response_type & 0x7f) {

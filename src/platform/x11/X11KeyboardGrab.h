@@ -3,7 +3,6 @@
 #include "platform/KeyboardCapture.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -42,13 +41,8 @@ class X11Connection;
 // mapped. When another client holds the keyboard, retries follow 40 ms apart,
 // then once a second until the grab is back or the capture stops; nothing is
 // polled while the grab is held.
-//
-// Letting go: keys still down when the capture stops (Esc held on past the
-// lock's skip) are swallowed until they are let go, at most `drainLimit`:
-// their repeats would otherwise reach the window behind the lock.
 class X11KeyboardGrab final : public KeyboardCapture {
 public:
-    static constexpr std::chrono::milliseconds drainLimit{5000};
     static constexpr int quickAttempts = 5;
     static constexpr std::chrono::milliseconds quickInterval{40};
     static constexpr std::chrono::milliseconds slowInterval{1000};
@@ -84,10 +78,6 @@ private:
     void retakeSoon();
     void retake();
     void onEvent(const xcb_generic_event_t& event);
-    // The keys down now, by keycode, as the server has them.
-    QSet<uint8_t> keysDown();
-    void drainHeldKeys();
-    void endDrain();
     bool watch(xcb_window_t window, uint32_t mask);
     void unwatch(xcb_window_t window);
     void unwatchAll();
@@ -102,9 +92,6 @@ private:
     bool warnedStart_ = false;
     int attempts_ = 0;
     QTimer retry_;
-    QTimer drainLimit_;
-    QSet<uint8_t> drained_; // the keys down when the capture stopped
-    bool draining_ = false;
     // The event-mask bits this capture asked for on each window, given back on stop.
     QHash<xcb_window_t, uint32_t> watched_;
     int listener_ = 0;
