@@ -58,7 +58,6 @@ TEST(GraceCardPlaceTest, TheCardLeavesEveryControlUncovered) {
     const QRect bar(0, 30, 1280, 28);
     const QRect importButton(930, 80, 150, 40);
     const QRect sessionButton(1090, 80, 110, 40);
-    const QRect sidebar(0, 58, 220, 966);
     const QList<Case> cases{
         {"the header's buttons", {bar}, QPoint(topRight.x(), 120 + 12), {importButton, sessionButton}},
         {"and a block below them",
