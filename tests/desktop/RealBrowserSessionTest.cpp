@@ -353,11 +353,21 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
         saveScreenshot(QStringLiteral("firefox-%1-half").arg(half == 0 ? "left" : "right"));
     }
 
+    // Gone as the dims held the keys leaves no window named active and the
+    // focus nowhere: Tessilor started again from the tray (no window of its
+    // own opens) covers the page by itself.
     terminate(tessilor);
-    ASSERT_NO_FATAL_FAILURE(launchTessilor());
-    desktop->activate(browser);
-    EXPECT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 30s))
-        << "Tessilor started again does not cover the page";
+    const xcb_window_t none = XCB_WINDOW_NONE;
+    xcb_set_input_focus(desktop->xcb(), XCB_INPUT_FOCUS_NONE, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
+    xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, desktop->root(),
+                        desktop->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &none);
+    desktop->sync();
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
+    EXPECT_TRUE(waitUntil([&] {
+        const xcb_window_t cover = shown("Tessilor site cover");
+        return cover != XCB_WINDOW_NONE &&
+               desktop->rootGeometry(cover) == desktop->decoratedGeometry(browser);
+    }, 30s)) << "Tessilor started again with no window active does not cover the page";
     saveScreenshot(QStringLiteral("firefox-after-a-restart"));
 }
 

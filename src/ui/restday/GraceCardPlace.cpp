@@ -103,9 +103,13 @@ QList<QRect> titleBarsShown(const QWindow* except) {
 QList<QRect> controlsShown(const QWindow* except) {
     QList<QRect> controls;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        const auto* quick = qobject_cast<const QQuickWindow*>(window);
-        if (quick == nullptr || window == except || !window->isVisible() ||
+        // A window on its way out is hidden first: it is not cast (a window
+        // made in QML would still claim its type there).
+        if (window == except || !window->isVisible() ||
             window->windowStates().testFlag(Qt::WindowMinimized))
+            continue;
+        const auto* quick = qobject_cast<const QQuickWindow*>(window);
+        if (quick == nullptr)
             continue;
         collectControls(*quick->contentItem(), QRectF(QPointF(0, 0), window->size()), *window,
                         controls);

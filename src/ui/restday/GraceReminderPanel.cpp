@@ -58,10 +58,18 @@ bool GraceReminderPanel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::WindowStateChange:
+        // Placed once the change is done: a window that hides may be on its
+        // way out, still among the windows.
         if (const auto* other = qobject_cast<QWindow*>(watched);
             other != nullptr && other != window_.get() && other->isTopLevel() && window_ &&
             window_->isVisible())
-            place();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_ && window_->isVisible())
+                        place();
+                },
+                Qt::QueuedConnection);
         break;
     default:
         break;
