@@ -1,17 +1,14 @@
 #include "platform/x11/X11WindowProcess.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowList.h"
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
-namespace {
+using x11probes::Reply;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+namespace {
 
 std::optional<qint64> serverPidOf(const xcb_res_query_client_ids_reply_t* reply) {
     if (reply == nullptr)

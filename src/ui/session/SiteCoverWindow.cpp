@@ -115,12 +115,16 @@ void SiteCoverWindow::place(const SiteCover& cover, bool words) {
     // only changes its words, and a move or a new size only takes it along
     // in the same turn, so the page never shows between.
     const QString key = QString::number(cover.window) + u'|' + QString::number(cover.block.index);
-    if (window_ && key_ == key) {
+    const bool stays = window_ && key_ == key;
+    QVariantMap content;
+    if (words || !stays) {
+        hasReason_ = cover.reason.has_value();
+        standing_ = cover;
+        content = coverContent(cover);
+        content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
+    }
+    if (stays) {
         if (words) {
-            hasReason_ = cover.reason.has_value();
-            standing_ = cover;
-            QVariantMap content = coverContent(cover);
-            content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
             if (QQuickItem* view = SessionWindowFactory::rootView(*window_)) {
                 for (auto it = content.cbegin(); it != content.cend(); ++it)
                     view->setProperty(it.key().toUtf8().constData(), it.value());
@@ -132,10 +136,6 @@ void SiteCoverWindow::place(const SiteCover& cover, bool words) {
         }
         return;
     }
-    hasReason_ = cover.reason.has_value();
-    standing_ = cover;
-    QVariantMap content = coverContent(cover);
-    content.insert(QStringLiteral("offersTurnOn"), offersTurnOn());
     retire_(std::move(window_));
     QVariantMap properties = content;
     const CoverTextArea::Layout layout =
