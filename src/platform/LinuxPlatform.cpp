@@ -21,7 +21,7 @@
 #include "platform/x11/X11LockdownShortcuts.h"
 #include "platform/x11/X11PresentationControl.h"
 #include "platform/x11/X11SystemProbes.h"
-#include "platform/x11/X11WindowList.h"
+#include "platform/x11/X11DesktopState.h"
 #include "platform/xdg/AutostartLoginItem.h"
 #include "platform/xdg/DesktopCatalogue.h"
 #include "platform/xdg/XdgAppIdentity.h"
@@ -52,10 +52,6 @@ struct LinuxPlatform::Parts {
                                DesktopCatalogue::localeFromEnvironment()};
     XdgAppIdentity identity{catalogue};
     DbusAtspiDesktop atspi;
-    // The tab reader's own view of the windows: where the one in front lies
-    // and its title.
-    std::unique_ptr<X11WindowList> windowList =
-        x11 ? std::make_unique<X11WindowList>(*x11) : nullptr;
     AtspiBrowserReader frontTab{clock, identity, atspi, [this](quint64 id) {
                                     return windowLook(id);
                                 }};
@@ -108,12 +104,14 @@ struct LinuxPlatform::Parts {
     }
 
     std::optional<AtspiWindowLook> windowLook(quint64 id) {
-        if (!windowList)
+        // Where the window lies and its title, as the desktop's state has them.
+        if (!x11)
             return std::nullopt;
-        const QList<X11Window> read = windowList->read({xcb_window_t(id)});
+        X11DesktopState& desktop = x11->desktop();
+        const QList<X11Window> read = desktop.read({xcb_window_t(id)});
         if (read.isEmpty() || !read.first().viewable)
             return std::nullopt;
-        return AtspiWindowLook{read.first().geometry, windowList->title(xcb_window_t(id))};
+        return AtspiWindowLook{read.first().geometry, desktop.title(xcb_window_t(id))};
     }
 
     ~Parts() {

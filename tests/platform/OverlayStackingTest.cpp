@@ -1,3 +1,4 @@
+#include "platform/KeptTogetherWatch.h"
 #include "platform/OverlayStacking.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +180,25 @@ TEST(OverlayStackingTest, WhatStandsAboveWhatAnOverlayServesShowsThroughItWherev
         SCOPED_TRACE(c.name);
         EXPECT_EQ(showThrough(c.stacking, c.layout, c.overlay, {9}), c.through);
     }
+}
+
+TEST(OverlayStackingTest, FindsTheWindowsKeptTogetherOnlyAfterMovesUndoneInARow) {
+    // The free panel (51) put between two managed windows (1 under 2) each check.
+    const QList<Sibling> stacking{managed(1), unmanaged(51), managed(2)};
+    const QList<Move> between{{51, 1}};
+    const QList<Move> onTop{{51, 2}};
+
+    KeptTogetherWatch watch;
+    EXPECT_FALSE(watch.learn(stacking, between)); // the first move: nothing undone yet
+    EXPECT_FALSE(watch.learn(stacking, between));
+    EXPECT_FALSE(watch.learn(stacking, onTop)) << "a move not between two windows breaks the row";
+    for (int i = 1; i < KeptTogetherWatch::undoneMovesToGiveUp; ++i)
+        EXPECT_FALSE(watch.learn(stacking, between));
+    EXPECT_FALSE(watch.learn(stacking, between));
+    EXPECT_TRUE(watch.learn(stacking, between));
+    EXPECT_TRUE(watch.keptTogether());
+    EXPECT_FALSE(watch.learn(stacking, between)) << "found once";
+
+    watch.reset();
+    EXPECT_FALSE(watch.keptTogether());
 }

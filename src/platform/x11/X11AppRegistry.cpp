@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/SystemSignals.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopState.h"
 
 #include <QSet>
 
@@ -16,7 +17,7 @@ constexpr uint32_t sourcePager = 2;
 
 X11AppRegistry::X11AppRegistry(X11Connection& connection, AppIdentity& identity,
                                SystemSignals& systemSignals, X11SystemProbes::ScreenSource screens)
-    : connection_(connection), windowList_(connection), identity_(identity),
+    : connection_(connection), desktop_(connection.desktop()), identity_(identity),
       screens_(std::move(screens)) {
     connect(&systemSignals, &SystemSignals::applicationActivated, this,
             &X11AppRegistry::announceActive);
@@ -54,40 +55,18 @@ void X11AppRegistry::watchWindows(bool watch) {
     if (watch == isWatchingWindows())
         return;
     AppRegistry::watchWindows(watch);
-    constexpr uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     if (watch) {
-        connection_.selectEvents(connection_.root(), events);
-        listener_ =
-            connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+        desktop_.follow();
+        changes_ = connect(&desktop_, &X11DesktopState::changed, this,
+                           &AppRegistry::windowsChanged);
     } else {
-        connection_.deselectEvents(connection_.root(), events);
-        connection_.removeListener(listener_);
-        listener_ = 0;
-    }
-}
-
-void X11AppRegistry::onEvent(const xcb_generic_event_t& event) {
-    switch (event.response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
-        emit windowsChanged();
-        return;
-    case XCB_PROPERTY_NOTIFY: {
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.window == connection_.root() &&
-            notify.atom == connection_.atom("_NET_CLIENT_LIST_STACKING"))
-            emit windowsChanged();
-        return;
-    }
-    default:
-        return;
+        disconnect(changes_);
+        desktop_.unfollow();
     }
 }
 
 QList<RunningApp> X11AppRegistry::runningApps() {
-    const QList<X11Window> windows = windowList_.clientWindows();
+    const QList<X11Window> windows = desktop_.clientWindows();
     forgetGone(windows);
     QList<RunningApp> apps;
     QHash<qint64, qsizetype> index;
@@ -117,7 +96,7 @@ QList<RunningApp> X11AppRegistry::runningApps() {
 std::optional<QList<ScreenWindow>> X11AppRegistry::windowsOnScreen() {
     const QList<X11SystemProbes::ScreenArea> screens = screens_();
     QList<ScreenWindow> list;
-    for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
+    for (const X11Window& window : X11WindowList::onScreen(desktop_.clientWindows())) {
         // The whole window, title bar included: what a cover must hide and a
         // dim's hole must show.
         list.append({window.identity.pid, window.layer,
@@ -129,7 +108,7 @@ std::optional<QList<ScreenWindow>> X11AppRegistry::windowsOnScreen() {
 bool X11AppRegistry::activate(qint64 pid) {
     if (pid == 0)
         return false;
-    for (const X11Window& window : windowList_.clientWindows()) {
+    for (const X11Window& window : desktop_.clientWindows()) {
         if (window.identity.pid != pid || window.layer != X11WindowList::normal)
             continue;
         xcb_client_message_event_t message{};
@@ -150,8 +129,8 @@ bool X11AppRegistry::activate(qint64 pid) {
 
 void X11AppRegistry::announceActive() {
     ActivatedApp app;
-    if (const auto active = windowList_.activeWindow()) {
-        const QList<X11Window> read = windowList_.read({*active});
+    if (const auto active = desktop_.activeWindow()) {
+        const QList<X11Window> read = desktop_.read({*active});
         if (!read.isEmpty()) {
             app.pid = read.first().identity.pid;
             if (*app.pid != 0)

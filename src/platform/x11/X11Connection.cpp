@@ -1,5 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/X11DesktopState.h"
+
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
@@ -39,8 +41,15 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
 }
 
 X11Connection::~X11Connection() {
+    desktop_.reset(); // it still deselects what it selected
     delete notifier_;
     xcb_disconnect(connection_);
+}
+
+X11DesktopState& X11Connection::desktop() {
+    if (!desktop_)
+        desktop_ = std::make_unique<X11DesktopState>(*this);
+    return *desktop_;
 }
 
 xcb_atom_t X11Connection::atom(const QByteArray& name) {
@@ -134,6 +143,52 @@ void X11Connection::deselectEvents(xcb_window_t window, uint32_t mask) {
         selections_.erase(found); // nobody here wants anything more of it
     if (value != was)
         writeMask(window, value);
+}
+
+void X11Connection::selectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask) {
+    QList<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> asking;
+    for (const xcb_window_t window : windows) {
+        if (!selections_.contains(window))
+            asking.append({window, xcb_get_window_attributes(connection_, window)});
+    }
+    for (const auto& [window, cookie] : std::as_const(asking)) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection_, cookie, &error);
+        std::free(error);
+        if (attributes == nullptr)
+            continue; // gone
+        Selection selection;
+        selection.before = attributes->your_event_mask;
+        std::free(attributes);
+        selections_.insert(window, selection);
+    }
+    for (const xcb_window_t window : windows) {
+        const auto found = selections_.find(window);
+        if (found == selections_.end())
+            continue;
+        const uint32_t was = found->mask();
+        found->count(mask, +1);
+        if (const uint32_t value = found->mask(); value != was)
+            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &value);
+    }
+    xcb_flush(connection_);
+}
+
+void X11Connection::deselectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask) {
+    for (const xcb_window_t window : windows) {
+        const auto found = selections_.find(window);
+        if (found == selections_.end())
+            continue;
+        const uint32_t was = found->mask();
+        found->count(mask, -1);
+        const uint32_t value = found->mask();
+        if (std::all_of(found->wanted.cbegin(), found->wanted.cend(), [](int n) { return n == 0; }))
+            selections_.erase(found);
+        if (value != was)
+            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &value);
+    }
+    xcb_flush(connection_);
 }
 
 bool X11Connection::writeMask(xcb_window_t window, uint32_t mask) {

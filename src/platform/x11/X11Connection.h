@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <xcb/xcb.h>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class X11DesktopState;
 
 // Tessilor's own connection to the X server, beside Qt's: the platform layer
 // reads other clients' windows and listens for events on it without touching
@@ -33,6 +35,9 @@ public:
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
 
+    // The desktop as this connection reads it, shared by every part that asks.
+    X11DesktopState& desktop();
+
     // Interned once and cached; XCB_ATOM_NONE when the server refuses.
     xcb_atom_t atom(const QByteArray& name);
 
@@ -51,6 +56,11 @@ public:
     // one deselectEvents of the same mask. False when the window is gone.
     bool selectEvents(xcb_window_t window, uint32_t mask);
     void deselectEvents(xcb_window_t window, uint32_t mask);
+    // The same for many windows, every request sent before the first reply
+    // is read and the masks written unchecked: a window gone meanwhile keeps
+    // nothing and is forgotten when deselected.
+    void selectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask);
+    void deselectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask);
 
     // Reads and dispatches whatever is queued; normally the socket notifier does it.
     void dispatchPending();
@@ -78,4 +88,5 @@ private:
     // Checked: false when the window is gone.
     bool writeMask(xcb_window_t window, uint32_t mask);
     QHash<xcb_window_t, Selection> selections_;
+    std::unique_ptr<X11DesktopState> desktop_;
 };

@@ -1,6 +1,7 @@
 #include "platform/x11/X11CoverWindows.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11FocusReturn.h"
 #include "platform/x11/X11WindowList.h"
 #include "platform/x11/X11WindowPicture.h"
@@ -101,7 +102,7 @@ private:
 
 X11CoverWindows::X11CoverWindows(X11Connection& connection, xcb_connection_t* windows)
     : connection_(connection), windows_(windows != nullptr ? windows : connection.xcb()),
-      clientList_(connection),
+      desktop_(connection.desktop()),
       hooks_(std::make_unique<Hooks>(*this)),
       userOrder_(std::make_unique<UserOrder>(*this)),
       focusReturn_(std::make_unique<X11FocusReturn>(connection)) {
@@ -179,7 +180,7 @@ void X11CoverWindows::forget(QWindow* window) {
     entries_.remove(window);
     shields_.removeAll(window);
     overlays_.removeAll(window);
-    watchStacking(!shields_.isEmpty() || !overlays_.isEmpty());
+    updateWatching();
 }
 
 void X11CoverWindows::makeCovering(QWindow* window, const QRect& screenGeometry, Level level) {
@@ -213,7 +214,7 @@ void X11CoverWindows::levelChanged(QWindow* window, Level level) {
         overlays_.removeAll(window);
     else if (!overlays_.contains(window))
         overlays_.append(window);
-    watchStacking(!shields_.isEmpty() || !overlays_.isEmpty());
+    updateWatching();
     applyQtLevel(window, level, entry.covering);
 }
 
@@ -228,6 +229,8 @@ void X11CoverWindows::aboutToMap(QWindow* window) {
         writeDesktopHints(nativeId(window));
     if (window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
         offerNoFocus(nativeId(window));
+    if (found->level == Level::Overlay || found->level == Level::Shielding)
+        updateWatching();
 }
 
 void X11CoverWindows::hidden(QWindow* window) {
@@ -235,6 +238,8 @@ void X11CoverWindows::hidden(QWindow* window) {
         removeStop(*found);
         found->outOfSight = false;
         found->raiseWhenShown = false;
+        if (found->level == Level::Overlay || found->level == Level::Shielding)
+            updateWatching();
     }
 }
 
@@ -667,24 +672,6 @@ void X11CoverWindows::onEvent(const xcb_generic_event_t& event) {
         }
         return;
     }
-    if (shields_.isEmpty() && overlays_.isEmpty())
-        return;
-    // Any change in the order or the mapping of the root's children may put
-    // something over a shield or move an overlay's frame. The events share
-    // their first fields.
-    switch (type) {
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
-    case XCB_CIRCULATE_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
-        if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == connection_.root())
-            checkStackingSoon();
-        break;
-    default:
-        break;
-    }
 }
 
 void X11CoverWindows::checkStackingSoon() {
@@ -706,16 +693,23 @@ void X11CoverWindows::keepShieldsOnTop() {
     }
     if (shields.isEmpty())
         return;
-    const std::optional<QList<xcb_window_t>> topLevels = topLevelWindows();
+    const auto topLevels = desktop_.topLevels();
     if (!topLevels)
         return;
-    const QList<xcb_window_t>& stacking = *topLevels;
+    const QList<X11DesktopState::TopLevel>& stacking = *topLevels;
+    const auto positionOf = [&](xcb_window_t window) -> qsizetype {
+        for (qsizetype i = 0; i < stacking.size(); ++i) {
+            if (stacking[i].id == window)
+                return i;
+        }
+        return -1;
+    };
     QList<xcb_window_t> known; // the shields the server has, in their order
     qsizetype lowest = stacking.size();
     qsizetype previous = -1;
     bool inOrder = true;
     for (const xcb_window_t shield : std::as_const(shields)) {
-        const qsizetype position = stacking.indexOf(shield);
+        const qsizetype position = positionOf(shield);
         if (position < 0)
             continue;
         known.append(shield);
@@ -733,22 +727,12 @@ void X11CoverWindows::keepShieldsOnTop() {
         if (window->handle() != nullptr)
             own.insert(xcb_window_t(window->winId()));
     }
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    QList<xcb_get_window_attributes_cookie_t> cookies;
-    for (qsizetype i = lowest + 1; i < stacking.size(); ++i) {
-        if (!own.contains(stacking[i]))
-            cookies.append(xcb_get_window_attributes(c, stacking[i]));
-    }
     bool covered = false;
-    for (const xcb_get_window_attributes_cookie_t cookie : std::as_const(cookies)) {
-        const Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, cookie, &error));
-        std::free(error); // gone meanwhile: it covers nothing
-        error = nullptr;
+    for (qsizetype i = lowest + 1; i < stacking.size(); ++i) {
         // Input-only windows show nothing; window managers keep some on top.
-        covered = covered || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                              attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
+        const X11DesktopState::TopLevel& above = stacking[i];
+        covered = covered ||
+                  (!own.contains(above.id) && above.viewable && above.inputOutput);
     }
     if (!covered && inOrder)
         return;
@@ -780,19 +764,27 @@ bool X11CoverWindows::mayRaiseAgain() {
     return false;
 }
 
+void X11CoverWindows::updateWatching() {
+    const auto shown = [](const QList<QWindow*>& windows) {
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const QWindow* window) { return window->isVisible(); });
+    };
+    watchStacking(shown(shields_) || shown(overlays_));
+}
+
 void X11CoverWindows::watchStacking(bool watch) {
     if (watch == watchingStacking_)
         return;
     watchingStacking_ = watch;
     if (!watch) {
         stackingCheck_.stop();
-        connection_.deselectEvents(connection_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        QObject::disconnect(desktopChanges_);
+        desktop_.unfollow();
         return;
     }
-    if (!connection_.selectEvents(connection_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
-        qWarning("CoverWindows: cannot watch the stacking order");
-        watchingStacking_ = false;
-    }
+    desktop_.follow();
+    desktopChanges_ = QObject::connect(&desktop_, &X11DesktopState::changed, hooks_.get(),
+                                       [this] { checkStackingSoon(); });
 }
 
 bool X11CoverWindows::hasCompositor() const {
@@ -808,14 +800,3 @@ bool X11CoverWindows::readCompositor() const {
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-std::optional<QList<xcb_window_t>> X11CoverWindows::topLevelWindows() {
-    xcb_connection_t* c = connection_.xcb();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), &error));
-    std::free(error);
-    if (!tree)
-        return std::nullopt;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
-}

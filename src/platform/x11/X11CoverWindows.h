@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/CoverWindows.h"
+#include "platform/KeptTogetherWatch.h"
 #include "platform/OverlayStacking.h"
-#include "platform/x11/X11WindowList.h"
 
 #include <QHash>
 #include <QList>
@@ -19,6 +19,7 @@
 #include <optional>
 
 class X11Connection;
+class X11DesktopState;
 class X11FocusReturn;
 
 // The levels on X11.
@@ -96,9 +97,10 @@ class X11FocusReturn;
 // none is shown. Wherever an overlay stands, the managed windows the server
 // stacks above what it serves are cut out of its visible shape, so no
 // window manager or compositor shows it over them.
-// The order is checked on every change of the root's children (stacking,
-// mapping, reparenting) and of Tessilor's focus window while one is shown,
-// and mended with the same limit of raises as the shields.
+// The order is checked on every change of the desktop (the connection's
+// desktop state, followed while a shield or an overlay is shown) and of
+// Tessilor's focus window while one is shown, and mended with the same limit
+// of raises as the shields; a check where nothing changed asks the server nothing.
 //
 // Compositor: whether a client owns `_NET_WM_CM_S<screen>`, followed through
 // XFixes selection events (asked each time on a server without XFixes).
@@ -156,8 +158,6 @@ private:
     Entry& track(QWindow* window);
     void forget(QWindow* window);
     void levelChanged(QWindow* window, Level level);
-    // The root's children, bottom to top; none when the server refused.
-    std::optional<QList<xcb_window_t>> topLevelWindows();
     // Qt is about to map the window / has made a new native window for it /
     // shows it on screen.
     void aboutToMap(QWindow* window);
@@ -187,39 +187,44 @@ private:
     void checkStackingSoon();
     void keepStacking();
     void keepShieldsOnTop();
+
+    // --- The overlays' place (X11CoverWindowsOverlays.cpp) ---
+    // The root's children as the overlays' stacking sees them, and the
+    // window manager's windows by the children that hold them.
+    struct Desktop {
+        QList<OverlayStacking::Sibling> stacking;   // bottom to top
+        QHash<xcb_window_t, xcb_window_t> frameOf; // client → its frame
+        QHash<xcb_window_t, QRect> visible;         // frame → the window as the user sees it
+    };
     // Puts every shown Overlay window where it belongs now.
     void keepOverlaysInPlace();
-    // The window manager's windows, by the root's children that hold them.
-    struct ManagedFrames {
-        QHash<xcb_window_t, xcb_window_t> topLevel; // client → its frame
-        QHash<xcb_window_t, QRect> visible;         // frame → the window as the user sees it
-        QSet<xcb_window_t> panels;                  // the desktop's panels and docks
-    };
-    ManagedFrames managedFrames();
-    // Cuts out of each shown overlay (`shown`, by native window) the managed
-    // windows the server stacks above what it serves (OverlayStacking::showThrough),
-    // so they show and take the pointer there wherever the overlay stands.
+    // The shown overlays, by native window.
+    QHash<xcb_window_t, QWindow*> shownOverlays() const;
+    std::optional<Desktop> readDesktop(const QHash<xcb_window_t, QWindow*>& shown);
+    OverlayStacking::Layout layoutOf(const QHash<xcb_window_t, QWindow*>& shown,
+                                     const Desktop& desktop);
+    // Cuts out of each shown overlay the managed windows the server stacks
+    // above what it serves (OverlayStacking::showThrough), so they show and
+    // take the pointer there wherever the overlay stands.
     void showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*>& shown,
-                                 const OverlayStacking::Layout& layout,
-                                 const QList<OverlayStacking::Sibling>& stacking,
-                                 const ManagedFrames& frames);
-    bool windowManagerKeepsWindowsTogether(const QList<OverlayStacking::Sibling>& stacking,
-                                           const QList<OverlayStacking::Move>& moves);
+                                 const OverlayStacking::Layout& layout, const Desktop& desktop);
+    // A cover follows its window whatever it costs; only the free overlays,
+    // which another client's window can keep rising over, are held to the limit.
+    void holdToRaiseLimit(OverlayStacking::Plan& plan, const OverlayStacking::Layout& layout);
+    void apply(const OverlayStacking::Plan& plan, const QHash<xcb_window_t, QWindow*>& shown);
     // One of Tessilor's windows was shown or pressed: as in a stacking window
     // manager, the overlays and Tessilor's window in use stand in the order
     // the user last met them.
     void metByUser(QWindow* window);
-    // The root's child that holds `window` (its frame); none when it is gone.
-    xcb_window_t topLevelOf(xcb_window_t window);
-    // The same for many windows in a round trip a level; those gone are left out.
-    QHash<xcb_window_t, xcb_window_t> topLevelsOf(const QList<xcb_window_t>& windows);
     bool mayRaiseAgain();
+    // The desktop is followed while a shield or an overlay is shown.
+    void updateWatching();
     void watchStacking(bool watch);
     bool readCompositor() const;
 
     X11Connection& connection_;
     xcb_connection_t* windows_;
-    X11WindowList clientList_; // the desktop's panels and docks, while Tessilor is in use
+    X11DesktopState& desktop_;
     std::unique_ptr<Hooks> hooks_;
     class UserOrder;
     std::unique_ptr<UserOrder> userOrder_;
@@ -232,13 +237,7 @@ private:
     bool overlaysMetLast_ = false;
     // The last of Tessilor's windows in the window manager's hands the user met.
     QPointer<QWindow> windowMet_;
-    // The last moves that put an overlay between two managed windows, how
-    // many checks in a row made one of them again, and whether the window
-    // manager was found to undo them, while overlays are shown.
-    static constexpr int undoneMovesToGiveUp = 3;
-    QList<OverlayStacking::Move> movesBetweenManaged_;
-    int undoneMovesInARow_ = 0;
-    bool windowsKeptTogether_ = false;
+    KeptTogetherWatch keptTogether_;
     QTimer stackingCheck_;
     QList<std::chrono::steady_clock::time_point> recentRaises_;
     bool warnedRaises_ = false;
@@ -247,4 +246,5 @@ private:
     uint8_t xfixesEvent_ = 0; // the first XFixes event code; 0 without XFixes
     bool compositor_ = false;
     int listener_ = 0;
+    QMetaObject::Connection desktopChanges_;
 };

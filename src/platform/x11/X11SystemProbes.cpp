@@ -5,6 +5,7 @@
 #include "platform/CameraProbe.h"
 #include "platform/VideoProbe.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11KeyIdle.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ QList<X11SystemProbes::ScreenArea> X11SystemProbes::qtScreens() {
 X11SystemProbes::X11SystemProbes(X11Connection& connection, AppIdentity& identity,
                                  VideoProbe& video, CameraProbe& camera, X11KeyIdle& keyIdle,
                                  AccessibilityPermission& capability, ScreenSource screens)
-    : connection_(connection), windowList_(connection), identity_(identity), video_(video),
+    : connection_(connection), desktop_(connection.desktop()), identity_(identity), video_(video),
       camera_(camera), keyIdle_(keyIdle), capability_(capability), screens_(std::move(screens)),
       ownPid_(QCoreApplication::applicationPid()) {}
 
@@ -83,7 +84,7 @@ SystemSnapshot X11SystemProbes::snapshot(const QDateTime& now) {
     xcb_connection_t* c = connection_.xcb();
     // Asked first and answered with the window list's round trips.
     const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, connection_.root());
-    const QList<X11Window> windows = windowList_.clientWindows();
+    const QList<X11Window> windows = desktop_.clientWindows();
 
     SystemSnapshot snapshot;
     snapshot.now = now;
@@ -111,7 +112,7 @@ bool X11SystemProbes::isCallAppVisible(const QStringList& appIDs) {
     if (appIDs.isEmpty())
         return false;
     const QList<ScreenArea> screens = screens_();
-    for (const X11Window& window : X11WindowList::onScreen(windowList_.clientWindows())) {
+    for (const X11Window& window : X11WindowList::onScreen(desktop_.clientWindows())) {
         // The cheap size test first: naming an application may read files.
         const WindowDescription description = describe(window, screens);
         if (!WindowListProbe::isVisibleWindow(description, {description.pid}))
@@ -128,7 +129,7 @@ bool X11SystemProbes::isCallAppVisible(const QStringList& appIDs) {
 }
 
 QList<WindowOwner> X11SystemProbes::fullScreenOwners() {
-    return fullScreenOwners(windowList_.clientWindows(), screens_());
+    return fullScreenOwners(desktop_.clientWindows(), screens_());
 }
 
 QList<WindowOwner> X11SystemProbes::fullScreenOwners(const QList<X11Window>& windows,
@@ -172,16 +173,16 @@ std::optional<X11Window> X11SystemProbes::frontClient(const QList<X11Window>& kn
     // The window manager may still name a window that has just gone (a
     // closed window of Tessilor's), or the desktop's own (a panel or dock
     // clicked, the desktop's background): neither is in front.
-    if (const auto active = windowList_.activeWindow()) {
+    if (const auto active = desktop_.activeWindow()) {
         const auto listed = std::find_if(known.cbegin(), known.cend(), [&](const X11Window& window) {
             return window.id == *active;
         });
         const QList<X11Window> read =
-            listed != known.cend() ? QList<X11Window>{*listed} : windowList_.read({*active});
+            listed != known.cend() ? QList<X11Window>{*listed} : desktop_.read({*active});
         if (!read.isEmpty() && isFront(read.first()))
             return read.first();
     }
-    const QList<X11Window> windows = known.isEmpty() ? windowList_.clientWindows() : known;
+    const QList<X11Window> windows = known.isEmpty() ? desktop_.clientWindows() : known;
     const auto front = std::find_if(windows.cbegin(), windows.cend(), [&](const X11Window& window) {
         return isFront(window) && window.identity.pid != ownPid_;
     });

@@ -14,12 +14,13 @@ class AppIdentity;
 class CameraProbe;
 class VideoProbe;
 class X11Connection;
+class X11DesktopState;
 class X11KeyIdle;
 
 // The lock engine's look at an X11 desktop. Windows come from the window
-// manager's client list (only those on screen), screens from Qt; the video,
-// camera and application identity from their own probes. Nothing is kept
-// between calls.
+// manager's client list (only those on screen) as the connection's desktop
+// state gives it, screens from Qt; the video, camera and application
+// identity from their own probes.
 class X11SystemProbes final : public SystemProbing {
 public:
     // A screen as Qt gives it: geometry in logical pixels, and the factor to
@@ -63,7 +64,7 @@ private:
     QString ownerName(const WindowIdentity& window);
 
     X11Connection& connection_;
-    X11WindowList windowList_;
+    X11DesktopState& desktop_;
     AppIdentity& identity_;
     VideoProbe& video_;
     CameraProbe& camera_;

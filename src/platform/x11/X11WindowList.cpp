@@ -113,6 +113,10 @@ X11WindowList::X11WindowList(X11Connection& connection)
 }
 
 QList<X11Window> X11WindowList::clientWindows() {
+    return read(clientIds());
+}
+
+QList<xcb_window_t> X11WindowList::clientIds() {
     if (clientListStacking_ == XCB_ATOM_NONE)
         return {};
     xcb_connection_t* c = connection_.xcb();
@@ -122,8 +126,7 @@ QList<X11Window> X11WindowList::clientWindows() {
                                             XCB_ATOM_WINDOW, 0, maxWindows),
                            rootGone);
     const QList<uint32_t> bottomToTop = longsOf(list.get());
-    QList<xcb_window_t> frontToBack(bottomToTop.rbegin(), bottomToTop.rend());
-    return read(frontToBack);
+    return QList<xcb_window_t>(bottomToTop.rbegin(), bottomToTop.rend());
 }
 
 QList<X11Window> X11WindowList::read(const QList<xcb_window_t>& windows) {
@@ -212,7 +215,7 @@ QString X11WindowList::title(xcb_window_t window) {
     return QString::fromLatin1(bytesOf(plain.get()));
 }
 
-std::optional<xcb_window_t> X11WindowList::activeWindow() {
+std::optional<xcb_window_t> X11WindowList::namedActiveWindow() {
     if (activeWindow_ == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_connection_t* c = connection_.xcb();
@@ -223,8 +226,16 @@ std::optional<xcb_window_t> X11WindowList::activeWindow() {
     const auto window = cardinalOf(reply.get());
     if (!window || *window == XCB_WINDOW_NONE)
         return std::nullopt;
+    return *window;
+}
+
+std::optional<xcb_window_t> X11WindowList::activeWindow() {
+    const auto window = namedActiveWindow();
+    if (!window)
+        return std::nullopt;
     // Metacity names a window out of its reach that took the keys (the
     // tray's dropdown): that is no application in front.
+    xcb_connection_t* c = connection_.xcb();
     bool vanished = false;
     const auto attributes = take(xcb_get_window_attributes_reply, c,
                                  xcb_get_window_attributes(c, *window), vanished);

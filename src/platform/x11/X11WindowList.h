@@ -65,6 +65,8 @@ public:
     // The client windows front to back (_NET_CLIENT_LIST_STACKING reversed);
     // empty without a window manager that keeps the list.
     QList<X11Window> clientWindows();
+    // The same windows' ids only, in one round trip.
+    QList<xcb_window_t> clientIds();
     // The given windows in the given order, without those that cannot be read.
     QList<X11Window> read(const QList<xcb_window_t>& windows);
     // A window's title (_NET_WM_NAME, else WM_NAME); empty when it has none
@@ -73,6 +75,8 @@ public:
     // _NET_ACTIVE_WINDOW; none when no window is active, is gone, or is
     // one the window manager does not manage.
     std::optional<xcb_window_t> activeWindow();
+    // _NET_ACTIVE_WINDOW as it is, whatever window it names.
+    std::optional<xcb_window_t> namedActiveWindow();
 
     // What is on screen, in order: viewable, not iconified, no desktop backgrounds.
     static QList<X11Window> onScreen(const QList<X11Window>& windows);
