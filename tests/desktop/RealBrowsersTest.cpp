@@ -1,10 +1,10 @@
 #include "BrowserDesktop.h"
+#include "BrowserHands.h"
 #include "DesktopFixture.h"
+#include "SiteCheckLoop.h"
 
 #include "platform/AccessibilitySwitch.h"
 #include "platform/LinuxPlatform.h"
-#include "session/AllowList.h"
-#include "session/BrowserURLWatcher.h"
 #include "ui/session/SessionPresenter.h"
 
 #include <QDir>
@@ -38,19 +38,7 @@ using namespace std::chrono_literals;
 // goals, and the limit only ends a wait that would never end.
 constexpr auto kFollows = 15s;
 
-constexpr xcb_keysym_t kControl = 0xffe3;
-constexpr xcb_keysym_t kShift = 0xffe1;
-constexpr xcb_keysym_t kReturn = 0xff0d;
-constexpr xcb_keysym_t kEscape = 0xff1b;
-constexpr xcb_keysym_t kPageUp = 0xff55;
-constexpr xcb_keysym_t kPageDown = 0xff56;
-
-// What the site check shows over the browser in front.
-struct Look {
-    enum Kind { none, uncovered, covered } kind = none;
-    QString reason;
-    QString address; // the tab's, when read
-};
+using Look = SiteLook;
 
 // Everything the browsers need, started once for the suite and stopped with it.
 struct Suite {
@@ -58,24 +46,20 @@ struct Suite {
     Programs programs;
     PageServer pages;
     std::unique_ptr<LinuxPlatform> platform;
-    std::unique_ptr<BrowserURLWatcher> watcher;
     std::unique_ptr<DesktopClient> desktop;
+    std::unique_ptr<BrowserHands> hands;
     std::unique_ptr<SessionPresenter> presenter;
-    QString front; // the browser in front, as the site check is told
-    quint64 window = 0; // its window in front, as the site check last read it
-    Look look;
-    TimerHandle ticker;
-    TimerHandle nextCheck;
+    std::unique_ptr<SiteCheckLoop> check; // the browser in front, as the site check sees it
     QString missing; // why the suite cannot run
 
     // The programs stop after what watches them.
     ~Suite() {
-        ticker.cancel();
-        nextCheck.cancel();
+        check.reset();
         presenter.reset();
-        watcher.reset();
         platform.reset();
     }
+
+    const Look& look() const { return check->look(); }
 };
 
 Suite* suite = nullptr;
@@ -92,36 +76,14 @@ SessionBlock block() {
 
 // What the site check found, as the session shows it.
 void show(const Look& look) {
-    suite->look = look;
     if (look.kind != Look::covered) {
         suite->presenter->showSiteCover(std::nullopt);
         return;
     }
     suite->presenter->showSiteCover(
-        SiteCover{suite->front, QStringLiteral("This tab"), block(),
+        SiteCover{suite->check->front(), QStringLiteral("This tab"), block(),
                   look.reason.isEmpty() ? std::nullopt : std::optional<QString>(look.reason),
-                  suite->window});
-}
-
-// The site check, once a second as the session engine runs it.
-void check() {
-    if (suite->front.isEmpty())
-        return;
-    suite->window = suite->platform->probes().frontWindow().value_or(0);
-    const BrowserTabReading reading = suite->watcher->reading(suite->front, suite->window);
-    switch (reading.kind) {
-    case BrowserTabReading::Kind::pending:
-        return;
-    case BrowserTabReading::Kind::url:
-        show({AllowList::allows(reading.address, block().allowedSites) ? Look::uncovered
-                                                                       : Look::covered,
-              {},
-              reading.address.toString()});
-        return;
-    case BrowserTabReading::Kind::unreadable:
-        show({Look::covered, reading.reason, {}});
-        return;
-    }
+                  suite->check->window()});
 }
 
 class RealBrowsersTest : public ::testing::Test {
@@ -140,18 +102,14 @@ protected:
             return;
         }
         suite->platform = std::make_unique<LinuxPlatform>();
-        suite->watcher = std::make_unique<BrowserURLWatcher>(suite->platform->clock(),
-                                                             suite->platform->frontTab());
         suite->desktop = std::make_unique<DesktopClient>();
+        suite->hands = std::make_unique<BrowserHands>(*suite->desktop);
         SessionPresenter::Collaborators parts = SessionPresenter::collaborators(
             *suite->platform, [] { return Calendar(QTimeZone::systemTimeZone()); });
         parts.hiddenWindowsFile.clear();
         suite->presenter = std::make_unique<SessionPresenter>(std::move(parts));
-        // As the session engine does: a changed reading is looked at on the
-        // next turn, besides the check once a second.
-        suite->watcher->setOnChanged(
-            [] { suite->nextCheck = suite->platform->clock().nextTurn(check); });
-        suite->ticker = suite->platform->clock().repeating(1s, check);
+        suite->check = std::make_unique<SiteCheckLoop>(
+            *suite->platform, suite->platform->frontTab(), block().allowedSites, show);
     }
     static void TearDownTestSuite() {
         delete suite;
@@ -191,38 +149,13 @@ protected:
 
     // --- the user's hands
 
-    void chord(xcb_keysym_t modifier, xcb_keysym_t key) {
-        suite->desktop->key(XCB_KEY_PRESS, modifier);
-        suite->desktop->key(XCB_KEY_PRESS, key);
-        suite->desktop->key(XCB_KEY_RELEASE, key);
-        suite->desktop->key(XCB_KEY_RELEASE, modifier);
-        suite->desktop->sync();
-    }
+    void chord(xcb_keysym_t modifier, xcb_keysym_t key) { suite->hands->chord(modifier, key); }
     void chord(xcb_keysym_t first, xcb_keysym_t second, xcb_keysym_t key) {
-        suite->desktop->key(XCB_KEY_PRESS, first);
-        chord(second, key);
-        suite->desktop->key(XCB_KEY_RELEASE, first);
-        suite->desktop->sync();
+        suite->hands->chord(first, second, key);
     }
-    void press(xcb_keysym_t key) {
-        suite->desktop->tap(key);
-        suite->desktop->sync();
-    }
-    void typeText(const QByteArray& text) {
-        for (const char c : text) {
-            if (c == ':')
-                chord(kShift, ';');
-            else
-                press(xcb_keysym_t(c));
-        }
-    }
-    // Types an address into the address bar; Return opens it.
+    void press(xcb_keysym_t key) { suite->hands->press(key); }
     void typeAddress(const QByteArray& address, bool open = true) {
-        chord(kControl, 'l');
-        runEventLoop(300ms);
-        typeText(address);
-        if (open)
-            press(kReturn);
+        suite->hands->typeAddress(address, open);
     }
     // Opens an address typed into the address bar. On a loaded machine the bar
     // may take the keys only after the first ones are typed, and the browser
@@ -231,16 +164,16 @@ protected:
         const QString wanted = QString::fromLatin1(address);
         for (int attempt = 0; attempt < 3; ++attempt) {
             typeAddress(address);
-            if (waitUntil([&] { return suite->look.address.contains(wanted); }, kFollows))
+            if (waitUntil([&] { return suite->look().address.contains(wanted); }, kFollows))
                 return;
         }
         ADD_FAILURE() << "the tab was never read at " << address.toStdString() << ": "
-                      << suite->look.address.toStdString();
+                      << suite->look().address.toStdString();
     }
 
     // --- what the site check shows
 
-    static bool shows(Look::Kind kind) { return suite->look.kind == kind; }
+    static bool shows(Look::Kind kind) { return suite->look().kind == kind; }
     // Waits for the look, and says how long it took.
     static std::optional<std::chrono::milliseconds> until(Look::Kind kind,
                                                           std::chrono::milliseconds within) {
@@ -256,12 +189,12 @@ protected:
         if (!took)
             saveScreenshot(QStringLiteral("not-followed"));
         const xcb_window_t active = suite->desktop->activeWindow();
-        ASSERT_TRUE(took) << "still " << int(suite->look.kind) << " "
-                          << suite->look.reason.toStdString() << " " << suite->look.address.toStdString()
+        ASSERT_TRUE(took) << "still " << int(suite->look().kind) << " "
+                          << suite->look().reason.toStdString() << " " << suite->look().address.toStdString()
                           << "; the active window is " << active << " ("
                           << suite->desktop->titleOf(active).toStdString() << "), the focus on "
                           << suite->desktop->focusedWindow() << ", the site check judged window "
-                          << suite->window;
+                          << suite->check->window();
         std::printf("[ timing ] %s: %lld ms\n", what, static_cast<long long>(took->count()));
     }
     // The look holds for a while.
@@ -270,7 +203,7 @@ protected:
         QElapsedTimer stayed;
         stayed.start();
         while (stayed.elapsed() < 2500) {
-            ASSERT_EQ(suite->look.kind, kind) << suite->look.reason.toStdString();
+            ASSERT_EQ(suite->look().kind, kind) << suite->look().reason.toStdString();
             runEventLoop(50ms);
         }
     }
@@ -278,15 +211,14 @@ protected:
     // A browser's first window opens (its page may take long on a busy
     // machine) and takes part; the user clicks into it.
     void awaitFirstPage(const QString& appId) {
-        suite->front = appId;
-        show({});
+        suite->check->follow(appId);
         ASSERT_TRUE(waitUntil(
             [] {
-                return suite->look.kind != Look::none &&
-                       !suite->look.reason.contains(QLatin1String("Restart the browser"));
+                return suite->look().kind != Look::none &&
+                       !suite->look().reason.contains(QLatin1String("Restart the browser"));
             },
             90s))
-            << suite->look.reason.toStdString();
+            << suite->look().reason.toStdString();
         clickIntoThePage();
     }
     // From the tab off the list to the allowed one before it and back.
@@ -311,7 +243,7 @@ protected:
     // The browser opened on the allowed page stays uncovered; a new tab
     // with a page off the list is covered.
     void allowedPageThenAnotherTab() {
-        ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+        ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look().reason.toStdString();
         expectStays(Look::uncovered, "the allowed page");
 
         chord(kControl, 't');
@@ -319,8 +251,8 @@ protected:
         openAddress(suite->pages.address("/other"));
         expectFollows(Look::covered, "a page off the list");
         // The new tab's own page is covered too; the typed one has to load.
-        ASSERT_TRUE(waitUntil([] { return suite->look.address.endsWith(QLatin1String("/other")); }))
-            << suite->look.address.toStdString();
+        ASSERT_TRUE(waitUntil([] { return suite->look().address.endsWith(QLatin1String("/other")); }))
+            << suite->look().address.toStdString();
     }
     // Under the cover the address bar still takes an address: typing the
     // allowed one lifts the cover, another brings it back.
@@ -354,8 +286,8 @@ protected:
                                                        .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
                                                        .arg(cover->isExposed() ? "" : ", not exposed")
                                                        .toStdString())
-                            << ", the site check last judged window " << suite->window << " ("
-                            << suite->desktop->titleOf(xcb_window_t(suite->window)).toStdString()
+                            << ", the site check last judged window " << suite->check->window() << " ("
+                            << suite->desktop->titleOf(xcb_window_t(suite->check->window())).toStdString()
                             << "), the active window is " << suite->desktop->activeWindow() << " ("
                             << suite->desktop->titleOf(suite->desktop->activeWindow()).toStdString() << ")";
     }
@@ -406,8 +338,8 @@ TEST_F(RealBrowsersTest, FirefoxTabsAreCoveredAndUncoveredAsTheUserMoves) {
     // Switched off: the reason says what to do here.
     ASSERT_TRUE(setAccessibilityStatus("IsEnabled", false));
     ASSERT_TRUE(until(Look::covered, 5s));
-    EXPECT_TRUE(suite->look.reason.contains(QStringLiteral("Settings \u203A System")))
-        << suite->look.reason.toStdString();
+    EXPECT_TRUE(suite->look().reason.contains(QStringLiteral("Settings \u203A System")))
+        << suite->look().reason.toStdString();
     turnOnAccessibility();
     expectFollows(Look::uncovered, "switched on again");
     Programs::stop(firefox);
@@ -423,11 +355,10 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     ASSERT_TRUE(waitUntil([&] { return !suite->desktop->shownWindowsOf(early.processId()).isEmpty(); }, 90s))
         << "the early Chromium showed no window";
     turnOnAccessibility();
-    suite->front = kChromium;
-    show({});
+    suite->check->follow(kChromium);
     ASSERT_TRUE(until(Look::covered, 10s));
-    EXPECT_TRUE(suite->look.reason.contains(QLatin1String("Restart the browser")))
-        << suite->look.reason.toStdString();
+    EXPECT_TRUE(suite->look().reason.contains(QLatin1String("Restart the browser")))
+        << suite->look().reason.toStdString();
     Programs::stop(early);
 
     // Restarted as users start it, without any option: its tabs are read.
@@ -457,14 +388,14 @@ TEST_F(RealBrowsersTest, EachChromiumWindowIsJudgedByItsOwnFrontTab) {
     turnOnAccessibility();
     startChromium(QStringLiteral("chromium-windows"), {suite->pages.url("/allowed")});
     awaitFirstPage(kChromium);
-    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look.reason.toStdString();
+    ASSERT_TRUE(until(Look::uncovered, 30s)) << suite->look().reason.toStdString();
     // The first window is the one the allowed page was read in, once it is also
     // the active one: on a loaded machine the two may part for a moment.
     ASSERT_TRUE(waitUntil([] {
         const xcb_window_t active = suite->desktop->activeWindow();
-        return shows(Look::uncovered) && active != XCB_WINDOW_NONE && active == suite->window;
+        return shows(Look::uncovered) && active != XCB_WINDOW_NONE && active == suite->check->window();
     })) << "the active window is " << suite->desktop->activeWindow() << ", the site check judged "
-        << suite->window;
+        << suite->check->window();
     const xcb_window_t first = suite->desktop->activeWindow();
 
     // A new window on a page off the list, the first one allowed.
