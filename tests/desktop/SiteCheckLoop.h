@@ -35,8 +35,6 @@ public:
 
     // The browser the check is told is in front, starting from no look.
     void follow(const QString& appId);
-    // Forgets the last look (and shows none).
-    void clear() { show({}); }
 
     const QString& front() const { return front_; }
     // The window in front as the check last read it.
