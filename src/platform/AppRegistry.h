@@ -65,9 +65,10 @@ public:
 signals:
     // Another application came to the front (never Tessilor itself).
     void appActivated(const ActivatedApp& app);
-    // Windows were mapped, unmapped, moved, resized or restacked: what
-    // windowsOnScreen() gives may have changed. Announced as the window
-    // system reports it, so holes follow a moving window at once.
+    // Windows were mapped, unmapped, moved, resized or restacked, or changed
+    // how they show (opacity, state, type, frame): what windowsOnScreen() and
+    // runningApps() give may have changed. Announced as the window system
+    // reports it, so holes follow a moving window at once and need no polling.
     void windowsChanged();
 
 private:

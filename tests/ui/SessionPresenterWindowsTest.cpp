@@ -40,21 +40,25 @@ TEST_F(SessionPresenterTest, DimsLeaveHolesOverTheAllowedApplicationsOnly) {
     EXPECT_FALSE(platform.appRegistry.isWatchingWindows());
 }
 
-TEST_F(SessionPresenterTest, HolesFollowTheWindowListEveryFourTenthsOfASecond) {
+TEST_F(SessionPresenterTest, HolesFollowTheDesktopsReportsAndNothingIsReadInBetween) {
     runApp(11, QStringLiteral("code"));
     presenter->applyLockdown(allowing({QStringLiteral("code")}));
     presenter->setDim(true, false);
     EXPECT_TRUE(presenter->dimHoles().first().isEmpty());
 
+    // Nothing reported: nothing read, however long the block runs.
+    const int reads = platform.appRegistry.windowReads;
     platform.appRegistry.windows = {{11, 0, {100, 100, 400, 300}, 1}};
-    advanceMs(399);
-    EXPECT_TRUE(presenter->dimHoles().first().isEmpty());
-    advanceMs(1);
+    advanceMs(60'000);
+    EXPECT_EQ(platform.appRegistry.windowReads, reads);
+    emit platform.appRegistry.windowsChanged();
+    advanceMs(0);
     EXPECT_EQ(presenter->dimHoles().first().size(), 1);
 
     // An unreadable list leaves the holes as they were.
     platform.appRegistry.unreadable = true;
-    advanceMs(400);
+    emit platform.appRegistry.windowsChanged();
+    advanceMs(0);
     EXPECT_EQ(presenter->dimHoles().first().size(), 1);
 }
 

@@ -78,7 +78,6 @@ public:
         AccessibilitySwitch* tabs = nullptr;
     };
 
-    static constexpr Clock::Duration holeInterval{400};
     static constexpr Clock::Duration escInterval{50};
     static constexpr double escHoldSeconds = 5.0;
     static constexpr int panelInset = 40;  // the card's padding inside the panel
@@ -230,7 +229,6 @@ private:
     bool dimVisible_ = false;
     bool dimFocusHeld_ = false;
     std::unique_ptr<QWindow> focusHolder_; // has the keys while the dims hold them
-    TimerHandle holeTimer_;
     TimerHandle pendingHoles_;
 
     std::unique_ptr<QQuickWindow> panel_;

@@ -93,13 +93,8 @@ void SessionPresenter::setDim(bool visible, bool focusHeld) {
             dim->window->show();
             covers_.raise(dim->window.get());
         }
-        if (!holeTimer_.isActive()) {
-            QPointer<SessionPresenter> self(this);
-            holeTimer_ = clock_.repeating(holeInterval, [self] {
-                if (self)
-                    self->updateHoles();
-            });
-        }
+        // The holes follow the desktop's own reports of its windows: nothing
+        // is read while nothing changes.
         windowsObserver_ = connect(&apps_, &AppRegistry::windowsChanged, this,
                                    &SessionPresenter::scheduleHoleUpdate);
         apps_.watchWindows(true);
@@ -147,7 +142,6 @@ void SessionPresenter::holdFocus() {
 }
 
 void SessionPresenter::stopHoles() {
-    holeTimer_.cancel();
     pendingHoles_.cancel();
     disconnect(windowsObserver_);
     apps_.watchWindows(false);
