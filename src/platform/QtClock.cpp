@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,14 @@ constexpr Duration kLongestWait{std::numeric_limits<int>::max()};
 // check wake the idle process together. Below that the 5% slack would be
 // visible (a 1 s countdown, a 2 s retry).
 constexpr Duration kCoarseFrom{15'000};
+// Intervals of whole seconds below that share one Qt timer that ticks each
+// second: the session's second, the tray's countdown and the retries wake
+// the process once a second together, not each on its own.
+constexpr Duration kSecond{1'000};
+
+bool onSharedSecond(Duration interval) {
+    return interval >= kSecond && interval < kCoarseFrom && interval.count() % kSecond.count() == 0;
+}
 
 Qt::TimerType timerTypeFor(Duration wait) {
     return wait >= kCoarseFrom ? Qt::CoarseTimer : Qt::PreciseTimer;
@@ -42,7 +51,14 @@ public:
         entry.callback = std::make_shared<Callback>(std::move(callback));
         entry.interval = interval;
         entry.native = interval.count() > 0 && interval <= kLongestWait;
-        if (entry.native) {
+        if (onSharedSecond(interval)) {
+            entry.native = false;
+            // Never early: the first call comes on the shared tick at or after a whole interval.
+            entry.secondsLeft = int(interval / kSecond) + (secondTimer_ != 0 ? 1 : 0);
+            if (secondTimer_ == 0)
+                secondTimer_ = startTimer(kSecond, Qt::PreciseTimer);
+            secondTickers_.push_back(id);
+        } else if (entry.native) {
             entry.qtTimer = startTimer(interval, timerTypeFor(interval));
             byQtTimer_[entry.qtTimer] = id;
         } else {
@@ -80,6 +96,7 @@ public:
             return;
         stopQtTimer(found->second);
         entries_.erase(found);
+        dropSecondTicker(id);
     }
 
     // Stops every timer; a callback running now finishes.
@@ -87,10 +104,18 @@ public:
         for (auto& item : entries_)
             stopQtTimer(item.second);
         entries_.clear();
+        secondTickers_.clear();
+        if (secondTimer_ != 0)
+            killTimer(secondTimer_);
+        secondTimer_ = 0;
     }
 
 protected:
     void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() == secondTimer_) {
+            secondTick();
+            return;
+        }
         const auto owner = byQtTimer_.find(event->timerId());
         if (owner == byQtTimer_.end()) {
             killTimer(event->timerId());
@@ -127,6 +152,7 @@ private:
         bool native = false;  // a Qt repeating timer; otherwise one Qt timer per wait, up to `due`
         SteadyClock::time_point due{};
         int qtTimer = 0; // zero while no Qt timer runs for it
+        int secondsLeft = 0; // on the shared second: ticks until its next call
     };
 
     void run(const Callback& callback) {
@@ -134,6 +160,31 @@ private:
         const auto keepAlive = shared_from_this();
         if (callback)
             callback();
+    }
+
+    void secondTick() {
+        const auto keepAlive = shared_from_this();
+        // Copied: a callback may start or cancel timers.
+        const std::vector<Id> tickers = secondTickers_;
+        for (const Id id : tickers) {
+            const auto found = entries_.find(id);
+            if (found == entries_.end() || --found->second.secondsLeft > 0)
+                continue;
+            found->second.secondsLeft = int(found->second.interval / kSecond);
+            const auto callback = found->second.callback;
+            run(*callback);
+        }
+    }
+
+    void dropSecondTicker(Id id) {
+        const auto at = std::find(secondTickers_.begin(), secondTickers_.end(), id);
+        if (at == secondTickers_.end())
+            return;
+        secondTickers_.erase(at);
+        if (secondTickers_.empty() && secondTimer_ != 0) {
+            killTimer(secondTimer_);
+            secondTimer_ = 0;
+        }
     }
 
     void arm(Id id, Entry& entry) {
@@ -154,6 +205,8 @@ private:
     Id nextId_ = 1;
     std::unordered_map<Id, Entry> entries_;
     std::unordered_map<int, Id> byQtTimer_;
+    std::vector<Id> secondTickers_; // in the order they started
+    int secondTimer_ = 0;
 };
 
 QtClock::QtClock() : core_(std::make_shared<Core>()) {}

@@ -11,7 +11,9 @@
 // the machine sleeps: an engine waiting for a wall-clock time checks now()
 // again on wake instead of trusting a long timer. Delays longer than Qt's
 // timer range (about 24 days) are split into shorter waits; a one-shot never
-// fires early. Intervals shorter than 1 ms count as 1 ms.
+// fires early. Intervals shorter than 1 ms count as 1 ms. Repeating timers of
+// whole seconds under 15 s share one timer ticking each second, so they wake
+// the process together; their first call may come up to a second late.
 class QtClock final : public Clock {
 public:
     QtClock();

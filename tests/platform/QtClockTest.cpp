@@ -143,3 +143,28 @@ TEST(QtClock, AcceptsDelaysBeyondOneQtTimer) {
 }
 
 } // namespace
+
+// Timers of whole seconds started apart tick together on one shared second,
+// none before its interval; cancelling one leaves the other ticking.
+TEST(QtClock, WholeSecondTimersTickTogetherAndNeverEarly) {
+    QtClock clock;
+    using Steady = std::chrono::steady_clock;
+    QList<Steady::time_point> first;
+    QList<Steady::time_point> second;
+    const Steady::time_point firstStarted = Steady::now();
+    auto a = clock.repeating(1s, [&] { first.append(Steady::now()); });
+    spinFor(300ms);
+    const Steady::time_point secondStarted = Steady::now();
+    auto b = clock.repeating(2s, [&] { second.append(Steady::now()); });
+    ASSERT_TRUE(spinUntil([&] { return !second.isEmpty(); }, 4s));
+    EXPECT_GE(first.first() - firstStarted, 1s);
+    EXPECT_GE(second.first() - secondStarted, 2s);
+    EXPECT_LT(second.first() - secondStarted, 3s);
+    // On the same tick as one of the other's calls.
+    EXPECT_TRUE(std::any_of(first.cbegin(), first.cend(), [&](Steady::time_point at) {
+        return std::chrono::abs(at - second.first()) < 5ms;
+    }));
+    b.cancel();
+    const qsizetype calls = first.size();
+    ASSERT_TRUE(spinUntil([&] { return first.size() > calls; }, 2s));
+}
