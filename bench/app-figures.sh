@@ -53,16 +53,10 @@ binary=${1:-$root/build/src/tessilor}
 idle=${2:-60}
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
-if [ -z "${TESSILOR_FIGURES_INSIDE:-}" ]; then
-  for tool in trayer xdotool wmctrl; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "app-figures: $tool is missing (apt-get install $tool)" >&2
-      exit 1
-    fi
-  done
-  export TESSILOR_FIGURES_INSIDE=1
-  exec "$root/tools/desktop-tests.sh" bash "$0" "$binary" "$idle"
-fi
+figures_name=app-figures
+# shellcheck source=bench/figures-common.sh
+. "$root/bench/figures-common.sh"
+figures_on_private_desktop "trayer xdotool wmctrl" "$binary" "$idle"
 
 work=$(mktemp -d)
 tray_pid=""
@@ -74,73 +68,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_ns() { date +%s%N; }
-
-# The tray, on its own, before Tessilor starts (as a desktop's panel would be).
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-  >"$work/tray.log" 2>&1 &
-tray_pid=$!
-tray_window=""
-for _ in $(seq 100); do
-  tray_window=$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ {print $1; exit}')
-  [ -n "$tray_window" ] && break
-  sleep 0.05
-done
-if [ -z "$tray_window" ]; then
-  echo "app-figures: trayer did not start" >&2
-  cat "$work/tray.log" >&2
-  exit 1
-fi
-
-# The CPU time in clock ticks, the threads' run time in ns.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
-# One line per thread: its id, its context switches, its name.
-thread_switches() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    awk -v tid="${task##*/}" '
-      /^Name:/ {name = $2}
-      /^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2}
-      END {print tid, s + 0, name}' "$task/status" 2>/dev/null || true
-  done
-}
-
-home_for() {
-  local home=$work/home-$1
-  mkdir -p "$home/data" "$home/config" "$home/run"
-  chmod 700 "$home/run"
-  echo "$home"
-}
-
-# env runs the command in its own process: a job started with it is the command.
-run_in() { # home, renderer, command...
-  local home=$1 backend=$2
-  shift 2
-  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend" "$@"
-}
-
-start_app() { # home, renderer
-  local home=$1 backend=$2
-  # A subshell that becomes Tessilor, as the floor's start is the floor itself.
-  (
-    # The private desktop turns GL off for the tests; the OpenGL figures need it.
-    [ -z "$backend" ] && unset QT_XCB_GL_INTEGRATION
-    export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-      XDG_RUNTIME_DIR="$home/run" QT_QUICK_BACKEND="$backend"
-    exec "$binary" >"$home/app.log" 2>&1
-  ) &
-  app_pid=$!
-}
-
-stop_app() {
-  kill -TERM "$app_pid"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  return "$status"
-}
+start_tray
 
 # Watches the tray for a window of a class to dock (tessilor_tray_watch, which
 # waits for the X server's event: polling the tray's tree would keep the X
@@ -337,7 +265,6 @@ measure_idle() { # title, pss variable
     }' "$work/threads0" "$work/threads1"
 }
 
-ticks_per_second=$(getconf CLK_TCK)
 # The floor under the start: the same Qt libraries loaded by a program that
 # does nothing (built beside the benchmarks).
 floor=$(dirname "$binary")/../bench/tessilor_load_floor
@@ -347,9 +274,7 @@ echo "Tessilor figures on Xvfb with openbox and trayer; $cores cores; idle ${idl
 echo "Store: ten enabled decks of 500 new cards, onboarding done, nothing due"
 
 for renderer in ${RENDERERS:-software}; do
-  if [ "$renderer" = software ]; then backend=software; label="software (QT_QUICK_BACKEND=software)"
-  else backend=""; label="OpenGL ($(glxinfo -B 2>/dev/null | awk -F': ' '/OpenGL renderer/ {print $2}' || true))"; fi
-  [ "$label" = "OpenGL ()" ] && label="OpenGL (default backend)"
+  renderer_backend "$renderer"
   home=$(home_for "$renderer")
 
   # A first start makes the store.
