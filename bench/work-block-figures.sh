@@ -7,7 +7,8 @@
 #
 #   bench/work-block-figures.sh [BINARY] [SECONDS]
 #
-# BINARY defaults to build/src/tessilor, SECONDS to 30. SCREEN_SIZE (default
+# BINARY defaults to build/src/tessilor, SECONDS to 30. KEEP_LOGS=<folder> keeps
+# Tessilor's log of each renderer there. SCREEN_SIZE (default
 # 1366x768) is the size of the desktop's screens. For each renderer of
 # RENDERERS ("software opengl" by default: Qt Quick's software renderer, then
 # Qt's default, OpenGL through Mesa's llvmpipe) it writes a store whose one
@@ -81,6 +82,12 @@ cleanup() {
   for pid in "$xterm_pid" "$app_pid" "$tray_pid"; do
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
   done
+  if [ -n "${KEEP_LOGS:-}" ]; then
+    mkdir -p "$KEEP_LOGS"
+    for log in "$work"/home-*/app.log; do
+      [ -f "$log" ] && cp "$log" "$KEEP_LOGS/$(basename "$(dirname "$log")").log"
+    done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
