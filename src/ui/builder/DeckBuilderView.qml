@@ -18,7 +18,11 @@ Item {
         services: view.services
         snapshotScene: view.ViewEnvironment.snapshotScene
     }
-    Component.onCompleted: {
+    // Work handed over while the page was not shown is taken once the page is
+    // made: a step changed while its rows are still being completed keeps the
+    // help panel's room in the row.
+    Component.onCompleted: Qt.callLater(takePending)
+    function takePending() {
         builder.applyPending()
         if (step === 2 && builder.loop.pasted !== "" && stepLoader.item && !ViewEnvironment.isSnapshot)
             stepLoader.item.focusCheck()

@@ -24,11 +24,13 @@ protected:
 
     void SetUp() override {
         QQmlComponent component(&qml);
-        component.setData("import Tessilor\nDeckBuilderView { width: 1000; height: 720 }", QUrl());
+        // Sized once made, as the main window's loader sizes its screens.
+        component.setData("import Tessilor\nDeckBuilderView {}", QUrl());
         view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("services"),
               QVariant::fromValue<QObject*>(fixture.services.get())}})));
         ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        view->setSize(QSizeF(1000, 720));
         page = qobject_cast<DeckBuilderPage*>(view->property("page").value<QObject*>());
         ASSERT_NE(page, nullptr);
         window.resize(1000, 720);
@@ -396,4 +398,26 @@ TEST_F(DeckBuilderViewTest, ReviewPromptsTakeTheRoomTheRowLeaves) {
     QQuickItem* cut = shownItem(shownItem(view.get(), QStringLiteral("cardRow2")),
                                 QStringLiteral("builderPrompt"));
     EXPECT_TRUE(ViewPicture::tipShown(window, cut, endless));
+}
+
+// A deck file handed over while the page is not shown: the page opens on the
+// AI step, whose columns share the whole row with no help panel beside them.
+class HandedFileBuilderViewTest : public DeckBuilderViewTest {
+protected:
+    void SetUp() override {
+        fixture.services->queueImport(ImportKind::deck, QStringLiteral(R"({"name": "Capitals"})"));
+        DeckBuilderViewTest::SetUp();
+    }
+};
+
+TEST_F(HandedFileBuilderViewTest, TheAiStepTakesTheWholeRow) {
+    ASSERT_EQ(model().step(), Step::aiLoop);
+    QTest::qWait(50);
+    shoot(QStringLiteral("ai-handed"));
+    QQuickItem* help = shownItem(view.get(), QStringLiteral("loopHelp"));
+    QQuickItem* prompt = shownItem(view.get(), QStringLiteral("promptCard"));
+    ASSERT_TRUE(help && prompt);
+    // The page's margins are 28 on either side.
+    EXPECT_DOUBLE_EQ(help->mapRectToScene(help->boundingRect()).right(), 1000 - 28);
+    EXPECT_DOUBLE_EQ(prompt->mapRectToScene(prompt->boundingRect()).left(), 28);
 }
