@@ -115,6 +115,12 @@ QString MainWindowModel::lastMessage() const {
 void MainWindowModel::setSection(MainSection section) {
     if (section == section_)
         return;
+    // A report left for the Decks, Reminders or Settings screen lasts until
+    // that screen is left: it goes now, before the next screen is made and
+    // could take it for its own (the old screen is released only later).
+    if (section_ == MainSection::decks || section_ == MainSection::reminders ||
+        section_ == MainSection::settings)
+        services_.setLastMessage(std::nullopt);
     section_ = section;
     saveSection(settings_, section);
     emit sectionChanged();

@@ -135,6 +135,22 @@ TEST_F(MainWindowModelTest, ARequestWhileTheViewExistsFollowsTheCounterAndStaysS
     EXPECT_EQ(model->section(), MainSection::stats);
 }
 
+// The deck builder's report is the Decks screen's: the calendar, shown next,
+// never takes it for its own. A schedule import's report reaches the calendar.
+TEST_F(MainWindowModelTest, AReportLeftForTheDecksScreenGoesWhenTheUserLeavesIt) {
+    auto model = makeModel();
+    model->appear();
+    request(MainSection::decks);
+    services->setLastMessage(QStringLiteral("Greek added with 1 card."));
+    model->select(int(MainSection::calendar));
+    EXPECT_EQ(services->lastMessage(), std::nullopt);
+
+    model->select(int(MainSection::importSchedule));
+    services->setLastMessage(QStringLiteral("Schedule: 1 sessions added, 0 updated."));
+    request(MainSection::calendar);
+    EXPECT_EQ(services->lastMessage(), std::optional(QStringLiteral("Schedule: 1 sessions added, 0 updated.")));
+}
+
 TEST_F(MainWindowModelTest, ADroppedFileGoesToTheImportPathOnlyTheFirstLocalFile) {
     auto model = makeModel();
     model->appear();
