@@ -28,6 +28,42 @@ Item {
 
     clip: snapshot
 
+    // Tab may land on a control scrolled out of sight: it is brought into
+    // view, so that a key never changes what cannot be seen. A control taller
+    // than the area stays where it is while part of it shows.
+    function reveal(item) {
+        if (lazy || snapshot || !item)
+            return
+        let inside = false
+        for (let i = item.parent; i; i = i.parent) {
+            if (i === stack) {
+                inside = true
+                break
+            }
+        }
+        if (!inside)
+            return
+        const top = item.mapToItem(stack, 0, 0).y
+        const bottom = top + item.height
+        const shownTop = plain.contentY
+        const shownBottom = plain.contentY + plain.height
+        if (top >= shownTop && bottom <= shownBottom)
+            return
+        if (item.height > plain.height && bottom > shownTop && top < shownBottom)
+            return
+        const start = -plain.topMargin
+        const end = Math.max(start, plain.contentHeight + plain.bottomMargin - plain.height)
+        const wanted = top < shownTop ? top - 8 : Math.min(top - 8, bottom - plain.height + 8)
+        plain.contentY = Math.max(start, Math.min(end, wanted))
+    }
+    Connections {
+        target: root.Window.window
+        enabled: !root.lazy && !root.snapshot
+        function onActiveFocusItemChanged() {
+            root.reveal(root.Window.window ? root.Window.window.activeFocusItem : null)
+        }
+    }
+
     Item {
         id: ends
         x: -root.sideRoom
