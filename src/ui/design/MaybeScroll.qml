@@ -32,33 +32,34 @@ Item {
     // view, so that a key never changes what cannot be seen. A control taller
     // than the area stays where it is while part of it shows.
     function reveal(item) {
-        if (lazy || snapshot || !item)
+        if (snapshot || !item)
             return
+        const view = flickable
         let inside = false
         for (let i = item.parent; i; i = i.parent) {
-            if (i === stack) {
+            if (i === view.contentItem) {
                 inside = true
                 break
             }
         }
         if (!inside)
             return
-        const top = item.mapToItem(stack, 0, 0).y
+        const top = item.mapToItem(view.contentItem, 0, 0).y
         const bottom = top + item.height
-        const shownTop = plain.contentY
-        const shownBottom = plain.contentY + plain.height
+        const shownTop = view.contentY
+        const shownBottom = view.contentY + view.height
         if (top >= shownTop && bottom <= shownBottom)
             return
-        if (item.height > plain.height && bottom > shownTop && top < shownBottom)
+        if (item.height > view.height && bottom > shownTop && top < shownBottom)
             return
-        const start = -plain.topMargin
-        const end = Math.max(start, plain.contentHeight + plain.bottomMargin - plain.height)
-        const wanted = top < shownTop ? top - 8 : Math.min(top - 8, bottom - plain.height + 8)
-        plain.contentY = Math.max(start, Math.min(end, wanted))
+        const first = view.originY - view.topMargin
+        const last = Math.max(first, view.originY + view.contentHeight + view.bottomMargin - view.height)
+        const wanted = top < shownTop ? top - 8 : Math.min(top - 8, bottom - view.height + 8)
+        view.contentY = Math.max(first, Math.min(last, wanted))
     }
     Connections {
         target: root.Window.window
-        enabled: !root.lazy && !root.snapshot
+        enabled: !root.snapshot
         function onActiveFocusItemChanged() {
             root.reveal(root.Window.window ? root.Window.window.activeFocusItem : null)
         }

@@ -28,6 +28,23 @@ TestCase {
         }
     }
 
+    Component {
+        id: lazyComponent
+        MaybeScroll {
+            width: 300
+            height: 200
+            lazy: true
+            model: 40
+            delegate: Rectangle {
+                required property int index
+                objectName: "row" + index
+                width: 280
+                height: 60
+                activeFocusOnTab: true
+            }
+        }
+    }
+
     function row(scroll, index) {
         return findChild(scroll, "row" + index)
     }
@@ -64,5 +81,17 @@ TestCase {
         const at = scroll.flickable.contentY
         row(scroll, 9).forceActiveFocus()
         compare(scroll.flickable.contentY, at)
+    }
+
+    // In a list made as it scrolls, a row cut off at the end of what shows
+    // comes into view once it has the focus.
+    function test_aFocusedRowOfALazyListComesIntoView() {
+        const scroll = createTemporaryObject(lazyComponent, testCase)
+        waitForRendering(scroll)
+        const hidden = row(scroll, 3)
+        verify(hidden)
+        verify(!shown(scroll, hidden))
+        hidden.forceActiveFocus()
+        verify(shown(scroll, hidden))
     }
 }
