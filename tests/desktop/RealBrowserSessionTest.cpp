@@ -8,6 +8,7 @@
 #include "model/OccurrenceRecord.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/atspi/AtspiBrowserReader.h"
+#include "platform/x11/X11WindowList.h"
 #include "schedule/SessionOccurrence.h"
 #include "session/BrowserURLWatcher.h"
 #include "store/StoreContainer.h"
@@ -15,6 +16,7 @@
 #include "values/SessionBlock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -32,12 +34,15 @@ using namespace std::chrono_literals;
 
 const QString sessionID = QStringLiteral("reading");
 constexpr xcb_keysym_t f11 = 0xffc8;
+constexpr xcb_keysym_t controlKey = 0xffe3;
+constexpr xcb_keysym_t shiftKey = 0xffe1;
+constexpr xcb_keysym_t returnKey = 0xff0d;
 
-// A work block that started a minute ago, runs an hour and allows Firefox
-// with one page; the store is otherwise as a set-up user leaves it.
-void prepareStore(ModelContext& context, const QDateTime& start) {
+// A work block (or a rest block) that started a minute ago, runs an hour and
+// allows Firefox with one page; the store is otherwise as a set-up user leaves it.
+void prepareStore(ModelContext& context, const QDateTime& start, BlockKind kind = BlockKind::work) {
     markInAWorkBlock(context, sessionID,
-                     SessionBlock{0, QStringLiteral("Work"), QStringLiteral("Reading"), BlockKind::work, 60,
+                     SessionBlock{0, QStringLiteral("Work"), QStringLiteral("Reading"), kind, 60,
                                   std::nullopt, {kFirefox, kChromium}, {QStringLiteral("127.0.0.1/allowed")}},
                      start);
     TessilorStore::settings(context)->setBrowserApps({kFirefox, kChromium});
@@ -126,6 +131,65 @@ protected:
             return std::nullopt;
         return record->pauseReason();
     }
+    // Tessilor started again on a store whose one session is in a block of `kind`.
+    void relaunchIn(BlockKind kind) {
+        terminate(tessilor);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(storePath() + QLatin1String(suffix));
+        prepareStore(*openStore(), blockStart, kind);
+        start(tessilor);
+        ASSERT_TRUE(waitUntil([&] { return shown("Tessilor session") != XCB_WINDOW_NONE; }, 60s))
+            << "no timer panel";
+    }
+    // Control (and Shift) held around `key`, as a hand presses a shortcut.
+    void control(xcb_keysym_t key, bool shift = false) {
+        desktop->key(XCB_KEY_PRESS, controlKey);
+        if (shift)
+            desktop->key(XCB_KEY_PRESS, shiftKey);
+        desktop->tap(key);
+        if (shift)
+            desktop->key(XCB_KEY_RELEASE, shiftKey);
+        desktop->key(XCB_KEY_RELEASE, controlKey);
+        desktop->sync();
+    }
+    // An address typed into the address bar and opened.
+    void typeAddress(const QByteArray& address) {
+        control('l');
+        runEventLoop(300ms);
+        for (const char c : address) {
+            if (c == ':') {
+                desktop->key(XCB_KEY_PRESS, shiftKey);
+                desktop->tap(';');
+                desktop->key(XCB_KEY_RELEASE, shiftKey);
+            } else {
+                desktop->tap(xcb_keysym_t(c));
+            }
+        }
+        desktop->tap(returnKey);
+        desktop->sync();
+    }
+    // Whether the keys go to `window`: the focus is on it or inside it
+    // (Firefox gives it to a child of its window).
+    bool keysGoTo(xcb_window_t window) {
+        xcb_window_t at = desktop->focusedWindow();
+        while (at != XCB_WINDOW_NONE && at != desktop->root()) {
+            if (at == window)
+                return true;
+            const x11probes::Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(desktop->xcb(), xcb_query_tree(desktop->xcb(), at), nullptr));
+            at = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        }
+        return false;
+    }
+    // The viewable window of process `pid` in front of the others, if any.
+    xcb_window_t frontWindowOf(qint64 pid) {
+        for (const xcb_window_t window : desktop->stackingFrontToBack()) {
+            if (desktop->belongsTo(window, pid) && desktop->isViewable(window))
+                return window;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
     QPoint fromBottomCentre(xcb_window_t window, int dy) {
         const QRect frame = desktop->rootGeometry(window);
         return {frame.center().x(), frame.bottom() - dy};
@@ -577,4 +641,90 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
         runEventLoop(100ms);
     }
     saveScreenshot(QStringLiteral("tray-dropdown-over-the-cover"));
+}
+
+// A new window of the allowed Firefox opened from the keyboard (Ctrl+N, and
+// Ctrl+Shift+P for a private window), during a work block and during a rest
+// block: it opens over the first window and takes the keys, so an address
+// typed next opens there, not in the window behind it. In the work block the
+// site check judges the new window, and its cover lies on that window's own
+// frame; a rest block covers nothing.
+TEST_F(RealBrowserSessionTest, ANewWindowOpenedFromTheKeyboardTakesTheKeys) {
+    struct Row {
+        BlockKind block;
+        bool privateWindow;
+        const char* name;
+    };
+    const Row rows[] = {
+        {BlockKind::work, false, "work-new-window"},
+        {BlockKind::work, true, "work-private-window"},
+        {BlockKind::rest, false, "rest-new-window"},
+        {BlockKind::rest, true, "rest-private-window"},
+    };
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
+    QProcess& firefox = startFirefoxWithProfile(programs, home.filePath(QStringLiteral("firefox")),
+                                                pages.url("/other"));
+    xcb_window_t first = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil([&] { return (first = frontWindowOf(firefox.processId())) != XCB_WINDOW_NONE; }, 90s))
+        << "Firefox opened no window";
+    // Smaller than the screen, so a new window opens over it a little apart,
+    // as on a user's desktop.
+    const QRect free = desktop->workArea().isEmpty() ? QRect(QPoint(0, 0), desktop->screenSize())
+                                                     : desktop->workArea();
+    desktop->moveResize(first, QRect(free.x() + 40, free.y() + 40, 900, 700));
+    BlockKind running = BlockKind::work;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool work = row.block == BlockKind::work;
+        if (row.block != running) {
+            ASSERT_NO_FATAL_FAILURE(relaunchIn(row.block));
+            running = row.block;
+        }
+        desktop->requestActivation(first);
+        ASSERT_TRUE(waitUntil([&] { return desktop->activeWindow() == first && keysGoTo(first); }, 10s))
+            << "Firefox never took the keys; they are with " << desktop->focusedWindow();
+        if (work) {
+            ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
+                << "the page off the list was never covered";
+        }
+        runEventLoop(1500ms);
+
+        row.privateWindow ? control('p', true) : control('n');
+        xcb_window_t second = XCB_WINDOW_NONE;
+        // Wherever the window manager stacks it.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const xcb_window_t window : desktop->stackingFrontToBack()) {
+                if (window != first && desktop->belongsTo(window, firefox.processId()) && desktop->isViewable(window))
+                    return (second = window) != XCB_WINDOW_NONE;
+            }
+            return false;
+        }, 15s)) << "no new window opened";
+        const bool focused =
+            waitUntil([&] { return desktop->activeWindow() == second && keysGoTo(second); }, 10s);
+        runEventLoop(1500ms);
+        saveScreenshot(QStringLiteral("%1-opened").arg(QLatin1String(row.name)));
+        EXPECT_TRUE(focused) << "the new window " << second << " opened without the keys: the active window is "
+                             << desktop->activeWindow() << ", the focus on " << desktop->focusedWindow();
+        if (work) {
+            EXPECT_TRUE(waitUntil([&] {
+                const xcb_window_t cover = shown("Tessilor site cover");
+                return cover != XCB_WINDOW_NONE &&
+                       desktop->rootGeometry(cover) == desktop->decoratedGeometry(second) &&
+                       desktop->stacksAbove(cover, {second});
+            }, 30s)) << "the cover does not lie on the new window's own frame";
+        } else {
+            EXPECT_EQ(shown("Tessilor site cover"), XCB_WINDOW_NONE) << "a rest block covers a page";
+        }
+
+        typeAddress(pages.address("/allowed"));
+        const bool landed = waitUntil([&] { return desktop->titleOf(second).startsWith("/allowed"); }, 15s);
+        saveScreenshot(QStringLiteral("%1-typed").arg(QLatin1String(row.name)));
+        EXPECT_TRUE(landed) << "the address typed did not reach the new window, titled \""
+                            << desktop->titleOf(second).toStdString() << "\"";
+        EXPECT_TRUE(desktop->titleOf(first).startsWith("/other"))
+            << "the window behind took the keys: it is titled \"" << desktop->titleOf(first).toStdString() << "\"";
+
+        desktop->askToClose(second);
+        ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(second); }, 10s)) << "the new window stayed";
+    }
 }
