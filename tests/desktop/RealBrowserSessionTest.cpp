@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -643,58 +644,78 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
     saveScreenshot(QStringLiteral("tray-dropdown-over-the-cover"));
 }
 
-// A new window of the allowed Firefox opened from the keyboard (Ctrl+N, and
-// Ctrl+Shift+P for a private window), during a work block and during a rest
-// block: it opens over the first window and takes the keys, so an address
-// typed next opens there, not in the window behind it. In the work block the
-// site check judges the new window, and its cover lies on that window's own
-// frame; a rest block covers nothing.
+// A new window of an allowed browser opened from the keyboard (Ctrl+N, and a
+// private window), during a work block and during a rest block: it opens over
+// the first window and takes the keys, so an address typed next opens there,
+// not in the window behind it. In the work block the site check judges the
+// new window, and its cover lies on that window's own frame; a rest block
+// covers nothing.
 TEST_F(RealBrowserSessionTest, ANewWindowOpenedFromTheKeyboardTakesTheKeys) {
     struct Row {
         BlockKind block;
-        bool privateWindow;
+        QString browser;
+        xcb_keysym_t key; // with Control, and Shift for a private window
+        bool shift;
         const char* name;
     };
     const Row rows[] = {
-        {BlockKind::work, false, "work-new-window"},
-        {BlockKind::work, true, "work-private-window"},
-        {BlockKind::rest, false, "rest-new-window"},
-        {BlockKind::rest, true, "rest-private-window"},
+        {BlockKind::work, kFirefox, 'n', false, "work-firefox-new-window"},
+        {BlockKind::work, kFirefox, 'p', true, "work-firefox-private-window"},
+        {BlockKind::work, kChromium, 'n', false, "work-chromium-new-window"},
+        {BlockKind::rest, kFirefox, 'n', false, "rest-firefox-new-window"},
+        {BlockKind::rest, kChromium, 'n', true, "rest-chromium-private-window"},
     };
     ASSERT_NO_FATAL_FAILURE(launchWithTray());
-    QProcess& firefox = startFirefoxWithProfile(programs, home.filePath(QStringLiteral("firefox")),
-                                                pages.url("/other"));
-    xcb_window_t first = XCB_WINDOW_NONE;
-    ASSERT_TRUE(waitUntil([&] { return (first = frontWindowOf(firefox.processId())) != XCB_WINDOW_NONE; }, 90s))
-        << "Firefox opened no window";
-    // Smaller than the screen, so a new window opens over it a little apart,
-    // as on a user's desktop.
+    const bool withChromium = !QStandardPaths::findExecutable(kChromium).isEmpty();
+    // Each browser's first window, smaller than the screen, so a new window
+    // opens over it a little apart, as on a user's desktop.
     const QRect free = desktop->workArea().isEmpty() ? QRect(QPoint(0, 0), desktop->screenSize())
                                                      : desktop->workArea();
-    desktop->moveResize(first, QRect(free.x() + 40, free.y() + 40, 900, 700));
+    QHash<QString, QProcess*> browsers;
+    QHash<QString, xcb_window_t> firsts;
+    for (const QString& browser : {kFirefox, kChromium}) {
+        if (browser == kChromium && !withChromium)
+            continue;
+        const QString profile = home.filePath(browser);
+        QProcess& process = browser == kFirefox
+                                ? startFirefoxWithProfile(programs, profile, pages.url("/other"))
+                                : startChromiumWithProfile(programs, profile, {pages.url("/other")});
+        xcb_window_t first = XCB_WINDOW_NONE;
+        ASSERT_TRUE(waitUntil([&] { return (first = frontWindowOf(process.processId())) != XCB_WINDOW_NONE; }, 90s))
+            << browser.toStdString() << " opened no window";
+        desktop->moveResize(first, QRect(free.x() + 40, free.y() + 40, 900, 700));
+        browsers.insert(browser, &process);
+        firsts.insert(browser, first);
+    }
     BlockKind running = BlockKind::work;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (!browsers.contains(row.browser))
+            continue;
         const bool work = row.block == BlockKind::work;
         if (row.block != running) {
             ASSERT_NO_FATAL_FAILURE(relaunchIn(row.block));
             running = row.block;
         }
+        const qint64 pid = browsers.value(row.browser)->processId();
+        const xcb_window_t first = firsts.value(row.browser);
         desktop->requestActivation(first);
         ASSERT_TRUE(waitUntil([&] { return desktop->activeWindow() == first && keysGoTo(first); }, 10s))
-            << "Firefox never took the keys; they are with " << desktop->focusedWindow();
+            << "the browser never took the keys; they are with " << desktop->focusedWindow();
         if (work) {
-            ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
-                << "the page off the list was never covered";
+            ASSERT_TRUE(waitUntil([&] {
+                const xcb_window_t cover = shown("Tessilor site cover");
+                return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->decoratedGeometry(first);
+            }, 90s)) << "the page off the list was never covered";
         }
         runEventLoop(1500ms);
 
-        row.privateWindow ? control('p', true) : control('n');
-        xcb_window_t second = XCB_WINDOW_NONE;
+        control(row.key, row.shift);
         // Wherever the window manager stacks it.
+        xcb_window_t second = XCB_WINDOW_NONE;
         ASSERT_TRUE(waitUntil([&] {
             for (const xcb_window_t window : desktop->stackingFrontToBack()) {
-                if (window != first && desktop->belongsTo(window, firefox.processId()) && desktop->isViewable(window))
+                if (window != first && desktop->belongsTo(window, pid) && desktop->isViewable(window))
                     return (second = window) != XCB_WINDOW_NONE;
             }
             return false;
