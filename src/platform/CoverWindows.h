@@ -34,7 +34,8 @@ public:
         // Above other applications' windows; panels and docks stay where the
         // desktop keeps them. A window of this level that takes no focus (Qt's
         // WindowDoesNotAcceptFocus) is never given it by the window manager,
-        // not even when the window in front goes. The rest day's grace card;
+        // not even when the window in front goes. Metacity gives no focus to
+        // a new window that one of these overlaps. The rest day's grace card;
         // within the level the last raised is in front.
         Floating,
         // Out of the window manager's reach, placed and stacked by Tessilor
