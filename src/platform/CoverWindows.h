@@ -125,6 +125,14 @@ public:
     // Overlay windows, in sight. Kept across hiding and showing. False when
     // the window system refused.
     virtual bool keepOver(QWindow* window, quint64 other) = 0;
+    // What is cut out of a shown Overlay window for the other clients'
+    // windows that stand above what it serves (window coordinates, Qt's
+    // pixels): they show, and take the pointer, there. Empty for any other window.
+    virtual QRegion cutOut(const QWindow* window) const = 0;
+    // Called with the window whenever what is cut out of it changes.
+    void onCutOutChanged(std::function<void(QWindow*)> callback) {
+        cutOutChanged_ = std::move(callback);
+    }
 
     // Whether translucent windows show what lies beneath them (a compositing
     // manager runs). Without one a cover should be drawn opaque.
@@ -145,7 +153,12 @@ protected:
         if (compositorChanged_)
             compositorChanged_(present);
     }
+    void cutOutChanged(QWindow* window) {
+        if (cutOutChanged_)
+            cutOutChanged_(window);
+    }
 
 private:
     std::function<void(bool)> compositorChanged_;
+    std::function<void(QWindow*)> cutOutChanged_;
 };

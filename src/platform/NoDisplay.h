@@ -92,5 +92,6 @@ public:
     bool raise(QWindow*) override { return false; }
     bool giveFocus(QWindow*) override { return false; }
     bool keepOver(QWindow*, quint64) override { return false; }
+    QRegion cutOut(const QWindow*) const override { return {}; }
     bool hasCompositor() const override { return false; }
 };

@@ -293,3 +293,33 @@ TEST_F(SessionPresenterTest, DismissTakesEverythingDownAndMayBeRepeated) {
     presenter->dismiss();
     EXPECT_EQ(platform.presentationControl.calls, calls);
 }
+
+// A window coming to stand above the cover (an always-on-top terminal) moves
+// its words and its bare pixel clear of it, on the next turn; gone, they come back.
+TEST_F(SessionPresenterTest, TheCoversWordsAndBarePixelMoveClearOfAWindowAboveIt) {
+    runApp(12, QStringLiteral("firefox"));
+    platform.appRegistry.windows = {{12, 0, {0, 0, 1000, 700}, 1, 7}};
+    presenter->showSiteCover(SiteCover{QStringLiteral("firefox"), QStringLiteral("news.example"),
+                                       SessionBlock(), std::nullopt, 7});
+    QQuickWindow* cover = presenter->coverWindow();
+    ASSERT_NE(cover, nullptr);
+    const QQuickItem* view = SessionWindowFactory::rootView(*cover);
+    ASSERT_NE(view, nullptr);
+    const QRectF alone = view->property("textArea").toRectF();
+    const QRegion outline = platform.coverWindows.windows.value(cover).outline;
+
+    const QRect terminal(0, 400, 400, 300); // over the lower left corner
+    platform.coverWindows.setCutOut(cover, terminal);
+    platform.clock.advance(std::chrono::milliseconds(0));
+    const QRectF area = view->property("textArea").toRectF();
+    EXPECT_FALSE(area.intersects(terminal));
+    EXPECT_NE(area, alone);
+    const QRegion bare = QRegion(0, 0, 1000, 700) - platform.coverWindows.windows.value(cover).outline;
+    ASSERT_EQ(bare.rectCount(), 1);
+    EXPECT_FALSE(terminal.intersects(bare.boundingRect()));
+
+    platform.coverWindows.setCutOut(cover, {});
+    platform.clock.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(view->property("textArea").toRectF(), alone);
+    EXPECT_EQ(platform.coverWindows.windows.value(cover).outline, outline);
+}

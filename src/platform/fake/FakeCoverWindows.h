@@ -24,6 +24,7 @@ public:
         int raises = 0;
         QImage background;
         quint64 over = 0;
+        QRegion cutOut;
     };
 
     void makeCovering(QWindow* window, const QRect& screenGeometry, Level level) override {
@@ -97,7 +98,19 @@ public:
         focused << window;
         return true;
     }
+    QRegion cutOut(const QWindow* window) const override {
+        return windows.value(const_cast<QWindow*>(window)).cutOut;
+    }
     bool hasCompositor() const override { return compositor; }
+
+    // Other windows come to stand above what `window` serves, or go.
+    void setCutOut(QWindow* window, const QRegion& cut) {
+        Window& w = windows[window];
+        if (w.cutOut == cut)
+            return;
+        w.cutOut = cut;
+        cutOutChanged(window);
+    }
 
     // A compositing manager starts or stops.
     void setCompositor(bool present) {

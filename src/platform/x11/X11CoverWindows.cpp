@@ -605,6 +605,17 @@ bool X11CoverWindows::keepOver(QWindow* window, quint64 other) {
     return true;
 }
 
+QRegion X11CoverWindows::cutOut(const QWindow* window) const {
+    const auto found = entries_.constFind(const_cast<QWindow*>(window));
+    if (found == entries_.cend())
+        return {};
+    const qreal ratio = window->devicePixelRatio();
+    QRegion cut;
+    for (const QRect& r : found->showThrough)
+        cut += QRectF(QPointF(r.topLeft()) / ratio, QSizeF(r.size()) / ratio).toAlignedRect();
+    return cut;
+}
+
 bool X11CoverWindows::restack(xcb_window_t window) {
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     return check(

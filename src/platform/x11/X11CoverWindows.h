@@ -128,6 +128,7 @@ public:
     bool raise(QWindow* window) override;
     bool giveFocus(QWindow* window) override;
     bool keepOver(QWindow* window, quint64 other) override;
+    QRegion cutOut(const QWindow* window) const override;
     bool hasCompositor() const override;
 
 private:

@@ -176,6 +176,7 @@ void X11CoverWindows::showWindowsAboveThrough(const QHash<xcb_window_t, QWindow*
         entry.showThrough = cut;
         if (canShape)
             applyVisibleShape(window, entry);
+        cutOutChanged(window);
     }
 }
 

@@ -58,6 +58,17 @@ SiteCoverWindow::SiteCoverWindow(Collaborators c, QObject* parent)
     // check. The desktop reports it while the dims watch the windows, as they
     // do all through a work block.
     connect(&apps_, &AppRegistry::windowsChanged, this, &SiteCoverWindow::followWindows);
+    // Another window coming to stand above the cover, or going, moves the
+    // words and the bare pixel clear of it.
+    QPointer<SiteCoverWindow> self(this);
+    covers_.onCutOutChanged([self](QWindow* window) {
+        if (!self || !self->window_ || window != self->window_.get() || self->pendingFit_.isActive())
+            return;
+        self->pendingFit_ = self->clock_.nextTurn([self] {
+            if (self)
+                self->fitAroundPanel();
+        });
+    });
 }
 
 SiteCoverWindow::~SiteCoverWindow() = default;
@@ -180,11 +191,16 @@ void SiteCoverWindow::fitAroundPanel() {
         const int inset = SessionPresenter::panelInset;
         card = panel->adjusted(inset, inset, -inset, -inset);
     }
+    // Clear of the screen's edges and of the windows standing above the cover.
+    const std::optional<QRectF> onScreen = onScreenPart(QRectF(window_->geometry()));
+    const QRegion above = covers_.cutOut(window_.get());
     const CoverTextArea::Layout words = CoverTextArea::of(
-        QSizeF(window_->size()), card, onScreenPart(QRectF(window_->geometry())));
+        QSizeF(window_->size()), card, onScreen, QList<QRectF>(above.begin(), above.end()));
     view->setProperty("textArea", words.area);
     view->setProperty("textColumn", words.column);
-    const std::optional<QPoint> bare = CoverPeephole::place(window_->size(), panel);
+    const std::optional<QPoint> bare = CoverPeephole::place(
+        window_->size(), panel, onScreen ? std::optional<QRect>(onScreen->toAlignedRect()) : std::nullopt,
+        above);
     covers_.setOutline(window_.get(), CoverPeephole::outline(window_->size(), bare));
     // The page shows through the bare pixel but takes no click there: a
     // right-click would open its menu over the cover.

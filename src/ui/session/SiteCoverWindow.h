@@ -54,7 +54,8 @@ public:
     // is kept over that window too while the cover stands.
     void cover(const SiteCover& cover);
     void lift();
-    // Lays the words and the bare pixel clear of the panel where it stands now.
+    // Lays the words and the bare pixel clear of the panel where it stands
+    // now, on the part of the cover on screen and clear of the windows above it.
     void fitAroundPanel();
     // Back on top of its level, under a panel raised after it.
     void raise();
@@ -89,4 +90,5 @@ private:
     quint64 over_ = 0;                   // the window it is kept over
     bool hasReason_ = false;
     TimerHandle pendingFollow_;
+    TimerHandle pendingFit_;
 };

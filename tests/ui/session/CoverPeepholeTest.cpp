@@ -29,4 +29,31 @@ TEST(CoverPeepholeTest, TheBarePixelLiesNearAnEdgeClearOfThePanel) {
     EXPECT_EQ(CoverPeephole::outline(browser, std::nullopt), QRegion(0, 0, 1366, 742));
 }
 
+// Only a pixel that shows counts: on a browser reaching past the screen's
+// edge, or under another window standing above the cover, the bare pixel
+// would leave the browser wholly hidden.
+TEST(CoverPeepholeTest, TheBarePixelShowsOnScreenAndClearOfTheWindowsAbove) {
+    const QSize browser(1366, 742);
+    const QRectF panel(826, 180, 540, 562);
+    const struct {
+        const char* name;
+        std::optional<QRect> onScreen;
+        QRegion above;
+        std::optional<QPoint> expected;
+    } cases[] = {
+        {"past the bottom", QRect(0, 0, 1366, 600), {}, QPoint(4, 595)},
+        {"past the bottom and the left", QRect(300, 0, 1066, 600), {}, QPoint(304, 595)},
+        {"a terminal over the lower left", std::nullopt, QRegion(0, 500, 400, 242), QPoint(4, 371)},
+        {"a dock along the bottom", std::nullopt, QRegion(0, 700, 1366, 42), QPoint(4, 371)},
+        {"past the bottom, a terminal above", QRect(0, 0, 1366, 600), QRegion(0, 500, 400, 100),
+         QPoint(4, 300)},
+        {"on no screen: as if all of it showed", QRect(2000, 0, 100, 100), {}, QPoint(4, 737)},
+        {"everything hidden", std::nullopt, QRegion(0, 0, 826, 742), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CoverPeephole::place(browser, panel, c.onScreen, c.above), c.expected);
+    }
+}
+
 } // namespace

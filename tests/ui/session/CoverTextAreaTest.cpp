@@ -97,4 +97,55 @@ TEST(CoverTextAreaTest, TheWordsGoOnThePartOfTheCoverOnScreen) {
               CoverTextArea::of({1200, 800}, std::nullopt).area);
 }
 
+// A browser filling a 1366 x 768 laptop under its 26-px panel, the timer
+// panel's card at its usual corner, and other windows standing above the
+// cover (an always-on-top terminal, the desktop's dock): the words go where
+// none of them is, at most of their size, and move as those windows move.
+// Where no such place keeps them large enough, they stay beside the card.
+TEST(CoverTextAreaTest, TheWordsStayClearOfTheWindowsStandingAboveTheCover) {
+    const QSizeF browser(1366, 742);
+    const QRectF card(866, 222, 460, 480);
+    const CoverTextArea::Layout besideCard = CoverTextArea::of(browser, card);
+    const struct {
+        const char* name;
+        std::optional<QRectF> onScreen;
+        QList<QRectF> above;
+        bool clear; // false: beside the card as if nothing stood above
+    } cases[] = {
+        {"a terminal over the middle of the top", std::nullopt, {{441, 30, 484, 316}}, true},
+        {"the terminal moved to the lower left", std::nullopt, {{20, 400, 484, 316}}, true},
+        {"a terminal over the words' usual place", std::nullopt, {{200, 200, 484, 316}}, true},
+        {"two terminals", std::nullopt, {{0, 0, 484, 316}, {500, 300, 300, 200}}, true},
+        {"a dock along the bottom", std::nullopt, {{0, 700, 1366, 42}}, true},
+        {"a window over the left half", std::nullopt, {{0, 0, 683, 742}}, true},
+        {"half past the screen's bottom, a terminal above", QRectF(0, 0, 1366, 371),
+         {{0, 0, 484, 316}}, true},
+        {"a window over all but a sliver", std::nullopt, {{0, 0, 1366, 700}}, false},
+        {"a window over all of it", std::nullopt, {{-10, -10, 1400, 800}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoverTextArea::Layout words = CoverTextArea::of(browser, card, c.onScreen, c.above);
+        const QRectF& area = words.area;
+        EXPECT_TRUE(c.onScreen.value_or(QRectF(QPointF(), browser)).contains(area)) << text(area);
+        EXPECT_FALSE(area.intersects(card)) << text(area) << " under the card";
+        if (!c.clear) {
+            EXPECT_EQ(area, besideCard.area) << text(area);
+            continue;
+        }
+        for (const QRectF& window : c.above)
+            EXPECT_FALSE(area.intersects(window)) << text(area) << " under " << text(window);
+        EXPECT_GE(words.scale, CoverTextArea::smallestClear) << text(area) << " column " << words.column;
+        EXPECT_GE(words.column, CoverTextArea::narrowest);
+    }
+    // Nothing above, or nothing above the cover itself: as beside the card alone.
+    EXPECT_EQ(CoverTextArea::of(browser, card, std::nullopt, {}).area, besideCard.area);
+    EXPECT_EQ(CoverTextArea::of(browser, card, std::nullopt, {{1400, 0, 300, 300}}).area,
+              besideCard.area);
+    // Next to a window above the gap is the tight one, as next to the card.
+    const CoverTextArea::Layout beside =
+        CoverTextArea::of({1000, 700}, std::nullopt, std::nullopt, {{600, -10, 460, 800}});
+    EXPECT_EQ(beside.area, QRectF(48, 48, 600 - 48 - 16, 604));
+}
+
 } // namespace
