@@ -354,6 +354,35 @@ protected:
         saveScreenshot(name + QStringLiteral("-out-of-full-screen"));
         EXPECT_TRUE(back) << "out of full screen, the browser is not under its cover and the panel";
     }
+    // Types `path` on the test's page server into the address bar of the
+    // browser in front and opens it, until the cover stands or goes as
+    // `covered` says. On a loaded machine the bar may take the keys only
+    // after the first ones are typed: it is typed again then.
+    bool openUnderTheCover(const char* path, bool covered) {
+        const QByteArray address = pages.address(path);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desktop->key(XCB_KEY_PRESS, controlKey);
+            desktop->tap('l');
+            desktop->key(XCB_KEY_RELEASE, controlKey);
+            desktop->sync();
+            runEventLoop(300ms);
+            for (const char c : address) {
+                if (c == ':') {
+                    desktop->key(XCB_KEY_PRESS, shiftKey);
+                    desktop->tap(';');
+                    desktop->key(XCB_KEY_RELEASE, shiftKey);
+                } else {
+                    desktop->tap(xcb_keysym_t(c));
+                }
+            }
+            desktop->tap(returnKey);
+            desktop->sync();
+            if (waitUntil([&] { return (shown("Tessilor site cover") != XCB_WINDOW_NONE) == covered; }, 20s))
+                return true;
+        }
+        return false;
+    }
+
     QList<xcb_window_t> viewableTopLevels() {
         QList<xcb_window_t> shownNow = desktop->childrenOf(desktop->root());
         shownNow.removeIf([&](xcb_window_t window) { return !desktop->isViewable(window); });
@@ -384,6 +413,41 @@ TEST_F(RealBrowserSessionTest, ChromiumStaysCoveredWhateverTheUserDoesToTheSessi
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startChromium(pages.url("/other"));
     clickThePanelAndThePeephole("chromium");
+
+    // Wherever its window lies, its address bar under the cover takes an
+    // allowed address, which lifts the cover, and another, which brings it
+    // back: Chromium takes no typing in a window the X server reports wholly
+    // hidden, and off the screen nothing of it shows.
+    const xcb_window_t browser = desktop->activeWindow();
+    ASSERT_NE(browser, XCB_WINDOW_NONE);
+    const QSize screen = desktop->screenSize();
+    const struct {
+        const char* name;
+        std::optional<QRect> place;
+    } places[] = {
+        {"where it opened", std::nullopt},
+        {"reaching past the screen's bottom", QRect(100, 300, 900, screen.height())},
+    };
+    for (const auto& where : places) {
+        SCOPED_TRACE(where.name);
+        if (where.place) {
+            desktop->moveResize(browser, *where.place);
+            ASSERT_TRUE(waitUntil([&] { return desktop->decoratedGeometry(browser).bottom() >= screen.height(); }))
+                << "the window manager kept the browser on the screen";
+            EXPECT_TRUE(waitUntil([&] {
+                const xcb_window_t cover = shown("Tessilor site cover");
+                return cover != XCB_WINDOW_NONE &&
+                       desktop->rootGeometry(cover) == desktop->decoratedGeometry(browser);
+            })) << "the cover did not follow the browser";
+            runEventLoop(1s);
+        }
+        saveScreenshot(QStringLiteral("chromium-covered-%1").arg(where.place ? "past-the-bottom" : "as-opened"));
+        const bool lifted = openUnderTheCover("/allowed", false);
+        if (!lifted)
+            saveScreenshot(QStringLiteral("chromium-typed-under-the-cover"));
+        ASSERT_TRUE(lifted) << "the allowed address typed under the cover never lifted it";
+        ASSERT_TRUE(openUnderTheCover("/other", true)) << "the address off the list typed never brought the cover back";
+    }
 }
 
 // Firefox on either half of the screen keeps its cover over it, and a Tessilor
