@@ -281,3 +281,32 @@ TEST_F(SessionCoverDesktopTest, TheCoverStaysAsItsSiteChangesAndItsBarePixelTake
     runEventLoop(300ms);
     EXPECT_FALSE(underPointer(at).second) << "the pointer stop outlived the cover";
 }
+
+// A window kept above the browser (an always-on-top terminal) stands over
+// the cover too: the cover's words go where it is not, and move as it moves.
+TEST_F(SessionCoverDesktopTest, TheCoversWordsStayClearOfAWindowKeptAboveIt) {
+    QQuickWindow* cover = showCover(QStringLiteral("news.test"));
+    ASSERT_NE(cover, nullptr);
+    const QQuickItem* view = cover->contentItem()->childItems().value(0);
+    ASSERT_NE(view, nullptr);
+    // Where the words go, on the screen.
+    const auto words = [&] {
+        return view->property("textArea").toRectF().translated(desktop->rootGeometry(id(cover)).topLeft());
+    };
+    const xcb_window_t terminal = desktop->show(aWindow().withGeometry({300, 90, 484, 316}).asKeptAbove());
+    const auto expectClear = [&](const QString& step) {
+        const bool clear = waitUntil([&] {
+            return desktop->isViewable(terminal) &&
+                   !words().intersects(QRectF(desktop->decoratedGeometry(terminal)));
+        });
+        saveScreenshot(QStringLiteral("words-clear-of-a-window-") + step);
+        const QRectF at = words();
+        EXPECT_TRUE(clear) << step.toStdString() << ": the words lie at " << at.x() << "," << at.y() << " "
+                           << at.width() << "x" << at.height() << ", under the window kept above";
+        return clear;
+    };
+    ASSERT_TRUE(expectClear(QStringLiteral("over-the-top")));
+    // Moved to where the words are now.
+    desktop->moveResize(terminal, QRect(words().topLeft().toPoint() + QPoint(40, 40), QSize(484, 316)));
+    expectClear(QStringLiteral("moved-over-the-words"));
+}

@@ -295,7 +295,7 @@ TEST_F(SessionPresenterTest, DismissTakesEverythingDownAndMayBeRepeated) {
 }
 
 // A window coming to stand above the cover (an always-on-top terminal) moves
-// its words and its bare pixel clear of it, on the next turn; gone, they come back.
+// its words and its bare pixel clear of it at once; gone, they come back.
 TEST_F(SessionPresenterTest, TheCoversWordsAndBarePixelMoveClearOfAWindowAboveIt) {
     runApp(12, QStringLiteral("firefox"));
     platform.appRegistry.windows = {{12, 0, {0, 0, 1000, 700}, 1, 7}};
@@ -310,7 +310,6 @@ TEST_F(SessionPresenterTest, TheCoversWordsAndBarePixelMoveClearOfAWindowAboveIt
 
     const QRect terminal(0, 400, 400, 300); // over the lower left corner
     platform.coverWindows.setCutOut(cover, terminal);
-    platform.clock.advance(std::chrono::milliseconds(0));
     const QRectF area = view->property("textArea").toRectF();
     EXPECT_FALSE(area.intersects(terminal));
     EXPECT_NE(area, alone);
@@ -319,7 +318,6 @@ TEST_F(SessionPresenterTest, TheCoversWordsAndBarePixelMoveClearOfAWindowAboveIt
     EXPECT_FALSE(terminal.intersects(bare.boundingRect()));
 
     platform.coverWindows.setCutOut(cover, {});
-    platform.clock.advance(std::chrono::milliseconds(0));
     EXPECT_EQ(view->property("textArea").toRectF(), alone);
     EXPECT_EQ(platform.coverWindows.windows.value(cover).outline, outline);
 }

@@ -62,12 +62,8 @@ SiteCoverWindow::SiteCoverWindow(Collaborators c, QObject* parent)
     // words and the bare pixel clear of it.
     QPointer<SiteCoverWindow> self(this);
     covers_.onCutOutChanged([self](QWindow* window) {
-        if (!self || !self->window_ || window != self->window_.get() || self->pendingFit_.isActive())
-            return;
-        self->pendingFit_ = self->clock_.nextTurn([self] {
-            if (self)
-                self->fitAroundPanel();
-        });
+        if (self && self->window_ && window == self->window_.get())
+            self->fitAroundPanel();
     });
 }
 

@@ -90,5 +90,4 @@ private:
     quint64 over_ = 0;                   // the window it is kept over
     bool hasReason_ = false;
     TimerHandle pendingFollow_;
-    TimerHandle pendingFit_;
 };
