@@ -129,7 +129,8 @@ public:
     // windows that stand above what it serves (window coordinates, Qt's
     // pixels): they show, and take the pointer, there. Empty for any other window.
     virtual QRegion cutOut(const QWindow* window) const = 0;
-    // Called with the window whenever what is cut out of it changes.
+    // Called with the window whenever what is cut out of it changes (one
+    // listener: a later call replaces it).
     void onCutOutChanged(std::function<void(QWindow*)> callback) {
         cutOutChanged_ = std::move(callback);
     }

@@ -1,7 +1,6 @@
 #include "ui/session/CoverTextArea.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace CoverTextArea {
