@@ -368,7 +368,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     // Wherever its window lies, the address bar under the cover takes an
     // address: Chromium takes no typing in a window the X server reports
     // wholly hidden, and off the screen nothing shows.
-    const xcb_window_t browser = xcb_window_t(suite->window);
+    const xcb_window_t browser = xcb_window_t(suite->check->window());
     const QSize screen = suite->desktop->screenSize();
     const struct {
         const char* name;
