@@ -69,10 +69,15 @@ void FirstLaunchWindow::setHiddenForLock(bool hidden) {
     hiddenForLock_ = hidden;
     if (!window_ || !open_)
         return;
-    if (hidden)
+    if (hidden) {
         window_->hide();
-    else
-        present();
+        return;
+    }
+    // Back where it was: the keys go back to the window that had them
+    // before the lock, not to this one.
+    window_->setProperty("_q_showWithoutActivating", true);
+    window_->show();
+    window_->setProperty("_q_showWithoutActivating", QVariant());
 }
 
 void FirstLaunchWindow::fitHeight(const QQuickItem& view, const QSize& least) {

@@ -66,7 +66,8 @@ std::unique_ptr<AppServices> Launcher::makeServices(std::unique_ptr<ModelContext
     const std::function<Calendar()> calendar = [] { return Calendar::system(); };
     if (!lockScreen_)
         lockScreen_ = std::make_unique<LockScreen>(LockScreen::Desktop{
-            engine_, desktop.coverWindows(), desktop.keyboard(), desktop.clock()});
+            engine_, desktop.coverWindows(), desktop.keyboard(), desktop.lockEscKeys(),
+            desktop.clock()});
     if (!presenter_)
         presenter_ = std::make_unique<SessionPresenter>(
             SessionPresenter::collaborators(desktop, calendar));

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 
 LockScreen::LockScreen(Desktop d, QObject* parent)
-    : QObject(parent), overlay_({d.engine, d.covers, d.keyboard, d.clock}),
+    : QObject(parent), overlay_({d.engine, d.covers, d.keyboard, d.escKeys, d.clock}),
       prompt_({d.engine, d.covers, [this] {
                     return lock_ ? lock_->phase() : LockPhase::idle();
                 }}) {

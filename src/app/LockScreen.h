@@ -10,6 +10,7 @@
 class AppServices;
 class Clock;
 class CoverWindows;
+class EscKeyWatch;
 class KeyboardCapture;
 class LockController;
 
@@ -26,6 +27,7 @@ public:
         QmlEngineSource engine;
         CoverWindows& covers;
         KeyboardCapture& keyboard;
+        EscKeyWatch& escKeys;
         Clock& clock;
     };
 

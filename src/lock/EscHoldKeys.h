@@ -14,7 +14,10 @@
 // miss others. So a release is taken back when a press with its stamp
 // follows, and a press while Esc is already down is a repeat. The same key
 // event reported twice (Tessilor's windows and the desktop-wide watch) counts
-// once. Stamps are the X server's milliseconds; 0 means unknown.
+// once; when one report of a press takes it for a repeat of a key believed
+// up and the other for a fresh press (raw key events know; a toolkit that
+// missed the last release does not), it is a fresh press. Stamps are the X
+// server's milliseconds; 0 means unknown.
 class EscHoldKeys {
 public:
     explicit EscHoldKeys(double holdSeconds = 5.0) : tracker_(holdSeconds) {}
@@ -34,6 +37,9 @@ public:
 private:
     EscHoldTracker tracker_;
     bool down_ = false;
+    // The last press, and whether it was taken for a repeat although the key was up.
+    quint64 pressStamp_ = 0;
+    bool pressReadAsRepeat_ = false;
     // The last release, while the press of a repeat pair may still follow it.
     quint64 releaseStamp_ = 0;
     std::optional<QDateTime> startBeforeRelease_;

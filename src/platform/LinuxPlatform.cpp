@@ -75,6 +75,7 @@ struct LinuxPlatform::Parts {
     std::unique_ptr<AppRegistry> appRegistry;
     std::unique_ptr<ShortcutSwallowing> lockdownShortcuts;
     std::unique_ptr<EscKeyWatch> escKeys;
+    std::unique_ptr<EscKeyWatch> lockEscKeys;
 
     Parts() {
         if (x11) {
@@ -90,6 +91,7 @@ struct LinuxPlatform::Parts {
             presentationControl = std::move(control);
             appRegistry = std::make_unique<X11AppRegistry>(*x11, identity, systemSignals);
             escKeys = std::make_unique<X11EscKeyWatch>(*x11);
+            lockEscKeys = std::make_unique<X11EscKeyWatch>(*x11);
         } else {
             probes = std::make_unique<NoDisplayProbes>();
             keyboard = std::make_unique<NoKeyboardCapture>();
@@ -99,6 +101,7 @@ struct LinuxPlatform::Parts {
             appRegistry = std::make_unique<NoAppRegistry>();
             lockdownShortcuts = std::make_unique<NoShortcutSwallowing>();
             escKeys = std::make_unique<NoEscKeyWatch>();
+            lockEscKeys = std::make_unique<NoEscKeyWatch>();
         }
         presentation = std::make_unique<PresentationRequests>(*presentationControl);
     }
@@ -121,6 +124,7 @@ struct LinuxPlatform::Parts {
         presentationControl.reset();
         appRegistry.reset();
         escKeys.reset();
+        lockEscKeys.reset();
         coverWindows.reset();
         appWindows.reset();
         keyboard.reset();
@@ -167,6 +171,9 @@ ShortcutSwallowing& LinuxPlatform::lockdownShortcuts() {
 }
 EscKeyWatch& LinuxPlatform::escKeys() {
     return *parts_->escKeys;
+}
+EscKeyWatch& LinuxPlatform::lockEscKeys() {
+    return *parts_->lockEscKeys;
 }
 CoverWindows& LinuxPlatform::coverWindows() {
     return *parts_->coverWindows;

@@ -54,6 +54,8 @@ public:
     ShortcutSwallowing& lockdownShortcuts();
     // Esc wherever the keyboard focus is, for a running session's Esc hold.
     EscKeyWatch& escKeys();
+    // The same for the lock's Esc hold, started and stopped on its own.
+    EscKeyWatch& lockEscKeys();
     // The stacking and input of Tessilor's covering windows.
     CoverWindows& coverWindows();
     AppIdentity& identity();

@@ -60,7 +60,7 @@ protected:
     FakePlatform platform{calendar.instant(QDate(2025, 3, 10), QTime(9, 0))};
     TempStore store{TessilorSchemaV4::models()};
     QQmlEngine engine;
-    LockScreen screen{{engine, platform.coverWindows, platform.keyboard, platform.clock}};
+    LockScreen screen{{engine, platform.coverWindows, platform.keyboard, platform.escKeys, platform.clock}};
     FakeSessionPresenter presenter;
     std::unique_ptr<AppServices> services;
 };

@@ -1,4 +1,5 @@
 #include "DesktopFixture.h"
+#include "KeyWitness.h"
 
 #include "services/AppServices.h"
 #include "app/LockScreen.h"
@@ -12,6 +13,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CoverWindows.h"
+#include "platform/x11/X11EscKeyWatch.h"
 #include "platform/x11/X11KeyboardGrab.h"
 #include "quiz/BackupWriting.h"
 #include "session/FakeSessionPresenter.h"
@@ -46,32 +48,6 @@ using namespace std::chrono_literals;
 class NoBackups final : public BackupWriting {
 public:
     QString write(const QDateTime&) override { return QStringLiteral("/dev/null"); }
-};
-
-// Another application's window that counts the keys it is sent.
-class KeyWitness {
-public:
-    explicit KeyWitness(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
-        const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
-        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-    ~KeyWitness() { xcb_disconnect(connection_); }
-    KeyWitness(const KeyWitness&) = delete;
-    KeyWitness& operator=(const KeyWitness&) = delete;
-
-    int keyPresses() {
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        int presses = 0;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            presses += (event->response_type & 0x7f) == XCB_KEY_PRESS;
-            std::free(event);
-        }
-        return presses;
-    }
-
-private:
-    xcb_connection_t* connection_;
 };
 
 // The server's key auto-repeat (what `xset r on` and `xset r off` set), put
@@ -176,8 +152,9 @@ protected:
         ASSERT_TRUE(x11);
         keyboard = std::make_unique<X11KeyboardGrab>(*x11, X11KeyboardGrab::qtConnection());
         covers = std::make_unique<X11CoverWindows>(*x11, X11KeyboardGrab::qtConnection());
+        escKeys = std::make_unique<X11EscKeyWatch>(*x11);
         screen = std::make_unique<LockScreen>(
-            LockScreen::Desktop{engine, *covers, *keyboard, platform.clock});
+            LockScreen::Desktop{engine, *covers, *keyboard, *escKeys, platform.clock});
         services = std::make_unique<AppServices>(
             store.open(),
             AppServices::Desktop{platform.clock, [this] { return calendar; },
@@ -205,6 +182,7 @@ protected:
     void TearDown() override {
         services.reset();
         screen.reset();
+        escKeys.reset();
         covers.reset();
         keyboard.reset();
     }
@@ -242,6 +220,7 @@ protected:
     std::unique_ptr<X11Connection> x11;
     std::unique_ptr<X11KeyboardGrab> keyboard;
     std::unique_ptr<X11CoverWindows> covers;
+    std::unique_ptr<X11EscKeyWatch> escKeys;
     std::unique_ptr<LockScreen> screen;
     FakeSessionPresenter presenter;
     std::unique_ptr<AppServices> services;
@@ -315,27 +294,55 @@ TEST_F(LockScreenDesktopTest, TheLockCoversEveryScreenNoShortcutEscapesItAndTheR
     EXPECT_EQ(witness.keyPresses(), 0);
 }
 
-// A browser in front, full screen, and a window kept above every other (a
-// video's): the lock stands over both for as long as it lasts; at its end the
-// browser has the keys again and both windows are as they were.
-TEST_F(LockScreenDesktopTest, TheLockStandsOverAFullScreenBrowserAndAWindowKeptAboveUntilItsEnd) {
-    const xcb_window_t above = desktop->show(aWindow().asKeptAbove().withGeometry({900, 60, 320, 180}));
-    const xcb_window_t browser = desktop->show(
-        aWindow().withPid(foreignPid(1)).withClass("firefox").asFullScreen());
+// What stands on the desktop as a lock comes: a browser in front, and
+// around it a window kept above every other (a video's), or Tessilor's own
+// main window behind it.
+struct DesktopAtTheLock {
+    const char* name;
+    bool fullScreenBrowser;
+    bool windowKeptAbove;
+    bool mainWindowBehind;
+};
+
+class LockEndDesktopTest : public LockScreenDesktopTest,
+                           public ::testing::WithParamInterface<DesktopAtTheLock> {};
+
+// The lock stands over the browser and the window kept above for as long as
+// it lasts; at its end the browser has the keys again (not Tessilor's main
+// window, which a window manager may fall back on) and every window is as it was.
+TEST_P(LockEndDesktopTest, TheLockStandsOverTheWindowsInFrontAndAtItsEndTheBrowserHasTheKeys) {
+    const DesktopAtTheLock& row = GetParam();
+    QQuickWindow mainWindow;
+    if (row.mainWindowBehind) {
+        mainWindow.setTitle(QStringLiteral("Tessilor"));
+        mainWindow.setGeometry(150, 150, 700, 500);
+        mainWindow.show();
+        mainWindow.requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return mainWindow.isActive(); }));
+    }
+    QList<xcb_window_t> inFront;
+    if (row.windowKeptAbove)
+        inFront.append(desktop->show(aWindow().asKeptAbove().withGeometry({900, 60, 320, 180})));
+    DesktopClient::WindowSetup browserSetup =
+        aWindow().withPid(foreignPid(1)).withClass("firefox").withGeometry({300, 250, 500, 400});
+    if (row.fullScreenBrowser)
+        browserSetup.asFullScreen();
+    const xcb_window_t browser = desktop->show(browserSetup);
+    inFront.append(browser);
     desktop->activate(browser);
+    ASSERT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser); }));
     KeyWitness witness(browser);
 
     services->lock().fireDue(LockKind::interrupt, now());
     ASSERT_TRUE(services->lock().phase().isEngaged());
     QQuickWindow* card = screen->overlay().keyWindow();
     const auto cardId = xcb_window_t(card->winId());
-    ASSERT_TRUE(waitUntil([&] { return card->isActive() && desktop->stacksAbove(cardId, {browser, above}); }))
-        << "the lock is not over the browser and the window kept above";
+    ASSERT_TRUE(waitUntil([&] { return card->isActive() && desktop->stacksAbove(cardId, inFront); }))
+        << "the lock is not over the windows in front";
     // Looked at for a while, as the window manager may restack them.
     for (int look = 0; look < 10; ++look) {
         runEventLoop(200ms);
-        ASSERT_TRUE(desktop->stacksAbove(cardId, {browser, above}))
-            << "the lock went under the browser or the window kept above";
+        ASSERT_TRUE(desktop->stacksAbove(cardId, inFront)) << "the lock went under a window in front";
     }
     saveScreenshot(QStringLiteral("engaged"));
 
@@ -351,12 +358,25 @@ TEST_F(LockScreenDesktopTest, TheLockStandsOverAFullScreenBrowserAndAWindowKeptA
     ASSERT_TRUE(waitUntil([&] { return screen->overlay().fadingWindowCount() == 0; }));
     EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(browser) && desktop->activeWindow() == browser; }, 3s))
         << "after the lock the focus is on " << desktop->focusedWindow();
-    EXPECT_TRUE(desktop->isViewable(above) && desktop->isViewable(browser));
-    EXPECT_EQ(desktop->rootGeometry(browser).size(), desktop->screenSize()) << "the browser left full screen";
+    // Held there: a window manager's later choice does not take it away.
+    runEventLoop(800ms);
+    for (const xcb_window_t window : inFront)
+        EXPECT_TRUE(desktop->isViewable(window));
+    if (row.fullScreenBrowser) {
+        EXPECT_EQ(desktop->rootGeometry(browser).size(), desktop->screenSize()) << "the browser left full screen";
+    }
     desktop->type("x");
-    EXPECT_EQ(witness.keyPresses(), 1) << "a key typed after the lock did not reach the browser";
+    EXPECT_TRUE(waitUntil([&] { return witness.keyPresses() == 1; }))
+        << "a key typed after the lock did not reach the browser; the focus is on "
+        << desktop->focusedWindow();
     saveScreenshot(QStringLiteral("ended"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, LockEndDesktopTest,
+    ::testing::Values(DesktopAtTheLock{"FullScreenBrowserAndAWindowKeptAbove", true, true, false},
+                      DesktopAtTheLock{"BrowserInFrontOfTessilorsMainWindow", false, false, true}),
+    [](const ::testing::TestParamInfo<DesktopAtTheLock>& desktopRow) { return std::string(desktopRow.param.name); });
 
 TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNotTakeTheTypedAnswer) {
     services->lock().fireDue(LockKind::interrupt, now());
@@ -383,30 +403,60 @@ TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNot
 
 // The desktop's default: a held key comes back from the server as release and
 // press pairs, 25 a second after 660 ms. The hold's five seconds pass on the
-// test clock while the repeats arrive.
+// test clock while the repeats arrive. Esc let go as the lock goes, or held on
+// past it: its repeats reach no window behind, the window has the keys once
+// Esc is up, and the next lock reads its first Esc as a fresh press.
 TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLockAfterFiveSeconds) {
     AutoRepeat repeat(desktop->xcb(), true);
-    services->lock().fireDue(LockKind::interrupt, now());
-    ASSERT_TRUE(services->lock().phase().isEngaged());
-    QQuickWindow* card = screen->overlay().keyWindow();
-    ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
-    ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
-
+    const xcb_window_t terminal = desktop->show(aWindow().withGeometry({200, 200, 400, 300}));
+    desktop->activate(terminal);
+    KeyWitness witness(terminal);
     constexpr xcb_keysym_t escape = 0xff1b;
-    key(XCB_KEY_PRESS, escape);
-    for (int step = 0; step < 20 && services->lock().phase().isEngaged(); ++step) {
-        runEventLoop(200ms);
-        if (step == 4) {
-            // Repeating by now. A busy server may hand over a repeat's release
-            // before its press: wait for the press, not for the clock.
-            EXPECT_TRUE(waitUntil([&] { return screen->overlay().model().escProgress() > 0; }, 3s));
+
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds heldOn; // after the lock has gone
+    };
+    const Row rows[] = {{"let go as the lock goes", 0ms},
+                        {"held on past the skip", 1500ms},
+                        {"let go at once once more", 0ms}};
+    qsizetype skips = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        services->lock().fireDue(LockKind::interrupt, now());
+        ASSERT_TRUE(services->lock().phase().isEngaged());
+        QQuickWindow* card = screen->overlay().keyWindow();
+        ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
+        ASSERT_TRUE(waitUntil([&] { return keyboard->grabWindow() == xcb_window_t(card->winId()); }));
+
+        key(XCB_KEY_PRESS, escape);
+        EXPECT_TRUE(waitUntil([&] { return screen->overlay().tracker().isPressed(); }, 2s))
+            << "the first Esc of the lock was not read as a press";
+        for (int step = 0; step < 20 && services->lock().phase().isEngaged(); ++step) {
+            runEventLoop(200ms);
+            if (step == 4) {
+                // Repeating by now. A busy server may hand over a repeat's release
+                // before its press: wait for the press, not for the clock.
+                EXPECT_TRUE(waitUntil([&] { return screen->overlay().model().escProgress() > 0; }, 3s));
+            }
+            platform.clock.advance(500ms);
         }
-        platform.clock.advance(500ms);
+        EXPECT_TRUE(services->lock().phase().isIdle());
+        EXPECT_EQ(services->events().events(EventKind::escHold).size(), ++skips);
+        // The fade, as long as it lasts.
+        runEventLoop(250ms);
+        platform.clock.advance(250ms);
+        runEventLoop(row.heldOn);
+        key(XCB_KEY_RELEASE, escape);
+        ASSERT_TRUE(waitUntil([&] { return !desktop->keyboardIsGrabbed(); }))
+            << "the keyboard stayed held after Esc was let go";
+        EXPECT_EQ(witness.keyPresses(), 0) << "Esc reached the window behind the lock";
+        EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(terminal); }, 3s))
+            << "after the lock the focus is on " << desktop->focusedWindow();
+        desktop->type("x");
+        EXPECT_TRUE(waitUntil([&] { return witness.keyPresses() == 1; }))
+            << "a key typed after the lock did not reach the window in front";
     }
-    key(XCB_KEY_RELEASE, escape);
-    runEventLoop(100ms);
-    EXPECT_TRUE(services->lock().phase().isIdle());
-    EXPECT_EQ(services->events().events(EventKind::escHold).size(), 1);
 }
 
 // The fullest card a lock shows, taller than a laptop's screen: a long prompt

@@ -2,6 +2,7 @@
 // logs its launch, hands a second start's request to the first and leaves
 // cleanly on SIGTERM; with a lock due it covers the screens at once and the
 // answer typed on the keyboard clears it.
+#include "KeyWitness.h"
 #include "TessilorLaunch.h"
 #include "SetUpStore.h"
 
@@ -251,6 +252,77 @@ TEST_F(TessilorProcess, ADueLockCoversEveryScreenAtOnceAndTheTypedAnswerClearsIt
 // With a store it cannot open, Tessilor shows only its recovery window, kept
 // above the others; closing that window ends Tessilor rather than leaving it
 // running unseen, where a second start would hand its request to nothing.
+// One of Tessilor's windows open behind the application the user types in
+// when a question comes: the main window, or the Welcome window of a first run.
+struct WindowBehind {
+    const char* name;
+    bool setUp; // onboarding done: the main window opens at launch, else the Welcome window
+    QByteArray title;
+};
+
+class TessilorProcessLockEnd : public TessilorProcess,
+                               public ::testing::WithParamInterface<WindowBehind> {};
+
+// Once the right answer lifts the lock, what the user types goes to the
+// application in front again, not to Tessilor's window behind it, which
+// stays open behind.
+TEST_P(TessilorProcessLockEnd, AfterALockTheKeysGoBackToTheApplicationInFront) {
+    const WindowBehind& row = GetParam();
+    {
+        QDir().mkpath(QFileInfo(storePath()).absolutePath());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const std::unique_ptr<ModelContext> context = TessilorStore::makeContainer(storePath());
+        addParisDeck(*context, now);
+        if (row.setUp)
+            markSetUp(*context, now);
+        TessilorStore::appState(*context)->setLastBackupAt(now);
+        TessilorStore::settings(*context)->setTypingIdleSeconds(0);
+        // Due at the first check after launch (every 15 s), with the terminal in front by then.
+        TessilorStore::appState(*context)->setNextInterruptAt(now.addSecs(5));
+        context->save();
+    }
+    start(tessilor);
+    const qint64 pid = tessilor.processId();
+    waitForTheActiveWindow(tessilor);
+    const xcb_window_t behind = desktop->activeWindowOf(pid);
+    ASSERT_EQ(desktop->titleOf(behind), row.title);
+
+    const xcb_window_t terminal =
+        desktop->show(aWindow().withClass("XTerm").withGeometry({120, 120, 640, 400}));
+    desktop->activate(terminal);
+    KeyWitness witness(terminal);
+
+    ASSERT_TRUE(waitUntil([&] { return coverEveryScreen(coveringWindows(pid)); },
+                          std::chrono::seconds(30)))
+        << "no lock came";
+    ASSERT_TRUE(waitUntil([&] { return keepsTheFocus(coveringWindows(pid)); },
+                          std::chrono::seconds(5)))
+        << "the lock's card never kept the input focus";
+    desktop->type("paris");
+    desktop->tap(0xff0d); // Return
+    ASSERT_TRUE(waitUntil([&] { return coveringWindows(pid).isEmpty(); }, std::chrono::seconds(5)))
+        << "the lock did not clear after the right answer";
+    EXPECT_EQ(witness.keyPresses(), 0) << "the answer reached the terminal";
+
+    EXPECT_TRUE(waitUntil([&] { return desktop->focusIsOn(terminal); }, std::chrono::seconds(3)))
+        << "after the lock the focus is on " << desktop->focusedWindow();
+    // Held there: a window manager's later choice does not take it away.
+    QThread::msleep(800);
+    desktop->type("x");
+    EXPECT_TRUE(waitUntil([&] { return witness.keyPresses() == 1; }))
+        << "a key typed after the lock did not reach the terminal; the focus is on "
+        << desktop->focusedWindow();
+    EXPECT_TRUE(desktop->isViewable(behind)) << "Tessilor's window did not come back";
+    EXPECT_TRUE(desktop->stacksAbove(terminal, {behind})) << "Tessilor's window came over the terminal";
+    stop(tessilor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TessilorProcessLockEnd,
+    ::testing::Values(WindowBehind{"MainWindow", true, "Tessilor"},
+                      WindowBehind{"WelcomeWindow", false, "Welcome to Tessilor"}),
+    [](const ::testing::TestParamInfo<WindowBehind>& windowRow) { return std::string(windowRow.param.name); });
+
 TEST_F(TessilorProcess, ClosingTheRecoveryWindowQuits) {
     writeFile(storePath(), QByteArray(4096, 'x'));
     start(tessilor);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 using x11probes::Reply;
@@ -59,6 +60,8 @@ void X11FocusReturn::activeWindowChanged() {
     if (active != XCB_WINDOW_NONE) {
         previous_ = lastNamed_;
         lastNamed_ = active;
+        if (!isOwn(active))
+            ++othersNamed_;
     }
     if (returnTo_ == XCB_WINDOW_NONE || answered_ ||
         std::chrono::steady_clock::now() > answerUntil_)
@@ -76,18 +79,32 @@ void X11FocusReturn::activeWindowChanged() {
 }
 
 void X11FocusReturn::focusWindowChanged(QWindow* window) {
+    // A grab that takes the keys for a while (the lock's keyboard waiting for
+    // a key still down to be let go) leaves the focus where it was, though Qt
+    // reads it as lost.
+    if (window == nullptr && focused_ && focused_->handle() != nullptr &&
+        inputFocus() == xcb_window_t(focused_->winId()))
+        return;
     focused_ = window;
+    // A window of Tessilor's that comes to have the keys while they are on
+    // their way back is the window manager's choice, not Tessilor's (which
+    // says so with focusGiven): it does not stop them.
     if (window == nullptr || window->handle() == nullptr)
         return;
-    pending_.stop();
     // A managed window is named active once it has the keys; the name may
     // have changed already, or not yet.
     const auto id = xcb_window_t(window->winId());
-    const xcb_window_t before = lastNamed_ == id ? previous_ : lastNamed_;
+    const auto found = before_.constFind(window);
+    if (found != before_.cend() && found->othersNamed == othersNamed_)
+        return; // shown by Tessilor, or back from another of its windows: the window before stays
+    remember(window, lastNamed_ == id ? previous_ : lastNamed_);
+}
+
+void X11FocusReturn::remember(QWindow* window, xcb_window_t before) {
     if (!before_.contains(window))
         QObject::connect(window, &QObject::destroyed, this,
                          [this, window] { before_.remove(window); });
-    before_.insert(window, before);
+    before_.insert(window, {before, othersNamed_});
 }
 
 bool X11FocusReturn::eventFilter(QObject* watched, QEvent* event) {
@@ -97,14 +114,20 @@ bool X11FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWindow*>(watched);
     if (event->type() == QEvent::Show) {
         // A window of Tessilor's that comes up to take the keys has them next.
-        if (window->isTopLevel() && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        // The window in front is the one it came over, whatever a window
+        // manager names active as it comes (Metacity names Tessilor's main
+        // window as the lock takes the keys).
+        if (window->isTopLevel() && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+            !window->property("_q_showWithoutActivating").toBool()) {
             focusGiven();
+            remember(window, lastNamed_);
+        }
         return false;
     }
     const auto found = before_.find(window);
     if (found == before_.end())
         return false;
-    const xcb_window_t before = *found;
+    const xcb_window_t before = found->window;
     before_.erase(found);
     // Only a window that had the keys when it went gives them back.
     if (focused_ != window || before == XCB_WINDOW_NONE)
@@ -122,6 +145,12 @@ void X11FocusReturn::giveBack() {
     answered_ = false;
     answerUntil_ = std::chrono::steady_clock::now() + answerWindow;
     activate(returnTo_);
+    // Still named active, it is asked for in vain (xfwm4 takes it for done,
+    // wherever the focus fell as the window went): the focus is set on it too.
+    if (active_ == returnTo_ && inputFocus() != returnTo_) {
+        xcb_set_input_focus(connection_.xcb(), XCB_INPUT_FOCUS_PARENT, returnTo_, XCB_CURRENT_TIME);
+        xcb_flush(connection_.xcb());
+    }
 }
 
 bool X11FocusReturn::activate(xcb_window_t window) {
@@ -142,6 +171,20 @@ bool X11FocusReturn::activate(xcb_window_t window) {
         return true;
     std::free(error);
     return false;
+}
+
+bool X11FocusReturn::isOwn(xcb_window_t window) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWindow* own) {
+        return own->handle() != nullptr && xcb_window_t(own->winId()) == window;
+    });
+}
+
+xcb_window_t X11FocusReturn::inputFocus() {
+    xcb_connection_t* c = connection_.xcb();
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 bool X11FocusReturn::onScreen(xcb_window_t window) {

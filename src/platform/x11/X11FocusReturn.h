@@ -27,9 +27,11 @@ class X11Connection;
 // name as it was, has it name none (xfwm4), or is named itself (Metacity),
 // which counts as none. The keys go back with a
 // pager's activation request, once the window has gone and Tessilor has not
-// given them to another of its windows meanwhile; a window manager that falls
-// back on another window a moment later is answered once more. A window no
-// longer on screen gets nothing.
+// given them to another of its windows meanwhile (a window it shows to take
+// them, or focusGiven; a window manager falling back on one of Tessilor's
+// windows stops nothing); a window manager that falls back on another window a
+// moment later is answered once more. A window no longer on screen gets
+// nothing. A grab that borrows the keys for a while takes them from no window.
 class X11FocusReturn final : public QObject {
 public:
     explicit X11FocusReturn(X11Connection& connection);
@@ -47,6 +49,9 @@ private:
     void giveBack();
     bool activate(xcb_window_t window);
     bool onScreen(xcb_window_t window);
+    static bool isOwn(xcb_window_t window);
+    void remember(QWindow* window, xcb_window_t before);
+    xcb_window_t inputFocus();
 
     X11Connection& connection_;
     X11WindowList windowList_;
@@ -55,8 +60,17 @@ private:
     xcb_window_t active_ = XCB_WINDOW_NONE;    // named active now
     xcb_window_t lastNamed_ = XCB_WINDOW_NONE; // the last window named active
     xcb_window_t previous_ = XCB_WINDOW_NONE;  // the one named before it
-    // For each of Tessilor's windows with the keys, the window in front before.
-    QHash<QWindow*, xcb_window_t> before_;
+    // How many times a window not Tessilor's was named active.
+    int othersNamed_ = 0;
+    // For each of Tessilor's windows with the keys, the window in front before,
+    // and othersNamed_ then: the keys going to and fro among Tessilor's own
+    // windows (a window manager's fallback as the lock takes them back) change
+    // nothing.
+    struct Before {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        int othersNamed = 0;
+    };
+    QHash<QWindow*, Before> before_;
     QPointer<QWindow> focused_; // as Qt last announced it
     QTimer pending_;
     xcb_window_t returnTo_ = XCB_WINDOW_NONE;

@@ -41,6 +41,8 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
     : connection_(connection), grabber_(grabber != nullptr ? grabber : connection.xcb()) {
     retry_.setSingleShot(true);
     retry_.callOnTimeout([this] { retake(); });
+    letGoLimit_.setSingleShot(true);
+    letGoLimit_.callOnTimeout([this] { endWaitForKeysUp(); });
     listener_ =
         connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
     if (qGuiApp != nullptr)
@@ -50,6 +52,7 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
 
 X11KeyboardGrab::~X11KeyboardGrab() {
     stop();
+    endWaitForKeysUp();
     connection_.removeListener(listener_);
 }
 
@@ -138,6 +141,7 @@ void X11KeyboardGrab::toolkitFocusChanged(QWindow* window) {
 bool X11KeyboardGrab::start() {
     if (running_)
         return true;
+    endWaitForKeysUp();
     // Watched before the grab, so a loss right after it is not missed.
     watch(connection_.root(), rootEvents);
     if (target_ != XCB_WINDOW_NONE)
@@ -176,8 +180,61 @@ void X11KeyboardGrab::stop() {
         xcb_ungrab_keyboard(grabber_, XCB_CURRENT_TIME);
         xcb_flush(grabber_);
         held_ = false;
+        holdUntilKeysUp();
     }
     unwatchAll();
+}
+
+QSet<uint8_t> X11KeyboardGrab::repeatingKeysDown() {
+    xcb_connection_t* c = connection_.xcb();
+    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
+    const xcb_get_keyboard_control_cookie_t controlCookie = xcb_get_keyboard_control(c);
+    const Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, keymapCookie, nullptr));
+    const Reply<xcb_get_keyboard_control_reply_t> control(
+        xcb_get_keyboard_control_reply(c, controlCookie, nullptr));
+    QSet<uint8_t> down;
+    if (!keymap || !control || control->global_auto_repeat == 0)
+        return down;
+    for (int code = 8; code < 256; ++code) {
+        const uint8_t bit = uint8_t(1u << (code % 8));
+        if ((keymap->keys[code / 8] & bit) != 0 && (control->auto_repeats[code / 8] & bit) != 0)
+            down.insert(uint8_t(code));
+    }
+    return down;
+}
+
+void X11KeyboardGrab::holdUntilKeysUp() {
+    keysStillDown_ = repeatingKeysDown();
+    if (keysStillDown_.isEmpty())
+        return;
+    xcb_connection_t* c = connection_.xcb();
+    // The toolkit's grab has ended before this one is asked for.
+    if (grabber_ != c)
+        std::free(xcb_get_input_focus_reply(grabber_, xcb_get_input_focus(grabber_), nullptr));
+    const Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
+        c,
+        xcb_grab_keyboard(c, 0, connection_.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) {
+        keysStillDown_.clear();
+        return;
+    }
+    waitingForKeysUp_ = true;
+    letGoLimit_.start(letGoLimit);
+    // Let go between the two grabs: nothing left to wait for.
+    if (!repeatingKeysDown().intersects(keysStillDown_))
+        endWaitForKeysUp();
+}
+
+void X11KeyboardGrab::endWaitForKeysUp() {
+    letGoLimit_.stop();
+    keysStillDown_.clear();
+    if (!waitingForKeysUp_)
+        return;
+    waitingForKeysUp_ = false;
+    xcb_ungrab_keyboard(connection_.xcb(), XCB_CURRENT_TIME);
+    xcb_flush(connection_.xcb());
 }
 
 void X11KeyboardGrab::retakeSoon() {
@@ -208,6 +265,12 @@ void X11KeyboardGrab::retake() {
 }
 
 void X11KeyboardGrab::onEvent(const xcb_generic_event_t& event) {
+    if (waitingForKeysUp_ && (event.response_type & 0x7f) == XCB_KEY_RELEASE) {
+        // A repeat comes as a release and a press: only the keyboard's own state tells.
+        if (!repeatingKeysDown().intersects(keysStillDown_))
+            endWaitForKeysUp();
+        return;
+    }
     if (!running_)
         return;
     switch (event.response_type & 0x7f) {

@@ -3,6 +3,7 @@
 #include "platform/KeyboardCapture.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -41,8 +42,16 @@ class X11Connection;
 // mapped. When another client holds the keyboard, retries follow 40 ms apart,
 // then once a second until the grab is back or the capture stops; nothing is
 // polled while the grab is held.
+//
+// Letting go: a key that auto-repeats and is still down when the capture stops
+// (Esc held on past the lock's skip) would repeat into the window behind. The
+// keyboard stays held, on Tessilor's own connection, and what comes is dropped
+// until each such key is let go, at most `letGoLimit`. Qt, whose grab has
+// ended, sees neither those repeats nor the release; the lock reads Esc's
+// state from raw key events as well (EscKeyWatch).
 class X11KeyboardGrab final : public KeyboardCapture {
 public:
+    static constexpr std::chrono::milliseconds letGoLimit{5000};
     static constexpr int quickAttempts = 5;
     static constexpr std::chrono::milliseconds quickInterval{40};
     static constexpr std::chrono::milliseconds slowInterval{1000};
@@ -68,6 +77,8 @@ public:
     bool isRunning() const override { return running_; }
     // Whether the grab is in hand now, and on which window.
     bool isHeld() const { return held_; }
+    // Whether keys still down at the last stop are held back until let go.
+    bool isWaitingForKeysUp() const { return waitingForKeysUp_; }
     xcb_window_t grabWindow() const { return held_ ? grabWindow_ : xcb_window_t(XCB_WINDOW_NONE); }
 
 private:
@@ -78,6 +89,10 @@ private:
     void retakeSoon();
     void retake();
     void onEvent(const xcb_generic_event_t& event);
+    // The keys down now that auto-repeat, by keycode.
+    QSet<uint8_t> repeatingKeysDown();
+    void holdUntilKeysUp();
+    void endWaitForKeysUp();
     bool watch(xcb_window_t window, uint32_t mask);
     void unwatch(xcb_window_t window);
     void unwatchAll();
@@ -92,6 +107,9 @@ private:
     bool warnedStart_ = false;
     int attempts_ = 0;
     QTimer retry_;
+    QTimer letGoLimit_;
+    QSet<uint8_t> keysStillDown_; // repeating keys down as the capture stopped
+    bool waitingForKeysUp_ = false;
     // The event-mask bits this capture asked for on each window, given back on stop.
     QHash<xcb_window_t, uint32_t> watched_;
     int listener_ = 0;

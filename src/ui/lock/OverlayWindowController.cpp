@@ -1,6 +1,7 @@
 #include "ui/lock/OverlayWindowController.h"
 
 #include "platform/CoverWindows.h"
+#include "platform/EscKeyWatch.h"
 #include "platform/KeyboardCapture.h"
 #include "ui/lock/ModalWindows.h"
 
@@ -16,7 +17,7 @@
 
 OverlayWindowController::OverlayWindowController(Collaborators c, QObject* parent)
     : QObject(parent), engine_(c.engine), covers_(c.covers), keyboard_(c.keyboard),
-      clock_(c.clock) {
+      escWatch_(c.escKeys), clock_(c.clock) {
     // Screens that come, go or move rebuild every window, once per turn.
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watchScreen(screen);
@@ -31,9 +32,19 @@ OverlayWindowController::OverlayWindowController(Collaborators c, QObject* paren
                 if (state != Qt::ApplicationActive)
                     cancelEscHold();
             });
+    connect(&escWatch_, &EscKeyWatch::escPressed, this, [this](quint64 stamp, bool autoRepeat) {
+        if (monitoring_ && !prompt_)
+            escKey(true, stamp, autoRepeat);
+    });
+    connect(&escWatch_, &EscKeyWatch::escReleased, this, [this](quint64 stamp) {
+        if (monitoring_ && !prompt_)
+            escKey(false, stamp, false);
+    });
 }
 
 OverlayWindowController::~OverlayWindowController() {
+    if (watchingEsc_)
+        escWatch_.stop();
     for (const QPointer<QQuickWindow>& window : std::as_const(windows_))
         delete window.data();
     for (const Fade& fade : fades_)
@@ -242,12 +253,17 @@ void OverlayWindowController::routeKeyboard() {
 void OverlayWindowController::startMonitoring() {
     monitoring_ = true;
     desktopChords_.forget();
+    if (!watchingEsc_)
+        watchingEsc_ = escWatch_.start();
 }
 
 void OverlayWindowController::stopMonitoring() {
     monitoring_ = false;
     desktopChords_.forget();
     escTimer_.cancel();
+    if (watchingEsc_)
+        escWatch_.stop();
+    watchingEsc_ = false;
 }
 
 // Watches the lock's windows and a prompt over them.
@@ -285,19 +301,23 @@ bool OverlayWindowController::handleKeyEvent(const QKeyEvent& event) {
             return true;
         return false;
     }
-    // Key repeats neither restart nor end a hold, however X11 reports them.
+    escKey(press, event.timestamp(), event.isAutoRepeat());
+    return true;
+}
+
+// Key repeats neither restart nor end a hold, however X11 reports them.
+void OverlayWindowController::escKey(bool press, quint64 stamp, bool autoRepeat) {
     if (press) {
         const QDateTime now = clock_.now();
-        escKeys_.pressed(event.timestamp(), event.isAutoRepeat(), now);
+        escKeys_.pressed(stamp, autoRepeat, now);
         model_.setEscProgress(escKeys_.tracker().progress(now));
         startEscTimer();
-        return true;
+        return;
     }
     // The timer runs on to its next tick: a repeat's press may take the release back.
-    escKeys_.released(event.timestamp(), event.isAutoRepeat());
+    escKeys_.released(stamp, autoRepeat);
     if (!escKeys_.isHolding())
         model_.setEscProgress(0);
-    return true;
 }
 
 void OverlayWindowController::startEscTimer() {
@@ -343,6 +363,9 @@ void OverlayWindowController::promptClosed() {
         prompt_->removeEventFilter(this);
     prompt_ = nullptr;
     routeKeyboard();
-    if (QQuickWindow* key = isShowing() ? keyWindow() : nullptr)
+    // Given by Tessilor itself: the keys do not go back behind the lock.
+    if (QQuickWindow* key = isShowing() ? keyWindow() : nullptr) {
         key->requestActivate();
+        covers_.giveFocus(key);
+    }
 }

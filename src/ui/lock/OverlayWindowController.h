@@ -19,6 +19,7 @@
 #include <memory>
 
 class CoverWindows;
+class EscKeyWatch;
 class KeyboardCapture;
 class QKeyEvent;
 class QQmlComponent;
@@ -30,7 +31,10 @@ class QScreen;
 // asks the lock engine to skip the lock.
 //
 // Keys act on the lock only when they reach the lock's own windows, and not
-// at all while a prompt over the lock holds the keyboard; chords with Super,
+// at all while a prompt over the lock holds the keyboard; Esc is also read
+// from the desktop-wide watch, which knows a fresh press from a repeat where
+// the toolkit may not (it never saw the release of an Esc held on as the last
+// lock lifted); chords with Super,
 // Meta or Hyper type nothing on either. A lock that comes cancels Tessilor's
 // open dialogs, whose modality would keep its keys and clicks. Every window is
 // rebuilt from the current screens when a screen comes, goes or moves. Times
@@ -48,6 +52,7 @@ public:
         QmlEngineSource engine;
         CoverWindows& covers;
         KeyboardCapture& keyboard;
+        EscKeyWatch& escKeys;
         Clock& clock;
     };
 
@@ -93,6 +98,7 @@ private:
     void presentWindows();
     void startMonitoring();
     void stopMonitoring();
+    void escKey(bool press, quint64 stamp, bool autoRepeat);
     void startEscTimer();
     void escTick();
     void screensChanged();
@@ -103,6 +109,7 @@ private:
     QmlEngineSource engine_;
     CoverWindows& covers_;
     KeyboardCapture& keyboard_;
+    EscKeyWatch& escWatch_;
     Clock& clock_;
     OverlayModel model_;
     GuardedCallback<void()> onEscHold_;
@@ -112,6 +119,7 @@ private:
     bool suspended_ = false;
     // Whether keys on the lock's windows act on it (the key monitor).
     bool monitoring_ = false;
+    bool watchingEsc_ = false;
     EscHoldKeys escKeys_{holdSeconds};
     DesktopChords desktopChords_;
     TimerHandle escTimer_;

@@ -56,6 +56,6 @@ protected:
     SeededRandomSource random{7};
     QQmlEngine engine;
     OverlayWindowController overlay{
-        {engine, platform.coverWindows, platform.keyboard, platform.clock}};
+        {engine, platform.coverWindows, platform.keyboard, platform.escKeys, platform.clock}};
     std::unique_ptr<QuizSession> session;
 };

@@ -173,6 +173,43 @@ TEST_F(OverlayTest, AutoRepeatOfAHeldEscNeitherRestartsNorBreaksTheHold) {
     EXPECT_EQ(overlay.model().escProgress(), 0);
 }
 
+// Esc held on as the last lock lifted: its release went elsewhere, and the
+// toolkit reads the next press as a repeat. The desktop-wide watch knows better.
+TEST_F(OverlayTest, TheDesktopWideWatchTellsAFreshEscFromARepeatTheToolkitMistookItFor) {
+    int holds = 0;
+    overlay.setOnEscHold(nullptr, [&] { ++holds; });
+    EXPECT_FALSE(platform.escKeys.running);
+    overlay.show(LockKind::interrupt, &makeSession());
+    EXPECT_TRUE(platform.escKeys.running);
+
+    EXPECT_TRUE(sendEsc(true, 1000, true));
+    platform.escKeys.press(false, 1000);
+    platform.clock.advance(5000ms);
+    EXPECT_EQ(holds, 1);
+
+    // Released: the watch alone says so.
+    platform.escKeys.release(6000);
+    platform.escKeys.press(false, 7000);
+    EXPECT_TRUE(sendEsc(true, 7000, true));
+    platform.clock.advance(2000ms);
+    EXPECT_GT(overlay.model().escProgress(), 0.3);
+    platform.escKeys.release(9000);
+    EXPECT_EQ(overlay.model().escProgress(), 0);
+
+    // Not while a prompt over the lock has the keys, nor once the lock is gone.
+    PromptWindow prompt;
+    overlay.promptOpened(&prompt);
+    platform.escKeys.press(false, 10000);
+    platform.clock.advance(6000ms);
+    overlay.promptClosed();
+    platform.escKeys.release(16000);
+    overlay.hide();
+    EXPECT_FALSE(platform.escKeys.running);
+    platform.escKeys.press(false, 17000);
+    platform.clock.advance(6000ms);
+    EXPECT_EQ(holds, 1);
+}
+
 TEST_F(OverlayTest, AHoldEndsWithoutASkipWhenEscIsReleasedOrTessilorStopsBeingActive) {
     int holds = 0;
     overlay.setOnEscHold(nullptr, [&] { ++holds; });
