@@ -368,7 +368,8 @@ TEST_P(LockEndDesktopTest, TheLockStandsOverTheWindowsInFrontAndAtItsEndTheBrows
     desktop->type("x");
     EXPECT_TRUE(waitUntil([&] { return witness.keyPresses() == 1; }))
         << "a key typed after the lock did not reach the browser; the focus is on "
-        << desktop->focusedWindow();
+        << desktop->focusedWindow() << " (" << desktop->titleOf(desktop->focusedWindow()).constData()
+        << "), the main window is " << mainWindow.winId();
     saveScreenshot(QStringLiteral("ended"));
 }
 
@@ -431,7 +432,7 @@ TEST_F(LockScreenDesktopTest, HoldingEscWithTheKeyboardsAutoRepeatOnSkipsTheLock
 
         key(XCB_KEY_PRESS, escape);
         EXPECT_TRUE(waitUntil([&] { return screen->overlay().tracker().isPressed(); }, 2s))
-            << "the first Esc of the lock was not read as a press";
+            << "the lock read its first Esc as a repeat of the last lock's";
         for (int step = 0; step < 20 && services->lock().phase().isEngaged(); ++step) {
             runEventLoop(200ms);
             if (step == 4) {

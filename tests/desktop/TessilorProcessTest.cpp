@@ -284,8 +284,9 @@ TEST_P(TessilorProcessLockEnd, AfterALockTheKeysGoBackToTheApplicationInFront) {
     start(tessilor);
     const qint64 pid = tessilor.processId();
     waitForTheActiveWindow(tessilor);
-    const xcb_window_t behind = desktop->activeWindowOf(pid);
-    ASSERT_EQ(desktop->titleOf(behind), row.title);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->shownWindowsOf(pid, row.title).isEmpty(); }))
+        << "no window titled " << row.title.constData();
+    const xcb_window_t behind = desktop->shownWindowsOf(pid, row.title).constFirst();
 
     const xcb_window_t terminal =
         desktop->show(aWindow().withClass("XTerm").withGeometry({120, 120, 640, 400}));
