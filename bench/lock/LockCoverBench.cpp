@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     X11KeyboardGrab keyboard(*x11, X11KeyboardGrab::qtConnection());
     X11CoverWindows covers(*x11, X11KeyboardGrab::qtConnection());
-    LockScreen screen(LockScreen::Desktop{engine, covers, keyboard, platform.clock});
+    LockScreen screen(LockScreen::Desktop{engine, covers, keyboard, platform.escKeys, platform.clock});
     FakeSessionPresenter presenter;
     AppServices services(
         store.open(),
