@@ -206,10 +206,11 @@ public:
     xcb_atom_t atom(const char* name);
     // A round trip: everything sent before has been handled by the server.
     void sync();
+    // A client message about `window` to the root, as a pager sends it.
+    void sendToRoot(xcb_window_t window, const char* type, std::initializer_list<uint32_t> data);
 
 private:
     void reserveEdge(bool top, int height);
-    void sendToRoot(xcb_window_t window, const char* type, std::initializer_list<uint32_t> data);
     void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);
 
     xcb_connection_t* connection_ = nullptr;

@@ -199,19 +199,7 @@ protected:
             key(XCB_KEY_RELEASE, modifier);
         runEventLoop(100ms);
     }
-    uint32_t currentDesktop() {
-        xcb_connection_t* c = desktop->xcb();
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c,
-            xcb_get_property(c, 0, desktop->root(), desktop->atom("_NET_CURRENT_DESKTOP"),
-                             XCB_ATOM_CARDINAL, 0, 1),
-            nullptr);
-        uint32_t value = 0;
-        if (reply != nullptr && xcb_get_property_value_length(reply) == 4)
-            value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return value;
-    }
+    uint32_t currentDesktop() { return desktop->cardinal(desktop->root(), "_NET_CURRENT_DESKTOP").value_or(0); }
 
     Calendar calendar{QTimeZone("Europe/Berlin")};
     FakePlatform platform{calendar.instant(QDate(2025, 3, 10), QTime(9, 0))};

@@ -171,7 +171,8 @@ TEST_F(SessionPresenterDesktopTest, AWorkBlockLeavesTheAllowedWindowUsableDimsAn
 
 // A covered window moved by a pager and by the window manager's keyboard
 // move takes its cover along at every step, and the cover is back on it,
-// whole, the moment the move ends.
+// whole, the moment the move ends; sent to another desktop, it stays covered
+// whole there.
 TEST_F(SessionPresenterDesktopTest, ACoveredWindowMovedByKeysOrAPagerTakesItsCoverAlong) {
     constexpr uint32_t green = 0x00FF00;
     const xcb_window_t browser = desktop->show(aWindow()
@@ -250,5 +251,33 @@ TEST_F(SessionPresenterDesktopTest, ACoveredWindowMovedByKeysOrAPagerTakesItsCov
     RecordProperty("bareSteps", bare);
     EXPECT_NE(desktop->screenPixel(desktop->decoratedGeometry(browser).center()), green)
         << "the page shows after the moves";
+
+    // Sent to a second desktop and followed there, beside a window kept above
+    // that stays on the first over where the cover stands: the cover has no
+    // hole where that window stood, for as long as the user stays.
+    const QPoint middle = desktop->decoratedGeometry(browser).center();
+    const xcb_window_t kept = desktop->show(
+        aWindow().asKeptAbove().withGeometry(QRect(middle - QPoint(60, 40), QSize(120, 80))));
+    ASSERT_TRUE(waitUntil([&] { return desktop->stacksAbove(kept, {browser}); }, 2s));
+    if (desktop->cardinal(desktop->root(), "_NET_NUMBER_OF_DESKTOPS").value_or(1) < 2)
+        desktop->sendToRoot(desktop->root(), "_NET_NUMBER_OF_DESKTOPS", {2});
+    desktop->sendToRoot(browser, "_NET_WM_DESKTOP", {1, 2});
+    desktop->sendToRoot(desktop->root(), "_NET_CURRENT_DESKTOP", {1, XCB_CURRENT_TIME});
+    const bool onSecond = waitUntil(
+        [&] { return desktop->cardinal(desktop->root(), "_NET_CURRENT_DESKTOP") == 1u && !desktop->isViewable(kept) &&
+                     desktop->isViewable(browser); },
+        3s);
+    if (onSecond) {
+        EXPECT_TRUE(waitUntil(onItsWindow, 2s)) << "the cover did not follow to the second desktop";
+        runEventLoop(1s);
+        saveScreenshot(QStringLiteral("second-desktop"));
+        EXPECT_NE(desktop->screenPixel(middle), green)
+            << "the page shows where the window kept above stands on the first desktop";
+        desktop->sendToRoot(desktop->root(), "_NET_CURRENT_DESKTOP", {0, XCB_CURRENT_TIME});
+        EXPECT_TRUE(waitUntil([&] { return desktop->cardinal(desktop->root(), "_NET_CURRENT_DESKTOP") == 0u; }, 3s));
+    } else {
+        // A window manager with one desktop only, or that took no pager's word.
+        RecordProperty("secondDesktop", "not reached");
+    }
     presenter->dismiss();
 }

@@ -108,30 +108,23 @@ void X11DesktopState::onRootEvent(const xcb_generic_event_t& event, uint8_t type
     const xcb_window_t window = any.window;
     switch (type) {
     case XCB_CONFIGURE_NOTIFY:
-        moved(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+        moved(reinterpret_cast<const xcb_configure_notify_event_t&>(event), event.full_sequence);
         break;
     case XCB_CIRCULATE_NOTIFY: {
         const auto& notify = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
-        restack(window, XCB_WINDOW_NONE, notify.place == XCB_PLACE_ON_TOP);
+        if (!readAfter(event.full_sequence))
+            restack(window, XCB_WINDOW_NONE, notify.place == XCB_PLACE_ON_TOP);
         break;
     }
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY: {
         const bool mapped = type == XCB_MAP_NOTIFY;
         for (TopLevel& topLevel : topLevels_) {
-            if (topLevel.id == window)
+            if (topLevel.id == window && !readAfter(event.full_sequence))
                 topLevel.viewable = mapped;
         }
-        // What shows in a frame shown again is read again; a frame hidden hides its client.
-        for (X11Window& client : clients_) {
-            const auto frame = frameOf_.constFind(client.id);
-            if (frame == frameOf_.cend() || *frame == window) {
-                if (mapped || frame == frameOf_.cend())
-                    staleClients_.insert(client.id);
-                else
-                    client.viewable = false;
-            }
-        }
+        // What shows in the frame is read again.
+        staleClientsIn(window);
         break;
     }
     case XCB_CREATE_NOTIFY:
@@ -153,35 +146,37 @@ void X11DesktopState::onRootEvent(const xcb_generic_event_t& event, uint8_t type
     emit changed();
 }
 
-void X11DesktopState::moved(const xcb_configure_notify_event_t& notify) {
-    const QRect geometry(notify.x, notify.y, notify.width, notify.height);
-    std::optional<QRect> before;
-    for (TopLevel& topLevel : topLevels_) {
-        if (topLevel.id == notify.window) {
-            before = topLevel.geometry;
-            topLevel.geometry = geometry;
-            topLevel.overrideRedirect = notify.override_redirect != 0;
-        }
-    }
-    if (before)
-        restack(notify.window, notify.above_sibling, false);
-    else
-        topLevelsStale_ = true;
-    // A move carries the client along; a new size is read again.
-    const bool sameSize = before && before->size() == geometry.size();
-    const QPoint by = sameSize ? geometry.topLeft() - before->topLeft() : QPoint();
-    for (X11Window& client : clients_) {
-        const auto frame = frameOf_.constFind(client.id);
-        if (frame == frameOf_.cend()) {
-            staleClients_.insert(client.id);
-        } else if (*frame == notify.window) {
-            if (sameSize) {
-                client.geometry.translate(by);
-                client.frame.translate(by);
-            } else {
-                staleClients_.insert(client.id);
+void X11DesktopState::moved(const xcb_configure_notify_event_t& notify, uint32_t sequence) {
+    if (!readAfter(sequence)) {
+        bool known = false;
+        for (TopLevel& topLevel : topLevels_) {
+            if (topLevel.id == notify.window) {
+                known = true;
+                topLevel.geometry = QRect(notify.x, notify.y, notify.width, notify.height);
+                topLevel.overrideRedirect = notify.override_redirect != 0;
             }
         }
+        if (known)
+            restack(notify.window, notify.above_sibling, false);
+        else
+            topLevelsStale_ = true;
+    }
+    // The clients in it are read again: an event older than the last reading
+    // (read while it waited in the queue) must not move them a second time.
+    staleClientsIn(notify.window);
+}
+
+bool X11DesktopState::readAfter(uint32_t eventSequence) const {
+    // The server numbers each event with the last request of ours it had
+    // taken (xcb widens the number to 32 bits).
+    return !topLevelsStale_ && int32_t(eventSequence - topLevelsReadAt_) < 0;
+}
+
+void X11DesktopState::staleClientsIn(xcb_window_t topLevel) {
+    for (const X11Window& client : std::as_const(clients_)) {
+        const auto frame = frameOf_.constFind(client.id);
+        if (frame == frameOf_.cend() || *frame == topLevel)
+            staleClients_.insert(client.id);
     }
 }
 
@@ -374,10 +369,10 @@ std::optional<xcb_window_t> X11DesktopState::activeWindow() {
 
 std::optional<QList<X11DesktopState::TopLevel>> X11DesktopState::topLevels() {
     if (!isFollowed())
-        return readTopLevels();
+        return readTopLevels(nullptr);
     catchUp();
     if (topLevelsStale_) {
-        const auto read = readTopLevels();
+        const auto read = readTopLevels(&topLevelsReadAt_);
         if (!read)
             return std::nullopt;
         topLevels_ = *read;
@@ -386,11 +381,14 @@ std::optional<QList<X11DesktopState::TopLevel>> X11DesktopState::topLevels() {
     return topLevels_;
 }
 
-std::optional<QList<X11DesktopState::TopLevel>> X11DesktopState::readTopLevels() {
+std::optional<QList<X11DesktopState::TopLevel>>
+X11DesktopState::readTopLevels(uint32_t* sequence) {
     xcb_connection_t* c = connection_.xcb();
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), &error));
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, connection_.root());
+    if (sequence != nullptr)
+        *sequence = treeCookie.sequence;
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, &error));
     std::free(error);
     if (!tree)
         return std::nullopt;

@@ -23,10 +23,10 @@ class X11Connection;
 // lock, a cover on screen). Then each reading is kept and mended from the
 // server's events: the root's substructure and properties, and each client
 // window's properties. A desktop where nothing changes costs no request at
-// all; a window moved or restacked costs only its event (the places and the
-// order are taken from it); anything else marks what it touched, which the
-// next question reads again, every request sent before the first reply is
-// read. Events the server has sent are handed out before a question is
+// all; the root's children's places, order and mapping are taken from their
+// events; anything else (a client's place, properties, the client list)
+// marks what it touched, which the next question reads again, every request
+// sent before the first reply is read. Events the server has sent are handed out before a question is
 // answered, so an answer is never older than what the server has said.
 class X11DesktopState final : public QObject {
     Q_OBJECT
@@ -74,15 +74,21 @@ signals:
 private:
     void onEvent(const xcb_generic_event_t& event);
     void onRootEvent(const xcb_generic_event_t& event, uint8_t type);
-    void moved(const xcb_configure_notify_event_t& notify);
+    void moved(const xcb_configure_notify_event_t& notify, uint32_t sequence);
     void restack(xcb_window_t window, xcb_window_t above, bool toTop);
     void forgetFramesOf(xcb_window_t topLevel);
+    // The clients held in `topLevel`, and those whose frame is not known, are read again.
+    void staleClientsIn(xcb_window_t topLevel);
     void markAllStale();
     // Hands out the events already sent, then reads again what they marked.
     void catchUp();
     void readClients();
     void unwatchClients();
-    std::optional<QList<TopLevel>> readTopLevels();
+    // `sequence`, when given, takes the number of the request the order was read by.
+    std::optional<QList<TopLevel>> readTopLevels(uint32_t* sequence);
+    // Whether an event the server numbered `eventSequence` came before the
+    // root's children were last read: what it changed is in that reading.
+    bool readAfter(uint32_t eventSequence) const;
     std::optional<xcb_window_t> readActiveWindow();
     QHash<xcb_window_t, xcb_window_t> askTopLevels(const QList<xcb_window_t>& windows);
 
@@ -99,6 +105,7 @@ private:
     QSet<xcb_window_t> watchedClients_; // their PropertyChange selected here
     QList<TopLevel> topLevels_;         // bottom to top
     bool topLevelsStale_ = true;
+    uint32_t topLevelsReadAt_ = 0; // the request that read them
     QHash<xcb_window_t, xcb_window_t> frameOf_; // client → root child
     QHash<xcb_window_t, QString> titles_;
     std::optional<xcb_window_t> active_;

@@ -91,6 +91,12 @@ void X11FocusReturn::focusWindowChanged(QWindow* window) {
     // says so with focusGiven): it does not stop them.
     if (window == nullptr || window->handle() == nullptr)
         return;
+    // The window Tessilor last showed to take the keys has them now: the
+    // keys stay with it, even where it showed before the one going went.
+    if (window == shownForKeys_) {
+        pending_.stop();
+        returnTo_ = XCB_WINDOW_NONE;
+    }
     // A managed window is named active once it has the keys; the name may
     // have changed already, or not yet.
     const auto id = xcb_window_t(window->winId());
@@ -120,6 +126,7 @@ bool X11FocusReturn::eventFilter(QObject* watched, QEvent* event) {
         if (window->isTopLevel() && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
             !window->property("_q_showWithoutActivating").toBool()) {
             focusGiven();
+            shownForKeys_ = window;
             remember(window, lastNamed_);
         }
         return false;

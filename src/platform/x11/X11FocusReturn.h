@@ -72,6 +72,7 @@ private:
     };
     QHash<QWindow*, Before> before_;
     QPointer<QWindow> focused_; // as Qt last announced it
+    QPointer<QWindow> shownForKeys_; // the window Tessilor last showed to take the keys
     QTimer pending_;
     xcb_window_t returnTo_ = XCB_WINDOW_NONE;
     // After the keys went back: a window manager's own choice until then is answered.
