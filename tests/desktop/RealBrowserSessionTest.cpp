@@ -96,7 +96,14 @@ protected:
             order += "\n  " + std::to_string(window) + " " + desktop->titleOf(window).toStdString();
         EXPECT_TRUE(covered) << "the page off the list was never covered; the focus is on "
                              << desktop->focusedWindow() << "; front to back:" << order;
-        return covered ? desktop->activeWindow() : xcb_window_t(XCB_WINDOW_NONE);
+        // The window in front is covered even before the window manager names
+        // it active: the browser is the window named once it does.
+        const bool named = covered && waitUntil([&] { return desktop->activeWindow() != XCB_WINDOW_NONE; }, 10s);
+        EXPECT_TRUE(!covered || named) << "the covered browser was never named active; the focus is on "
+                                       << desktop->focusedWindow() << " ("
+                                       << desktop->titleOf(desktop->focusedWindow()).toStdString()
+                                       << "); front to back:" << order;
+        return named ? desktop->activeWindow() : xcb_window_t(XCB_WINDOW_NONE);
     }
     // Whether the focus stays off Tessilor's windows for `duration`, the
     // browser `browser` in front; the first window of Tessilor's that had it.

@@ -86,12 +86,22 @@ void X11Connection::dispatchQueued() {
         dispatch(event);
 }
 
+void X11Connection::catchUp() {
+    if (dispatching_ == 0)
+        dispatchPending();
+}
+
 void X11Connection::dispatch(xcb_generic_event_t* event) {
+    ++dispatching_;
+    // The desktop's state learns of each event before anyone who may ask it.
+    if (desktop_)
+        desktop_->take(*event);
     // Copied: a listener may add or remove listeners.
     const QList<Listener> current = listeners_.values();
     for (const Listener& listener : current)
         listener(*event);
     std::free(event);
+    --dispatching_;
 }
 
 uint32_t X11Connection::Selection::mask() const {

@@ -64,6 +64,9 @@ public:
 
     // Reads and dispatches whatever is queued; normally the socket notifier does it.
     void dispatchPending();
+    // The same, unless an event is being handed out now: the listeners still
+    // to hear of it must not hear of later ones first.
+    void catchUp();
     void flush() { xcb_flush(connection_); }
 
 private:
@@ -89,4 +92,5 @@ private:
     bool writeMask(xcb_window_t window, uint32_t mask);
     QHash<xcb_window_t, Selection> selections_;
     std::unique_ptr<X11DesktopState> desktop_;
+    int dispatching_ = 0; // events being handed out, nested
 };

@@ -43,15 +43,11 @@ void X11DesktopState::follow() {
         return;
     markAllStale();
     connection_.selectEvents(connection_.root(), rootEvents);
-    listener_ =
-        connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
 }
 
 void X11DesktopState::unfollow() {
     if (followers_ == 0 || --followers_ > 0)
         return;
-    connection_.removeListener(listener_);
-    listener_ = 0;
     connection_.deselectEvents(connection_.root(), rootEvents);
     unwatchClients();
     markAllStale();
@@ -70,6 +66,11 @@ void X11DesktopState::markAllStale() {
 }
 
 // --- Events -----------------------------------------------------------------
+
+void X11DesktopState::take(const xcb_generic_event_t& event) {
+    if (isFollowed())
+        onEvent(event);
+}
 
 void X11DesktopState::onEvent(const xcb_generic_event_t& event) {
     const uint8_t type = event.response_type & 0x7f;
@@ -219,11 +220,7 @@ void X11DesktopState::forgetFramesOf(xcb_window_t topLevel) {
 // --- Questions --------------------------------------------------------------
 
 void X11DesktopState::catchUp() {
-    if (catchingUp_)
-        return;
-    catchingUp_ = true;
-    connection_.dispatchPending();
-    catchingUp_ = false;
+    connection_.catchUp();
 }
 
 QList<X11Window> X11DesktopState::clientWindows() {

@@ -26,8 +26,10 @@ class X11Connection;
 // all; the root's children's places, order and mapping are taken from their
 // events; anything else (a client's place, properties, the client list)
 // marks what it touched, which the next question reads again, every request
-// sent before the first reply is read. Events the server has sent are handed out before a question is
-// answered, so an answer is never older than what the server has said.
+// sent before the first reply is read. The state takes each event before
+// any listener hears of it, and events the server has sent are handed out
+// before a question is answered (unless one is being handed out: its
+// listeners hear of it first).
 class X11DesktopState final : public QObject {
     Q_OBJECT
 
@@ -65,6 +67,10 @@ public:
     // The root's child that holds each window (its frame); those gone are left out.
     QHash<xcb_window_t, xcb_window_t> topLevelsOf(const QList<xcb_window_t>& windows);
 
+    // Every event read from the connection, before its listeners hear of it
+    // (X11Connection calls it): what a listener asks next is already up to date.
+    void take(const xcb_generic_event_t& event);
+
 signals:
     // While followed: windows came, went, moved, changed size, order or a
     // property that the readings hold. Announced as the events arrive; a
@@ -95,8 +101,6 @@ private:
     X11Connection& connection_;
     X11WindowList list_;
     int followers_ = 0;
-    int listener_ = 0;
-    bool catchingUp_ = false;
 
     // Kept while followed.
     QList<X11Window> clients_; // front to back
