@@ -368,22 +368,7 @@ protected:
     bool openUnderTheCover(const char* path, bool covered) {
         const QByteArray address = pages.address(path);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            desktop->key(XCB_KEY_PRESS, controlKey);
-            desktop->tap('l');
-            desktop->key(XCB_KEY_RELEASE, controlKey);
-            desktop->sync();
-            runEventLoop(300ms);
-            for (const char c : address) {
-                if (c == ':') {
-                    desktop->key(XCB_KEY_PRESS, shiftKey);
-                    desktop->tap(';');
-                    desktop->key(XCB_KEY_RELEASE, shiftKey);
-                } else {
-                    desktop->tap(xcb_keysym_t(c));
-                }
-            }
-            desktop->tap(returnKey);
-            desktop->sync();
+            typeAddress(address);
             if (waitUntil([&] { return (shown("Tessilor site cover") != XCB_WINDOW_NONE) == covered; }, 20s))
                 return true;
         }

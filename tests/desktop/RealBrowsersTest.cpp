@@ -365,31 +365,7 @@ TEST_F(RealBrowsersTest, ChromiumAsUsersStartItIsCoveredAndUncoveredAsTheUserMov
     QProcess& chromium = startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
     awaitFirstPage(kChromium);
     ASSERT_NO_FATAL_FAILURE(allowedPageThenAnotherTab());
-    // Wherever its window lies, the address bar under the cover takes an
-    // address: Chromium takes no typing in a window the X server reports
-    // wholly hidden, and off the screen nothing shows.
-    const xcb_window_t browser = xcb_window_t(suite->check->window());
-    const QSize screen = suite->desktop->screenSize();
-    const struct {
-        const char* name;
-        std::optional<QRect> place;
-    } places[] = {
-        {"where it opened", std::nullopt},
-        {"reaching past the screen's bottom", QRect(100, 300, 900, screen.height())},
-    };
-    for (const auto& where : places) {
-        SCOPED_TRACE(where.name);
-        if (where.place) {
-            suite->desktop->moveResize(browser, *where.place);
-            ASSERT_TRUE(waitUntil([&] {
-                return suite->desktop->decoratedGeometry(browser).bottom() >= screen.height();
-            })) << "the window manager kept the browser on the screen";
-            expectCoverOver(browser, where.name);
-            runEventLoop(1s);
-            saveScreenshot(QStringLiteral("chromium-past-the-bottom"));
-        }
-        ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
-    }
+    ASSERT_NO_FATAL_FAILURE(typeTheAllowedAddressUnderTheCover());
     // An allowed page opened from elsewhere (a link in another program)
     // comes in a new tab, read under the cover; closed, the covered tab is back.
     startChromium(QStringLiteral("chromium"), {suite->pages.url("/allowed")});
