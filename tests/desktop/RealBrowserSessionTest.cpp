@@ -446,6 +446,10 @@ TEST_F(RealBrowserSessionTest, ChromiumStaysCoveredWhateverTheUserDoesToTheSessi
 // started again with the desktop's accessibility still on reads the tab and
 // covers it again.
 TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain) {
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
     ASSERT_NO_FATAL_FAILURE(launchTessilor());
     startFirefox(pages.url("/other"));
     ASSERT_TRUE(waitUntil([&] { return shown("Tessilor site cover") != XCB_WINDOW_NONE; }, 90s))
@@ -469,7 +473,9 @@ TEST_F(RealBrowserSessionTest, FirefoxOnEitherHalfAndAfterARestartIsCoveredAgain
             const xcb_window_t cover = shown("Tessilor site cover");
             return cover != XCB_WINDOW_NONE && desktop->rootGeometry(cover) == desktop->decoratedGeometry(browser);
         })) << "the cover did not follow the browser to the " << (half == 0 ? "left" : "right")
-            << " half (" << page.x() << "," << page.y() << " " << page.width() << "x" << page.height() << ")";
+            << " half (" << page.x() << "," << page.y() << " " << page.width() << "x" << page.height()
+            << "; its frame " << text(desktop->decoratedGeometry(browser)) << ", the cover "
+            << text(desktop->rootGeometry(shown("Tessilor site cover"))) << ")";
         runEventLoop(1s); // both windows drawn at their new size
         saveScreenshot(QStringLiteral("firefox-%1-half").arg(half == 0 ? "left" : "right"));
     }

@@ -10,6 +10,8 @@ using x11probes::Reply;
 namespace {
 
 constexpr uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// A client's properties, and its own place and size inside its frame.
+constexpr uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 // A window manager nests a client a level or two deep in its frame.
 constexpr int deepestNesting = 8;
 
@@ -104,8 +106,18 @@ void X11DesktopState::onRootEvent(const xcb_generic_event_t& event, uint8_t type
     // The structure events share their first fields: the window whose
     // substructure reported, then the window concerned.
     const auto& any = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-    if (any.event != connection_.root())
+    if (any.event != connection_.root()) {
+        // A client's own change inside its frame (a new size, a map, its end),
+        // which the root does not hear of: it is read again.
+        if (any.event == any.window && watchedClients_.contains(any.window) &&
+            (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY ||
+             type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY)) {
+            staleClients_.insert(any.window);
+            orderStale_ = orderStale_ || type == XCB_DESTROY_NOTIFY;
+            emit changed();
+        }
         return;
+    }
     const xcb_window_t window = any.window;
     switch (type) {
     case XCB_CONFIGURE_NOTIFY:
@@ -256,7 +268,7 @@ void X11DesktopState::readClients() {
             gone.append(id);
     }
     if (!gone.isEmpty()) {
-        connection_.deselectEventsOn(gone, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_.deselectEventsOn(gone, clientEvents);
         for (const xcb_window_t id : std::as_const(gone)) {
             watchedClients_.remove(id);
             frameOf_.remove(id);
@@ -270,7 +282,7 @@ void X11DesktopState::readClients() {
             unwatched.append(id);
     }
     if (!unwatched.isEmpty()) {
-        connection_.selectEventsOn(unwatched, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_.selectEventsOn(unwatched, clientEvents);
         for (const xcb_window_t id : std::as_const(unwatched))
             watchedClients_.insert(id);
     }
@@ -299,7 +311,7 @@ void X11DesktopState::readClients() {
 
 void X11DesktopState::unwatchClients() {
     const QList<xcb_window_t> ids(watchedClients_.cbegin(), watchedClients_.cend());
-    connection_.deselectEventsOn(ids, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    connection_.deselectEventsOn(ids, clientEvents);
     watchedClients_.clear();
 }
 

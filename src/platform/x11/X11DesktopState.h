@@ -22,7 +22,7 @@ class X11Connection;
 // Read afresh on each question, unless someone follows it (a work block, a
 // lock, a cover on screen). Then each reading is kept and mended from the
 // server's events: the root's substructure and properties, and each client
-// window's properties. A desktop where nothing changes costs no request at
+// window's properties and its own place and size inside its frame. A desktop where nothing changes costs no request at
 // all; the root's children's places, order and mapping are taken from their
 // events; anything else (a client's place, properties, the client list)
 // marks what it touched, which the next question reads again, every request
