@@ -1,4 +1,5 @@
 #include "DesktopFixture.h"
+#include "KeyWitness.h"
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyboardGrab.h"
@@ -91,16 +92,7 @@ public:
         xcb_flush(connection_);
     }
     // Key presses received since the last call.
-    int keyPresses() {
-        std::free(
-            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        int presses = 0;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            presses += (event->response_type & 0x7f) == XCB_KEY_PRESS;
-            std::free(event);
-        }
-        return presses;
-    }
+    int keyPresses() { return keyPressesReceived(connection_); }
 
 private:
     xcb_connection_t* connection_;

@@ -142,17 +142,23 @@ bool X11Connection::selectEvents(xcb_window_t window, uint32_t mask) {
     return false;
 }
 
-void X11Connection::deselectEvents(xcb_window_t window, uint32_t mask) {
+std::optional<uint32_t> X11Connection::unwant(xcb_window_t window, uint32_t mask) {
     const auto found = selections_.find(window);
     if (found == selections_.end())
-        return;
+        return std::nullopt;
     const uint32_t was = found->mask();
     found->count(mask, -1);
     const uint32_t value = found->mask();
     if (std::all_of(found->wanted.cbegin(), found->wanted.cend(), [](int n) { return n == 0; }))
         selections_.erase(found); // nobody here wants anything more of it
-    if (value != was)
-        writeMask(window, value);
+    if (value == was)
+        return std::nullopt;
+    return value;
+}
+
+void X11Connection::deselectEvents(xcb_window_t window, uint32_t mask) {
+    if (const auto value = unwant(window, mask))
+        writeMask(window, *value);
 }
 
 void X11Connection::selectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask) {
@@ -187,16 +193,8 @@ void X11Connection::selectEventsOn(const QList<xcb_window_t>& windows, uint32_t 
 
 void X11Connection::deselectEventsOn(const QList<xcb_window_t>& windows, uint32_t mask) {
     for (const xcb_window_t window : windows) {
-        const auto found = selections_.find(window);
-        if (found == selections_.end())
-            continue;
-        const uint32_t was = found->mask();
-        found->count(mask, -1);
-        const uint32_t value = found->mask();
-        if (std::all_of(found->wanted.cbegin(), found->wanted.cend(), [](int n) { return n == 0; }))
-            selections_.erase(found);
-        if (value != was)
-            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &value);
+        if (const auto value = unwant(window, mask))
+            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &*value);
     }
     xcb_flush(connection_);
 }

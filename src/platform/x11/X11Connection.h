@@ -90,6 +90,8 @@ private:
     };
     // Checked: false when the window is gone.
     bool writeMask(xcb_window_t window, uint32_t mask);
+    // Takes `mask` off what is wanted of `window`; the mask to write, when it changed.
+    std::optional<uint32_t> unwant(xcb_window_t window, uint32_t mask);
     QHash<xcb_window_t, Selection> selections_;
     std::unique_ptr<X11DesktopState> desktop_;
     int dispatching_ = 0; // events being handed out, nested
