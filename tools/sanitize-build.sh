@@ -9,6 +9,11 @@ configure_sanitize_build() {
         -DTESSILOR_BUILD_TESTS=ON -DTESSILOR_BUILD_BENCH=OFF \
         -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 }
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The runtime's guess at where a dlopened library's thread-local block lies
+# goes wrong now and then on this glibc (a block whose start happens to sit at
+# the old header's offset in its page), and the leak check at exit then
+# crashes reading it. Thread-locals of loaded libraries are left out of the
+# scan instead.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"

@@ -374,15 +374,17 @@ TEST_F(LockScreenDesktopTest, AnotherOfTessilorsWindowsOpeningOverTheLockDoesNot
     ASSERT_TRUE(waitUntil([&] { return card->isActive(); }));
 
     // As the main window does when it opens at launch without a tray: an
-    // ordinary window, activated by the window manager under the lock.
+    // ordinary window, activated by the window manager under the lock while
+    // the answer is being typed.
     QQuickWindow other;
     other.setGeometry(200, 200, 400, 300);
     other.show();
     other.requestActivate();
-    runEventLoop(300ms);
+    for (const char letter : QByteArray("paris")) {
+        desktop->type(QByteArray(1, letter));
+        runEventLoop(40ms);
+    }
     EXPECT_TRUE(waitUntil([&] { return card->isActive(); }));
-
-    desktop->type("paris");
     chord({}, 0xff0d); // Return
     EXPECT_TRUE(waitUntil([&] {
         return services->lock().session() != nullptr &&

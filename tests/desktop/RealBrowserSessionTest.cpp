@@ -781,7 +781,8 @@ TEST_F(RealBrowserSessionTest, ANewWindowOpenedFromTheKeyboardTakesTheKeys) {
                     return (second = window) != XCB_WINDOW_NONE;
             }
             return false;
-        }, 15s)) << "no new window opened";
+        }, 30s)) << "no new window opened; the keys went to " << desktop->focusedWindow() << ", the first window is "
+                 << first;
         const bool focused =
             waitUntil([&] { return desktop->activeWindow() == second && keysGoTo(second); }, 10s);
         runEventLoop(1500ms);

@@ -48,6 +48,8 @@ X11KeyboardGrab::X11KeyboardGrab(X11Connection& connection, xcb_connection_t* gr
     if (qGuiApp != nullptr)
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &retry_,
                          [this](QWindow* window) { toolkitFocusChanged(window); });
+    if (qGuiApp != nullptr && grabber_ == qtConnection())
+        qGuiApp->installNativeEventFilter(&toolkitFocusFilter_);
 }
 
 X11KeyboardGrab::~X11KeyboardGrab() {
@@ -87,7 +89,7 @@ uint8_t X11KeyboardGrab::grabOn(xcb_window_t window) {
     xcb_generic_error_t* error = nullptr;
     const Reply<xcb_grab_keyboard_reply_t> reply(
         xcb_grab_keyboard_reply(grabber_,
-                                xcb_grab_keyboard(grabber_, 1, window, XCB_CURRENT_TIME,
+                                xcb_grab_keyboard(grabber_, 0, window, XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 &error));
     if (error != nullptr || !reply) {
@@ -136,6 +138,38 @@ void X11KeyboardGrab::toolkitFocusChanged(QWindow* window) {
         return;
     xcb_set_input_focus(grabber_, XCB_INPUT_FOCUS_PARENT, connection_.root(), XCB_CURRENT_TIME);
     focusTarget();
+}
+
+bool X11KeyboardGrab::keepsFocusFromToolkit(const xcb_generic_event_t& event) {
+    if (!running_ || !held_ || target_ == XCB_WINDOW_NONE || grabWindow_ != target_)
+        return false;
+    xcb_window_t focused = XCB_WINDOW_NONE;
+    switch (event.response_type & 0x7f) {
+    case XCB_FOCUS_IN:
+        focused = reinterpret_cast<const xcb_focus_in_event_t&>(event).event;
+        break;
+    case XCB_CLIENT_MESSAGE: {
+        // Qt takes this message, its own activation request among them, for
+        // the focus itself.
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+        if (message.type != connection_.atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")))
+            return false;
+        focused = message.window;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (focused == target_)
+        return false;
+    focusTarget();
+    return true;
+}
+
+bool X11KeyboardGrab::ToolkitFocusFilter::nativeEventFilter(const QByteArray& eventType,
+                                                            void* message, qintptr*) {
+    return eventType == QByteArrayLiteral("xcb_generic_event_t") && message != nullptr &&
+           grab_.keepsFocusFromToolkit(*static_cast<const xcb_generic_event_t*>(message));
 }
 
 bool X11KeyboardGrab::start() {

@@ -2,6 +2,7 @@
 
 #include "platform/KeyboardCapture.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -17,8 +18,9 @@ class X11Connection;
 // made on the target window, the lock's covering window, or on the root until
 // that window exists and is mapped.
 //
-// The client that grabs is the one that receives the keys. In the application
-// that is Qt's own connection (qtConnection()), so typing and Esc still reach
+// The client that grabs is the one that receives the keys, each reported on
+// the grab window whichever window has the focus. In the application that is
+// Qt's own connection (qtConnection()), so typing and Esc still reach
 // Tessilor's lock windows while every other client gets nothing. Events about
 // the grab are watched on Tessilor's own connection.
 //
@@ -42,6 +44,14 @@ class X11Connection;
 // mapped. When another client holds the keyboard, retries follow 40 ms apart,
 // then once a second until the grab is back or the capture stops; nothing is
 // polled while the grab is held.
+//
+// Another of Tessilor's windows focused under the grab (the window manager
+// mapping one with the focus, or Qt asking for it): Qt hands each key to the
+// window it last saw focused, whatever window the grab sends it to, so the
+// keys typed until the focus is back would reach that window. Qt is never
+// told of such a focus (a focus-in, or an activation message, which Qt takes
+// for the focus): the event is dropped and the focus goes straight back to
+// the target.
 //
 // Letting go: a key that auto-repeats and is still down when the capture stops
 // (Esc held on past the lock's skip) would repeat into the window behind. The
@@ -86,6 +96,8 @@ private:
     uint8_t take();
     void focusTarget();
     void toolkitFocusChanged(QWindow* window);
+    // Whether a focus-in on Qt's connection is kept from Qt (see above).
+    bool keepsFocusFromToolkit(const xcb_generic_event_t& event);
     void retakeSoon();
     void retake();
     void onEvent(const xcb_generic_event_t& event);
@@ -113,4 +125,14 @@ private:
     // The event-mask bits this capture asked for on each window, given back on stop.
     QHash<xcb_window_t, uint32_t> watched_;
     int listener_ = 0;
+
+    class ToolkitFocusFilter final : public QAbstractNativeEventFilter {
+    public:
+        explicit ToolkitFocusFilter(X11KeyboardGrab& grab) : grab_(grab) {}
+        bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+
+    private:
+        X11KeyboardGrab& grab_;
+    };
+    ToolkitFocusFilter toolkitFocusFilter_{*this};
 };
