@@ -707,7 +707,8 @@ TEST_F(RealBrowserSessionTest, TheTrayDropdownOpenOverACoveredPageKeepsTheCover)
 }
 
 // A new window of an allowed browser opened from the keyboard (Ctrl+N, and a
-// private window), during a work block and during a rest block: it opens over
+// private window), during a work block and during a rest block, while the
+// browsers' first windows claim one process id between them: it opens over
 // the first window and takes the keys, so an address typed next opens there,
 // not in the window behind it. In the work block the site check judges the
 // new window, and its cover lies on that window's own frame; a rest block
@@ -749,6 +750,13 @@ TEST_F(RealBrowserSessionTest, ANewWindowOpenedFromTheKeyboardTakesTheKeys) {
         browsers.insert(browser, &process);
         firsts.insert(browser, first);
     }
+    // As sandboxed browsers do, both first windows claim one process id of
+    // their own namespace: each is still judged as the browser it is.
+    const uint32_t claimed = 1;
+    for (const xcb_window_t first : std::as_const(firsts))
+        xcb_change_property(desktop->xcb(), XCB_PROP_MODE_REPLACE, first, desktop->atom("_NET_WM_PID"),
+                            XCB_ATOM_CARDINAL, 32, 1, &claimed);
+    desktop->sync();
     BlockKind running = BlockKind::work;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -761,9 +769,15 @@ TEST_F(RealBrowserSessionTest, ANewWindowOpenedFromTheKeyboardTakesTheKeys) {
         }
         const qint64 pid = browsers.value(row.browser)->processId();
         const xcb_window_t first = firsts.value(row.browser);
-        desktop->requestActivation(first);
-        ASSERT_TRUE(waitUntil([&] { return desktop->activeWindow() == first && keysGoTo(first); }, 10s))
-            << "the browser never took the keys; they are with " << desktop->focusedWindow();
+        // The browser whose window just closed may still hand the focus to
+        // its other window after this asks: asked again until it holds.
+        bool took = false;
+        for (int ask = 0; ask < 3 && !took; ++ask) {
+            desktop->requestActivation(first);
+            took = waitUntil([&] { return desktop->activeWindow() == first && keysGoTo(first); }, 5s);
+        }
+        ASSERT_TRUE(took) << "the browser never took the keys; they are with " << desktop->focusedWindow() << " ("
+                          << desktop->titleOf(desktop->focusedWindow()).constData() << ")";
         if (work) {
             ASSERT_TRUE(waitUntil([&] {
                 const xcb_window_t cover = shown("Tessilor site cover");

@@ -79,14 +79,11 @@ Item {
                 id: clockColumn
                 width: parent.width
                 spacing: 2
-                Text {
+                ClockText {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: root.c.clock || ""
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 96
-                    font.weight: Font.Black
-                    font.letterSpacing: -2
+                    text: root.model.clock || ""
+                    pixelSize: 96
+                    tracking: -2
                 }
                 Item { width: 1; height: 10 }
                 Text {
@@ -378,16 +375,13 @@ Item {
                     anchors.fill: parent
                     lineWidth: 14
                     trackColour: Qt.rgba(1, 1, 1, 0.22)
-                    progress: root.c.ringProgress || 0
+                    progress: root.model.ringProgress || 0
                 }
-                Text {
+                ClockText {
                     anchors.centerIn: parent
-                    text: String(root.c.ringSeconds || 0)
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 132
-                    font.weight: Font.Black
-                    font.letterSpacing: -4
+                    text: String(root.model.ringSeconds || 0)
+                    pixelSize: 132
+                    tracking: -4
                 }
             }
             Column {

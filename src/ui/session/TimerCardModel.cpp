@@ -63,19 +63,12 @@ void TimerCardModel::refresh() {
     map[QStringLiteral("colour")] = c.colour;
     map[QStringLiteral("kind")] = int(c.kind);
     map[QStringLiteral("paused")] = c.paused;
-    map[QStringLiteral("clock")] = c.clock;
     map[QStringLiteral("title")] = c.title;
     map[QStringLiteral("context")] = c.context;
     map[QStringLiteral("pauseLine")] = c.pauseLine.value_or(QString());
     map[QStringLiteral("isWork")] = c.isWork;
     map[QStringLiteral("notes")] = c.notes;
-    QVariantList appList;
-    for (const ShownApplication& app : shownApplications(&catalogue_, c.apps)) {
-        appList.append(
-            QVariantMap{{QStringLiteral("id"), app.info.id},
-                        {QStringLiteral("name"), AppNames::withoutAppSuffix(app.info.name)}});
-    }
-    map[QStringLiteral("apps")] = appList;
+    map[QStringLiteral("apps")] = shownApps(c.apps);
     map[QStringLiteral("sites")] = QVariant(QStringList(c.sites.cbegin(), c.sites.cend()));
     map[QStringLiteral("actionLabel")] = c.actionLabel;
     QVariantList strip;
@@ -87,15 +80,29 @@ void TimerCardModel::refresh() {
     }
     map[QStringLiteral("strip")] = strip;
     map[QStringLiteral("stripTotal")] = c.stripTotal;
-    map[QStringLiteral("ringProgress")] = c.ringProgress;
-    map[QStringLiteral("ringSeconds")] = c.ringSeconds;
     map[QStringLiteral("upNextTitle")] = c.upNextTitle;
     map[QStringLiteral("upNextDetail")] = c.upNextDetail.value_or(QString());
     map[QStringLiteral("hint")] = c.hint;
+    if (c.clock != clock_ || c.ringProgress != ringProgress_ || c.ringSeconds != ringSeconds_) {
+        clock_ = c.clock;
+        ringProgress_ = c.ringProgress;
+        ringSeconds_ = c.ringSeconds;
+        emit tickChanged();
+    }
     if (map == card_)
         return;
     card_ = map;
     emit cardChanged();
+}
+
+QVariantList TimerCardModel::shownApps(const QList<QString>& apps) const {
+    QVariantList list;
+    for (const ShownApplication& app : shownApplications(&catalogue_, apps)) {
+        list.append(
+            QVariantMap{{QStringLiteral("id"), app.info.id},
+                        {QStringLiteral("name"), AppNames::withoutAppSuffix(app.info.name)}});
+    }
+    return list;
 }
 
 void TimerCardModel::act() {
