@@ -99,25 +99,32 @@ void X11DesktopState::onEvent(const xcb_generic_event_t& event) {
         }
         return;
     }
-    onRootEvent(event, type);
+    const bool ownChange = type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY ||
+                           type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY;
+    if (!ownChange && type != XCB_CIRCULATE_NOTIFY && type != XCB_CREATE_NOTIFY &&
+        type != XCB_REPARENT_NOTIFY)
+        return;
+    // The structure events share their first fields: the window whose
+    // substructure or own structure reported, then the window concerned.
+    const auto& any = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+    if (any.event == connection_.root())
+        onRootEvent(event, type);
+    else if (ownChange && any.event == any.window)
+        onClientEvent(any.window, type);
+}
+
+// A client's own change inside its frame (a new size, a map, its end), which
+// the root does not hear of: it is read again.
+void X11DesktopState::onClientEvent(xcb_window_t client, uint8_t type) {
+    if (!watchedClients_.contains(client))
+        return;
+    staleClients_.insert(client);
+    orderStale_ = orderStale_ || type == XCB_DESTROY_NOTIFY;
+    emit changed();
 }
 
 void X11DesktopState::onRootEvent(const xcb_generic_event_t& event, uint8_t type) {
-    // The structure events share their first fields: the window whose
-    // substructure reported, then the window concerned.
     const auto& any = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-    if (any.event != connection_.root()) {
-        // A client's own change inside its frame (a new size, a map, its end),
-        // which the root does not hear of: it is read again.
-        if (any.event == any.window && watchedClients_.contains(any.window) &&
-            (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY ||
-             type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY)) {
-            staleClients_.insert(any.window);
-            orderStale_ = orderStale_ || type == XCB_DESTROY_NOTIFY;
-            emit changed();
-        }
-        return;
-    }
     const xcb_window_t window = any.window;
     switch (type) {
     case XCB_CONFIGURE_NOTIFY:

@@ -22,14 +22,14 @@ class X11Connection;
 // Read afresh on each question, unless someone follows it (a work block, a
 // lock, a cover on screen). Then each reading is kept and mended from the
 // server's events: the root's substructure and properties, and each client
-// window's properties and its own place and size inside its frame. A desktop where nothing changes costs no request at
-// all; the root's children's places, order and mapping are taken from their
-// events; anything else (a client's place, properties, the client list)
-// marks what it touched, which the next question reads again, every request
-// sent before the first reply is read. The state takes each event before
-// any listener hears of it, and events the server has sent are handed out
-// before a question is answered (unless one is being handed out: its
-// listeners hear of it first).
+// window's properties and its own place and size inside its frame. A desktop
+// where nothing changes costs no request at all; the root's children's places,
+// order and mapping are taken from their events; anything else (a client's
+// place, properties, the client list) marks what it touched, which the next
+// question reads again, every request sent before the first reply is read.
+// The state takes each event before any listener hears of it, and events the
+// server has sent are handed out before a question is answered (unless one is
+// being handed out: its listeners hear of it first).
 class X11DesktopState final : public QObject {
     Q_OBJECT
 
@@ -80,6 +80,7 @@ signals:
 private:
     void onEvent(const xcb_generic_event_t& event);
     void onRootEvent(const xcb_generic_event_t& event, uint8_t type);
+    void onClientEvent(xcb_window_t client, uint8_t type);
     void moved(const xcb_configure_notify_event_t& notify, uint32_t sequence);
     void restack(xcb_window_t window, xcb_window_t above, bool toTop);
     void forgetFramesOf(xcb_window_t topLevel);

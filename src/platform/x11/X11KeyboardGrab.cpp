@@ -127,10 +127,10 @@ void X11KeyboardGrab::focusTarget() {
     xcb_flush(grabber_);
 }
 
-// Metacity maps another of Tessilor's windows with the focus while the grab
-// holds; the focus comes back to the target, yet Qt may be left naming the
-// other window active, and it hands the grabbed keys to the window it names.
-// The focus leaves the target and comes back, which Qt cannot miss.
+// Qt naming another window active by its own means (what reaches it from the
+// server is filtered, see keepsFocusFromToolkit): it hands the grabbed keys to
+// the window it names. The focus leaves the target and comes back, which Qt
+// cannot miss.
 void X11KeyboardGrab::toolkitFocusChanged(QWindow* window) {
     if (!running_ || !held_ || window == nullptr || target_ == XCB_WINDOW_NONE ||
         grabWindow_ != target_ || window->handle() == nullptr ||
